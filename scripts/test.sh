@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test. UI tests get a virtual display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+cd build
+xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 600

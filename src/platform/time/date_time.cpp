@@ -1,0 +1,163 @@
+#include "platform/time/date_time.h"
+
+#include <QRegularExpression>
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+
+using namespace std::chrono;
+
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+qint64 daysFromCivil(int y, int m, int d) {
+    return sys_days(year_month_day(year(y), month(unsigned(m)), day(unsigned(d)))).time_since_epoch().count();
+}
+
+// Offset of local time from UTC at the given UTC second, from the C library (honours TZ).
+int localOffsetAt(qint64 utcSeconds) {
+    const time_t t = static_cast<time_t>(utcSeconds);
+    std::tm tm{};
+    if (!localtime_r(&t, &tm)) return 0;
+    return static_cast<int>(tm.tm_gmtoff);
+}
+
+QString pad(qint64 v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); }
+
+QString yearText(int y) {
+    if (y >= 0 && y <= 9999) return pad(y, 4);
+    if (y < 0 && y >= -9999) return QLatin1Char('-') + pad(-y, 4);
+    return (y < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(std::abs(y), 6);
+}
+
+}  // namespace
+
+DateTime DateTime::fromMicrosecondsSinceEpoch(qint64 micros, bool isUtc) { return {micros, isUtc}; }
+
+DateTime DateTime::fromMillisecondsSinceEpoch(qint64 millis, bool isUtc) { return {millis * 1000, isUtc}; }
+
+DateTime DateTime::now() {
+    const auto us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    return {us, false};
+}
+
+DateTime DateTime::utc(int y, int mo, int d, int h, int mi, int s, int ms, int us) {
+    // Months and days outside their range roll over, as calendar arithmetic expects.
+    const int m0 = mo - 1;
+    const int yy = y + int(floorDiv(m0, 12));
+    const int mm = int(m0 - floorDiv(m0, 12) * 12) + 1;
+    const qint64 days = daysFromCivil(yy, mm, 1) + (d - 1);
+    const qint64 micros = ((days * 24 + h) * 60 + mi) * 60 * kMicrosPerSecond + qint64(s) * kMicrosPerSecond +
+                          qint64(ms) * 1000 + us;
+    return {micros, true};
+}
+
+DateTime DateTime::local(int y, int mo, int d, int h, int mi, int s, int ms, int us) {
+    const qint64 wall = utc(y, mo, d, h, mi, s, ms, us).micros_;
+    const qint64 wallSeconds = floorDiv(wall, kMicrosPerSecond);
+    // Two passes find the offset in force at the resulting instant; in a gap the later offset wins.
+    int offset = localOffsetAt(wallSeconds - localOffsetAt(wallSeconds));
+    const int second = localOffsetAt(wallSeconds - offset);
+    if (second != offset) offset = std::min(offset, second);
+    return {wall - qint64(offset) * kMicrosPerSecond, false};
+}
+
+qint64 DateTime::millisecondsSinceEpoch() const { return floorDiv(micros_, 1000); }
+
+DateTime::Fields DateTime::fields() const {
+    const int offset = utc_ ? 0 : localOffsetAt(floorDiv(micros_, kMicrosPerSecond));
+    const qint64 wall = micros_ + qint64(offset) * kMicrosPerSecond;
+    const qint64 days = floorDiv(wall, kMicrosPerDay);
+    qint64 rest = wall - days * kMicrosPerDay;
+    const year_month_day ymd{sys_days{std::chrono::days(days)}};
+    Fields f{};
+    f.year = int(ymd.year());
+    f.month = int(unsigned(ymd.month()));
+    f.day = int(unsigned(ymd.day()));
+    f.hour = int(rest / (3600 * kMicrosPerSecond));
+    rest %= 3600 * kMicrosPerSecond;
+    f.minute = int(rest / (60 * kMicrosPerSecond));
+    rest %= 60 * kMicrosPerSecond;
+    f.second = int(rest / kMicrosPerSecond);
+    f.micro = int(rest % kMicrosPerSecond);
+    f.offsetSeconds = offset;
+    return f;
+}
+
+int DateTime::weekday() const {
+    const Fields f = fields();
+    const qint64 days = daysFromCivil(f.year, f.month, f.day);
+    // 1970-01-01 was a Thursday (4).
+    const qint64 w = (days + 3) - floorDiv(days + 3, 7) * 7;  // 0 = Monday
+    return int(w) + 1;
+}
+
+QDate DateTime::date() const {
+    const Fields f = fields();
+    return QDate(f.year, f.month, f.day);
+}
+
+QString DateTime::datePart(char separator) const {
+    const Fields f = fields();
+    QString s = yearText(f.year) + QLatin1Char('-') + pad(f.month, 2) + QLatin1Char('-') + pad(f.day, 2) +
+                QLatin1Char(separator) + pad(f.hour, 2) + QLatin1Char(':') + pad(f.minute, 2) + QLatin1Char(':') +
+                pad(f.second, 2) + QLatin1Char('.') + pad(f.micro / 1000, 3);
+    if (f.micro % 1000 != 0) s += pad(f.micro % 1000, 3);
+    return s;
+}
+
+QString DateTime::toIso8601() const { return datePart('T') + (utc_ ? QStringLiteral("Z") : QString()); }
+
+QString DateTime::toDisplayString() const { return datePart(' ') + (utc_ ? QStringLiteral("Z") : QString()); }
+
+std::optional<QString> DateTime::toSqlText() const {
+    if (utc_) return toIso8601();
+    const int offset = offsetSeconds();
+    if (offset % 60 != 0) return std::nullopt;
+    const int minutes = std::abs(offset) / 60;
+    return datePart('T') + (offset < 0 ? QStringLiteral(" -") : QStringLiteral(" +")) + pad(minutes / 60, 2) +
+           QLatin1Char(':') + pad(minutes % 60, 2);
+}
+
+std::optional<DateTime> DateTime::fromSqlText(const QString& text) {
+    static const QRegularExpression offsetAtEnd(QStringLiteral(" ?[-+]\\d{2}(?::?\\d{2})?$"));
+    if (offsetAtEnd.match(text).hasMatch()) {
+        const auto parsed = parseIso8601(text);
+        if (!parsed) return std::nullopt;
+        return parsed->toLocal();
+    }
+    return parseIso8601(text.endsWith(QLatin1Char('Z')) ? text : text + QLatin1Char('Z'));
+}
+
+std::optional<DateTime> DateTime::parseIso8601(const QString& text) {
+    static const QRegularExpression re(QStringLiteral(
+        "^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)"
+        "(?:[T ](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
+        "( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const int y = m.captured(1).toInt();
+    const int mo = m.captured(2).toInt();
+    const int d = m.captured(3).toInt();
+    const int h = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+    const int mi = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
+    const int s = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+    const QString frac = m.captured(7);
+    int micro = 0;
+    if (!frac.isEmpty()) micro = (frac.left(6) + QString(6 - std::min<qsizetype>(6, frac.size()), QLatin1Char('0'))).toInt();
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 24 || mi > 59 || s > 59) return std::nullopt;
+    if (!std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(unsigned(mo)), std::chrono::day(unsigned(d))).ok()) return std::nullopt;
+    if (h == 24 && (mi != 0 || s != 0 || micro != 0)) return std::nullopt;
+
+    const QString zone = m.captured(8);
+    if (zone.isEmpty()) return local(y, mo, d, h, mi, s, 0, micro);
+    DateTime result = utc(y, mo, d, h, mi, s, 0, micro);
+    if (!m.captured(9).isEmpty()) {
+        const int sign = m.captured(9) == QLatin1String("-") ? -1 : 1;
+        const int oh = m.captured(10).toInt();
+        const int om = m.captured(11).isEmpty() ? 0 : m.captured(11).toInt();
+        result = result.addSeconds(-sign * (oh * 3600 + om * 60));
+    }
+    return result;
+}
