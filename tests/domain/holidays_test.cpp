@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 DateTime day(int y, int m, int d) { return DateTime::utcMidnight(y, m, d); }

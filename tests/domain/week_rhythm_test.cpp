@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 DateTime day(int y, int m, int d) { return DateTime::utcMidnight(y, m, d); }
