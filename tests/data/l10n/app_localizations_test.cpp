@@ -238,7 +238,8 @@ TEST(AppLocalizations, PlainTexts) {
     });
 }
 
-// The typographic marks are the exact code points, not look-alikes: „ U+201E, “ U+201C, – U+2013, · U+00B7, ⋮ U+22EE.
+// The typographic marks are the exact code points, not look-alikes:
+// „ U+201E, “ U+201C, – U+2013, · U+00B7, ⋮ U+22EE.
 TEST(AppLocalizations, TypographicMarksAreTheExactCodePoints) {
     const AppLocalizations& t = AppLocalizations::of();
     const QString quoted = t.contentClipCopied(u"x"_s);
@@ -269,7 +270,8 @@ TEST(AppLocalizations, ParametersAreInsertedAsTheyAre) {
 TEST(AppLocalizations, LookupIsGermanOnly) {
     const AppLocalizations& t = AppLocalizations::of();
     EXPECT_EQ(t.localeName(), u"de"_s);
-    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::German, QLocale::Austria),
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany),
+                                  QLocale(QLocale::German, QLocale::Austria),
                                   QLocale(QLocale::German, QLocale::Switzerland), QLocale(u"de"_s)}) {
         EXPECT_TRUE(isSupportedLocale(locale)) << locale.name().toStdString();
         EXPECT_EQ(&lookupAppLocalizations(locale), &t);

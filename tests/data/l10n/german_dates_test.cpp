@@ -51,13 +51,15 @@ TEST_P(GermanDates, DateForms) {
         EXPECT_EQ(germanDates::weekdayDayMonthName(c.date), QString::fromUtf16(c.weekdayDayMonthName));
     }
     // The week line of a header: Monday and Sunday of week 44 of 2024.
-    EXPECT_EQ(germanDates::dayMonthName(QDate(2024, 10, 28)) + u" – "_s + germanDates::dayMonthNameYear(QDate(2024, 11, 3)),
+    EXPECT_EQ(germanDates::dayMonthName(QDate(2024, 10, 28)) + u" – "_s +
+                  germanDates::dayMonthNameYear(QDate(2024, 11, 3)),
               u"28. Oktober – 3. November 2024"_s);
 }
 
 TEST_P(GermanDates, WeekdayNames) {
     const char16_t* shortNames[] = {u"Mo", u"Di", u"Mi", u"Do", u"Fr", u"Sa", u"So"};
-    const char16_t* longNames[] = {u"Montag", u"Dienstag", u"Mittwoch", u"Donnerstag", u"Freitag", u"Samstag", u"Sonntag"};
+    const char16_t* longNames[] = {u"Montag",  u"Dienstag", u"Mittwoch", u"Donnerstag",
+                                   u"Freitag", u"Samstag",  u"Sonntag"};
     const QDate monday(2025, 3, 3);
     for (int weekday = 1; weekday <= 7; ++weekday) {
         SCOPED_TRACE(weekday);
