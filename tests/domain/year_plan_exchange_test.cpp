@@ -1,5 +1,7 @@
 #include "domain/year_plan_exchange.h"
 
+#include "year_plan_printers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
