@@ -4,6 +4,7 @@
 #include "domain/school_holiday_data.h"
 
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -48,14 +49,16 @@ std::optional<QString> SchoolHolidayDays::nameOn(const DateTime& date) const {
 
 std::shared_ptr<const SchoolHolidayDays> schoolHolidayDaysOf(Bundesland bundesland) {
     // One day map per state for the whole run, built on the state's first lookup; the table never changes.
+    // Built under a once-flag, as a job on the database worker may ask at the same time as the UI.
+    static std::once_flag built[Bundesland::kCount];
     static std::shared_ptr<const SchoolHolidayDays> days[Bundesland::kCount];
-    std::shared_ptr<const SchoolHolidayDays>& slot = days[int(bundesland)];
-    if (!slot) {
+    const int index = int(bundesland);
+    std::call_once(built[index], [&] {
         const SchoolHolidayTable& table = schoolHolidayTable();
         const auto it = table.find(bundesland);
-        slot = std::make_shared<const SchoolHolidayDays>(it == table.end() ? QList<Schulferien>{} : it->second);
-    }
-    return slot;
+        days[index] = std::make_shared<const SchoolHolidayDays>(it == table.end() ? QList<Schulferien>{} : it->second);
+    });
+    return days[index];
 }
 
 std::optional<QString> schoolHolidayOn(const DateTime& date, Bundesland bundesland) {

@@ -2,6 +2,7 @@
 
 #include "domain/iso_week.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {

@@ -13,6 +13,7 @@ class WeekType {
 public:
     enum Value { a, b };
 
+    constexpr WeekType() = default;  // a
     constexpr WeekType(Value value) : value_(value) {}  // NOLINT(google-explicit-constructor)
     constexpr operator Value() const { return value_; }  // NOLINT(google-explicit-constructor)
 
@@ -22,12 +23,12 @@ public:
     static std::optional<WeekType> byKey(const QString& key);
 
 private:
-    Value value_;
+    Value value_ = a;
 };
 
 // What swapping a week-plan entry to the other week type would bring.
 struct WeekSwap {
-    WeekType otherWeek;
+    WeekType otherWeek = WeekType::b;
     QList<QString> otherNames;  // timetable slots of the other type in the same weekday and period
     bool isPlanned = false;     // an entry of the own type there already carries planning
 };
