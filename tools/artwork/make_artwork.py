@@ -521,24 +521,33 @@ def word_path(word):
     return '\n'.join(parts), x - GAP
 
 
-def lettering(word, width, height, colour, extra='', box=None, slant=-8):
-    """Outlined hand lettering: white die-cut edge, ink outline, coloured stroke; `box` limits the word."""
-    body, w = word_path(word)
-    has_asc = any(c in 'dfhk!t' for c in word)
-    has_desc = any(c in 'gpy' for c in word)
-    top = -36 if has_asc else -22
-    bottom = 13 if has_desc else 0
+def lettering(text, width, height, colour, extra='', box=None, slant=-8, line_gap=6):
+    """Outlined hand lettering: white die-cut edge, ink outline, coloured stroke; `box` limits the words.
+    Lines are separated by "/" and centred above each other."""
+    lines = []
+    for line in text.split('/'):
+        body, w = word_path(line)
+        top = -36 if any(c in 'dfhk!t' for c in line) else -22
+        bottom = 13 if any(c in 'gpy' for c in line) else 0
+        lines.append((body, w, top, bottom))
+    total_w = max(w for _, w, _, _ in lines)
+    total_h = sum(b - t for _, _, t, b in lines) + line_gap * (len(lines) - 1)
     bx, by, bw, bh = box or (8, 8, width - 16, height - 16)
     pad = STROKE + 6
-    s = min(bw / (w + pad), bh / (bottom - top + pad))
-    tx = bx + (bw - w * s) / 2
-    ty = by + (bh - (bottom - top) * s) / 2 - top * s
-    g = '<g transform="translate(%s %s) scale(%s) skewX(%s)" fill="none" stroke-linecap="round" stroke-linejoin="round">' % (
-        f(tx), f(ty), f(s), f(slant))
-    layers = ''
-    for colour_, width_ in ((WHITE, STROKE + 7), (INK, STROKE + 3.6), (colour, STROKE)):
-        layers += '<g stroke="%s" stroke-width="%s">\n%s\n</g>\n' % (colour_, f(width_), body)
-    return extra + g + '\n' + layers + '</g>'
+    s = min(bw / (total_w + pad), bh / (total_h + pad))
+    y = by + (bh - total_h * s) / 2
+    out = extra
+    for body, w, top, bottom in lines:
+        tx = bx + (bw - w * s) / 2
+        ty = y - top * s
+        g = '<g transform="translate(%s %s) scale(%s) skewX(%s)" fill="none" stroke-linecap="round" stroke-linejoin="round">' % (
+            f(tx), f(ty), f(s), f(slant))
+        layers = ''
+        for colour_, width_ in ((WHITE, STROKE + 7), (INK, STROKE + 3.6), (colour, STROKE)):
+            layers += '<g stroke="%s" stroke-width="%s">\n%s\n</g>\n' % (colour_, f(width_), body)
+        out += g + '\n' + layers + '</g>\n'
+        y += (bottom - top + line_gap) * s
+    return out
 
 
 def sparkle(x, y, r, colour):
@@ -558,14 +567,15 @@ LETTERING = {
     'heute': lambda: lettering('heute', 192, 96, BLUE, swoosh(26, 166, 84, PINK) + sparkle(176, 18, 7, YELLOW),
                                box=(10, 6, 164, 76)),
     'konferenz': lambda: lettering('konferenz', 264, 96, PURPLE, swoosh(30, 234, 84, YELLOW), box=(8, 6, 248, 76)),
-    'yay': lambda: lettering('yay!', 144, 96, PINK, sparkle(16, 18, 7, YELLOW) + sparkle(130, 80, 6, TEAL)
-                             + sparkle(132, 16, 5, ORANGE), box=(14, 6, 116, 86)),
+    'yay': lambda: lettering('yay!', 144, 96, PINK, sparkle(16, 18, 7, YELLOW) + sparkle(132, 82, 6, TEAL), box=(14, 6, 116, 86)),
     'frei': lambda: lettering('frei', 96, 96, GREEN,
                               '<circle cx="48" cy="48" r="44" fill="%s" stroke="%s" stroke-width="3"/>\n' % (CREAM, INK),
                               box=(12, 16, 72, 62)),
-    'wichtig': lambda: lettering('wichtig!', 96, 96, RED,
-                                 '<polygon points="%s" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>\n'
-                                 % (pts(star_points(48, 48, 47, 38, n=14, rot=-90)), YELLOW, INK), box=(10, 28, 76, 40)),
+    'wichtig': lambda: lettering('wich-/tig!', 96, 96, RED,
+                                 '<g transform="rotate(-4 48 48)">\n'
+                                 '<path d="M10,8 L86,8 L86,72 L70,88 L10,88 Z" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>\n'
+                                 '<path d="M86,72 L72,74 L70,88 Z" fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"/>\n'
+                                 '</g>\n' % (YELLOW, INK, ORANGE, INK), box=(8, 8, 80, 80), slant=-6),
     'todo': lambda: lettering('to-do', 168, 96, ORANGE,
                               '<rect x="10" y="30" width="32" height="32" rx="5" fill="%s" stroke="%s" stroke-width="3"/>\n'
                               '<path d="M17,45 L25,53 L46,26" fill="none" stroke="%s" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>\n'
@@ -851,9 +861,10 @@ def bat_shape(x, y, s, colour):
 def halloween_top_center():
     w, h = 240, 70
     body = ''
-    for x, y, s in ((40, 30, 1.5), (96, 18, 1.0), (140, 40, 1.8), (196, 22, 1.2), (226, 48, 0.8)):
+    for x, y, s in ((40, 30, 1.5), (96, 18, 1.0), (132, 44, 1.8), (206, 30, 1.2), (226, 56, 0.8)):
         body += bat_shape(x, y, s, '#3B2456' if s < 1.2 else '#4C3A61')
-    moon = '<circle cx="120" cy="26" r="14" fill="#FFA24A" fill-opacity="0.25"/>\n'
+    moon = ('<circle cx="170" cy="18" r="12" fill="#F7EEE2" fill-opacity="0.85"/>\n'
+            '<circle cx="176" cy="14" r="11" fill="#140F1B"/>\n')
     return svg(w, h, moon + body.replace('#3B2456', '#8E7BA3').replace('#4C3A61', '#CDBBDB'), 'Fledermäuse')
 
 
@@ -916,6 +927,14 @@ BACKGROUND_FILES = {
     'halloween-bottomRight.svg': halloween_bottom_right,
 }
 
+FIGURE_LABELS = {
+    'party': 'Feier', 'cake': 'Geburtstag', 'art': 'Kunst', 'music': 'Musik', 'sports': 'Sport', 'reading': 'Lesen',
+    'writing': 'Schreiben', 'experiment': 'Versuch', 'nature': 'Natur', 'weather': 'Wetter', 'excursion': 'Ausflug',
+    'meeting': 'Besprechung', 'reminder': 'Erinnerung', 'important': 'Wichtig', 'done': 'Erledigt', 'heart': 'Herz',
+    'star': 'Stern', 'coffee': 'Pause', 'pumpkin': 'Kürbis', 'ghost': 'Gespenst', 'bat': 'Fledermaus',
+    'spider': 'Spinne', 'candy': 'Süßigkeiten', 'witch': 'Hexenhut', 'exam': 'Probe', 'letter': 'Brief',
+    'calculator': 'Rechnen', 'books': 'Bücher', 'laptop': 'Laptop',
+}
 LETTERING_SIZES = {'ferien': (192, 96), 'heute': (192, 96), 'konferenz': (264, 96), 'yay': (144, 96),
                    'frei': (96, 96), 'wichtig': (96, 96), 'todo': (168, 96), 'super': (132, 96)}
 LABELS = {'ferien': 'Ferien', 'heute': 'Heute', 'konferenz': 'Konferenz', 'yay': 'Yay', 'frei': 'Frei',
@@ -931,7 +950,7 @@ def main():
     os.makedirs(STICKERS, exist_ok=True)
     os.makedirs(BACKGROUNDS, exist_ok=True)
     for key, fn in FIGURES.items():
-        write(os.path.join(STICKERS, key + '.svg'), svg(96, 96, fn(), key))
+        write(os.path.join(STICKERS, key + '.svg'), svg(96, 96, fn(), FIGURE_LABELS[key]))
     for key, fn in LETTERING.items():
         w, h = LETTERING_SIZES[key]
         write(os.path.join(STICKERS, key + '.svg'), svg(w, h, fn(), LABELS[key]))
