@@ -7,6 +7,7 @@ ArtworkSources test (build/test-artifacts/raster-stickers/), whose PNGs are copi
 """
 import math
 import os
+import re
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), '..', '..'))
 STICKERS = os.path.join(ROOT, 'assets', 'stickers')
@@ -48,9 +49,24 @@ def svg(width, height, body, title):
             % (f(width), f(height), f(width), f(height), title, body.strip()))
 
 
+def halo(body):
+    """The same shapes in white and a little wider: the die-cut edge that keeps a sticker readable on dark paper."""
+    h = re.sub(r'fill="(?!none)[^"]*"', 'fill="%s"' % WHITE, body)
+    h = re.sub(r'stroke="[^"]*"', 'stroke="%s"' % WHITE, h)
+    h = re.sub(r'stroke-width="([0-9.]+)"', lambda m: 'stroke-width="%s"' % f(float(m.group(1)) + HALO), h)
+    h = re.sub(r' (fill|stroke)-opacity="[^"]*"', '', h)
+    return h
+
+
+HALO = 6
+
+
 def sticker(body):
-    """Body shapes inherit the common outline; each sets its own fill."""
-    return '<g %s>\n%s\n</g>' % (LINE, body.strip())
+    """Body shapes inherit the common outline; each sets its own fill. A white edge goes underneath."""
+    body = body.strip()
+    edge = ('<g fill="none" stroke="%s" stroke-width="%s" stroke-linecap="round" stroke-linejoin="round">\n%s\n</g>'
+            % (WHITE, f(3 + HALO), halo(body)))
+    return edge + '\n<g %s>\n%s\n</g>' % (LINE, body)
 
 
 def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
@@ -160,8 +176,6 @@ def sports():
             b = a + math.radians(da)
             spokes += '<line x1="%s" y1="%s" x2="%s" y2="%s"/>\n' % (
                 f(ex), f(ey), f(cx + 37 * math.cos(b)), f(cy + 37 * math.sin(b)))
-        patch = [(cx + 37 * math.cos(a + math.radians(d)), cy + 37 * math.sin(a + math.radians(d))) for d in (-12, 12)]
-        patch.insert(1, (cx + 33 * math.cos(a), cy + 33 * math.sin(a)))
     return sticker('''
 <circle cx="48" cy="48" r="38" fill="%s"/>
 <polygon points="%s" fill="%s"/>
