@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <bit>
+
 // Deterministic generator for the hand-drawn marks: one seed gives one sequence on every run, platform,
 // screen and print. SplitMix64; nextInt takes the top bits, so it only serves powers of two.
 class SeededRandom {
@@ -11,7 +13,7 @@ public:
     // Uniform in 0 .. n - 1; n must be a power of two between 1 and 2^32.
     quint64 nextInt(quint64 n) {
         Q_ASSERT(n > 0 && n <= (quint64(1) << 32) && (n & (n - 1)) == 0);
-        const int bits = 63 - __builtin_clzll(n);
+        const int bits = std::countr_zero(n);
         const quint64 r = next();
         return bits == 0 ? 0 : r >> (64 - bits);
     }
