@@ -1,4 +1,5 @@
 #include "domain/curriculum.h"
+#include "domain/text_search.h"
 
 #include "domain/year_plan_exchange.h"
 #include "platform/json/json.h"
@@ -147,32 +148,11 @@ CurriculumPlan readPlan(const Json& value, const QString& where) {
 
 // ---- word matching ---------------------------------------------------------------------------
 
-// Search folding: lower case, umlauts, ß and common accents folded.
-QString fold(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const QChar l = c.toLower();
-        switch (l.unicode()) {
-        case u'ä': case u'á': case u'à': case u'â': out += u'a'; break;
-        case u'ö': case u'ó': out += u'o'; break;
-        case u'ü': case u'ú': out += u'u'; break;
-        case u'ß': out += QStringLiteral("ss"); break;
-        case u'é': case u'è': case u'ê': out += u'e'; break;
-        case u'í': out += u'i'; break;
-        case u'ç': out += u'c'; break;
-        case u'ñ': out += u'n'; break;
-        default: out += l;
-        }
-    }
-    return out;
-}
-
 QStringList words(const QString& title) {
     static const QRegularExpression numbering(QStringLiteral(R"(^\s*([0-9]{1,2}|[a-z])[\s.):]+)"),
                                               QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression separators(QStringLiteral("[^a-z0-9]+"));
-    QString folded = fold(title);
+    QString folded = foldForSearch(title).text;
     folded.remove(numbering);
     return folded.split(separators, Qt::SkipEmptyParts);
 }
