@@ -11,10 +11,13 @@ QStringList registerBundledFonts() {
     static bool done = false;
     if (done) return families;
     done = true;
-    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
-    while (it.hasNext()) {
-        const int id = QFontDatabase::addApplicationFont(it.next());
-        if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
+    // The text fonts, and the Material icon font ("Material Icons") the navigation draws with.
+    for (const QString& dir : {QStringLiteral(":/assets/fonts"), QStringLiteral(":/assets/icons")}) {
+        QDirIterator it(dir, {QStringLiteral("*.ttf")}, QDir::Files);
+        while (it.hasNext()) {
+            const int id = QFontDatabase::addApplicationFont(it.next());
+            if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
+        }
     }
     families.removeDuplicates();
     return families;
