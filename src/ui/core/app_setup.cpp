@@ -24,6 +24,9 @@ QStringList registerBundledFonts() {
 }
 
 void prepareApplication() {
+    static bool done = false;  // the style can only be chosen before the first QML load
+    if (done) return;
+    done = true;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     registerBundledFonts();

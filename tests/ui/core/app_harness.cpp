@@ -45,6 +45,18 @@ AppHarness::~AppHarness() {
     container_.reset();
 }
 
+namespace {
+QQuickItem* findIn(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findIn(child, name)) return found;
+    return nullptr;
+}
+}  // namespace
+
+QQuickItem* AppHarness::find(const QString& objectName) const { return window_ ? findIn(window_->contentItem(), objectName) : nullptr; }
+
 bool AppHarness::shown(const QQuickItem* item) {
     for (const QQuickItem* i = item; i; i = i->parentItem())
         if (!i->isVisible()) return false;

@@ -49,10 +49,8 @@ public:
     QQuickWindow* window() const { return window_; }
     FakeLauncher& launcher() { return *launcher_; }
 
-    template <class T = QQuickItem>
-    T* find(const QString& objectName) const {
-        return window_ ? window_->findChild<T*>(objectName) : nullptr;
-    }
+    // Searches the visual item tree (repeater delegates and popups have no object parent).
+    QQuickItem* find(const QString& objectName) const;
     // True when the item and all its ancestors are visible.
     static bool shown(const QQuickItem* item);
     bool ok() const { return window_ != nullptr; }
