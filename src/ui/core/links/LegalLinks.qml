@@ -15,6 +15,7 @@ Flow {
         flat: true
         text: "Datenschutzerklärung"
         font.pixelSize: 12
+        font.capitalization: Font.MixedCase
         leftPadding: 8
         rightPadding: 8
         topPadding: 0
@@ -29,6 +30,7 @@ Flow {
         flat: true
         text: "Impressum"
         font.pixelSize: 12
+        font.capitalization: Font.MixedCase
         leftPadding: 8
         rightPadding: 8
         topPadding: 0

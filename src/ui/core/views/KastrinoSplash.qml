@@ -9,6 +9,7 @@ Item {
 
     property bool reducedMotion: false
     readonly property alias timeline: timeline
+    readonly property alias animation: animation
     readonly property bool blocking: timeline.fade <= 0
     signal finished
 

@@ -49,6 +49,7 @@ Item {
                 visible: host.controller.actionLabel.length > 0
                 text: host.controller.actionLabel
                 flat: true
+                font.capitalization: Font.MixedCase
                 Material.foreground: AppTheme.colors.inversePrimary
                 onClicked: host.controller.triggerAction()
             }

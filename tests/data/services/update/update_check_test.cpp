@@ -1,9 +1,9 @@
 #include "data/services/update/update_check.h"
+#include "local_http_server.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -107,40 +107,6 @@ TEST(UpdateCheck, ReleaseNotesForTheInstalledVersion) {
 
 namespace {
 
-// A tiny HTTP server on 127.0.0.1 that answers each path with a canned reply (or never).
-class ManifestServer {
-public:
-    ManifestServer() {
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
-            }
-        });
-    }
-    QUrl url(const QString& path) const {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path));
-    }
-    QMap<QString, QByteArray> bodies;  // path -> body; a missing path never answers
-
-private:
-    void answer(QTcpSocket* socket) {
-        const QByteArray request = socket->readAll();
-        const QString path = QString::fromLatin1(request.split(' ').value(1));
-        if (path == QLatin1String("/404")) {
-            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        } else if (bodies.contains(path)) {
-            const QByteArray body = bodies.value(path);
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
-                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        } else {
-            return;  // keeps the client waiting
-        }
-        socket->disconnectFromHost();
-    }
-    QTcpServer server_;
-};
-
 QStringList g_debugLines;
 void collect(QtMsgType, const QMessageLogContext&, const QString& message) { g_debugLines << message; }
 
@@ -160,7 +126,7 @@ UpdateCheckState runCheck(const QUrl& manifest, int timeoutMs = 3000) {
 }  // namespace
 
 TEST(UpdateCheck, AsksTheHostAndFailsQuietly) {
-    ManifestServer server;
+    LocalHttpServer server;
     server.bodies[QStringLiteral("/download/version.json")] =
         "\xEF\xBB\xBF" + manifest("1.5.0", "1", "\"https://example.org/neu\"").toUtf8();
     server.bodies[QStringLiteral("/kaputt")] = "{\"version\": ";
