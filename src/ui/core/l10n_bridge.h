@@ -32,8 +32,6 @@ class L10nBridge : public QObject {
 public:
     explicit L10nBridge(QObject* parent = nullptr);
 
-    const AppLocalizations& catalogue() const { return t_; }
-
     // Plain texts.
     QString breakDutyTooltip() const { return t_.breakDutyTooltip(); }
     QString marginNextFree() const { return t_.marginNextFree(); }
