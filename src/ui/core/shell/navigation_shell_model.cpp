@@ -147,9 +147,9 @@ QVariantList NavigationShellModel::moreDestinations() const {
     return out;
 }
 
-QList<QObject*> NavigationShellModel::branches() const {
-    QList<QObject*> out;
-    for (auto* s : stacks_) out << s;
+QVariantList NavigationShellModel::branches() const {
+    QVariantList out;
+    for (auto* s : stacks_) out << QVariant::fromValue(s);
     return out;
 }
 

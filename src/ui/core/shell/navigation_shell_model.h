@@ -47,7 +47,7 @@ class NavigationShellModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList compactDestinations READ compactDestinations CONSTANT)
     Q_PROPERTY(QVariantList railDestinations READ railDestinations CONSTANT)
     Q_PROPERTY(QVariantList moreDestinations READ moreDestinations NOTIFY navigated)
-    Q_PROPERTY(QList<QObject*> branches READ branches CONSTANT)
+    Q_PROPERTY(QVariantList branches READ branches CONSTANT)
     Q_PROPERTY(bool error READ error NOTIFY navigated)
     Q_PROPERTY(QString errorLocation READ errorLocation NOTIFY navigated)
     Q_PROPERTY(QString location READ location NOTIFY navigated)
@@ -77,7 +77,7 @@ public:
     QVariantList compactDestinations() const;
     QVariantList railDestinations() const;
     QVariantList moreDestinations() const;
-    QList<QObject*> branches() const;
+    QVariantList branches() const;
     bool error() const;
     QString errorLocation() const;
     QString location() const;

@@ -68,26 +68,27 @@ Drawer {
         Repeater {
             model: sheet.model.moreDestinations
             delegate: ItemDelegate {
+                id: entry
                 required property var modelData
-                objectName: "more:" + modelData.label
+                objectName: "more:" + entry.modelData.label
                 Layout.fillWidth: true
                 leftPadding: 16
-                highlighted: modelData.selected
+                highlighted: entry.modelData.selected
                 contentItem: RowLayout {
                     spacing: 16
                     MaterialIcon {
                         Layout.preferredWidth: 28
-                        text: modelData.selected ? modelData.selectedIcon : modelData.icon
-                        color: modelData.selected ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
+                        text: entry.modelData.selected ? entry.modelData.selectedIcon : entry.modelData.icon
+                        color: entry.modelData.selected ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
                     }
                     Label {
-                        text: modelData.label
+                        text: entry.modelData.label
                         Layout.fillWidth: true
                         font.pixelSize: 16
-                        color: modelData.selected ? AppTheme.colors.primary : AppTheme.colors.onSurface
+                        color: entry.modelData.selected ? AppTheme.colors.primary : AppTheme.colors.onSurface
                     }
                 }
-                onClicked: sheet.choose(modelData.branch)
+                onClicked: sheet.choose(entry.modelData.branch)
             }
         }
     }
