@@ -1,4 +1,8 @@
+#include "data/services/demo/website_demo_overrides.h"
+#include "data/services/firebase/firebase_available.h"
+#include "ui/core/app_scope.h"
 #include "ui/core/app_setup.h"
+#include "ui/core/font_licenses.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -10,11 +14,26 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirvo"));
     QApplication::setOrganizationName(QStringLiteral("Mirvo"));
-    prepareApplication();
 
+    // 1. German date names and formats for every screen.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    // 2. The licence texts of the bundled fonts, read when a licence page asks.
+    registerFontLicenses();
+    // 3. The UI: Material style and the bundled fonts.
+    prepareApplication();
+    // 4.-5. The hosted backend is not attached yet: the program runs local-only.
+    const auto demo = websiteDemoOverrides();
+    const bool backendAvailable = false;
+    // 6. The provider container lives for the whole run.
+    std::vector<state::Override> overrides{firebaseAvailableProvider.overrideWithValue(demo ? false : backendAvailable)};
+    if (demo) overrides.insert(overrides.end(), demo->begin(), demo->end());
+    state::ProviderContainer container(std::move(overrides));
+
+    // 7. The root view with the splash above it.
     QQmlApplicationEngine engine;
+    AppScope::install(engine, container);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
                      Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Mirvo/Main.qml")));
-    return app.exec();
+    engine.load(QUrl(QStringLiteral("qrc:/Mirvo/MirvoApp.qml")));
+    return app.exec();  // the engine (and its views) goes before the container it reads
 }

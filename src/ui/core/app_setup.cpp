@@ -11,16 +11,22 @@ QStringList registerBundledFonts() {
     static bool done = false;
     if (done) return families;
     done = true;
-    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf")}, QDir::Files);
-    while (it.hasNext()) {
-        const int id = QFontDatabase::addApplicationFont(it.next());
-        if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
+    // The text fonts, and the Material icon font ("Material Icons") the navigation draws with.
+    for (const QString& dir : {QStringLiteral(":/assets/fonts"), QStringLiteral(":/assets/icons")}) {
+        QDirIterator it(dir, {QStringLiteral("*.ttf")}, QDir::Files);
+        while (it.hasNext()) {
+            const int id = QFontDatabase::addApplicationFont(it.next());
+            if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
+        }
     }
     families.removeDuplicates();
     return families;
 }
 
 void prepareApplication() {
+    static bool done = false;  // the style can only be chosen before the first QML load
+    if (done) return;
+    done = true;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     registerBundledFonts();

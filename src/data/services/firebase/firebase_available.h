@@ -1,0 +1,7 @@
+#pragma once
+
+#include "platform/state/provider.h"
+
+// Whether the hosted backend started; false unless start-up overrides it.
+inline const state::Provider<bool> firebaseAvailableProvider{QStringLiteral("firebaseAvailableProvider"),
+                                                             [](state::Ref&) { return false; }};

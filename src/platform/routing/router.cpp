@@ -1,0 +1,160 @@
+#include "platform/routing/router.h"
+
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace routing {
+
+namespace {
+
+QStringList segmentsOf(const QString& path) {
+    QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return parts;
+}
+
+QString pathOnly(const QString& location) {
+    qsizetype end = location.size();
+    for (QChar c : {QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype i = location.indexOf(c);
+        if (i >= 0 && i < end) end = i;
+    }
+    return location.left(end);
+}
+
+// Matches `route` against segments[from..]; appends the steps of the deepest full match.
+bool matchRoute(const RouteConfig& route, const QStringList& segments, qsizetype from, const QString& base,
+                QVariantMap params, std::vector<Match::Step>& out) {
+    const QStringList pattern = segmentsOf(route.path);
+    if (from + pattern.size() > segments.size()) return false;
+    QString location = base;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QString& want = pattern[i];
+        const QString& have = segments[from + i];
+        if (want.startsWith(QLatin1Char(':'))) {
+            const QString decoded = QUrl::fromPercentEncoding(have.toUtf8());
+            if (decoded.isEmpty()) return false;
+            params.insert(want.mid(1), decoded);
+        } else if (want != have) {
+            return false;
+        }
+        location += QLatin1Char('/') + have;
+    }
+    const qsizetype next = from + pattern.size();
+    out.push_back({&route, location, params});
+    if (next == segments.size()) return true;
+    for (const RouteConfig& child : route.children) {
+        if (matchRoute(child, segments, next, location, params, out)) return true;
+    }
+    out.pop_back();
+    return false;
+}
+
+}  // namespace
+
+Router::Router(std::vector<RouteConfig> branches, const QString& initialLocation, QObject* parent)
+    : QObject(parent), branches_(std::move(branches)) {
+    if (branches_.empty()) throw std::invalid_argument("Router needs at least one branch");
+    stacks_.resize(branches_.size());
+    for (size_t b = 0; b < branches_.size(); ++b) {
+        const auto m = match(branches_[b].path);
+        if (!m) throw std::invalid_argument("Branch root does not match its own path");
+        stacks_[b] = pagesFor(*m, {});
+    }
+    go(initialLocation);
+}
+
+Router::~Router() = default;
+
+std::optional<Match> Router::match(const QString& location) const {
+    const QStringList segments = segmentsOf(pathOnly(location));
+    if (segments.isEmpty()) return std::nullopt;
+    for (size_t b = 0; b < branches_.size(); ++b) {
+        std::vector<Match::Step> steps;
+        if (matchRoute(branches_[b], segments, 0, QString(), {}, steps)) return Match{int(b), std::move(steps)};
+    }
+    return std::nullopt;
+}
+
+PageEntry Router::entryFor(const Match::Step& step) {
+    PageEntry e;
+    e.key = nextKey_++;
+    e.page = step.route->page;
+    e.location = step.location;
+    e.arguments = step.route->arguments ? step.route->arguments(step.params) : step.params;
+    return e;
+}
+
+std::vector<PageEntry> Router::pagesFor(const Match& m, const std::vector<PageEntry>& reuse) {
+    std::vector<PageEntry> pages;
+    bool sameSoFar = true;
+    for (size_t i = 0; i < m.steps.size(); ++i) {
+        PageEntry fresh = entryFor(m.steps[i]);
+        if (sameSoFar && i < reuse.size() && reuse[i].location == fresh.location && reuse[i].page == fresh.page) {
+            pages.push_back(reuse[i]);
+        } else {
+            sameSoFar = false;
+            pages.push_back(std::move(fresh));
+        }
+    }
+    return pages;
+}
+
+void Router::go(const QString& location) {
+    const auto m = match(location);
+    if (!m) {
+        error_ = location;
+        emit changed();
+        return;
+    }
+    error_.reset();
+    stacks_[size_t(m->branch)] = pagesFor(*m, stacks_[size_t(m->branch)]);
+    current_ = m->branch;
+    emit changed();
+}
+
+void Router::push(const QString& location) {
+    const auto m = match(location);
+    if (!m) {
+        error_ = location;
+        emit changed();
+        return;
+    }
+    error_.reset();
+    current_ = m->branch;
+    stacks_[size_t(current_)].push_back(entryFor(m->steps.back()));
+    emit changed();
+}
+
+bool Router::canPop() const { return error_.has_value() || stacks_[size_t(current_)].size() > 1; }
+
+bool Router::pop() {
+    if (error_) {
+        error_.reset();
+        emit changed();
+        return true;
+    }
+    auto& stack = stacks_[size_t(current_)];
+    if (stack.size() <= 1) return false;
+    stack.pop_back();
+    emit changed();
+    return true;
+}
+
+void Router::goBranch(int index, bool initialLocation) {
+    if (index < 0 || index >= branchCount()) return;
+    error_.reset();
+    if (initialLocation) {
+        const auto m = match(branches_[size_t(index)].path);
+        stacks_[size_t(index)] = pagesFor(*m, stacks_[size_t(index)]);
+    }
+    current_ = index;
+    emit changed();
+}
+
+QString Router::location() const {
+    if (error_) return *error_;
+    return top().location;
+}
+
+}  // namespace routing

@@ -1,0 +1,15 @@
+#include "ui/core/links/legal_links_model.h"
+
+#include "data/services/links/file_links.h"
+#include "platform/desktop/system_launcher.h"
+#include "ui/core/app_scope.h"
+
+void LegalLinksModel::classBegin() { container_ = AppScope::of(this); }
+
+void LegalLinksModel::openPrivacyPolicy() const {
+    if (container_) openLegalPage(*container_->read(systemLauncherProvider), privacyPolicyPage());
+}
+
+void LegalLinksModel::openImprint() const {
+    if (container_) openLegalPage(*container_->read(systemLauncherProvider), imprintPage());
+}

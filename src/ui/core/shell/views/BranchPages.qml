@@ -1,0 +1,26 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mirvo
+
+// One branch's page stack: every page stays alive, only the top one shows.
+Item {
+    id: branch
+    required property BranchStackModel stack
+    required property NavigationShellModel shellModel
+
+    Repeater {
+        model: branch.stack
+        delegate: PageHost {
+            required property string page
+            required property var arguments
+            required property bool isTop
+            required property int index
+            anchors.fill: parent
+            visible: isTop
+            pageKey: page
+            pageArguments: arguments
+            shellModel: branch.shellModel
+            canGoBack: index > 0
+        }
+    }
+}

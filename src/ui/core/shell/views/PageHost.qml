@@ -1,0 +1,24 @@
+import QtQuick
+import Mirvo
+
+// Builds the page of a route's page key. Screens replace their placeholder here as they are built.
+Loader {
+    id: host
+    required property string pageKey
+    required property var pageArguments
+    required property NavigationShellModel shellModel
+    required property bool canGoBack
+
+    objectName: "page:" + pageKey
+    sourceComponent: placeholder
+
+    Component {
+        id: placeholder
+        PlaceholderPage {
+            title: host.shellModel.pageTitle(host.pageKey)
+            arguments: host.pageArguments
+            canGoBack: host.canGoBack
+            onBack: host.shellModel.pop()
+        }
+    }
+}

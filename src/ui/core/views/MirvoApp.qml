@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Mirvo
+
+// The root view: the themed window with the navigation shell, the snack-bar messenger and the
+// splash that covers everything for its first 1400 ms.
+ApplicationWindow {
+    id: window
+    objectName: "mainWindow"
+    width: 1200
+    height: 800
+    minimumWidth: 360
+    minimumHeight: 400
+    visible: true
+    title: app.title
+
+    MirvoAppModel {
+        id: app
+    }
+
+    AppTheme.data: app.theme
+    Material.theme: app.dark ? Material.Dark : Material.Light
+    Material.primary: app.theme.colors.primary
+    Material.accent: app.theme.colors.primary
+    Material.background: app.theme.background
+    Material.foreground: app.theme.colors.onSurface
+
+    background: Rectangle {
+        color: app.theme.background
+        Behavior on color {
+            ColorAnimation {
+                duration: 200
+                easing.type: Easing.Linear
+            }
+        }
+    }
+
+    MouseHistoryButtons {
+        anchors.fill: parent
+
+        AdaptiveNavigationShell {
+            id: shell
+            anchors.fill: parent
+        }
+    }
+
+    SnackBarHost {
+        controller: app.messenger
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: shell.bottomInset
+    }
+
+    Loader {
+        id: splash
+        objectName: "splashLoader"
+        anchors.fill: parent
+        z: 1000
+        sourceComponent: KastrinoSplash {
+            reducedMotion: app.reducedMotion
+            onFinished: splash.active = false
+        }
+    }
+}

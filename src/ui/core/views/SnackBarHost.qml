@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Mirvo
+
+// Draws the messenger's current snack bar at the bottom of the window.
+Item {
+    id: host
+    required property SnackBarController controller
+    implicitHeight: bar.height + 16
+    height: implicitHeight
+    visible: host.controller.showing
+
+    Component.onCompleted: host.controller.mounted = true
+    Component.onDestruction: host.controller.mounted = false
+
+    Rectangle {
+        id: bar
+        objectName: "snackBar"
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 8
+        width: Math.min(parent.width - 16, 600)
+        height: Math.max(48, content.implicitHeight + 12)
+        radius: 4
+        color: AppTheme.colors.inverseSurface
+
+        Row {
+            id: content
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: 16
+            anchors.rightMargin: 8
+            spacing: 8
+
+            Label {
+                objectName: "snackBarText"
+                width: parent.width - (action.visible ? action.width + parent.spacing : 0)
+                anchors.verticalCenter: parent.verticalCenter
+                text: host.controller.text
+                wrapMode: Text.Wrap
+                color: AppTheme.colors.onInverseSurface
+                font.pixelSize: 14
+            }
+            Button {
+                id: action
+                objectName: "snackBarAction"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: host.controller.actionLabel.length > 0
+                text: host.controller.actionLabel
+                flat: true
+                font.capitalization: Font.MixedCase
+                Material.foreground: AppTheme.colors.inversePrimary
+                onClicked: host.controller.triggerAction()
+            }
+        }
+    }
+}
