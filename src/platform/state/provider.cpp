@@ -99,6 +99,11 @@ bool ProviderContainer::isListened(const Element* e) const {
 
 void ProviderContainer::dependencyChanged(Element* e) {
     if (!e->value || e->building) return;
+    rebuild(e);
+}
+
+// Disposes the value; rebuilds it at once when someone listens, then tells the dependents.
+void ProviderContainer::rebuild(Element* e) {
     const bool listened = isListened(e);
     auto dependents = e->dependents;
     disposeValue(e);
@@ -154,17 +159,7 @@ Subscription ProviderContainer::addListener(const ProviderBase& p,
 void ProviderContainer::invalidate(const ProviderBase& p) {
     auto it = elements_.find(&p);
     if (it == elements_.end() || !it->second->value) return;
-    Element* e = it->second.get();
-    const bool listened = isListened(e);
-    auto dependents = e->dependents;
-    disposeValue(e);
-    e->dependents.clear();
-    if (listened) {
-        build(e);
-        auto listeners = e->listeners;
-        for (auto& [id, l] : listeners) l(e->value);
-    }
-    for (Element* d : dependents) dependencyChanged(d);
+    rebuild(it->second.get());
 }
 
 void Ref::onDispose(std::function<void()> callback) { element_->disposers.push_back(std::move(callback)); }

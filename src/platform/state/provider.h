@@ -165,6 +165,7 @@ private:
     void build(Element* e);
     void disposeValue(Element* e);
     void dependencyChanged(Element* e);
+    void rebuild(Element* e);
     bool isListened(const Element* e) const;
 
     std::vector<Override> overrides_;
