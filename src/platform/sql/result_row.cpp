@@ -3,11 +3,11 @@
 #include "platform/sql/result_columns.h"
 #include "platform/sql/table.h"
 
+#include <sqlite3.h>
+
 namespace sql {
 
 namespace {
-
-const SqlValue kNull;
 
 QString keyOf(QStringView prefix, QStringView column) {
     return prefix.isEmpty() ? column.toString() : prefix.toString() + QLatin1Char('.') + column.toString();
@@ -41,10 +41,34 @@ ResultRow::ResultRow(const QStringList& names, std::vector<SqlValue> values)
     values_.resize(std::size_t(names.size()));
 }
 
+ResultRow::ResultRow(std::shared_ptr<detail::ResultColumns> columns, sqlite3_stmt* cursor)
+    : columns_(std::move(columns)), cursor_(cursor) {}
+
+ResultRow::ResultRow(const ResultRow& other) : columns_(other.columns_), values_(other.ownValues()) {}
+
+ResultRow& ResultRow::operator=(const ResultRow& other) {
+    if (this != &other) {
+        columns_ = other.columns_;
+        values_ = other.ownValues();
+        cursor_ = nullptr;
+    }
+    return *this;
+}
+
+std::vector<SqlValue> ResultRow::ownValues() const {
+    if (!cursor_) return values_;
+    std::vector<SqlValue> out;
+    for (int i = 0; i < size(); ++i) out.push_back(columnValue(cursor_, i));
+    return out;
+}
+
+int ResultRow::size() const { return cursor_ ? int(columns_->names.size()) : int(values_.size()); }
+
 QString ResultRow::name(int index) const { return columns_->names.value(index); }
 
-const SqlValue& ResultRow::at(int index) const {
-    return index >= 0 && index < size() ? values_[std::size_t(index)] : kNull;
+SqlValue ResultRow::at(int index) const {
+    if (index < 0 || index >= size()) return {};
+    return cursor_ ? columnValue(cursor_, index) : values_[std::size_t(index)];
 }
 
 int ResultRow::indexOf(QStringView key) const {
@@ -53,7 +77,7 @@ int ResultRow::indexOf(QStringView key) const {
     return -1;
 }
 
-const SqlValue& ResultRow::value(QStringView key) const { return at(indexOf(key)); }
+SqlValue ResultRow::value(QStringView key) const { return at(indexOf(key)); }
 
 bool ResultRow::contains(QStringView key) const { return indexOf(key) >= 0; }
 
@@ -64,13 +88,13 @@ bool ResultRow::boolean(QStringView key) const { return convert::toBool(value(ke
 DateTime ResultRow::dateTime(QStringView key) const { return convert::toDateTime(value(key), {}, key); }
 
 std::optional<QString> ResultRow::optionalText(QStringView key) const {
-    const SqlValue& v = value(key);
+    SqlValue v = value(key);
     if (v.isNull()) return std::nullopt;
-    return convert::toText(v, {}, key);
+    return convert::toText(std::move(v), {}, key);
 }
 
 std::optional<qint64> ResultRow::optionalInteger(QStringView key) const {
-    const SqlValue& v = value(key);
+    const SqlValue v = value(key);
     if (v.isNull()) return std::nullopt;
     return convert::toInteger(v, {}, key);
 }
@@ -91,11 +115,23 @@ const std::vector<int>& ResultRow::indicesFor(const TableInfo& table, QStringVie
     return columns_->cache.back().indices;
 }
 
+SqlValue columnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return qint64(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
+    default: return {};
+    }
+}
+
 namespace convert {
 
-QString toText(const SqlValue& v, QStringView prefix, QStringView column) {
+QString toText(SqlValue v, QStringView prefix, QStringView column) {
     switch (v.kind()) {
-    case SqlValue::Kind::Text: return v.text();
+    case SqlValue::Kind::Text: return std::move(v).takeText();
     case SqlValue::Kind::Null: failNull(prefix, column);
     default: return v.toString();
     }

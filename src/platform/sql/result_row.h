@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace sql {
 
 struct TableInfo;
@@ -36,12 +38,17 @@ public:
     ResultRow();
     // A row made by hand (values beyond the names are dropped, missing ones are NULL).
     ResultRow(const QStringList& names, std::vector<SqlValue> values);
+    // A copy of a row read straight from a statement holds its own values.
+    ResultRow(const ResultRow& other);
+    ResultRow& operator=(const ResultRow& other);
+    ResultRow(ResultRow&&) noexcept = default;
+    ResultRow& operator=(ResultRow&&) noexcept = default;
 
-    int size() const { return int(values_.size()); }
+    int size() const;
     QString name(int index) const;
-    const SqlValue& at(int index) const;
+    SqlValue at(int index) const;  // NULL for an index out of range
     // The value under a column name; NULL when the row has no such column.
-    const SqlValue& value(QStringView key) const;
+    SqlValue value(QStringView key) const;
     bool contains(QStringView key) const;
     bool isNull(QStringView key) const { return value(key).isNull(); }
 
@@ -59,15 +66,21 @@ public:
 
 private:
     friend class Statement;
+    ResultRow(std::shared_ptr<detail::ResultColumns> columns, sqlite3_stmt* cursor);
     int indexOf(QStringView key) const;
+    std::vector<SqlValue> ownValues() const;
 
     std::shared_ptr<detail::ResultColumns> columns_;
     std::vector<SqlValue> values_;
+    // Set while a select maps rows straight from its statement (no copy of the values in between).
+    sqlite3_stmt* cursor_ = nullptr;
 };
 
 // The database's type mapping from a raw value to a field value; `prefix` and `column` name the key for errors.
+// Reads one column of a statement standing on a row.
+SqlValue columnValue(sqlite3_stmt* stmt, int index);
 namespace convert {
-QString toText(const SqlValue& v, QStringView prefix, QStringView column);
+QString toText(SqlValue v, QStringView prefix, QStringView column);
 qint64 toInteger(const SqlValue& v, QStringView prefix, QStringView column);
 double toReal(const SqlValue& v, QStringView prefix, QStringView column);
 bool toBool(const SqlValue& v, QStringView prefix, QStringView column);

@@ -50,8 +50,8 @@ void Statement::bind(int index, const SqlValue& value) {
     case SqlValue::Kind::Integer: rc = sqlite3_bind_int64(stmt_, index, value.integer()); break;
     case SqlValue::Kind::Real: rc = sqlite3_bind_double(stmt_, index, value.real()); break;
     case SqlValue::Kind::Text: {
-        const QString& t = value.text();
-        rc = sqlite3_bind_text16(stmt_, index, t.utf16(), int(t.size() * 2), SQLITE_TRANSIENT);
+        const QByteArray utf8 = value.text().toUtf8();
+        rc = sqlite3_bind_text64(stmt_, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
         break;
     }
     case SqlValue::Kind::Blob: {
@@ -91,32 +91,19 @@ int Statement::execute() {
 }
 
 ResultRow Statement::row() const {
-    const int n = sqlite3_column_count(stmt_);
+    ResultRow r = cursor();
+    r.values_ = r.ownValues();
+    r.cursor_ = nullptr;
+    return r;
+}
+
+ResultRow Statement::cursor() const {
     if (!columns_) {
         columns_ = std::make_shared<detail::ResultColumns>();
+        const int n = sqlite3_column_count(stmt_);
         for (int i = 0; i < n; ++i) columns_->names << QString::fromUtf8(sqlite3_column_name(stmt_, i));
     }
-    ResultRow r;
-    r.columns_ = columns_;
-    r.values_.reserve(std::size_t(n));
-    for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(stmt_, i)) {
-        case SQLITE_INTEGER: r.values_.emplace_back(qint64(sqlite3_column_int64(stmt_, i))); break;
-        case SQLITE_FLOAT: r.values_.emplace_back(sqlite3_column_double(stmt_, i)); break;
-        case SQLITE_TEXT: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-            r.values_.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(stmt_, i)));
-            break;
-        }
-        case SQLITE_BLOB: {
-            const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
-            r.values_.emplace_back(QByteArray(blob, sqlite3_column_bytes(stmt_, i)));
-            break;
-        }
-        default: r.values_.emplace_back(); break;
-        }
-    }
-    return r;
+    return ResultRow(columns_, stmt_);
 }
 
 std::vector<ResultRow> Statement::rows() {
@@ -247,61 +234,75 @@ std::optional<ResultRow> Session::selectFirst(const QString& sql, const Args& ar
     return st.row();
 }
 
-int Session::writeInsert(const TableInfo& table, InsertMode mode, const Columns& values, const Columns* update) {
-    // The statement names the table's columns that the mapping holds, in column order.
-    std::vector<const ColumnValue*> named;
-    named.reserve(values.size());
+namespace {
+
+// The table's columns that a mapping holds, in column order, with a bit per column index.
+struct Named {
+    std::vector<const SqlValue*> values;
+    quint64 mask = 0;
+};
+
+Named namedColumns(const TableInfo& table, const Columns& values) {
+    Named out;
+    out.values.reserve(values.size());
     std::size_t next = 0;
-    for (const ColumnInfo& c : table.columns) {
-        if (next < values.size() && values[next].name == c.sqlName) {
-            named.push_back(&values[next++]);  // the usual case: entries in column order
-            continue;
-        }
-        for (const ColumnValue& v : values)
-            if (v.name == c.sqlName) named.push_back(&v);
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        const ColumnInfo& c = table.columns[i];
+        const SqlValue* found = nullptr;
+        if (next < values.size() && values[next].name == c.sqlName)
+            found = &values[next++].value;  // the usual case: entries in column order
+        else
+            found = findColumn(values, c.sqlName);
+        if (!found) continue;
+        out.values.push_back(found);
+        out.mask |= quint64(1) << (i % 64);
     }
+    return out;
+}
 
-    QString sql;
-    sql.reserve(64 + qsizetype(named.size()) * 24);
-    sql += mode == InsertMode::OrIgnore    ? QLatin1StringView("INSERT OR IGNORE INTO ")
-           : mode == InsertMode::OrReplace ? QLatin1StringView("INSERT OR REPLACE INTO ")
-                                           : QLatin1StringView("INSERT INTO ");
+QString insertSql(const TableInfo& table, int mode, quint64 columns, bool upsert, bool fromExcluded, quint64 updated) {
+    QString sql = mode == 1 ? QStringLiteral("INSERT OR IGNORE INTO ")
+                  : mode == 2 ? QStringLiteral("INSERT OR REPLACE INTO ")
+                              : QStringLiteral("INSERT INTO ");
     sql += quoted(table.name);
-    if (named.empty()) {
-        sql += QLatin1StringView(" DEFAULT VALUES");
-    } else {
-        sql += QLatin1StringView(" (");
-        for (std::size_t i = 0; i < named.size(); ++i) {
-            if (i > 0) sql += QLatin1StringView(", ");
-            sql += quoted(named[i]->name);
-        }
-        sql += QLatin1StringView(") VALUES (");
-        for (std::size_t i = 0; i < named.size(); ++i) sql += i > 0 ? QLatin1StringView(", ?") : QLatin1StringView("?");
-        sql += QLatin1Char(')');
+    QString names, marks;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (!(columns & (quint64(1) << i))) continue;
+        names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + quoted(table.columns[i].sqlName);
+        marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
     }
+    sql += names.isEmpty() ? QStringLiteral(" DEFAULT VALUES") : QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+    if (!upsert) return sql;
 
-    std::vector<const SqlValue*> updateValues;
-    if (mode == InsertMode::Upsert) {
-        sql += QLatin1StringView(" ON CONFLICT(") + quoted(table.primaryKey().sqlName) + QLatin1Char(')');
-        QString assignments;
-        for (const ColumnInfo& c : table.columns) {
-            const SqlValue* v = findColumn(update ? *update : values, c.sqlName);
-            if (!v) continue;
-            if (!assignments.isEmpty()) assignments += QLatin1StringView(", ");
-            if (update) {
-                assignments += quoted(c.sqlName) + QLatin1StringView(" = ?");
-                updateValues.push_back(v);
-            } else {
-                assignments += quoted(c.sqlName) + QLatin1StringView(" = excluded.") + quoted(c.sqlName);
-            }
-        }
-        sql += assignments.isEmpty() ? QLatin1StringView(" DO NOTHING") : QLatin1StringView(" DO UPDATE SET ") + assignments;
+    sql += QStringLiteral(" ON CONFLICT(") + quoted(table.primaryKey().sqlName) + QLatin1Char(')');
+    QString assignments;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (!(updated & (quint64(1) << i))) continue;
+        const QString column = quoted(table.columns[i].sqlName);
+        if (!assignments.isEmpty()) assignments += QStringLiteral(", ");
+        assignments += column + (fromExcluded ? QStringLiteral(" = excluded.") + column : QStringLiteral(" = ?"));
     }
+    return sql + (assignments.isEmpty() ? QStringLiteral(" DO NOTHING") : QStringLiteral(" DO UPDATE SET ") + assignments);
+}
 
-    Statement st(*this, sql);
+}  // namespace
+
+int Session::writeInsert(const TableInfo& table, InsertMode mode, const Columns& values, const Columns* update) {
+    if (table.columns.size() > 64) throw std::logic_error("Tabellen mit mehr als 64 Spalten werden nicht unterstützt");
+    const Named named = namedColumns(table, values);
+    const bool upsert = mode == InsertMode::Upsert;
+    const Named updated = upsert && update ? namedColumns(table, *update) : Named{{}, upsert ? named.mask : 0};
+
+    // The statement text depends only on which columns take part; it is built once per shape.
+    const WriteShape shape{&table, int(mode), named.mask, updated.mask, update != nullptr};
+    auto it = insertSql_.constFind(shape);
+    if (it == insertSql_.constEnd())
+        it = insertSql_.insert(shape, insertSql(table, int(mode), named.mask, upsert, !update, updated.mask));
+
+    Statement st(*this, *it);
     int index = 1;
-    for (const ColumnValue* v : named) st.bind(index++, v->value);
-    for (const SqlValue* v : updateValues) st.bind(index++, *v);
+    for (const SqlValue* v : named.values) st.bind(index++, *v);
+    for (const SqlValue* v : updated.values) st.bind(index++, *v);
     return st.execute();
 }
 
@@ -332,18 +333,26 @@ qint64 Session::lastInsertRowId() const {
 
 // ---- change tracking
 
-void Session::onUpdate(void* self, int, const char*, const char* table, long long) {
-    auto& tables = static_cast<Session*>(self)->statementTables_;
-    for (auto it = tables.rbegin(); it != tables.rend(); ++it)
-        if (*it == table) return;
+namespace {
+
+// Called for every changed row: kept cheap, a short list of names compared as bytes.
+void addTable(std::vector<std::string>& tables, const char* table) {
+    for (const auto& t : tables)
+        if (t == table) return;
     tables.emplace_back(table);
+}
+
+}  // namespace
+
+void Session::onUpdate(void* self, int, const char*, const char* table, long long) {
+    addTable(static_cast<Session*>(self)->statementTables_, table);
 }
 
 int Session::onCommit(void* self) {
     auto* s = static_cast<Session*>(self);
     // A committing autocommit statement has not returned yet: its tables count too.
     s->statementSucceeded();
-    s->committed_.unite(s->uncommitted_);
+    for (const auto& t : s->uncommitted_) s->committed_.insert(QString::fromStdString(t));
     s->uncommitted_.clear();
     return 0;
 }
@@ -355,7 +364,7 @@ void Session::onRollback(void* self) {
 }
 
 void Session::statementSucceeded() {
-    for (const auto& t : statementTables_) uncommitted_.insert(QString::fromStdString(t));
+    for (const auto& t : statementTables_) addTable(uncommitted_, t.c_str());
     statementTables_.clear();
 }
 
@@ -364,7 +373,7 @@ void Session::markChanged(const QString& table) {
     if (sqlite3_get_autocommit(db_))
         committed_.insert(table);
     else
-        uncommitted_.insert(table);
+        addTable(uncommitted_, table.toUtf8().constData());
 }
 
 void Session::flushChanges() {

@@ -41,7 +41,8 @@ public:
     bool step();
     // Steps to the end and returns the number of rows changed.
     int execute();
-    ResultRow row() const;  // the current result row
+    ResultRow row() const;     // the current result row, with its own values
+    ResultRow cursor() const;  // the current result row read straight from the statement; valid until the next step
     std::vector<ResultRow> rows();
 
 private:
@@ -73,7 +74,7 @@ public:
         std::vector<std::invoke_result_t<F&, const ResultRow&>> out;
         Statement st(*this, sql);
         st.bindAll(args);
-        while (st.step()) out.push_back(map(st.row()));
+        while (st.step()) out.push_back(map(st.cursor()));
         return out;
     }
     // SELECT * FROM "table" <tail>, e.g. selectRows(db.klassen(), u"WHERE deleted_at IS NULL ORDER BY sort_index"_s).
@@ -141,6 +142,18 @@ private:
     friend class Transaction;
     friend class Database;
     enum class InsertMode { Plain, OrIgnore, OrReplace, Upsert };
+    // Which columns an insert names and, for an upsert, assigns: the key of its statement text.
+    struct WriteShape {
+        const TableInfo* table;
+        int mode;
+        quint64 columns;
+        quint64 updated;
+        bool separateUpdate;
+        friend bool operator==(const WriteShape&, const WriteShape&) = default;
+        friend size_t qHash(const WriteShape& k, size_t seed = 0) {
+            return qHashMulti(seed, k.table, k.mode, k.columns, k.updated, k.separateUpdate);
+        }
+    };
 
     Session(const QString& path, std::atomic<quint64>* statementCounter,
             std::function<void(const QSet<QString>&)> notify);
@@ -180,8 +193,9 @@ private:
     std::atomic<quint64>* statementCounter_;
     std::function<void(const QSet<QString>&)> notify_;
     QHash<QString, sqlite3_stmt*> cache_;
+    QHash<WriteShape, QString> insertSql_;
     std::vector<std::string> statementTables_;
-    QSet<QString> uncommitted_;
+    std::vector<std::string> uncommitted_;
     QSet<QString> committed_;
     int depth_ = 0;
     bool rollbackOnly_ = false;

@@ -25,6 +25,11 @@ const QString& SqlValue::text() const {
     throw std::logic_error("SqlValue ist kein Text");
 }
 
+QString SqlValue::takeText() && {
+    if (auto p = std::get_if<QString>(&v_)) return std::move(*p);
+    throw std::logic_error("SqlValue ist kein Text");
+}
+
 const QByteArray& SqlValue::blob() const {
     if (auto p = std::get_if<QByteArray>(&v_)) return *p;
     throw std::logic_error("SqlValue ist kein Blob");

@@ -43,6 +43,7 @@ public:
     qint64 integer() const;
     double real() const;
     const QString& text() const;
+    QString takeText() &&;
     const QByteArray& blob() const;
 
     // Text of the value as SQLite would give it (NULL gives "NULL").

@@ -36,17 +36,17 @@ SqlValue toSql(const T& v) {
 
 // SQL value -> field, by the column's type mapping.
 template <class T>
-void readField(T& out, const SqlValue& v, QStringView prefix, const ColumnInfo& c) {
+void readField(T& out, SqlValue v, QStringView prefix, const ColumnInfo& c) {
     if constexpr (IsOptional<T>::value) {
         if (v.isNull()) {
             out.reset();
         } else {
             typename T::value_type inner{};
-            readField(inner, v, prefix, c);
+            readField(inner, std::move(v), prefix, c);
             out = std::move(inner);
         }
     } else if constexpr (std::is_same_v<T, QString>) {
-        out = convert::toText(v, prefix, c.sqlName);
+        out = convert::toText(std::move(v), prefix, c.sqlName);
     } else if constexpr (std::is_same_v<T, bool>) {
         out = convert::toBool(v, prefix, c.sqlName);
     } else if constexpr (std::is_same_v<T, qint64>) {
