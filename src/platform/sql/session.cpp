@@ -87,7 +87,7 @@ bool Statement::step() {
 int Statement::execute() {
     while (step()) {
     }
-    return sqlite3_changes(session_.db_);
+    return sqlite3_stmt_readonly(stmt_) ? 0 : sqlite3_changes(session_.db_);
 }
 
 ResultRow Statement::row() const {
@@ -324,6 +324,21 @@ int Session::writeUpdate(const TableInfo& table, const Columns& values, const QS
     for (const SqlValue* v : bound) st.bind(index++, *v);
     for (const SqlValue& a : args) st.bind(index++, a);
     return st.execute();
+}
+
+bool Session::writeReplace(const TableInfo& table, const Columns& values) {
+    const SqlValue* key = findColumn(values, table.primaryKey().sqlName);
+    if (!key) throw std::logic_error("Ersetzen braucht den Primärschlüssel");
+    return writeUpdate(table, values, quoted(table.primaryKey().sqlName) + QStringLiteral(" = ?"), {*key}) > 0;
+}
+
+void Session::createTable(const TableInfo& table) { exec(table.createStatement()); }
+
+void Session::addColumn(const TableInfo& table, QStringView sqlName) {
+    const int index = table.indexOf(sqlName);
+    if (index < 0) throw std::logic_error("Spalte gehört nicht zur Tabelle: " + sqlName.toString().toStdString());
+    exec(QStringLiteral("ALTER TABLE ") + quoted(table.name) + QStringLiteral(" ADD COLUMN ") +
+         table.columns[std::size_t(index)].definition());
 }
 
 qint64 Session::lastInsertRowId() const {

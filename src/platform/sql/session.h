@@ -112,8 +112,8 @@ public:
         Columns updateValues = checked(update, false);
         return writeInsert(W::Table::kInfo, InsertMode::Upsert, values, &updateValues);
     }
-    // UPDATE "t" SET <present columns> WHERE <where> (values bound with "?"). An empty companion runs no
-    // statement and returns 0.
+    // UPDATE "t" SET <present columns> WHERE <where>; `where` takes its values as plain "?" (bound after the
+    // SET values); an empty `where` updates every row. An empty companion runs no statement and returns 0.
     template <class C>
     int update(const C& companion, const QString& where, const Args& args = {}) {
         return writeUpdate(C::Table::kInfo, checked(companion, false), where, args);
@@ -124,9 +124,13 @@ public:
     bool replace(const R& row) {
         Columns values = row.toColumns(false);
         check(row, values, true);
-        return writeUpdate(R::Table::kInfo, values, QLatin1Char('"') + R::Table::kInfo.primaryKey().sqlName.toString() + QStringLiteral("\" = ?"),
-                           {values.front().value}) > 0;
+        return writeReplace(R::Table::kInfo, values);
     }
+
+    // Schema steps from a table's declaration: CREATE TABLE IF NOT EXISTS ..., and
+    // ALTER TABLE "t" ADD COLUMN <the column's current definition>.
+    void createTable(const TableInfo& table);
+    void addColumn(const TableInfo& table, QStringView sqlName);
 
     // Transactions: nested calls join the outer one; see Transaction.
     template <class F>
@@ -171,6 +175,7 @@ private:
     }
     int writeInsert(const TableInfo& table, InsertMode mode, const Columns& values, const Columns* update = nullptr);
     int writeUpdate(const TableInfo& table, const Columns& values, const QString& where, const Args& args);
+    bool writeReplace(const TableInfo& table, const Columns& values);
 
     sqlite3_stmt* acquire(const QString& sql);
     void release(const QString& sql, sqlite3_stmt* stmt);

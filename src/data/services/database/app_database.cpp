@@ -39,7 +39,7 @@ sql::Database::Schema AppDatabase::migration() {
     Schema schema;
     schema.version = schemaVersion;
     schema.create = [](sql::Session& s) {
-        for (const sql::TableInfo* table : allSchemaEntities()) s.exec(table->createStatement());
+        for (const sql::TableInfo* table : allSchemaEntities()) s.createTable(*table);
     };
     schema.upgrade = &AppDatabase::upgrade;
     // After creating or upgrading, so tables are rebuilt before foreign keys are enforced.

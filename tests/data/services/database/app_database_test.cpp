@@ -40,6 +40,8 @@ void seedTree(Session& s) {
 
 }  // namespace
 
+class AppDatabaseTest : public DatabaseFixture {};
+
 TEST(AppDatabaseOpenTest, FirstStartCreatesDirectoryFileTablesAndPragmas) {
     TempDir home;
     const QByteArray saved = qgetenv("XDG_DATA_HOME");
@@ -85,6 +87,21 @@ TEST(AppDatabaseOpenTest, AnOlderSchemaIsRefusedAndLeftAsItWas) {
     EXPECT_THROW(await(reopened.run([](Session&) {})), std::runtime_error);  // still 27, still refused
 }
 
+TEST_F(AppDatabaseTest, SchemaStepsComeFromTheDeclarations) {
+    const auto columns = job([](Session& s) {
+        s.exec(u"CREATE TABLE older (id TEXT)"_s);
+        s.exec(u"DROP TABLE klassen"_s);
+        s.exec(u"CREATE TABLE klassen (id TEXT NOT NULL, updated_at TEXT NOT NULL, PRIMARY KEY (id))"_s);
+        s.addColumn(KlassenTable::kInfo, u"jahresplan_ohne_faecher");
+        s.createTable(KlassenTable::kInfo);  // exists: changes nothing
+        return s.select(u"SELECT name, dflt_value, \"notnull\" AS nn FROM pragma_table_info('klassen')"_s);
+    });
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[2].text(u"name"), u"jahresplan_ohne_faecher"_s);
+    EXPECT_EQ(columns[2].text(u"dflt_value"), u"''"_s);
+    EXPECT_EQ(columns[2].integer(u"nn"), 1);
+}
+
 TEST(DatabaseProviderTest, TestsOverrideItWithAFileAndDisposalClosesIt) {
     TempDir dir;
     std::shared_ptr<AppDatabase> db;
@@ -99,7 +116,7 @@ TEST(DatabaseProviderTest, TestsOverrideItWithAFileAndDisposalClosesIt) {
     EXPECT_TRUE(QFileInfo::exists(dir.file(u"p.sqlite"_s)));
 }
 
-class AppDatabaseTest : public DatabaseFixture {};
+
 
 TEST_F(AppDatabaseTest, RowsRoundTripWithTheirStampsForm) {
     const StundeRow lesson{.id = u"s1"_s,
@@ -126,6 +143,10 @@ TEST_F(AppDatabaseTest, RowsRoundTripWithTheirStampsForm) {
     EXPECT_TRUE(back[0].deletedAt->isUtc());
     EXPECT_EQ(job([](Session& s) { return s.selectFirst(u"SELECT updated_at FROM stunden"_s)->text(u"updated_at"); }),
               u"2025-09-08T07:45:12.345678 +02:00"_s);
+
+    // Local mean time before 1893 is no whole minute off UTC: such a stamp cannot be stored.
+    EXPECT_THROW(job([](Session& s) { s.insert(KlassenCompanion::insert(u"k"_s, DateTime::local(1850, 1, 1))); }),
+                 std::invalid_argument);
 
     // A text without zone reads as UTC.
     job([](Session& s) { s.exec(u"UPDATE stunden SET updated_at = '2024-09-02T08:30:00.000'"_s); });
