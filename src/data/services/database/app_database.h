@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/services/database/tables.h"
+#include "platform/sql/database.h"
+
+#include <QString>
+
+#include <span>
+
+// The planner's one database: the file "mirvo.sqlite" in the database directory (or a file given by
+// tests), schema version 28, and one table object per table. Obtain it through databaseProvider.
+class AppDatabase : public sql::Database {
+    Q_OBJECT
+
+public:
+    static constexpr int schemaVersion = 28;
+
+    // Without a path, the file "mirvo.sqlite" in mirvoDatabaseDirectory() (resolved on the worker at the
+    // first job); with one, that file (":memory:" for a database in memory).
+    explicit AppDatabase(const QString& filePath = {}, QObject* parent = nullptr);
+
+    // Everything the schema consists of, in creation order.
+    static std::span<const sql::TableInfo* const> allSchemaEntities();
+    // Creation, upgrade from a stored version, and the pragmas of every open.
+    static Schema migration();
+
+    const KlassenTable& klassen() const { return klassen_; }
+    const FaecherTable& faecher() const { return faecher_; }
+    const LernbereicheTable& lernbereiche() const { return lernbereiche_; }
+    const SequenzenTable& sequenzen() const { return sequenzen_; }
+    const EinheitenTable& einheiten() const { return einheiten_; }
+    const StundenTable& stunden() const { return stunden_; }
+    const AufwaermUebungenTable& aufwaermUebungen() const { return aufwaermUebungen_; }
+    const LehrmittelTable& lehrmittel() const { return lehrmittel_; }
+    const PsychMassnahmenTable& psychMassnahmen() const { return psychMassnahmen_; }
+    const SonderstundenTable& sonderstunden() const { return sonderstunden_; }
+    const HefteintraegeTable& hefteintraege() const { return hefteintraege_; }
+
+private:
+    static void upgrade(sql::Session& s, int from, int to);
+
+    KlassenTable klassen_;
+    FaecherTable faecher_;
+    LernbereicheTable lernbereiche_;
+    SequenzenTable sequenzen_;
+    EinheitenTable einheiten_;
+    StundenTable stunden_;
+    AufwaermUebungenTable aufwaermUebungen_;
+    LehrmittelTable lehrmittel_;
+    PsychMassnahmenTable psychMassnahmen_;
+    SonderstundenTable sonderstunden_;
+    HefteintraegeTable hefteintraege_;
+};

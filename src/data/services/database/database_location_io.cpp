@@ -1,0 +1,54 @@
+#include "data/services/database/database_location_io.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kWord = QStringLiteral("mirvo");
+constexpr int kCopySchemaVersion = 10;
+
+}  // namespace
+
+QString mirvoDatabaseDirectory() {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dir.isEmpty()) throw std::runtime_error("Kein Anwendungsdatenordner für die Datenbank gefunden");
+    if (!QDir().mkpath(dir))
+        throw std::runtime_error(QStringLiteral("Datenbankordner „%1“ kann nicht angelegt werden").arg(dir).toStdString());
+    return dir;
+}
+
+std::optional<QString> copyPathBeforeSchema() {
+    try {
+        const QString dir = mirvoDatabaseDirectory();
+        return QDir::toNativeSeparators(dir) + QDir::separator() + kWord + QStringLiteral("-vor-schema-") +
+               QString::number(kCopySchemaVersion) + QStringLiteral(".sqlite");
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+void deletePreMigrationCopiesIn(const QString& directory, const std::function<bool(const QString&)>& remove) {
+    static const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(kWord) +
+                                            QStringLiteral("-vor-schema-[0-9]+\\.sqlite(-wal|-shm|-journal)?$"));
+    const QFileInfoList entries = QDir(directory).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (!entry.isFile()) continue;  // follows links; directories are skipped
+        if (!pattern.match(entry.fileName()).hasMatch()) continue;
+        if (!remove(entry.filePath())) return;  // the first failure ends the work
+    }
+}
+
+void deletePreMigrationCopies() {
+    try {
+        deletePreMigrationCopiesIn(mirvoDatabaseDirectory(), [](const QString& path) { return QFile::remove(path); });
+    } catch (...) {
+        // Erasing the device's data goes on without the copies removed.
+    }
+}
