@@ -16,10 +16,10 @@ AppHarness::AppHarness(AppOptions options) : launcher_(std::make_shared<FakeLaun
     prepareApplication();
     std::vector<state::Override> overrides = {
         displaySizeProvider.overrideWithValue([d = options.display] { return d; }),
-        themeModeProvider.overrideWithValue(options.themeMode),
         reducedMotionProvider.overrideWithValue(options.reducedMotion),
         systemLauncherProvider.overrideWithValue(launcher_),
     };
+    if (options.themeMode) overrides.push_back(themeModeProvider.overrideWithValue(*options.themeMode));
     if (options.updateCheck)
         overrides.push_back(updateCheckConfigProvider.overrideWithValue(*options.updateCheck));
     else

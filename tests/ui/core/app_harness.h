@@ -32,7 +32,8 @@ struct FakeLauncher : SystemLauncher {
 struct AppOptions {
     QSize window{1200, 800};
     std::optional<QSizeF> display = QSizeF(1920, 1080);
-    QString themeMode = QStringLiteral("light");
+    // None: the theme mode comes from the settings row (give the database in `extra`).
+    std::optional<QString> themeMode = QStringLiteral("light");
     bool reducedMotion = false;
     bool keepSplash = false;  // otherwise the splash is removed at once
     // Without a manifest address the check finds nothing, without touching the network.

@@ -1,0 +1,78 @@
+#include "data/repositories/live_stream.h"
+#include "repository_fixture.h"
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The number of classes; fails while `failing` is set.
+std::atomic<bool> failing{false};
+
+repo::StartLiveQuery<qint64> countClasses(AppDatabase& db) {
+    return [&db](auto onData, auto onError) {
+        return std::make_unique<sql::LiveQuery<qint64>>(
+            db, QStringList{u"klassen"_s},
+            [](sql::Session& s) -> qint64 {
+                if (failing) throw std::runtime_error("Lesen fehlgeschlagen");
+                return s.selectFirst(u"SELECT count(*) AS n FROM klassen"_s)->integer(u"n");
+            },
+            std::move(onData), std::move(onError));
+    };
+}
+
+const state::Provider<AsyncValue<qint64>> keepsListening{u"keepsListening"_s, [](state::Ref& ref) {
+    return repo::liveStream<qint64>(ref, countClasses(*ref.watch(databaseProvider)), repo::StreamErrors::keepListening);
+}};
+const state::Provider<AsyncValue<qint64>> endsOnError{u"endsOnError"_s, [](state::Ref& ref) {
+    return repo::liveStream<qint64>(ref, countClasses(*ref.watch(databaseProvider)), repo::StreamErrors::endStream);
+}};
+
+}  // namespace
+
+class LiveStreamTest : public RepositoryFixture {
+protected:
+    void TearDown() override { failing = false; }
+    void addClass(const QString& id) {
+        job([id, this](sql::Session& s) { s.insert(KlassenCompanion::insert(id, *now)); });
+    }
+};
+
+TEST_F(LiveStreamTest, ErrorsEitherPassOrEndTheStream) {
+    Deliveries<qint64> kept, ended;
+    auto a = container.listen<AsyncValue<qint64>>(keepsListening, [&](const auto& v) { kept.values.push_back(v); }, true);
+    auto b = container.listen<AsyncValue<qint64>>(endsOnError, [&](const auto& v) { ended.values.push_back(v); }, true);
+    EXPECT_TRUE(kept.values.front().isLoading());
+    ASSERT_TRUE(kept.waitForData(1) && ended.waitForData(1));
+    EXPECT_EQ(kept.lastData(), 0);
+
+    failing = true;
+    addClass(u"k1"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return kept.values.back().hasError() && ended.values.back().hasError(); }));
+    EXPECT_EQ(kept.values.back().errorMessage(), u"Lesen fehlgeschlagen"_s);
+    EXPECT_EQ(ended.values.back().errorMessage(), u"Lesen fehlgeschlagen"_s);
+
+    failing = false;
+    addClass(u"k2"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return kept.values.back().hasValue(); }));
+    EXPECT_EQ(kept.lastData(), 2);
+    drainEvents();
+    EXPECT_TRUE(ended.values.back().hasError());  // nothing after the error
+    EXPECT_EQ(ended.dataCount(), 1);
+}
+
+TEST_F(LiveStreamTest, StopsWithTheProvidersValue) {
+    Deliveries<qint64> seen;
+    {
+        auto sub = container.listen<AsyncValue<qint64>>(keepsListening, [&](const auto& v) { seen.values.push_back(v); }, true);
+        ASSERT_TRUE(seen.waitForData(1));
+    }
+    container.invalidate(keepsListening);  // nobody listens: disposed, not rebuilt
+    EXPECT_FALSE(container.exists(keepsListening));
+    addClass(u"k1"_s);
+    const quint64 statements = db().statementCount();
+    drainEvents();
+    job([](sql::Session& s) { s.exec(u"SELECT 1"_s); });  // after any re-run the write could have queued
+    EXPECT_EQ(db().statementCount(), statements + 1);   // the write ran no query again
+}
