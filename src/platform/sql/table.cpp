@@ -50,6 +50,12 @@ QString TableInfo::createStatement() const {
 
 QString TableInfo::nameAsQString() const { return QString::fromRawData(reinterpret_cast<const QChar*>(name.utf16()), name.size()); }
 
+RowJsonError::RowJsonError(Kind kind, QStringView field, const QString& problem)
+    : std::runtime_error((field.isEmpty() ? problem : QStringLiteral("„") + field.toString() + QStringLiteral("“: ") + problem)
+                             .toStdString()),
+      kind_(kind),
+      field_(field.toString()) {}
+
 const SqlValue* findColumn(const Columns& columns, QStringView sqlName) {
     for (const auto& c : columns)
         if (c.name == sqlName) return &c.value;
