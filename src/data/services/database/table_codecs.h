@@ -82,7 +82,7 @@ public:
     }
 
 private:
-    const Table& table_;
+    Table table_;  // a table object is only its description and an alias: cheap to keep
 };
 
 // A new list of the 25 codecs over `db`'s tables, parents before children; sync_state is not in it.
