@@ -156,6 +156,35 @@ using FieldT = std::conditional_t<n == Nullability::Null, std::optional<typename
 
 namespace detail {
 
+// The value of a SQL default literal: '...' text (with '' for a quote), an integer, 0/1 or a real.
+QString textOfSqlLiteral(const char* literal);
+constexpr double numberOfSqlLiteral(const char* s) {
+    const bool negative = *s == '-';
+    if (negative) ++s;
+    double value = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) value = value * 10 + (*s - '0');
+    if (*s == '.')
+        for (double scale = 0.1; *++s >= '0' && *s <= '9'; scale /= 10) value += (*s - '0') * scale;
+    return negative ? -value : value;
+}
+template <class T>
+T fieldDefault(std::nullptr_t) {
+    return T{};
+}
+template <class T>
+T fieldDefault(const char* literal) {
+    if constexpr (std::is_same_v<T, QString>)
+        return textOfSqlLiteral(literal);
+    else if constexpr (std::is_same_v<T, bool>)
+        return numberOfSqlLiteral(literal) != 0;
+    else if constexpr (std::is_same_v<T, qint64>)
+        return qint64(numberOfSqlLiteral(literal));
+    else if constexpr (std::is_same_v<T, double>)
+        return numberOfSqlLiteral(literal);
+    else
+        return T(fieldDefault<typename T::value_type>(literal));  // a nullable column with a default
+}
+
 struct EndOfFields {};
 inline EndOfFields endOfFields;
 
@@ -256,8 +285,11 @@ private:
 #define SQL_COLUMN_INFO(field, sqlName, type, nullability, defaultSql, references)                       \
     ::sql::ColumnInfo{u"" sqlName, u"" #field, ::sql::ColumnType::type,                                   \
                       ::sql::Nullability::nullability == ::sql::Nullability::Null, defaultSql, references},
-#define SQL_ROW_FIELD(field, sqlName, type, nullability, ...) \
-    ::sql::FieldT<::sql::ColumnType::type, ::sql::Nullability::nullability> field{};
+// A row field starts at its column's SQL default, so a row built in code (EinstellungenRow{.id = ...}) reads
+// like one the database filled in.
+#define SQL_ROW_FIELD(field, sqlName, type, nullability, defaultSql, references)         \
+    ::sql::FieldT<::sql::ColumnType::type, ::sql::Nullability::nullability> field =      \
+        ::sql::detail::fieldDefault<::sql::FieldT<::sql::ColumnType::type, ::sql::Nullability::nullability>>(defaultSql);
 #define SQL_COMPANION_FIELD(field, sqlName, type, nullability, ...) \
     ::sql::Value<::sql::FieldT<::sql::ColumnType::type, ::sql::Nullability::nullability>> field{};
 #define SQL_FIELD_NAME(field, ...) field,

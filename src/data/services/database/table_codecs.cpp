@@ -58,14 +58,12 @@ Json defaultValue(const sql::TableInfo& table, QStringView field) {
             if (c.nullable) return nullptr;
             break;
         }
-        const QString literal = QString::fromUtf8(c.defaultSql);
         switch (c.type) {
-        case sql::ColumnType::Text:
-            return literal.mid(1, literal.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")).toStdString();
+        case sql::ColumnType::Text: return sql::detail::textOfSqlLiteral(c.defaultSql).toStdString();
         case sql::ColumnType::Integer:
-        case sql::ColumnType::Colour: return literal.toLongLong();
-        case sql::ColumnType::Bool: return literal != QLatin1String("0");
-        case sql::ColumnType::Real: return literal.toDouble();
+        case sql::ColumnType::Colour: return sql::detail::fieldDefault<qint64>(c.defaultSql);
+        case sql::ColumnType::Bool: return sql::detail::fieldDefault<bool>(c.defaultSql);
+        case sql::ColumnType::Real: return sql::detail::fieldDefault<double>(c.defaultSql);
         case sql::ColumnType::DateTime:
         case sql::ColumnType::Date: break;
         }
