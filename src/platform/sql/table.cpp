@@ -9,7 +9,8 @@ QString quoted(QStringView name) { return QLatin1Char('"') + name.toString().rep
 QLatin1StringView sqlType(ColumnType type) {
     switch (type) {
     case ColumnType::Text:
-    case ColumnType::DateTime: return QLatin1StringView("TEXT");
+    case ColumnType::DateTime:
+    case ColumnType::Date: return QLatin1StringView("TEXT");
     case ColumnType::Integer:
     case ColumnType::Colour:
     case ColumnType::Bool: return QLatin1StringView("INTEGER");

@@ -27,7 +27,9 @@ namespace sql {
 
 class ResultRow;
 
-enum class ColumnType { Text, Integer, Colour, Bool, DateTime, Real };
+// Date: a calendar date held as a UTC midnight (a date-time field). Whatever zone flag the field carries, it
+// is written in the UTC text form and read back as UTC, so one date always has one stored text.
+enum class ColumnType { Text, Integer, Colour, Bool, DateTime, Real, Date };
 enum class Nullability { NotNull, Null };
 
 struct ColumnInfo {
@@ -128,6 +130,8 @@ template <>
 struct FieldOf<ColumnType::DateTime> { using type = DateTime; };
 template <>
 struct FieldOf<ColumnType::Real> { using type = double; };
+template <>
+struct FieldOf<ColumnType::Date> { using type = DateTime; };
 
 // The row field type of a column: nullable columns give std::optional.
 template <ColumnType type, Nullability n>

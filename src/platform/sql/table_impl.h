@@ -34,6 +34,17 @@ SqlValue toSql(const T& v) {
         return SqlValue(v);
 }
 
+// Field -> SQL value of one column: a calendar date always in its UTC form.
+template <class T>
+SqlValue toSql(const T& v, const ColumnInfo& c) {
+    if constexpr (std::is_same_v<T, DateTime>)
+        return SqlValue(c.type == ColumnType::Date ? v.toUtc() : v);
+    else if constexpr (std::is_same_v<T, std::optional<DateTime>>)
+        return v ? toSql(*v, c) : SqlValue();
+    else
+        return toSql(v);
+}
+
 // SQL value -> field, by the column's type mapping.
 template <class T>
 void readField(T& out, SqlValue v, QStringView prefix, const ColumnInfo& c) {
@@ -56,6 +67,7 @@ void readField(T& out, SqlValue v, QStringView prefix, const ColumnInfo& c) {
     } else {
         static_assert(std::is_same_v<T, DateTime>);
         out = convert::toDateTime(v, prefix, c.sqlName);
+        if (c.type == ColumnType::Date) out = out.toUtc();
     }
 }
 
@@ -107,7 +119,7 @@ Columns rowToColumns(const Row& row, bool omitNulls) {
         if constexpr (IsOptional<F>::value) {
             if (!field && omitNulls) return;
         }
-        out.push_back({columns[i].sqlName, toSql(field)});
+        out.push_back({columns[i].sqlName, toSql(field, columns[i])});
     });
     return out;
 }
@@ -117,7 +129,7 @@ Columns companionToColumns(const Companion& c) {
     const auto& columns = Companion::Table::kColumns;
     Columns out;
     forEachIndexed(c.fields(), [&](auto i, const auto& member) {
-        if (member.present()) out.push_back({columns[i].sqlName, toSql(member.value())});
+        if (member.present()) out.push_back({columns[i].sqlName, toSql(member.value(), columns[i])});
     });
     if (c.rowid.present()) out.push_back({u"rowid", c.rowid.value()});
     return out;

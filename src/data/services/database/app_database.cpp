@@ -14,8 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Schema order; the tables of the week plans, the timetable, the year plan and the settings take their
-// places in it as they come.
+// Schema order: the order of creation and of allSchemaEntities.
 constexpr const sql::TableInfo* kSchemaEntities[] = {
     &KlassenTable::kInfo,
     &FaecherTable::kInfo,
@@ -27,7 +26,22 @@ constexpr const sql::TableInfo* kSchemaEntities[] = {
     &LehrmittelTable::kInfo,
     &PsychMassnahmenTable::kInfo,
     &SonderstundenTable::kInfo,
+    &StundenplanSlotsTable::kInfo,
+    &WochenplaeneTable::kInfo,
+    &WochenplanTageTable::kInfo,
+    &WochenplanItemsTable::kInfo,
+    &MaterialItemsTable::kInfo,
+    &StundenLinksTable::kInfo,
     &HefteintraegeTable::kInfo,
+    &EinstellungenTable::kInfo,
+    &StickerTable::kInfo,
+    &StundenplanAufsichtenTable::kInfo,
+    &WochenplanAufsichtenTable::kInfo,
+    &WochenplanMerkpunkteTable::kInfo,
+    &ProfilTable::kInfo,
+    &JahresplanThemenTable::kInfo,
+    &JahresplanTermineTable::kInfo,
+    &SyncStateTable::kInfo,
 };
 
 QString resolveFile(const QString& filePath) {

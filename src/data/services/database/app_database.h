@@ -40,6 +40,21 @@ public:
     const PsychMassnahmenTable& psychMassnahmen() const { return psychMassnahmen_; }
     const SonderstundenTable& sonderstunden() const { return sonderstunden_; }
     const HefteintraegeTable& hefteintraege() const { return hefteintraege_; }
+    const StundenplanSlotsTable& stundenplanSlots() const { return stundenplanSlots_; }
+    const WochenplaeneTable& wochenplaene() const { return wochenplaene_; }
+    const WochenplanTageTable& wochenplanTage() const { return wochenplanTage_; }
+    const WochenplanItemsTable& wochenplanItems() const { return wochenplanItems_; }
+    const MaterialItemsTable& materialItems() const { return materialItems_; }
+    const StundenLinksTable& stundenLinks() const { return stundenLinks_; }
+    const EinstellungenTable& einstellungen() const { return einstellungen_; }
+    const StickerTable& sticker() const { return sticker_; }
+    const StundenplanAufsichtenTable& stundenplanAufsichten() const { return stundenplanAufsichten_; }
+    const WochenplanAufsichtenTable& wochenplanAufsichten() const { return wochenplanAufsichten_; }
+    const WochenplanMerkpunkteTable& wochenplanMerkpunkte() const { return wochenplanMerkpunkte_; }
+    const ProfilTable& profil() const { return profil_; }
+    const JahresplanThemenTable& jahresplanThemen() const { return jahresplanThemen_; }
+    const JahresplanTermineTable& jahresplanTermine() const { return jahresplanTermine_; }
+    const SyncStateTable& syncState() const { return syncState_; }
 
 private:
     KlassenTable klassen_;
@@ -53,4 +68,19 @@ private:
     PsychMassnahmenTable psychMassnahmen_;
     SonderstundenTable sonderstunden_;
     HefteintraegeTable hefteintraege_;
+    StundenplanSlotsTable stundenplanSlots_;
+    WochenplaeneTable wochenplaene_;
+    WochenplanTageTable wochenplanTage_;
+    WochenplanItemsTable wochenplanItems_;
+    MaterialItemsTable materialItems_;
+    StundenLinksTable stundenLinks_;
+    EinstellungenTable einstellungen_;
+    StickerTable sticker_;
+    StundenplanAufsichtenTable stundenplanAufsichten_;
+    WochenplanAufsichtenTable wochenplanAufsichten_;
+    WochenplanMerkpunkteTable wochenplanMerkpunkte_;
+    ProfilTable profil_;
+    JahresplanThemenTable jahresplanThemen_;
+    JahresplanTermineTable jahresplanTermine_;
+    SyncStateTable syncState_;
 };

@@ -66,7 +66,7 @@ TEST(AppDatabaseOpenTest, FirstStartCreatesDirectoryFileTablesAndPragmas) {
         // A second open finds version 28: nothing to create, the pragmas on again.
         AppDatabase again;
         const Schema schema = await(again.run([](Session& s) { return schemaOf(s); }));
-        EXPECT_EQ(schema.tables.size(), 11);
+        EXPECT_EQ(schema.tables.size(), 26);
         EXPECT_EQ(schema.foreignKeys, 1);
     }
     qputenv("XDG_DATA_HOME", saved);
