@@ -195,7 +195,7 @@ void copyBeforeSchema10(Session& s) {
 void materialByKlassenstufe(Session& s) {
     s.exec(u"ALTER TABLE klassen ADD COLUMN stufen TEXT NOT NULL DEFAULT ''"_s);
     s.exec(u"ALTER TABLE faecher ADD COLUMN klassenstufe INTEGER NULL"_s);
-    for (const QString table : {u"stundenplan_slots"_s, u"wochenplan_items"_s}) {
+    for (const QString& table : {u"stundenplan_slots"_s, u"wochenplan_items"_s}) {
         s.exec(u"ALTER TABLE "_s + table + u" ADD COLUMN klasse_id TEXT NULL REFERENCES klassen (id)"_s);
         s.exec(u"UPDATE "_s + table + u" SET klasse_id = (SELECT klasse_id FROM faecher WHERE faecher.id = "_s + table +
                u".fach_id)"_s);

@@ -47,7 +47,7 @@ LibraryMergeReport LibraryMerge::run(const std::map<QString, FachOrigin>& origin
             const Node& duplicate = group[i];
             moveChildren(areas, duplicate.id, keeper.id);
             // Every row of the duplicate, soft-deleted ones too; these keep their stamps.
-            for (const QString table : {u"aufwaerm_uebungen"_s, u"lehrmittel"_s, u"stundenplan_slots"_s, u"wochenplan_items"_s})
+            for (const QString& table : {u"aufwaerm_uebungen"_s, u"lehrmittel"_s, u"stundenplan_slots"_s, u"wochenplan_items"_s})
                 s_.exec(u"UPDATE "_s + table + u" SET fach_id = ? WHERE fach_id = ?"_s, {keeper.id, duplicate.id});
             retire(kFaecher, duplicate.id);
         }
