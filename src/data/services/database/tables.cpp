@@ -28,3 +28,11 @@ SQL_DEFINE_TABLE(JahresplanTermineTable, JahresplanTerminRow, JahresplanTermineC
 SQL_DEFINE_TABLE(EinstellungenTable, EinstellungenRow, EinstellungenCompanion)
 SQL_DEFINE_TABLE(ProfilTable, ProfilRow, ProfilCompanion)
 SQL_DEFINE_TABLE(SyncStateTable, SyncStateRow, SyncStateCompanion)
+
+EinstellungenCompanion sql::InsertShortcut<EinstellungenTable>::make(const DateTime& updatedAt) {
+    return {.id = QStringLiteral("einstellungen"), .updatedAt = updatedAt, .pausenNachStunden = QStringLiteral("2,4")};
+}
+
+ProfilCompanion sql::InsertShortcut<ProfilTable>::make(const DateTime& updatedAt) {
+    return {.id = QStringLiteral("profil"), .updatedAt = updatedAt};
+}
