@@ -339,8 +339,8 @@ TEST(UpgradeTest, AStepThatFailsHalfwayLeavesNothingOfItselfAndRunsAgain) {
     EXPECT_EQ(rawInteger(copy, u"PRAGMA user_version"_s), 9);
 }
 
-TEST(UpgradeTest, AFileOfANewerVersionIsRefusedUntouched) {
-    for (int version : {29, 1000}) {
+TEST(UpgradeTest, AFileOfANewerOrUnknownVersionIsRefusedUntouched) {
+    for (int version : {29, 1000, -3}) {
         TempDir dir;
         const QString path = dir.file(u"mirvo.sqlite"_s);
         rawExec(path, u"CREATE TABLE zukunft (id TEXT); INSERT INTO zukunft VALUES ('a'); PRAGMA user_version = %1;"_s.arg(version));
@@ -351,8 +351,9 @@ TEST(UpgradeTest, AFileOfANewerVersionIsRefusedUntouched) {
             FAIL() << "a newer file must be refused";
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(QString::fromUtf8(e.what()),
-                      u"Die Datenbank stammt aus einer neueren Version der App (Schema-Version %1); diese Version kennt "
-                      "nur Schema-Version 28. Bitte die App aktualisieren."_s.arg(version));
+                      version > 0 ? u"Die Datenbank stammt aus einer neueren Version der App (Schema-Version %1); diese "
+                                    "Version kennt nur Schema-Version 28. Bitte die App aktualisieren."_s.arg(version)
+                                  : u"Die Datenbank hat die unbekannte Schema-Version %1 und wird nicht geöffnet."_s.arg(version));
         }
         db.close();
         EXPECT_EQ(fileBytes(path), before);
