@@ -9,7 +9,8 @@ QString quoted(QStringView name) { return QLatin1Char('"') + name.toString().rep
 QLatin1StringView sqlType(ColumnType type) {
     switch (type) {
     case ColumnType::Text:
-    case ColumnType::DateTime: return QLatin1StringView("TEXT");
+    case ColumnType::DateTime:
+    case ColumnType::Date: return QLatin1StringView("TEXT");
     case ColumnType::Integer:
     case ColumnType::Colour:
     case ColumnType::Bool: return QLatin1StringView("INTEGER");
@@ -48,6 +49,19 @@ QString TableInfo::createStatement() const {
 }
 
 QString TableInfo::nameAsQString() const { return QString::fromRawData(reinterpret_cast<const QChar*>(name.utf16()), name.size()); }
+
+RowJsonError::RowJsonError(Kind kind, QStringView field, const QString& problem)
+    : std::runtime_error((field.isEmpty() ? problem : QStringLiteral("„") + field.toString() + QStringLiteral("“: ") + problem)
+                             .toStdString()),
+      kind_(kind),
+      field_(field.toString()) {}
+
+QString detail::textOfSqlLiteral(const char* literal) {
+    if (qstrcmp(literal, "''") == 0) return {};  // the common case, without an allocation per row
+    QString text = QString::fromUtf8(literal);
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('\'')) || !text.endsWith(QLatin1Char('\''))) return text;
+    return text.mid(1, text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+}
 
 const SqlValue* findColumn(const Columns& columns, QStringView sqlName) {
     for (const auto& c : columns)

@@ -13,6 +13,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <array>
 #include <cstddef>
 #include <functional>
@@ -27,7 +29,9 @@ namespace sql {
 
 class ResultRow;
 
-enum class ColumnType { Text, Integer, Colour, Bool, DateTime, Real };
+// Date: a calendar date held as a UTC midnight (a date-time field). Whatever zone flag the field carries, it
+// is written in the UTC text form and read back as UTC, so one date always has one stored text.
+enum class ColumnType { Text, Integer, Colour, Bool, DateTime, Real, Date };
 enum class Nullability { NotNull, Null };
 
 struct ColumnInfo {
@@ -82,6 +86,20 @@ private:
     std::optional<T> v_;
 };
 
+// A row's JSON form could not be read: a value missing (or null) where the column is NOT NULL, or of the
+// wrong JSON kind (Type), or a date-time text that is no ISO-8601 (Format). Nothing is built.
+class RowJsonError : public std::runtime_error {
+public:
+    enum class Kind { Type, Format };
+    RowJsonError(Kind kind, QStringView field, const QString& problem);
+    Kind kind() const { return kind_; }
+    const QString& field() const { return field_; }
+
+private:
+    Kind kind_;
+    QString field_;
+};
+
 // One entry of the mapping from SQL column name to value that rows and companions give for a write.
 struct ColumnValue {
     QStringView name;
@@ -128,6 +146,8 @@ template <>
 struct FieldOf<ColumnType::DateTime> { using type = DateTime; };
 template <>
 struct FieldOf<ColumnType::Real> { using type = double; };
+template <>
+struct FieldOf<ColumnType::Date> { using type = DateTime; };
 
 // The row field type of a column: nullable columns give std::optional.
 template <ColumnType type, Nullability n>
@@ -135,6 +155,35 @@ using FieldT = std::conditional_t<n == Nullability::Null, std::optional<typename
                                   typename FieldOf<type>::type>;
 
 namespace detail {
+
+// The value of a SQL default literal: '...' text (with '' for a quote), an integer, 0/1 or a real.
+QString textOfSqlLiteral(const char* literal);
+constexpr double numberOfSqlLiteral(const char* s) {
+    const bool negative = *s == '-';
+    if (negative) ++s;
+    double value = 0;
+    for (; *s >= '0' && *s <= '9'; ++s) value = value * 10 + (*s - '0');
+    if (*s == '.')
+        for (double scale = 0.1; *++s >= '0' && *s <= '9'; scale /= 10) value += (*s - '0') * scale;
+    return negative ? -value : value;
+}
+template <class T>
+T fieldDefault(std::nullptr_t) {
+    return T{};
+}
+template <class T>
+T fieldDefault(const char* literal) {
+    if constexpr (std::is_same_v<T, QString>)
+        return textOfSqlLiteral(literal);
+    else if constexpr (std::is_same_v<T, bool>)
+        return numberOfSqlLiteral(literal) != 0;
+    else if constexpr (std::is_same_v<T, qint64>)
+        return qint64(numberOfSqlLiteral(literal));
+    else if constexpr (std::is_same_v<T, double>)
+        return numberOfSqlLiteral(literal);
+    else
+        return T(fieldDefault<typename T::value_type>(literal));  // a nullable column with a default
+}
 
 struct EndOfFields {};
 inline EndOfFields endOfFields;
@@ -176,6 +225,11 @@ using PlainField = typename FieldOf<Table::kColumns[I].type>::type;
 
 }  // namespace detail
 
+// A table whose rows have a fixed id (the settings row, the profile row) specialises this with static
+// `make` overloads; they then stand beside the generic insert form: EinstellungenCompanion::insert(now).
+template <class Table>
+struct InsertShortcut {};
+
 // The companion's `insert` form: the required columns as plain leading arguments, then the rest as a companion.
 //   KlassenCompanion::insert(id, now, {.title = u"5a"_s})
 template <class Table, class Companion, class Seq = typename detail::RequiredSeq<Table>::type>
@@ -186,6 +240,11 @@ struct InsertForm<Table, Companion, std::index_sequence<R...>> {
         auto fields = rest.fields();
         ((std::get<R>(fields) = std::move(required)), ...);
         return rest;
+    }
+    template <class... A>
+        requires requires(A&&... a) { InsertShortcut<Table>::make(std::forward<A>(a)...); }
+    Companion operator()(A&&... a) const {
+        return InsertShortcut<Table>::make(std::forward<A>(a)...);
     }
 };
 
@@ -226,8 +285,11 @@ private:
 #define SQL_COLUMN_INFO(field, sqlName, type, nullability, defaultSql, references)                       \
     ::sql::ColumnInfo{u"" sqlName, u"" #field, ::sql::ColumnType::type,                                   \
                       ::sql::Nullability::nullability == ::sql::Nullability::Null, defaultSql, references},
-#define SQL_ROW_FIELD(field, sqlName, type, nullability, ...) \
-    ::sql::FieldT<::sql::ColumnType::type, ::sql::Nullability::nullability> field{};
+// A row field starts at its column's SQL default, so a row built in code (EinstellungenRow{.id = ...}) reads
+// like one the database filled in.
+#define SQL_ROW_FIELD(field, sqlName, type, nullability, defaultSql, references)         \
+    ::sql::FieldT<::sql::ColumnType::type, ::sql::Nullability::nullability> field =      \
+        ::sql::detail::fieldDefault<::sql::FieldT<::sql::ColumnType::type, ::sql::Nullability::nullability>>(defaultSql);
 #define SQL_COMPANION_FIELD(field, sqlName, type, nullability, ...) \
     ::sql::Value<::sql::FieldT<::sql::ColumnType::type, ::sql::Nullability::nullability>> field{};
 #define SQL_FIELD_NAME(field, ...) field,
@@ -259,6 +321,11 @@ private:
         /* Present members of the companion replace fields; a present null clears a nullable field */      \
         ROW_ copyWith(const COMPANION_& changes) const;                                                     \
         bool operator==(const ROW_& other) const;                                                           \
+        /* JSON object: field names as keys in column order, every key written; date-times as ISO-8601 */  \
+        ::nlohmann::ordered_json toJson() const;                                                            \
+        /* Missing keys read as null; throws RowJsonError for a NOT NULL field without value or a wrong */ \
+        /* kind; keys that name no column are ignored */                                                    \
+        static ROW_ fromJson(const ::nlohmann::ordered_json& json);                                         \
     };                                                                                                      \
     struct COMPANION_ {                                                                                     \
         using Table = TABLE_;                                                                               \

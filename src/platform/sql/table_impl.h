@@ -3,12 +3,14 @@
 // Generic members of the tables declared with SQL_DECLARE_TABLE. Include this only in the one file
 // that defines the tables (SQL_DEFINE_TABLE), so the templates are instantiated once per table.
 
+#include "platform/json/json.h"
 #include "platform/sql/result_row.h"
 #include "platform/sql/table.h"
 
 #include <QHash>
 
 #include <cmath>
+#include <limits>
 #include <functional>
 
 namespace sql::detail {
@@ -34,6 +36,17 @@ SqlValue toSql(const T& v) {
         return SqlValue(v);
 }
 
+// Field -> SQL value of one column: a calendar date always in its UTC form.
+template <class T>
+SqlValue toSql(const T& v, const ColumnInfo& c) {
+    if constexpr (std::is_same_v<T, DateTime>)
+        return SqlValue(c.type == ColumnType::Date ? v.toUtc() : v);
+    else if constexpr (std::is_same_v<T, std::optional<DateTime>>)
+        return v ? toSql(*v, c) : SqlValue();
+    else
+        return toSql(v);
+}
+
 // SQL value -> field, by the column's type mapping.
 template <class T>
 void readField(T& out, SqlValue v, QStringView prefix, const ColumnInfo& c) {
@@ -56,6 +69,7 @@ void readField(T& out, SqlValue v, QStringView prefix, const ColumnInfo& c) {
     } else {
         static_assert(std::is_same_v<T, DateTime>);
         out = convert::toDateTime(v, prefix, c.sqlName);
+        if (c.type == ColumnType::Date) out = out.toUtc();
     }
 }
 
@@ -107,7 +121,7 @@ Columns rowToColumns(const Row& row, bool omitNulls) {
         if constexpr (IsOptional<F>::value) {
             if (!field && omitNulls) return;
         }
-        out.push_back({columns[i].sqlName, toSql(field)});
+        out.push_back({columns[i].sqlName, toSql(field, columns[i])});
     });
     return out;
 }
@@ -117,7 +131,7 @@ Columns companionToColumns(const Companion& c) {
     const auto& columns = Companion::Table::kColumns;
     Columns out;
     forEachIndexed(c.fields(), [&](auto i, const auto& member) {
-        if (member.present()) out.push_back({columns[i].sqlName, toSql(member.value())});
+        if (member.present()) out.push_back({columns[i].sqlName, toSql(member.value(), columns[i])});
     });
     if (c.rowid.present()) out.push_back({u"rowid", c.rowid.value()});
     return out;
@@ -172,6 +186,100 @@ Companion companionCopyWith(const Companion& c, const Companion& changes) {
     });
     if (changes.rowid.present()) copy.rowid = changes.rowid;
     return copy;
+}
+
+// ---- The JSON form of a row
+
+inline Json jsonOf(const QString& v) { return v.toStdString(); }
+inline Json jsonOf(qint64 v) { return v; }
+inline Json jsonOf(bool v) { return v; }
+inline Json jsonOf(double v) { return v; }
+inline Json jsonOf(const DateTime& v) { return v.toIso8601().toStdString(); }
+template <class T>
+Json jsonOf(const std::optional<T>& v) {
+    return v ? jsonOf(*v) : Json(nullptr);
+}
+
+// Milliseconds beyond this (some 270,000 years) would overflow the microseconds of a DateTime.
+inline constexpr qint64 kMaxJsonMillis = 8'640'000'000'000'000LL;
+
+[[noreturn]] inline void jsonTypeError(const ColumnInfo& c, const QString& problem) {
+    throw RowJsonError(RowJsonError::Kind::Type, c.fieldName, problem);
+}
+
+inline qint64 jsonInteger(const Json& v, const ColumnInfo& c) {
+    // Only JSON integers: 1.0 is a real, and a real in an integer column is refused rather than cut.
+    if (!v.is_number_integer()) jsonTypeError(c, QStringLiteral("keine ganze Zahl"));
+    if (v.is_number_unsigned() && v.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+        jsonTypeError(c, QStringLiteral("Zahl zu groß"));
+    return v.get<qint64>();
+}
+
+inline void readJson(QString& out, const Json& v, const ColumnInfo& c) {
+    if (!v.is_string()) jsonTypeError(c, QStringLiteral("kein Text"));
+    out = QString::fromStdString(v.get_ref<const std::string&>());
+}
+inline void readJson(qint64& out, const Json& v, const ColumnInfo& c) { out = jsonInteger(v, c); }
+inline void readJson(bool& out, const Json& v, const ColumnInfo& c) {
+    if (!v.is_boolean()) jsonTypeError(c, QStringLiteral("kein Wahrheitswert"));
+    out = v.get<bool>();
+}
+inline void readJson(double& out, const Json& v, const ColumnInfo& c) {
+    if (!v.is_number()) jsonTypeError(c, QStringLiteral("keine Zahl"));
+    out = v.get<double>();
+}
+// An integer counts milliseconds since 1970 and gives a local time; anything else is read as ISO-8601 text.
+inline void readJson(DateTime& out, const Json& v, const ColumnInfo& c) {
+    if (v.is_number_integer()) {
+        const qint64 millis = jsonInteger(v, c);
+        if (millis > kMaxJsonMillis || millis < -kMaxJsonMillis)
+            throw RowJsonError(RowJsonError::Kind::Format, c.fieldName, QStringLiteral("Zeitpunkt außerhalb des Bereichs"));
+        out = DateTime::fromMillisecondsSinceEpoch(millis, false);
+        return;
+    }
+    const QString text = QString::fromStdString(v.is_string() ? v.get_ref<const std::string&>() : v.dump());
+    const std::optional<DateTime> parsed = DateTime::parseIso8601(text);
+    if (!parsed) throw RowJsonError(RowJsonError::Kind::Format, c.fieldName, QStringLiteral("kein ISO-8601-Zeitpunkt: ") + text);
+    out = *parsed;
+}
+// A missing key and null are the same: null for a nullable field, an error for any other.
+template <class T>
+void readJson(T& out, const Json* v, const ColumnInfo& c) {
+    if constexpr (IsOptional<T>::value) {
+        if (!v) {
+            out.reset();
+        } else {
+            typename T::value_type inner{};
+            readJson(inner, *v, c);
+            out = std::move(inner);
+        }
+    } else {
+        if (!v) jsonTypeError(c, QStringLiteral("Wert fehlt"));
+        readJson(out, *v, c);
+    }
+}
+
+template <class Row>
+Json rowToJson(const Row& row) {
+    const auto& columns = Row::Table::kColumns;
+    Json out = Json::object();
+    forEachIndexed(row.fields(), [&](auto i, const auto& field) {
+        out.emplace(columns[i].fieldName.toString().toStdString(), jsonOf(field));
+    });
+    return out;
+}
+
+template <class Row>
+Row rowFromJson(const Json& json) {
+    if (!json.is_object())
+        throw RowJsonError(RowJsonError::Kind::Type, {}, Row::Table::kInfo.rowClass.toString() + QStringLiteral(": kein JSON-Objekt"));
+    const auto& columns = Row::Table::kColumns;
+    Row row;
+    forEachIndexed(row.fields(), [&](auto i, auto& field) {
+        const auto it = json.find(columns[i].fieldName.toString().toStdString());
+        readJson(field, it == json.end() || it->is_null() ? nullptr : &*it, columns[i]);
+    });
+    return row;
 }
 
 }  // namespace sql::detail
@@ -229,6 +337,8 @@ QString TableBase<Table, Row, Companion>::selectColumns() const {
     size_t ROW_::hashCode() const { return ::sql::detail::fieldsHash(*this); }                                    \
     ROW_ ROW_::copyWith(const COMPANION_& changes) const { return ::sql::detail::rowCopyWith(*this, changes); }   \
     bool ROW_::operator==(const ROW_& other) const { return this == &other || fields() == other.fields(); }        \
+    ::Json ROW_::toJson() const { return ::sql::detail::rowToJson(*this); }                                        \
+    ROW_ ROW_::fromJson(const ::Json& json) { return ::sql::detail::rowFromJson<ROW_>(json); }                   \
     ::sql::Columns COMPANION_::toColumns(bool) const { return ::sql::detail::companionToColumns(*this); }         \
     QString COMPANION_::toString() const { return ::sql::detail::companionToString(*this); }                      \
     size_t COMPANION_::hashCode() const {                                                                         \

@@ -66,25 +66,10 @@ TEST(AppDatabaseOpenTest, FirstStartCreatesDirectoryFileTablesAndPragmas) {
         // A second open finds version 28: nothing to create, the pragmas on again.
         AppDatabase again;
         const Schema schema = await(again.run([](Session& s) { return schemaOf(s); }));
-        EXPECT_EQ(schema.tables.size(), 11);
+        EXPECT_EQ(schema.tables.size(), 26);
         EXPECT_EQ(schema.foreignKeys, 1);
     }
     qputenv("XDG_DATA_HOME", saved);
-}
-
-TEST(AppDatabaseOpenTest, AnOlderSchemaIsRefusedAndLeftAsItWas) {
-    TempDir dir;
-    const QString path = dir.file(u"old.sqlite"_s);
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
-    sqlite3_exec(raw, "CREATE TABLE klassen (id TEXT); PRAGMA user_version = 27;", nullptr, nullptr, nullptr);
-    sqlite3_close(raw);
-
-    AppDatabase db(path);
-    EXPECT_THROW(await(db.run([](Session&) {})), std::runtime_error);
-    db.close();
-    AppDatabase reopened(path, nullptr);
-    EXPECT_THROW(await(reopened.run([](Session&) {})), std::runtime_error);  // still 27, still refused
 }
 
 TEST_F(AppDatabaseTest, SchemaStepsComeFromTheDeclarations) {

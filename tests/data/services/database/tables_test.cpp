@@ -29,6 +29,26 @@ QStringList requiredFields() {
 TEST(TablesTest, CreateStatementsAreExactlyTheSchema) {
     const QString synced = uR"("id" TEXT NOT NULL, "updated_at" TEXT NOT NULL, "deleted_at" TEXT NULL)"_s;
     const QString content = synced + uR"(, "title" TEXT NOT NULL DEFAULT '', "color" INTEGER NULL, "sort_index" INTEGER NOT NULL DEFAULT 0)"_s;
+    // The settings row: 28 columns after the synced ones, every switch with its bool check.
+    QString einstellungen = uR"(, "stunden_pro_tag" INTEGER NOT NULL DEFAULT 6, "pausen_nach_stunden" TEXT NOT NULL DEFAULT '2,4')"_s;
+    auto flag = [&](const char* name, int byDefault) {
+        einstellungen += u", \""_s + QLatin1String(name) + u"\" INTEGER NOT NULL DEFAULT "_s + QString::number(byDefault) +
+                         u" CHECK (\""_s + QLatin1String(name) + u"\" IN (0, 1))"_s;
+    };
+    flag("zeige_samstag", 0);
+    einstellungen += uR"(, "theme_mode" TEXT NOT NULL DEFAULT 'system', "bundesland" TEXT NOT NULL DEFAULT 'Bayern')"_s;
+    flag("zeige_feiertage", 1);
+    for (const char* on : {"zeige_hausaufgabe", "zeige_material", "zeige_differenzierung", "zeige_schuelerbeobachtung"}) flag(on, 1);
+    for (const char* off : {"zeige_fachbegriffe", "zeige_aue", "zeige_psy"}) flag(off, 0);
+    for (const char* on : {"woche_zeige_inhalt", "woche_zeige_hausaufgabe"}) flag(on, 1);
+    for (const char* off : {"woche_zeige_material", "woche_zeige_differenzierung", "woche_zeige_schuelerbeobachtung"}) flag(off, 0);
+    for (const char* on : {"doku_zeige_inhalt", "doku_zeige_hausaufgabe", "doku_zeige_material", "doku_zeige_differenzierung",
+                           "doku_zeige_fachbegriffe", "doku_zeige_aue", "doku_zeige_psy", "doku_zeige_hefteintrag"})
+        flag(on, 1);
+    flag("doku_zeige_schuelerbeobachtung", 0);
+    flag("kastrino_ansicht", 1);
+    einstellungen += uR"(, "a_woche_ab" TEXT NULL)"_s;
+
     auto create = [](const QString& table, const QString& columns, const QString& tail = {}) {
         return u"CREATE TABLE IF NOT EXISTS \""_s + table + u"\" ("_s + columns + uR"(, PRIMARY KEY ("id"))"_s + tail + u");"_s;
     };
@@ -50,7 +70,54 @@ TEST(TablesTest, CreateStatementsAreExactlyTheSchema) {
         create(u"lehrmittel"_s, content + uR"(, "fach_id" TEXT NOT NULL REFERENCES faecher (id))"_s),
         create(u"psych_massnahmen"_s, content),
         create(u"sonderstunden"_s, content),
+        create(u"stundenplan_slots"_s,
+               content + uR"(, "weekday" INTEGER NOT NULL, "position" INTEGER NOT NULL, "fach_id" TEXT NULL REFERENCES faecher (id), )"_s
+                   uR"("klasse_id" TEXT NULL REFERENCES klassen (id), "is_doppelstunde" INTEGER NOT NULL DEFAULT 0 CHECK ("is_doppelstunde" IN (0, 1)), )"_s
+                   uR"("stufe" INTEGER NULL, "sonderstunde_id" TEXT NULL, "wochentyp" TEXT NULL)"_s),
+        create(u"wochenplaene"_s,
+               synced + uR"(, "year" INTEGER NOT NULL, "week" INTEGER NOT NULL, "planner_theme" TEXT NOT NULL DEFAULT 'classic', "wochentyp" TEXT NULL)"_s),
+        create(u"wochenplan_tage"_s,
+               synced + uR"(, "wochenplan_id" TEXT NOT NULL REFERENCES wochenplaene (id), "weekday" INTEGER NOT NULL, "date" TEXT NOT NULL, "notiz" TEXT NOT NULL DEFAULT '')"_s),
+        create(u"wochenplan_items"_s,
+               content + uR"(, "tag_id" TEXT NOT NULL REFERENCES wochenplan_tage (id), "position" INTEGER NOT NULL, )"_s
+                   uR"("stunde_id" TEXT NULL REFERENCES stunden (id), "fach_id" TEXT NULL REFERENCES faecher (id), "klasse_id" TEXT NULL REFERENCES klassen (id), )"_s
+                   uR"("aue_id" TEXT NULL REFERENCES aufwaerm_uebungen (id), "eigener_stunde_title" TEXT NOT NULL DEFAULT '', )"_s
+                   uR"("eigener_inhalt_delta" TEXT NULL, "eigener_inhalt_text" TEXT NOT NULL DEFAULT '', "hausaufgabe_delta" TEXT NULL, "hausaufgabe_text" TEXT NOT NULL DEFAULT '', )"_s
+                   uR"("schuelerbeobachtung_delta" TEXT NULL, "schuelerbeobachtung_text" TEXT NOT NULL DEFAULT '', )"_s
+                   uR"("differenzierung_delta" TEXT NULL, "differenzierung_text" TEXT NOT NULL DEFAULT '', "aue" TEXT NOT NULL DEFAULT '', "psy" TEXT NOT NULL DEFAULT '', )"_s
+                   uR"("fachbegriffe" TEXT NOT NULL DEFAULT '', "is_doppelstunde" INTEGER NOT NULL DEFAULT 0 CHECK ("is_doppelstunde" IN (0, 1)), )"_s
+                   uR"("eigene_fassung" INTEGER NOT NULL DEFAULT 0 CHECK ("eigene_fassung" IN (0, 1)), "stufe" INTEGER NULL, "sonderstunde_id" TEXT NULL, )"_s
+                   uR"("wochentyp" TEXT NULL, "fortsetzung_von" TEXT NULL, "fortsetzung_notiz" TEXT NOT NULL DEFAULT '', )"_s
+                   uR"("nicht_fertig" INTEGER NOT NULL DEFAULT 0 CHECK ("nicht_fertig" IN (0, 1)))"_s),
+        create(u"material_items"_s,
+               synced + uR"(, "stunde_id" TEXT NULL REFERENCES stunden (id), "wochenplan_item_id" TEXT NULL REFERENCES wochenplan_items (id), )"_s
+                   uR"("material" TEXT NOT NULL DEFAULT '', "erledigt" INTEGER NOT NULL DEFAULT 0 CHECK ("erledigt" IN (0, 1)), "art" TEXT NULL, )"_s
+                   uR"("sort_index" INTEGER NOT NULL DEFAULT 0)"_s),
+        create(u"stunden_links"_s,
+               synced + uR"(, "stunde_id" TEXT NULL REFERENCES stunden (id), "wochenplan_item_id" TEXT NULL REFERENCES wochenplan_items (id), )"_s
+                   uR"("art" TEXT NOT NULL, "ziel" TEXT NOT NULL, "titel" TEXT NOT NULL DEFAULT '', "sort_index" INTEGER NOT NULL DEFAULT 0)"_s),
         create(u"hefteintraege"_s, synced + uR"(, "element_id" TEXT NOT NULL, "delta" TEXT NULL, "plain_text" TEXT NOT NULL DEFAULT '')"_s),
+        create(u"einstellungen"_s, synced + einstellungen),
+        create(u"sticker"_s,
+               synced + uR"(, "wochenplan_id" TEXT NOT NULL REFERENCES wochenplaene (id), "weekday" INTEGER NULL, "sticker_key" TEXT NOT NULL, )"_s
+                   uR"("x" REAL NOT NULL DEFAULT 0.5, "y" REAL NOT NULL DEFAULT 0.5, "scale" REAL NOT NULL DEFAULT 1.0, "rotation" REAL NOT NULL DEFAULT 0.0, )"_s
+                   uR"("sort_index" INTEGER NOT NULL DEFAULT 0)"_s),
+        create(u"stundenplan_aufsichten"_s,
+               synced + uR"(, "weekday" INTEGER NOT NULL, "nach_stunde" INTEGER NOT NULL, "ort" TEXT NOT NULL DEFAULT '')"_s),
+        create(u"wochenplan_aufsichten"_s,
+               synced + uR"(, "wochenplan_id" TEXT NOT NULL REFERENCES wochenplaene (id), "weekday" INTEGER NOT NULL, "nach_stunde" INTEGER NOT NULL, "ort" TEXT NOT NULL DEFAULT '')"_s),
+        create(u"wochenplan_merkpunkte"_s,
+               synced + uR"(, "wochenplan_id" TEXT NOT NULL REFERENCES wochenplaene (id), "inhalt" TEXT NOT NULL DEFAULT '', )"_s
+                   uR"("erledigt" INTEGER NOT NULL DEFAULT 0 CHECK ("erledigt" IN (0, 1)), "sort_index" INTEGER NOT NULL DEFAULT 0)"_s),
+        create(u"profil"_s, synced + uR"(, "anzeigename" TEXT NOT NULL DEFAULT '', "bild" TEXT NULL)"_s),
+        create(u"jahresplan_themen"_s,
+               synced + uR"(, "klasse_id" TEXT NOT NULL REFERENCES klassen (id), "fach_id" TEXT NOT NULL REFERENCES faecher (id), )"_s
+                   uR"("titel" TEXT NOT NULL DEFAULT '', "von" TEXT NOT NULL, "bis" TEXT NOT NULL, "knoten_id" TEXT NULL, "knoten_ebene" TEXT NULL, )"_s
+                   uR"("sort_index" INTEGER NOT NULL DEFAULT 0)"_s),
+        create(u"jahresplan_termine"_s,
+               synced + uR"(, "klasse_id" TEXT NOT NULL REFERENCES klassen (id), "fach_id" TEXT NULL REFERENCES faecher (id), )"_s
+                   uR"("woche" TEXT NOT NULL, "titel" TEXT NOT NULL DEFAULT '', "art" TEXT NOT NULL DEFAULT 'termin', "sort_index" INTEGER NOT NULL DEFAULT 0)"_s),
+        uR"(CREATE TABLE IF NOT EXISTS "sync_state" ("key" TEXT NOT NULL, "value" TEXT NOT NULL, PRIMARY KEY ("key"));)"_s,
     };
     QStringList actual;
     for (const sql::TableInfo* t : AppDatabase::allSchemaEntities()) actual << t->createStatement();
@@ -71,6 +138,22 @@ TEST(TablesTest, InsertFormsRequireExactlyTheRequiredColumns) {
     EXPECT_EQ(requiredFields<SequenzenTable>(), base + QStringList{u"lernbereichId"_s});
     EXPECT_EQ(requiredFields<EinheitenTable>(), base + QStringList{u"sequenzId"_s});
     EXPECT_EQ(requiredFields<HefteintraegeTable>(), base + QStringList{u"elementId"_s});
+    EXPECT_EQ(requiredFields<StundenplanSlotsTable>(), base + QStringList({u"weekday"_s, u"position"_s}));
+    EXPECT_EQ(requiredFields<StundenplanAufsichtenTable>(), base + QStringList({u"weekday"_s, u"nachStunde"_s}));
+    EXPECT_EQ(requiredFields<WochenplaeneTable>(), base + QStringList({u"year"_s, u"week"_s}));
+    EXPECT_EQ(requiredFields<WochenplanTageTable>(), base + QStringList({u"wochenplanId"_s, u"weekday"_s, u"date"_s}));
+    EXPECT_EQ(requiredFields<WochenplanItemsTable>(), base + QStringList({u"tagId"_s, u"position"_s}));
+    EXPECT_EQ(requiredFields<MaterialItemsTable>(), base);
+    EXPECT_EQ(requiredFields<StundenLinksTable>(), base + QStringList({u"art"_s, u"ziel"_s}));
+    EXPECT_EQ(requiredFields<StickerTable>(), base + QStringList({u"wochenplanId"_s, u"stickerKey"_s}));
+    EXPECT_EQ(requiredFields<WochenplanAufsichtenTable>(), base + QStringList({u"wochenplanId"_s, u"weekday"_s, u"nachStunde"_s}));
+    EXPECT_EQ(requiredFields<WochenplanMerkpunkteTable>(), base + QStringList{u"wochenplanId"_s});
+    EXPECT_EQ(requiredFields<JahresplanThemenTable>(), base + QStringList({u"klasseId"_s, u"fachId"_s, u"von"_s, u"bis"_s}));
+    EXPECT_EQ(requiredFields<JahresplanTermineTable>(), base + QStringList({u"klasseId"_s, u"woche"_s}));
+    EXPECT_EQ(requiredFields<EinstellungenTable>(), base);
+    EXPECT_EQ(requiredFields<ProfilTable>(), base);
+    EXPECT_EQ(requiredFields<SyncStateTable>(), (QStringList{u"key"_s, u"value"_s}));
+    EXPECT_EQ(SyncStateTable::primaryKey().sqlName, u"key");
 
     static_assert(std::is_invocable_v<decltype(LernbereicheCompanion::insert), QString, DateTime, QString>);
     static_assert(!std::is_invocable_v<decltype(LernbereicheCompanion::insert), QString, DateTime>);
