@@ -1,5 +1,7 @@
 #include "domain/breaks.h"
 
+#include "data/services/database/tables.h"
+
 #include <QStringView>
 
 QList<int> breakSlotsFrom(const QString& text) {
@@ -11,6 +13,8 @@ QList<int> breakSlotsFrom(const QString& text) {
     }
     return periods;
 }
+
+QList<int> breaksAfter(const EinstellungenRow& settings) { return breakSlotsFrom(settings.pausenNachStunden); }
 
 BlockLayout layOutBlock(const QList<int>& breaksAfter, int first, int count, double breakHeight, double gap,
                         double periodHeight, const QList<std::optional<double>>& periodHeights) {

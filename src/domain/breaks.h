@@ -5,9 +5,13 @@
 
 #include <optional>
 
+struct EinstellungenRow;
+
 // The periods (counted from 1) after which a break comes, from a text like "2,4": distinct, in first-seen
 // order; empty parts and non-numbers are skipped.
 QList<int> breakSlotsFrom(const QString& text);
+// The breaks of the settings row (its pausenNachStunden).
+QList<int> breaksAfter(const EinstellungenRow& settings);
 
 // The vertical layout of a block of one or more periods.
 struct BlockLayout {

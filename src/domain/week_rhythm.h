@@ -31,6 +31,8 @@ struct WeekSwap {
     WeekType otherWeek = WeekType::b;
     QList<QString> otherNames;  // timetable slots of the other type in the same weekday and period
     bool isPlanned = false;     // an entry of the own type there already carries planning
+
+    friend bool operator==(const WeekSwap&, const WeekSwap&) = default;
 };
 
 // The type of the date's week, counting school weeks from a week known to be an A week;
