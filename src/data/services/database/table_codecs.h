@@ -47,7 +47,7 @@ public:
     virtual int write(sql::Session& s, const Json& json, Write mode) const = 0;
 
 protected:
-    // The defaults and local keys of a synced table, by its SQL name; a table that is not synced is refused.
+    // Takes the defaults and local keys of a synced table; a table that is not synced is refused (logic_error).
     explicit TableCodec(const sql::TableInfo& info);
     // A new map of the defaults, then every entry of `json` (a given key replaces its default, also with null).
     Json completed(const Json& json) const;
