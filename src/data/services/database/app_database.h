@@ -23,6 +23,11 @@ public:
     static std::span<const sql::TableInfo* const> allSchemaEntities();
     // Creation, upgrade from a stored version, and the pragmas of every open.
     static Schema migration();
+    // Brings a file of schema version `from` to `to` by the steps from + 1 to `to`. Each step runs in a
+    // transaction of its own that ends by storing the step's number as the file's version, so an
+    // interrupted upgrade resumes after the last finished step. A file newer than this program (or of no
+    // known version) is refused unchanged. Runs while the connection opens, before foreign keys are on.
+    static void upgrade(sql::Session& s, int from, int to);
 
     const KlassenTable& klassen() const { return klassen_; }
     const FaecherTable& faecher() const { return faecher_; }
@@ -52,8 +57,6 @@ public:
     const SyncStateTable& syncState() const { return syncState_; }
 
 private:
-    static void upgrade(sql::Session& s, int from, int to);
-
     KlassenTable klassen_;
     FaecherTable faecher_;
     LernbereicheTable lernbereiche_;

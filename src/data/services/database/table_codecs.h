@@ -17,10 +17,13 @@
 
 class TableCodec {
 public:
-    // How a decoded row is written: a plain insert (restore), an insert that leaves an existing row alone,
-    // or an insert that updates the row with the same primary key (sync). As with any row, a null in a
-    // nullable column is left out, so an update keeps the stored value there.
-    enum class Write { Insert, InsertOrIgnore, Upsert };
+    // How a decoded row is written:
+    //   Insert          a new row (restore);
+    //   InsertOrIgnore  a new row, or nothing when the key exists;
+    //   Upsert          the query layer's insert-or-update: a null in a nullable column is left out of both
+    //                   parts, so the stored value stays there (a pulled deletedAt null does not revive a row);
+    //   InsertOrUpdate  a new row, or every column of the stored row replaced, nulls written as NULL.
+    enum class Write { Insert, InsertOrIgnore, Upsert, InsertOrUpdate };
 
     virtual ~TableCodec() = default;
     TableCodec(const TableCodec&) = delete;
@@ -44,7 +47,7 @@ public:
     virtual int write(sql::Session& s, const Json& json, Write mode) const = 0;
 
 protected:
-    // The defaults and local keys of a synced table, by its SQL name; a table that is not synced is refused.
+    // Takes the defaults and local keys of a synced table; a table that is not synced is refused (logic_error).
     explicit TableCodec(const sql::TableInfo& info);
     // A new map of the defaults, then every entry of `json` (a given key replaces its default, also with null).
     Json completed(const Json& json) const;
@@ -77,6 +80,7 @@ public:
         case Write::Insert: return s.insert(row);
         case Write::InsertOrIgnore: return s.insertOrIgnore(row);
         case Write::Upsert: return s.insertOnConflictUpdate(row);
+        case Write::InsertOrUpdate: return s.replace(row) ? 1 : s.insert(row);
         }
         return 0;
     }

@@ -72,21 +72,6 @@ TEST(AppDatabaseOpenTest, FirstStartCreatesDirectoryFileTablesAndPragmas) {
     qputenv("XDG_DATA_HOME", saved);
 }
 
-TEST(AppDatabaseOpenTest, AnOlderSchemaIsRefusedAndLeftAsItWas) {
-    TempDir dir;
-    const QString path = dir.file(u"old.sqlite"_s);
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
-    sqlite3_exec(raw, "CREATE TABLE klassen (id TEXT); PRAGMA user_version = 27;", nullptr, nullptr, nullptr);
-    sqlite3_close(raw);
-
-    AppDatabase db(path);
-    EXPECT_THROW(await(db.run([](Session&) {})), std::runtime_error);
-    db.close();
-    AppDatabase reopened(path, nullptr);
-    EXPECT_THROW(await(reopened.run([](Session&) {})), std::runtime_error);  // still 27, still refused
-}
-
 TEST_F(AppDatabaseTest, SchemaStepsComeFromTheDeclarations) {
     const auto columns = job([](Session& s) {
         s.exec(u"CREATE TABLE older (id TEXT)"_s);

@@ -340,3 +340,33 @@ TEST_F(TableCodecsDatabaseTest, WeekValuesKeepTheirUtcMidnightText) {
     EXPECT_EQ(topic, u"2025-09-08T00:00:00.000Z 2025-09-08T00:00:00.000Z"_s);
     EXPECT_EQ(codec.encode(back)["woche"], "2025-09-08T00:00:00.000Z");
 }
+
+TEST_F(TableCodecsDatabaseTest, WritingAPulledRowOverAStoredOne) {
+    const auto codecs = tableCodecs(*db);
+    const TableCodec& klassen = *codecs[0];
+    const Json removed = {{"id", "k1"},    {"updatedAt", "2025-09-08T07:45:00.000"}, {"deletedAt", "2025-09-08T07:45:00.000"},
+                          {"title", "5a"}, {"color", nullptr},                        {"sortIndex", 0},
+                          {"schuljahr", "2025/2026"}, {"stufen", "5"},                 {"jahresplanOhneFaecher", ""}};
+    Json restored = removed;
+    restored["updatedAt"] = "2025-09-09T08:00:00.000";
+    restored["deletedAt"] = nullptr;
+    auto after = [&](TableCodec::Write mode) {
+        return job([&](Session& s) {
+            s.exec(u"DELETE FROM klassen"_s);
+            klassen.write(s, removed, TableCodec::Write::Insert);
+            klassen.write(s, restored, mode);
+            return klassen.encodeResult(*s.selectFirst(u"SELECT * FROM klassen"_s));
+        });
+    };
+    EXPECT_EQ(after(TableCodec::Write::InsertOrUpdate).dump(), restored.dump());
+    const Json upserted = after(TableCodec::Write::Upsert);
+    EXPECT_EQ(upserted["updatedAt"], restored["updatedAt"]);
+    EXPECT_EQ(upserted["deletedAt"], removed["deletedAt"]);  // the null was left out
+    EXPECT_EQ(after(TableCodec::Write::InsertOrIgnore).dump(), removed.dump());
+    EXPECT_THROW(after(TableCodec::Write::Insert), sql::SqlException);
+    EXPECT_EQ(job([&](Session& s) {
+                  s.exec(u"DELETE FROM klassen"_s);
+                  return klassen.write(s, restored, TableCodec::Write::InsertOrUpdate);
+              }),
+              1);
+}
