@@ -2,6 +2,7 @@
 
 #include "data/repositories/query_support.h"
 #include "data/services/database/database_provider.h"
+#include "data/services/database/week_twins.h"
 #include "domain/iso_week.h"
 #include "domain/kombi.h"
 
@@ -10,12 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The derived ids of week and day rows: "wochenplan-2025-03" and "wochenplan-2025-03_tag3".
-QString derivedWeekId(int year, int week) {
-    return u"wochenplan-%1-%2"_s.arg(year).arg(week, 2, 10, QLatin1Char('0'));
-}
-QString derivedDayId(const QString& weekId, int weekday) { return weekId + u"_tag"_s + QString::number(weekday); }
 
 template <class T>
 QList<T> toList(std::vector<T>&& rows) {
@@ -282,7 +277,7 @@ QFuture<QString> WeekPlanRepository::createWeek(NewWeek week) const {
 
 // Statements one after another, not one transaction: a failure halfway keeps what was copied so far.
 QString WeekPlanRepository::createWeek(sql::Session& s, const NewWeek& w) const {
-    const QString derived = derivedWeekId(w.year, w.week);
+    const QString derived = WeekTwins::weekId(w.year, w.week);
     const auto removed = s.selectRows(
         db_->wochenplaene(), u"WHERE year = ? AND week = ? AND deleted_at IS NOT NULL ORDER BY (id = ?) DESC, id LIMIT 1"_s,
         {w.year, w.week, derived});
@@ -343,7 +338,7 @@ QString WeekPlanRepository::_dayFor(sql::Session& s, int weekday, const QString&
         db_->wochenplanTage(), u"WHERE wochenplan_id = ? AND weekday = ? AND deleted_at IS NULL"_s, {wochenplanId, weekday}));
     if (live) return live->id;
     const auto week = repo::single(s.selectRows(db_->wochenplaene(), u"WHERE id = ?"_s, {wochenplanId}));
-    const QString id = derivedDayId(wochenplanId, weekday);
+    const QString id = WeekTwins::dayId(wochenplanId, weekday);
     // A removed day row under the derived id comes back, with an empty note.
     s.insertOnConflictUpdate(WochenplanTageCompanion{.id = id,
                                                      .updatedAt = now,

@@ -44,6 +44,17 @@ constexpr const sql::TableInfo* kSchemaEntities[] = {
     &SyncStateTable::kInfo,
 };
 
+// Lookups the week plan reads on every load, which would otherwise scan every entry and material row of
+// all years. Not part of the schema version: made on every open when missing, also in upgraded files.
+constexpr const char* kLookupIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS wochenplan_tage_wochenplan_id_idx ON wochenplan_tage (wochenplan_id)",
+    "CREATE INDEX IF NOT EXISTS wochenplan_items_tag_id_idx ON wochenplan_items (tag_id, position)",
+    "CREATE INDEX IF NOT EXISTS wochenplan_items_stunde_id_idx ON wochenplan_items (stunde_id)",
+    "CREATE INDEX IF NOT EXISTS wochenplan_items_fortsetzung_von_idx ON wochenplan_items (fortsetzung_von)",
+    "CREATE INDEX IF NOT EXISTS material_items_stunde_id_idx ON material_items (stunde_id)",
+    "CREATE INDEX IF NOT EXISTS material_items_wochenplan_item_id_idx ON material_items (wochenplan_item_id)",
+};
+
 QString resolveFile(const QString& filePath) {
     sql::setTemporaryDirectoryOnce(QDir::tempPath());
     if (!filePath.isEmpty()) return filePath;
@@ -68,6 +79,7 @@ sql::Database::Schema AppDatabase::migration() {
     schema.afterOpen = [](sql::Session& s) {
         s.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
         s.exec(QStringLiteral("PRAGMA secure_delete = ON"));
+        for (const char* index : kLookupIndexes) s.exec(QString::fromLatin1(index));
     };
     return schema;
 }

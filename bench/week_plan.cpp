@@ -1,0 +1,284 @@
+// The week plan on a teacher's five years in a temporary file: 6 classes, 12 subjects, 3,000 library
+// lessons with materials and links, 200 weeks of 35 entries with stickers, duties and reminders.
+// Measures loadWeek of a full week (median of many), the time from a committed addEntry to the next
+// watchWeek delivery on the UI thread, and the statements per loadWeek for weeks of different sizes.
+// Targets: loadWeek median <= 3 ms, write-to-delivery <= 16 ms, statement count independent of the size.
+#include "data/repositories/week_plan_repository.h"
+#include "domain/iso_week.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <mutex>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kClasses = 6;
+constexpr int kSubjects = 12;
+constexpr int kLessons = 3000;
+constexpr int kYears = 5;
+constexpr int kWeeksPerYear = 40;  // school weeks
+constexpr int kPeriods = 7;        // 5 days x 7 periods = 35 entries a week
+constexpr int kLoads = 300;
+constexpr int kWrites = 60;
+
+using Steady = std::chrono::steady_clock;
+
+double msSince(Steady::time_point t0, Steady::time_point t1) {
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+QString lessonId(int i) { return u"stunde-%1"_s.arg(i); }
+
+// Everything in one transaction through the typed layer.
+void buildFiveYears(AppDatabase& db, sql::Session& s) {
+    const DateTime t = DateTime::local(2020, 8, 1, 12);
+    sql::Transaction tx(s);
+    for (int k = 0; k < kClasses; ++k)
+        s.insert(KlassenCompanion::insert(u"klasse-%1"_s.arg(k), t,
+                                          {.title = u"%1a"_s.arg(5 + k), .sortIndex = k, .schuljahr = u"2024/2025"_s,
+                                           .stufen = QString::number(5 + k)}));
+    int lesson = 0;
+    for (int f = 0; f < kSubjects; ++f) {
+        const QString fach = u"fach-%1"_s.arg(f);
+        s.insert(FaecherCompanion::insert(fach, t, {.title = u"Fach %1"_s.arg(f), .color = 0xFF1E88E5 + f, .sortIndex = f}));
+        for (int l = 0; l < 4; ++l) {
+            const QString lb = u"%1-lb%2"_s.arg(fach).arg(l);
+            s.insert(LernbereicheCompanion::insert(lb, t, fach, {.title = u"Lernbereich %1"_s.arg(l), .sortIndex = l}));
+            for (int q = 0; q < 2; ++q) {
+                const QString seq = u"%1-seq%2"_s.arg(lb).arg(q);
+                s.insert(SequenzenCompanion::insert(seq, t, lb, {.title = u"Sequenz %1"_s.arg(q), .sortIndex = q}));
+                for (int e = 0; e < 3; ++e) {
+                    const QString einheit = u"%1-e%2"_s.arg(seq).arg(e);
+                    s.insert(EinheitenCompanion::insert(einheit, t, seq, {.title = u"Einheit %1"_s.arg(e), .sortIndex = e}));
+                    // 12 x 4 x 2 x 3 = 288 units; about 10.4 lessons each.
+                    const int count = (kLessons - lesson) / (kSubjects * 24 - (((f * 4 + l) * 2 + q) * 3 + e));
+                    for (int i = 0; i < count; ++i, ++lesson) {
+                        s.insert(StundenCompanion::insert(
+                            lessonId(lesson), t,
+                            {.title = u"Stunde %1"_s.arg(lesson), .sortIndex = i, .einheitId = einheit,
+                             .inhaltText = u"Einstieg mit Bildimpuls, Erarbeitung in Partnerarbeit, Sicherung im Heft"_s,
+                             .hausaufgabeText = u"AH S. %1"_s.arg(lesson % 90),
+                             .fachbegriffe = u"Begriff, Begriff"_s}));
+                        for (int m = 0; m < 2; ++m)
+                            s.insert(MaterialItemsCompanion::insert(u"%1-m%2"_s.arg(lessonId(lesson)).arg(m), t,
+                                                                    {.stundeId = lessonId(lesson), .material = u"Arbeitsblatt %1"_s.arg(m),
+                                                                     .art = u"kopieren"_s, .sortIndex = m}));
+                        s.insert(StundenLinksCompanion::insert(u"%1-link"_s.arg(lessonId(lesson)), t, u"web"_s,
+                                                               u"https://example.org/%1"_s.arg(lesson), {.stundeId = lessonId(lesson)}));
+                    }
+                }
+            }
+        }
+    }
+    s.insert(SonderstundenCompanion::insert(u"sonder-chor"_s, t, {.title = u"Chor"_s}));
+    // The timetable: 35 slots and 5 duties.
+    for (int d = 1; d <= 5; ++d) {
+        for (int p = 0; p < kPeriods; ++p)
+            s.insert(StundenplanSlotsCompanion::insert(u"slot-%1-%2"_s.arg(d).arg(p), t, d, p,
+                                                       {.fachId = u"fach-%1"_s.arg((d * 7 + p) % kSubjects),
+                                                        .klasseId = u"klasse-%1"_s.arg((d + p) % kClasses)}));
+        s.insert(StundenplanAufsichtenCompanion::insert(u"aufsicht-%1"_s.arg(d), t, d, 2, {.ort = u"Pausenhof"_s}));
+    }
+    // 200 weeks of 35 entries, most with a library lesson, some with own material, chains of continuations.
+    int entryNo = 0;
+    for (int y = 0; y < kYears; ++y) {
+        const int year = 2021 + y;
+        for (int w = 1; w <= kWeeksPerYear; ++w) {
+            const QString week = u"wochenplan-%1-%2"_s.arg(year).arg(w, 2, 10, QLatin1Char('0'));
+            const DateTime monday = mondayOfIsoWeek(year, w);
+            s.insert(WochenplaeneCompanion::insert(week, t, year, w));
+            QString previous;
+            for (int d = 1; d <= 5; ++d) {
+                const QString day = week + u"_tag"_s + QString::number(d);
+                s.insert(WochenplanTageCompanion::insert(day, t, week, d, monday.addDays(d - 1)));
+                for (int p = 0; p < kPeriods; ++p, ++entryNo) {
+                    const QString id = u"eintrag-%1"_s.arg(entryNo);
+                    const int f = (d * 7 + p) % kSubjects;
+                    const bool withLesson = entryNo % 6 != 0;
+                    s.insert(WochenplanItemsCompanion::insert(
+                        id, t, day, p,
+                        {.title = u"Fach %1"_s.arg(f), .color = 0xFF1E88E5 + f,
+                         .stundeId = withLesson ? std::optional(lessonId(entryNo % kLessons)) : std::nullopt,
+                         .fachId = u"fach-%1"_s.arg(f), .klasseId = u"klasse-%1"_s.arg((d + p) % kClasses),
+                         .eigenerStundeTitle = withLesson ? QString() : u"Eigene Stunde"_s,
+                         .eigenerInhaltText = u"Notizen zur Stunde"_s,
+                         .sonderstundeId = entryNo % 10 == 3 ? std::optional(u"sonder-chor"_s) : std::nullopt,
+                         .fortsetzungVon = entryNo % 9 == 0 && !previous.isEmpty() ? std::optional(previous) : std::nullopt}));
+                    if (!withLesson)
+                        s.insert(MaterialItemsCompanion::insert(id + u"-m"_s, t, {.wochenplanItemId = id, .material = u"Folie"_s}));
+                    previous = id;
+                }
+            }
+            for (int k = 0; k < 3; ++k)
+                s.insert(StickerCompanion::insert(u"%1-sticker%2"_s.arg(week).arg(k), t, week, u"star"_s,
+                                                  {.x = 0.2 * (k + 1), .y = 0.5}));
+            for (int d = 1; d <= 2; ++d)
+                s.insert(WochenplanAufsichtenCompanion::insert(u"%1-aufsicht%2"_s.arg(week).arg(d), t, week, d, 2,
+                                                               {.ort = u"Hof"_s}));
+            for (int r = 0; r < 2; ++r)
+                s.insert(WochenplanMerkpunkteCompanion::insert(u"%1-merk%2"_s.arg(week).arg(r), t, week,
+                                                               {.inhalt = u"Elternbrief"_s, .sortIndex = r}));
+        }
+    }
+    tx.commit();
+    Q_UNUSED(db);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("TZ")) setenv("TZ", "Europe/Berlin", 1);
+    tzset();
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    AppDatabase db(dir.filePath(u"five-years.sqlite"_s));
+    QElapsedTimer built;
+    built.start();
+    db.run([&db](sql::Session& s) { buildFiveYears(db, s); }).waitForFinished();
+    const auto counts = db.run([](sql::Session& s) {
+                              const auto n = [&](const char* t) {
+                                  return s.selectFirst(u"SELECT count(*) AS n FROM "_s + QString::fromLatin1(t))->integer(u"n");
+                              };
+                              return std::vector<qint64>{n("stunden"), n("material_items"), n("stunden_links"), n("wochenplaene"),
+                                                         n("wochenplan_items")};
+                          }).takeResult();
+    std::printf("five years: %lld lessons, %lld materials, %lld links, %lld weeks, %lld entries (built in %.0f ms)\n",
+                counts[0], counts[1], counts[2], counts[3], counts[4], double(built.elapsed()));
+
+    const DateTime fixedNow = DateTime::local(2025, 3, 10, 7, 30);
+    WeekPlanRepository repository(db, [fixedNow] { return fixedNow; });
+    const HolidayCalendar bavaria(Bundesland::bayern);
+
+    // loadWeek of full weeks, as the week screen asks (with the holiday calendar), read on the UI thread.
+    std::vector<double> loads;
+    for (int i = 0; i < kLoads; ++i) {
+        const int week = 1 + (i * 7) % kWeeksPerYear, year = 2021 + i % kYears;
+        const auto t0 = Steady::now();
+        auto future = repository.loadWeek(week, year, bavaria);
+        future.waitForFinished();
+        const auto plan = future.takeResult();
+        loads.push_back(msSince(t0, Steady::now()));
+        if (!plan || plan->days.size() != 5 || plan->days[0].entries.size() != kPeriods) {
+            std::fprintf(stderr, "week %d/%d read wrongly\n", week, year);
+            return 2;
+        }
+    }
+
+    // Statements per loadWeek: a full week, a week of 5 entries with the same kinds of rows (lessons, own
+    // material, a special period, a continuation), a week without days.
+    const auto statementsOf = [&](int week, int year) {
+        const quint64 before = db.statementCount();
+        repository.loadWeek(week, year, bavaria).waitForFinished();
+        return db.statementCount() - before;
+    };
+    const QString small = repository.createWeek({.week = 45, .year = 2025}).takeResult();
+    QString first;
+    for (int d = 1; d <= 5; ++d) {
+        const QString id = repository
+                               .addEntry({.position = 0, .title = u"Fach 1"_s, .weekday = d, .wochenplanId = small,
+                                          .fachId = u"fach-1"_s, .klasseId = u"klasse-1"_s,
+                                          .sonderstundeId = d == 2 ? std::optional(u"sonder-chor"_s) : std::nullopt,
+                                          .stundeId = d == 3 ? std::nullopt : std::optional(lessonId(d))})
+                               .takeResult();
+        if (d == 1) first = id;
+        if (d == 4)
+            db.run([id, first](sql::Session& s) {
+                  s.update(WochenplanItemsCompanion{.fortsetzungVon = first}, u"id = ?"_s, {id});
+              }).waitForFinished();
+    }
+    repository.createWeek({.week = 46, .year = 2025}).waitForFinished();
+    const quint64 fullStatements = statementsOf(10, 2024);
+    const quint64 smallStatements = statementsOf(45, 2025);
+    const quint64 emptyStatements = statementsOf(46, 2025);
+
+    // Write-to-delivery: a watched full week, then entries added one at a time. The clock starts when the
+    // addEntry job has committed (a continuation run as the job's future finishes) and stops in the first
+    // watchWeek delivery on the UI thread that shows the new entry.
+    std::mutex mutex;
+    QString written;
+    Steady::time_point committedAt;
+    std::vector<double> deliveries;
+    bool seen = false;
+    QEventLoop loop;
+    const auto shows = [](const std::optional<WeekPlan>& plan, const QString& id) {
+        if (!plan) return false;
+        for (const auto& day : plan->days)
+            for (const auto& e : day.entries)
+                if (e.item.id == id) return true;
+        return false;
+    };
+    auto query = repository.watchWeek(
+        {.holidays = bavaria, .week = 20, .year = 2025},
+        [&](const std::optional<WeekPlan>& plan) {
+            const auto at = Steady::now();
+            std::lock_guard lock(mutex);
+            if (!written.isEmpty() && shows(plan, written)) {
+                deliveries.push_back(msSince(committedAt, at));
+                written.clear();
+                seen = true;
+            } else if (written.isEmpty()) {
+                seen = true;  // the first delivery
+            }
+            loop.quit();
+        },
+        [&](std::exception_ptr) {
+            std::fprintf(stderr, "watchWeek failed\n");
+            std::exit(2);
+        });
+    while (!seen) loop.exec();
+    for (int i = 0; i < kWrites; ++i) {
+        seen = false;
+        repository
+            .addEntry({.color = 0xFF1E88E5, .position = i % kPeriods, .title = u"Fach 3"_s, .weekday = 1 + i % 5,
+                       .wochenplanId = u"wochenplan-2025-20"_s, .fachId = u"fach-3"_s, .klasseId = u"klasse-2"_s,
+                       .stundeId = lessonId(100 + i)})
+            .then(QtFuture::Launch::Sync, [&](QString id) {
+                std::lock_guard lock(mutex);
+                committedAt = Steady::now();
+                written = id;
+            });
+        while (!seen) loop.exec();
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);  // an idle moment between edits, as a teacher's are
+        loop.exec();
+    }
+    query.reset();
+    db.close();
+
+    const double loadMedian = median(loads);
+    const double writeMedian = median(deliveries), writeP95 = percentile(deliveries, 0.95);
+    const bool loadOk = loadMedian <= 3.0;
+    const bool writeOk = writeMedian <= 16.0;
+    const bool countOk = fullStatements == smallStatements && fullStatements <= 13 && emptyStatements < fullStatements;
+    std::printf("loadWeek of a full week (35 entries): median %.2f ms, p95 %.2f ms over %d loads (target <= 3 ms) %s\n",
+                loadMedian, percentile(loads, 0.95), kLoads, loadOk ? "ok" : "TOO SLOW");
+    std::printf("committed addEntry to watchWeek delivery: median %.2f ms, p95 %.2f ms, max %.2f ms over %zu writes "
+                "(target <= 16 ms) %s\n",
+                writeMedian, writeP95, *std::max_element(deliveries.begin(), deliveries.end()), deliveries.size(),
+                writeOk ? "ok" : "TOO SLOW");
+    std::printf("statements per loadWeek: full week %llu, week of 5 entries %llu, week without days %llu "
+                "(independent of the size) %s\n",
+                static_cast<unsigned long long>(fullStatements), static_cast<unsigned long long>(smallStatements),
+                static_cast<unsigned long long>(emptyStatements), countOk ? "ok" : "GROWS");
+    return loadOk && writeOk && countOk ? 0 : 1;
+}
