@@ -29,16 +29,16 @@ TEST(ThemeModeFromSettings, RootViewFollowsTheSettingsRow) {
     EXPECT_EQ(app.container().read(settingsProvider).value().themeMode, u"system"_s);
     EXPECT_EQ(model->dark(), systemPrefersDark());
 
-    const auto pageColour = [&] {
-        QTest::qWait(300);  // the background's colour animation
-        const QImage shot = app.window()->grabWindow();
+    const auto pageColour = [&](const QString& name) {
+        QTest::qWait(200);  // the background's colour animation
+        const QImage shot = app.shot(name);
         return shot.pixel(shot.width() - 20, 20) & 0xFFFFFFu;
     };
     await(settings->setThemeMode(u"dark"_s));
     ASSERT_TRUE(processEventsUntil([&] { return model->dark(); }));
-    EXPECT_EQ(pageColour(), 0x15161Au);
+    EXPECT_EQ(pageColour(u"root-settings-dark"_s), 0x15161Au);
 
     await(settings->setThemeMode(u"light"_s));
     ASSERT_TRUE(processEventsUntil([&] { return !model->dark(); }));
-    EXPECT_EQ(pageColour(), 0xFAF6F0u);
+    EXPECT_EQ(pageColour(u"root-settings-light"_s), 0xFAF6F0u);
 }
