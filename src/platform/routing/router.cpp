@@ -100,27 +100,29 @@ std::vector<PageEntry> Router::pagesFor(const Match& m, const std::vector<PageEn
     return pages;
 }
 
-void Router::go(const QString& location) {
-    const auto m = match(location);
+// An unknown location becomes the error state; a known one clears it.
+std::optional<Match> Router::matchOrFail(const QString& location) {
+    auto m = match(location);
     if (!m) {
         error_ = location;
         emit changed();
-        return;
+    } else {
+        error_.reset();
     }
-    error_.reset();
+    return m;
+}
+
+void Router::go(const QString& location) {
+    const auto m = matchOrFail(location);
+    if (!m) return;
     stacks_[size_t(m->branch)] = pagesFor(*m, stacks_[size_t(m->branch)]);
     current_ = m->branch;
     emit changed();
 }
 
 void Router::push(const QString& location) {
-    const auto m = match(location);
-    if (!m) {
-        error_ = location;
-        emit changed();
-        return;
-    }
-    error_.reset();
+    const auto m = matchOrFail(location);
+    if (!m) return;
     current_ = m->branch;
     stacks_[size_t(current_)].push_back(entryFor(m->steps.back()));
     emit changed();

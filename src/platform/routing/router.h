@@ -54,6 +54,7 @@ public:
 
     // Splits off query and fragment and resolves the path; nothing when no route matches.
     std::optional<Match> match(const QString& location) const;
+    std::optional<Match> matchOrFail(const QString& location);
 
     void go(const QString& location);
     void push(const QString& location);
