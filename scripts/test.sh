@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
 cd build
-xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# -noreset: the server must not restart whenever the last test disconnects, or a test
+# starting at that moment finds no display.
+xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --output-on-failure --parallel "$(nproc)" --timeout 600

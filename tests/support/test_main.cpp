@@ -7,11 +7,12 @@
 #include <ctime>
 
 // Tests run in Berlin time (daylight saving matters for stored stamps), in German,
-// and offscreen unless a display was given (xvfb-run for screenshots).
+// and offscreen unless a display was given to the UI tests (xvfb-run for screenshots).
 int main(int argc, char** argv) {
     if (!std::getenv("TZ")) setenv("TZ", "Europe/Berlin", 1);
     tzset();
-    if (!std::getenv("DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const bool useDisplay = MIRVO_TESTS_USE_DISPLAY && std::getenv("DISPLAY");
+    if (!useDisplay && !std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     // Listing tests must not need a window system.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
