@@ -21,11 +21,11 @@ int main(int argc, char* argv[]) {
     registerFontLicenses();
     // 3. The UI: Material style and the bundled fonts.
     prepareApplication();
-    // 4.-5. The hosted backend is not attached yet: the program runs local-only.
+    // 4.-5. A demo build never starts the hosted backend.
     const auto demo = websiteDemoOverrides();
-    const bool backendAvailable = false;
+    const bool backendAvailable = demo ? false : startFirebase();
     // 6. The provider container lives for the whole run.
-    std::vector<state::Override> overrides{firebaseAvailableProvider.overrideWithValue(demo ? false : backendAvailable)};
+    std::vector<state::Override> overrides{firebaseAvailableProvider.overrideWithValue(backendAvailable)};
     if (demo) overrides.insert(overrides.end(), demo->begin(), demo->end());
     state::ProviderContainer container(std::move(overrides));
 
