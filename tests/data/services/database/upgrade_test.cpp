@@ -339,6 +339,42 @@ TEST(UpgradeTest, AStepThatFailsHalfwayLeavesNothingOfItselfAndRunsAgain) {
     EXPECT_EQ(rawInteger(copy, u"PRAGMA user_version"_s), 9);
 }
 
+TEST(UpgradeTest, AnOldCopyIsReplacedOrTheUpgradeStopsBeforeStep10) {
+    TempDir dir;
+    const QString path = dir.file(u"mirvo.sqlite"_s);
+    const QString copy = dir.file(kCopyName);
+    buildOldDatabase(path, 9, seedRows);
+
+    // A folder in the copy's place cannot be removed: the file stays at version 9, unchanged.
+    ASSERT_TRUE(QDir().mkpath(copy + u"/inhalt"_s));
+    const QByteArray before = fileBytes(path);
+    {
+        AppDatabase db(path);
+        try {
+            await(db.run([](Session&) {}));
+            FAIL() << "the upgrade must stop";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(u"Die alte Kopie „"_s + copy + u"“ kann nicht ersetzt werden"_s))
+                << e.what();
+        }
+    }
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_TRUE(QFileInfo(copy).isDir());
+
+    // Leftovers of an earlier attempt (the copy and a journal beside it) give way to a fresh copy.
+    ASSERT_TRUE(QDir(copy).removeRecursively());
+    for (const QString& file : {copy, copy + u"-journal"_s}) {
+        QFile stale(file);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("kein SQLite");
+    }
+    AppDatabase db(path);
+    await(db.run([](Session&) {}));
+    EXPECT_EQ(rawInteger(copy, u"PRAGMA user_version"_s), 9);
+    EXPECT_EQ(rawInteger(copy, u"SELECT count(*) FROM faecher"_s), 3);
+    EXPECT_FALSE(QFileInfo::exists(copy + u"-journal"_s));
+}
+
 TEST(UpgradeTest, AFileOfANewerOrUnknownVersionIsRefusedUntouched) {
     for (int version : {29, 1000, -3}) {
         TempDir dir;
