@@ -58,6 +58,19 @@ TEST_F(SettingsRepositoryTest, ProviderDeliversTheDefaultRowAndMakesItAgainWhenT
     EXPECT_EQ(rowCount(), 1);
 }
 
+TEST_F(SettingsRepositoryTest, ARowThatCannotBeMadeEndsTheStreamWithAnError) {
+    // The insert is silently dropped, so the row is still missing after ensureExists.
+    job([](sql::Session& s) {
+        s.exec(u"CREATE TRIGGER keine_einstellungen BEFORE INSERT ON einstellungen BEGIN SELECT RAISE(IGNORE); END"_s);
+    });
+    Deliveries<EinstellungenRow> seen;
+    auto subscription = container.listen<AsyncValue<EinstellungenRow>>(
+        settingsProvider, [&](const AsyncValue<EinstellungenRow>& v) { seen.values.push_back(v); }, true);
+    ASSERT_TRUE(processEventsUntil([&] { return seen.values.back().hasError(); }));
+    EXPECT_EQ(seen.dataCount(), 0);
+    EXPECT_EQ(rowCount(), 0);
+}
+
 TEST_F(SettingsRepositoryTest, UpdateStampsAndUpdateForDeviceDoesNot) {
     const EinstellungenRow before = await(repository().loadOnce());
     expectDefaultRow(before);

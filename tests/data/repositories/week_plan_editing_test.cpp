@@ -224,6 +224,14 @@ TEST_F(EntryEditingTest, AddEntryMakesOrRevivesTheDayRow) {
     EXPECT_EQ(friday[0].notiz, QString());
     EXPECT_EQ(friday[0].updatedAt, later);
 
+    // Two live day rows for one weekday (twins of two devices, not yet folded): the lookup fails, nothing is added.
+    job([this](sql::Session& s) {
+        s.insert(WochenplanTageCompanion::insert(u"twin-day"_s, *now, kWeek, 3, DateTime::utc(2025, 1, 15)));
+    });
+    const auto beforeTwin = rowsOf(db().wochenplanItems()).size();
+    EXPECT_THROW(add(3, 1), repo::StateError);
+    EXPECT_EQ(rowsOf(db().wochenplanItems()).size(), beforeTwin);
+
     // A week id that names no week: fails and writes nothing.
     const auto before = rowsOf(db().wochenplanItems()).size();
     EXPECT_THROW(add(1, 0, std::nullopt, u"wochenplan-1999-01"_s), repo::StateError);
