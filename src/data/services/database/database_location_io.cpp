@@ -34,8 +34,10 @@ std::optional<QString> copyPathBeforeSchema() {
 }
 
 void deletePreMigrationCopiesIn(const QString& directory, const std::function<bool(const QString&)>& remove) {
-    static const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(kWord) +
-                                            QStringLiteral("-vor-schema-[0-9]+\\.sqlite(-wal|-shm|-journal)?$"));
+    // ^mirvo-vor-schema-[0-9]+\.sqlite(-wal|-shm|-journal)?$, anchored at the very end: a plain "$" would
+    // also match before a final line break and so delete a file of another name.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(kWord) + QStringLiteral("-vor-schema-[0-9]+\\.sqlite(-wal|-shm|-journal)?")));
     const QFileInfoList entries = QDir(directory).entryInfoList(
         QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {

@@ -34,7 +34,8 @@ TEST(DatabaseLocationTest, DeletesExactlyThePreUpgradeCopies) {
                               u"mirvo-vor-schema-10.sqlite-shm"_s, u"mirvo-vor-schema-10.sqlite-journal"_s,
                               u"mirvo-vor-schema-7.sqlite"_s, u"mirvo-vor-schema-123.sqlite"_s};
     const QStringList kept{u"MIRVO-vor-schema-10.sqlite"_s, u"mirvo-vor-schema-.sqlite"_s,
-                           u"mirvo-vor-schema-10.sqlite.bak"_s, u"mirvo.sqlite"_s, u"xmirvo-vor-schema-10.sqlite"_s};
+                           u"mirvo-vor-schema-10.sqlite.bak"_s, u"mirvo.sqlite"_s, u"xmirvo-vor-schema-10.sqlite"_s,
+                           u"mirvo-vor-schema-10.sqlite\n"_s};
     for (const QString& name : deleted + kept) touch(dir + u'/' + name);
     ASSERT_TRUE(QDir(dir).mkdir(u"mirvo-vor-schema-11.sqlite"_s));  // a directory is skipped
 
