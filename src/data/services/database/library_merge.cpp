@@ -1,5 +1,7 @@
 #include "data/services/database/library_merge.h"
 
+#include "data/repositories/query_support.h"
+#include "domain/school_year.h"
 #include "platform/sql/session.h"
 
 #include <algorithm>
@@ -60,11 +62,22 @@ LibraryMergeReport LibraryMerge::run(const std::map<QString, FachOrigin>& origin
 }
 
 void LibraryMerge::retireOldClasses() {
+    // Years compare by their start year, so "2024/25" and "2024/2025" are one year; a label without
+    // a readable start year cannot be placed and stays, like a class without a year.
+    const auto classes = s_.select(
+        u"SELECT id, schuljahr FROM klassen WHERE deleted_at IS NULL AND schuljahr IS NOT NULL AND schuljahr <> ''"_s, {},
+        [](const sql::ResultRow& r) { return std::pair{r.text(u"id"), startYearOf(r.text(u"schuljahr"))}; });
+    std::optional<int> latest;
+    for (const auto& [id, year] : classes)
+        if (year && (!latest || *year > *latest)) latest = year;
+    if (!latest) return;
+    QStringList past;
+    for (const auto& [id, year] : classes)
+        if (year && *year < *latest) past << id;
+    if (past.isEmpty()) return;
     const QString stamp = now();
-    s_.exec(u"UPDATE klassen SET deleted_at = ?, updated_at = ? WHERE deleted_at IS NULL AND schuljahr IS NOT NULL "
-            "AND schuljahr <> '' AND schuljahr < (SELECT MAX(schuljahr) FROM klassen WHERE deleted_at IS NULL "
-            "AND schuljahr IS NOT NULL)"_s,
-            {stamp, stamp});
+    s_.exec(u"UPDATE klassen SET deleted_at = ?, updated_at = ? WHERE "_s + repo::inList(u"id"),
+            {stamp, stamp, repo::listArg(past)});
 }
 
 void LibraryMerge::readYears(const std::map<QString, FachOrigin>& origins) {
@@ -114,7 +127,8 @@ std::vector<std::vector<LibraryMerge::Node>> LibraryMerge::groups(const std::vec
     // Newest first: the latest school year, then the latest stamp, wins.
     for (auto& group : out)
         std::stable_sort(group.begin(), group.end(), [](const Node& a, const Node& b) {
-            if (a.year != b.year) return a.year > b.year;
+            const auto yearA = startYearOf(a.year), yearB = startYearOf(b.year);
+            if (yearA != yearB) return yearA > yearB;
             return a.updatedAt > b.updatedAt;
         });
     return out;

@@ -216,6 +216,9 @@ TEST_F(LibraryMergeTest, OnlyClassesOfEarlierSchoolYearsRetire) {
         {"two years and none", {u"2023/2024"_s, u"2024/2025"_s, std::nullopt, u"2023/2024"_s, u""_s}, {true, false, false, true, false}},
         {"one year", {u"2024/2025"_s, u"2024/2025"_s, std::nullopt}, {false, false, false}},
         {"no year", {std::nullopt, u""_s}, {false, false}},
+        // One year written two ways is one year; text order would retire the current classes.
+        {"short and long labels", {u"2024/2025"_s, u"2024/25"_s, u"2023/24"_s}, {false, false, true}},
+        {"unreadable label stays", {u"24/25"_s, u"2025/2026"_s, u"2024/2025"_s}, {false, false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,6 +238,19 @@ TEST_F(LibraryMergeTest, OnlyClassesOfEarlierSchoolYearsRetire) {
         });
         EXPECT_EQ(retired, c.retired);
     }
+}
+
+TEST_F(LibraryMergeTest, OneSchoolYearWrittenTwoWaysLeavesTheChoiceToTheStamp) {
+    job([](Session& s) {
+        s.insert(FaecherCompanion::insert(u"kurz"_s, t1(), {.title = u"Musik"_s}));
+        s.insert(FaecherCompanion::insert(u"lang"_s, t2(), {.title = u"Musik"_s}));
+    });
+    // As text "2024/25" sorts after "2024/2025" and would win although it was changed earlier.
+    mergeTwice({{u"kurz"_s, {3, u"2024/25"_s}}, {u"lang"_s, {3, u"2024/2025"_s}}});
+    job([](Session& s) {
+        EXPECT_EQ(stampsOf(s, u"faecher"_s, u"kurz"_s), kMerged);
+        EXPECT_FALSE(stampsOf(s, u"faecher"_s, u"lang"_s).deletedAt);
+    });
 }
 
 TEST_F(LibraryMergeTest, AFailingCallerTransactionTakesTheMergeBack) {
