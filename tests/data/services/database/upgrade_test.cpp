@@ -247,6 +247,17 @@ QStringList comparableDump(Session& s) {
     return dump;
 }
 
+// What opening the file ends with: the error text, or empty when it opens.
+QString openingError(const QString& path) {
+    AppDatabase db(path);
+    try {
+        await(db.run([](Session&) {}));
+        return {};
+    } catch (const std::runtime_error& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
 }  // namespace
 
 class UpgradeFromVersion : public ::testing::TestWithParam<int> {
@@ -348,16 +359,8 @@ TEST(UpgradeTest, AnOldCopyIsReplacedOrTheUpgradeStopsBeforeStep10) {
     // A folder in the copy's place cannot be removed: the file stays at version 9, unchanged.
     ASSERT_TRUE(QDir().mkpath(copy + u"/inhalt"_s));
     const QByteArray before = fileBytes(path);
-    {
-        AppDatabase db(path);
-        try {
-            await(db.run([](Session&) {}));
-            FAIL() << "the upgrade must stop";
-        } catch (const std::runtime_error& e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(u"Die alte Kopie „"_s + copy + u"“ kann nicht ersetzt werden"_s))
-                << e.what();
-        }
-    }
+    const QString error = openingError(path);
+    EXPECT_TRUE(error.startsWith(u"Die alte Kopie „"_s + copy + u"“ kann nicht ersetzt werden"_s)) << error.toStdString();
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_TRUE(QFileInfo(copy).isDir());
 
@@ -381,17 +384,10 @@ TEST(UpgradeTest, AFileOfANewerOrUnknownVersionIsRefusedUntouched) {
         const QString path = dir.file(u"mirvo.sqlite"_s);
         rawExec(path, u"CREATE TABLE zukunft (id TEXT); INSERT INTO zukunft VALUES ('a'); PRAGMA user_version = %1;"_s.arg(version));
         const QByteArray before = fileBytes(path);
-        AppDatabase db(path);
-        try {
-            await(db.run([](Session&) {}));
-            FAIL() << "a newer file must be refused";
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()),
-                      version > 0 ? u"Die Datenbank stammt aus einer neueren Version der App (Schema-Version %1); diese "
-                                    "Version kennt nur Schema-Version 28. Bitte die App aktualisieren."_s.arg(version)
-                                  : u"Die Datenbank hat die unbekannte Schema-Version %1 und wird nicht geöffnet."_s.arg(version));
-        }
-        db.close();
+        EXPECT_EQ(openingError(path),
+                  version > 0 ? u"Die Datenbank stammt aus einer neueren Version der App (Schema-Version %1); diese "
+                                "Version kennt nur Schema-Version 28. Bitte die App aktualisieren."_s.arg(version)
+                              : u"Die Datenbank hat die unbekannte Schema-Version %1 und wird nicht geöffnet."_s.arg(version));
         EXPECT_EQ(fileBytes(path), before);
         EXPECT_EQ(rawInteger(path, u"PRAGMA user_version"_s), version);
     }
