@@ -102,6 +102,14 @@ void addColumnOnce(Session& s, const sql::TableInfo& table, QStringView column) 
     s.addColumn(table, column);
 }
 
+// The rebuild of a table whose layout ALTER TABLE cannot change: `rebuilt` already holds the new layout;
+// the given columns move over and it takes the old table's place.
+void moveIntoRebuilt(Session& s, const QString& table, const QString& rebuilt, const QString& columns) {
+    s.exec(u"INSERT INTO "_s + rebuilt + u" ("_s + columns + u") SELECT "_s + columns + u" FROM "_s + table);
+    s.exec(u"DROP TABLE "_s + table);
+    s.exec(u"ALTER TABLE "_s + rebuilt + u" RENAME TO "_s + table);
+}
+
 void themeMode(Session& s) { addColumnOnce(s, EinstellungenTable::kInfo, u"theme_mode"); }
 
 // Sticker places were fractions of one day column; they become fractions of the whole week area.
@@ -171,9 +179,7 @@ void lessonsStraightInSequences(Session& s) {
         u"id, updated_at, deleted_at, title, color, sort_index, einheit_id, inhalt_delta, inhalt_text, "
         "hausaufgabe_delta, hausaufgabe_text, schuelerbeobachtung_delta, schuelerbeobachtung_text, "
         "differenzierung_delta, differenzierung_text, fachbegriffe, aue, psy, geplant, durchgefuehrt, is_doppelstunde"_s;
-    s.exec(u"INSERT INTO stunden_9 ("_s + columns + u") SELECT "_s + columns + u" FROM stunden"_s);
-    s.exec(u"DROP TABLE stunden"_s);
-    s.exec(u"ALTER TABLE stunden_9 RENAME TO stunden"_s);
+    moveIntoRebuilt(s, u"stunden"_s, u"stunden_9"_s, columns);
 }
 
 // The copy taken before step 10 lies beside the database file; a database in memory gets none.
@@ -239,10 +245,7 @@ void materialByKlassenstufe(Session& s) {
     s.exec(u"CREATE TABLE faecher_10 (id TEXT NOT NULL, updated_at TEXT NOT NULL, deleted_at TEXT NULL, "
            "title TEXT NOT NULL DEFAULT '', color INTEGER NULL, sort_index INTEGER NOT NULL DEFAULT 0, "
            "klassenstufe INTEGER NULL, PRIMARY KEY (id))"_s);
-    s.exec(u"INSERT INTO faecher_10 (id, updated_at, deleted_at, title, color, sort_index, klassenstufe) "
-           "SELECT id, updated_at, deleted_at, title, color, sort_index, klassenstufe FROM faecher"_s);
-    s.exec(u"DROP TABLE faecher"_s);
-    s.exec(u"ALTER TABLE faecher_10 RENAME TO faecher"_s);
+    moveIntoRebuilt(s, u"faecher"_s, u"faecher_10"_s, u"id, updated_at, deleted_at, title, color, sort_index, klassenstufe"_s);
 }
 
 void breakDuties(Session& s) {
@@ -317,10 +320,8 @@ void weeksMayArriveTwice(Session& s) {
         s.exec(u"CREATE TABLE wochenplaene_26 (id TEXT NOT NULL, updated_at TEXT NOT NULL, deleted_at TEXT NULL, "
                "year INTEGER NOT NULL, week INTEGER NOT NULL, planner_theme TEXT NOT NULL DEFAULT 'classic', "
                "wochentyp TEXT NULL, PRIMARY KEY (id))"_s);
-        s.exec(u"INSERT INTO wochenplaene_26 (id, updated_at, deleted_at, year, week, planner_theme, wochentyp) "
-               "SELECT id, updated_at, deleted_at, year, week, planner_theme, wochentyp FROM wochenplaene"_s);
-        s.exec(u"DROP TABLE wochenplaene"_s);
-        s.exec(u"ALTER TABLE wochenplaene_26 RENAME TO wochenplaene"_s);
+        moveIntoRebuilt(s, u"wochenplaene"_s, u"wochenplaene_26"_s,
+                        u"id, updated_at, deleted_at, year, week, planner_theme, wochentyp"_s);
     }
     s.exec(u"DELETE FROM sync_state WHERE key LIKE 'pulled:%'"_s);
 }
