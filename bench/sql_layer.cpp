@@ -1,5 +1,6 @@
 // 10,000 StundeRow inserts in one transaction and a read back of all rows, through the typed query layer
 // and through raw sqlite3 calls, on the same schema and pragmas. Target: the layer within 1.5x of raw.
+#include "bench_support.h"
 #include "data/services/database/app_database.h"
 
 #include <QCoreApplication>
@@ -201,16 +202,10 @@ Times runRaw(sql::Database& thread, sqlite3* db, const std::vector<StundeRow>& r
     return {insertMs, readMs};
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("TZ")) setenv("TZ", "Europe/Berlin", 1);
-    tzset();
+    bench::useBerlinTime();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const auto rows = makeRows();
@@ -229,11 +224,11 @@ int main(int argc, char** argv) {
         layerRead.push_back(layer.readMs);
     }
     rawThread.run([rawDb](sql::Session&) { sqlite3_close(rawDb); }).waitForFinished();
-    const double layer = median(layerInsert) + median(layerRead);
-    const double raw = median(rawInsert) + median(rawRead);
+    const double layer = bench::median(layerInsert) + bench::median(layerRead);
+    const double raw = bench::median(rawInsert) + bench::median(rawRead);
     std::printf("%d StundeRow rows, median of %d rounds\n", kRows, kRounds);
-    std::printf("typed layer: insert %8.1f ms  read %8.1f ms  total %8.1f ms\n", median(layerInsert), median(layerRead), layer);
-    std::printf("raw sqlite3: insert %8.1f ms  read %8.1f ms  total %8.1f ms\n", median(rawInsert), median(rawRead), raw);
+    std::printf("typed layer: insert %8.1f ms  read %8.1f ms  total %8.1f ms\n", bench::median(layerInsert), bench::median(layerRead), layer);
+    std::printf("raw sqlite3: insert %8.1f ms  read %8.1f ms  total %8.1f ms\n", bench::median(rawInsert), bench::median(rawRead), raw);
     std::printf("ratio layer/raw: %.2fx (target <= 1.50x) %s\n", layer / raw, layer / raw <= 1.5 ? "ok" : "TOO SLOW");
     return layer / raw <= 1.5 ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // Measures loadWeek of a full week (median of many), the time from a committed addEntry to the next
 // watchWeek delivery on the UI thread, and the statements per loadWeek for weeks of different sizes.
 // Targets: loadWeek median <= 3 ms, write-to-delivery <= 16 ms, statement count independent of the size.
+#include "bench_support.h"
 #include "data/repositories/week_plan_repository.h"
 #include "domain/iso_week.h"
 
@@ -36,16 +37,6 @@ using Steady = std::chrono::steady_clock;
 
 double msSince(Steady::time_point t0, Steady::time_point t1) {
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
 QString lessonId(int i) { return u"stunde-%1"_s.arg(i); }
@@ -148,8 +139,7 @@ void buildFiveYears(AppDatabase& db, sql::Session& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("TZ")) setenv("TZ", "Europe/Berlin", 1);
-    tzset();
+    bench::useBerlinTime();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     AppDatabase db(dir.filePath(u"five-years.sqlite"_s));
@@ -265,13 +255,13 @@ int main(int argc, char** argv) {
     query.reset();
     db.close();
 
-    const double loadMedian = median(loads);
-    const double writeMedian = median(deliveries), writeP95 = percentile(deliveries, 0.95);
+    const double loadMedian = bench::median(loads);
+    const double writeMedian = bench::median(deliveries), writeP95 = bench::percentile(deliveries, 0.95);
     const bool loadOk = loadMedian <= 3.0;
     const bool writeOk = writeMedian <= 16.0;
     const bool countOk = fullStatements == smallStatements && fullStatements <= 13 && emptyStatements < fullStatements;
     std::printf("loadWeek of a full week (35 entries): median %.2f ms, p95 %.2f ms over %d loads (target <= 3 ms) %s\n",
-                loadMedian, percentile(loads, 0.95), kLoads, loadOk ? "ok" : "TOO SLOW");
+                loadMedian, bench::percentile(loads, 0.95), kLoads, loadOk ? "ok" : "TOO SLOW");
     std::printf("committed addEntry to watchWeek delivery: median %.2f ms, p95 %.2f ms, max %.2f ms over %zu writes "
                 "(target <= 16 ms) %s\n",
                 writeMedian, writeP95, *std::max_element(deliveries.begin(), deliveries.end()), deliveries.size(),
