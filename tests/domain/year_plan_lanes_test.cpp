@@ -1,22 +1,8 @@
 #include "domain/year_plan_lanes.h"
 
+#include "year_plan_topics.h"
+
 #include <gtest/gtest.h>
-
-namespace {
-
-DateTime week(int n) { return DateTime::utcMidnight(2025, 9, 15).addDays(7 * (n - 1)); }
-
-YearTopic topic(const char* id, int from, int to, int sortIndex = 0) {
-    YearTopic t;
-    t.id = QString::fromUtf8(id);
-    t.fachId = QStringLiteral("m");
-    t.from = week(from);
-    t.to = week(to);
-    t.sortIndex = sortIndex;
-    return t;
-}
-
-}  // namespace
 
 TEST(TopicLanes, OverlapsStandSideBySideAndClustersRestart) {
     const struct {
