@@ -3,7 +3,7 @@
 // Small helpers the repositories share inside their jobs: id lists as one bound value, reads that expect
 // one row, fresh ids.
 
-#include "platform/sql/sql_value.h"
+#include "platform/sql/id_list.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,10 +21,8 @@ public:
     using std::logic_error::logic_error;
 };
 
-// `column IN (...)` over a list bound as one JSON array, so the statement text (and its prepared
-// statement) stays the same whatever the list's length. Callers skip the query for an empty list.
-QString inList(QStringView column);
-sql::SqlValue listArg(const QStringList& ids);
+using sql::inList;
+using sql::listArg;
 
 // The only row, or StateError.
 template <class Row>

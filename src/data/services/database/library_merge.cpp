@@ -1,7 +1,7 @@
 #include "data/services/database/library_merge.h"
 
-#include "data/repositories/query_support.h"
 #include "domain/school_year.h"
+#include "platform/sql/id_list.h"
 #include "platform/sql/session.h"
 
 #include <algorithm>
@@ -76,8 +76,8 @@ void LibraryMerge::retireOldClasses() {
         if (year && *year < *latest) past << id;
     if (past.isEmpty()) return;
     const QString stamp = now();
-    s_.exec(u"UPDATE klassen SET deleted_at = ?, updated_at = ? WHERE "_s + repo::inList(u"id"),
-            {stamp, stamp, repo::listArg(past)});
+    s_.exec(u"UPDATE klassen SET deleted_at = ?, updated_at = ? WHERE "_s + sql::inList(u"id"),
+            {stamp, stamp, sql::listArg(past)});
 }
 
 void LibraryMerge::readYears(const std::map<QString, FachOrigin>& origins) {

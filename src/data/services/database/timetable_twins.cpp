@@ -1,6 +1,7 @@
 #include "data/services/database/timetable_twins.h"
 
 #include "data/services/database/app_database.h"
+#include "platform/sql/id_list.h"
 
 #include <algorithm>
 #include <map>
@@ -56,14 +57,9 @@ void TimetableTwins::fold(sql::Session& s) {
                                                .isDoppelstunde = newest->isDoppelstunde},
                      u"id = ?"_s, {keeper.id});
 
-        sql::Args others;
-        QString placeholders;
-        for (std::size_t i = 1; i < group.size(); ++i) {
-            others.push_back(group[i].id);
-            placeholders += i == 1 ? u"?"_s : u", ?"_s;
-        }
-        s.update(StundenplanSlotsCompanion{.updatedAt = now, .deletedAt = now}, u"id IN ("_s + placeholders + u")"_s,
-                 others);
+        QStringList others;
+        for (std::size_t i = 1; i < group.size(); ++i) others << group[i].id;
+        s.update(StundenplanSlotsCompanion{.updatedAt = now, .deletedAt = now}, sql::inList(u"id"), {sql::listArg(others)});
     }
     tx.commit();
 }

@@ -1,6 +1,7 @@
 #include "data/services/database/week_twins.h"
 
 #include "data/services/database/app_database.h"
+#include "platform/sql/id_list.h"
 
 #include <algorithm>
 #include <map>
@@ -26,14 +27,6 @@ private:
     std::map<Key, std::size_t> index_;
     std::vector<std::vector<Row>> groups_;
 };
-
-QString placeholders(qsizetype n) {
-    QString out;
-    for (qsizetype i = 0; i < n; ++i) out += i == 0 ? u"?"_s : u", ?"_s;
-    return out;
-}
-
-sql::Args idArgs(const QStringList& ids) { return sql::Args(ids.cbegin(), ids.cend()); }
 
 // The smallest of two ids by UTF-16 code units.
 const QString& pick(const QString& a, const QString& b) { return b < a ? b : a; }
@@ -112,9 +105,8 @@ public:
         const QStringList ids(weeks.cbegin(), weeks.cend());
         Grouping<std::tuple<QString, qint64, qint64>, WochenplanAufsichtRow> breaks;
         for (const auto& row : s_.selectRows(db_.wochenplanAufsichten(),
-                                             u"WHERE deleted_at IS NULL AND wochenplan_id IN ("_s +
-                                                 placeholders(ids.size()) + u")"_s,
-                                             idArgs(ids)))
+                                             u"WHERE deleted_at IS NULL AND "_s + sql::inList(u"wochenplan_id"),
+                                             {sql::listArg(ids)}))
             breaks.add({row.wochenplanId, row.weekday, row.nachStunde}, row);
         for (auto group : breaks.groups()) {
             if (group.size() < 2) continue;
@@ -135,7 +127,7 @@ public:
         const QStringList dayIds(days.cbegin(), days.cend());
         const auto entries = s_.selectRows(
             db_.wochenplanItems(),
-            u"WHERE deleted_at IS NULL AND tag_id IN ("_s + placeholders(dayIds.size()) + u")"_s, idArgs(dayIds));
+            u"WHERE deleted_at IS NULL AND "_s + sql::inList(u"tag_id"), {sql::listArg(dayIds)});
         QStringList entryIds;
         for (const auto& e : entries) entryIds << e.id;
         const QSet<QString> withMaterial = entriesWithMaterial(entryIds);
@@ -174,22 +166,18 @@ private:
     QSet<QString> entriesWithMaterial(const QStringList& entryIds) {
         QSet<QString> out;
         if (entryIds.isEmpty()) return out;
-        const QString where =
-            u"WHERE deleted_at IS NULL AND wochenplan_item_id IN ("_s + placeholders(entryIds.size()) + u")"_s;
-        for (const auto& m : s_.selectRows(db_.materialItems(), where, idArgs(entryIds)))
+        const QString where = u"WHERE deleted_at IS NULL AND "_s + sql::inList(u"wochenplan_item_id");
+        for (const auto& m : s_.selectRows(db_.materialItems(), where, {sql::listArg(entryIds)}))
             if (m.wochenplanItemId) out.insert(*m.wochenplanItemId);
-        for (const auto& l : s_.selectRows(db_.stundenLinks(), where, idArgs(entryIds)))
+        for (const auto& l : s_.selectRows(db_.stundenLinks(), where, {sql::listArg(entryIds)}))
             if (l.wochenplanItemId) out.insert(*l.wochenplanItemId);
         return out;
     }
 
     void markDeleted(const QString& table, const QStringList& ids) {
         if (ids.isEmpty()) return;
-        sql::Args args{now_, now_};
-        args.insert(args.end(), ids.cbegin(), ids.cend());
-        s_.exec(u"UPDATE "_s + table + u" SET deleted_at = ?, updated_at = ? WHERE id IN ("_s + placeholders(ids.size()) +
-                    u")"_s,
-                args);
+        s_.exec(u"UPDATE "_s + table + u" SET deleted_at = ?, updated_at = ? WHERE "_s + sql::inList(u"id"),
+                {now_, now_, sql::listArg(ids)});
     }
 
     Session& s_;
