@@ -86,6 +86,7 @@ qint64 ResultRow::integer(QStringView key) const { return convert::toInteger(val
 double ResultRow::real(QStringView key) const { return convert::toReal(value(key), {}, key); }
 bool ResultRow::boolean(QStringView key) const { return convert::toBool(value(key), {}, key); }
 DateTime ResultRow::dateTime(QStringView key) const { return convert::toDateTime(value(key), {}, key); }
+DateTime ResultRow::calendarDate(QStringView key) const { return convert::toCalendarDate(value(key), {}, key); }
 
 std::optional<QString> ResultRow::optionalText(QStringView key) const {
     SqlValue v = value(key);
@@ -178,6 +179,15 @@ DateTime toDateTime(const SqlValue& v, QStringView prefix, QStringView column) {
         fail(prefix, column, QStringLiteral("„%1“ ist kein Zeitpunkt").arg(v.text()));
     }
     fail(prefix, column, QStringLiteral("%1 ist kein Zeitpunkt").arg(v.toString()));
+}
+
+DateTime toCalendarDate(const SqlValue& v, QStringView prefix, QStringView column) {
+    if (v.isNull()) failNull(prefix, column);
+    if (v.kind() == SqlValue::Kind::Text) {
+        if (auto d = DateTime::calendarDayOfText(v.text())) return *d;
+        fail(prefix, column, QStringLiteral("„%1“ ist kein Datum").arg(v.text()));
+    }
+    fail(prefix, column, QStringLiteral("%1 ist kein Datum").arg(v.toString()));
 }
 
 }  // namespace convert

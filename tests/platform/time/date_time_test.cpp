@@ -1,4 +1,5 @@
 #include "platform/time/date_time.h"
+#include "time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -83,15 +84,10 @@ TEST(DateTimeForms, IsoReadingRules) {
 
 TEST(DateTimeForms, OffsetOfNoWholeMinutesIsRefused) {
     // Amsterdam before 1937 ran 19 minutes 32 seconds ahead of UTC.
-    const char* old = std::getenv("TZ");
-    const QByteArray saved = old ? QByteArray(old) : QByteArray();
-    setenv("TZ", "Europe/Amsterdam", 1);
-    tzset();
+    const ScopedTimeZone amsterdam("Europe/Amsterdam");
     const DateTime local = DateTime::local(1930, 6, 1, 12);
     EXPECT_EQ(local.offsetSeconds() % 60, 32);
     EXPECT_FALSE(local.toSqlText().has_value());
-    setenv("TZ", saved.isEmpty() ? "Europe/Berlin" : saved.constData(), 1);
-    tzset();
 }
 
 TEST(DateTimeCalendar, DaylightSavingDaysInBerlin) {

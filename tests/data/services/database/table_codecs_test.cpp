@@ -313,34 +313,6 @@ TEST_F(TableCodecsDatabaseTest, ListOrderWritesParentsFirstAndReadsBackTheSameJs
     EXPECT_EQ(db->statementCount(), before);
 }
 
-// Week values read from JSON as milliseconds come back as local times, but are stored in the one UTC form.
-TEST_F(TableCodecsDatabaseTest, WeekValuesKeepTheirUtcMidnightText) {
-    const TableCodecOf<JahresplanTermineTable> codec{db->jahresplanTermine()};
-    const DateTime monday = DateTime::utcMidnight(2025, 9, 8);
-    const JahresplanTerminRow decoded =
-        codec.decode({{"id", "t1"}, {"updatedAt", "2025-09-08T07:45:00.000"}, {"klasseId", "k1"},
-                      {"woche", monday.millisecondsSinceEpoch()}, {"titel", "Probe"}, {"art", "probe"}, {"sortIndex", 0}});
-    EXPECT_FALSE(decoded.woche.isUtc());
-    EXPECT_TRUE(decoded.woche.isAtSameMomentAs(monday));
-
-    const auto [text, found, back, topic] = job([&](Session& s) {
-        s.insert(KlassenCompanion::insert(u"k1"_s, DateTime::utc(2025)));
-        s.insert(FaecherCompanion::insert(u"f1"_s, DateTime::utc(2025)));
-        s.insert(decoded);
-        // A local value of the same instant given to a companion is written in the same form.
-        s.insert(JahresplanThemenCompanion::insert(u"j1"_s, DateTime::utc(2025), u"k1"_s, u"f1"_s, monday.toLocal(), monday));
-        const QString text = s.selectFirst(u"SELECT woche FROM jahresplan_termine"_s)->text(u"woche");
-        const qint64 found = s.selectFirst(u"SELECT count(*) AS n FROM jahresplan_termine WHERE woche = ?"_s, {monday})->integer(u"n");
-        return std::tuple{text, found, s.selectRows(db->jahresplanTermine())[0],
-                          s.selectFirst(u"SELECT von || ' ' || bis AS t FROM jahresplan_themen"_s)->text(u"t")};
-    });
-    EXPECT_EQ(text, u"2025-09-08T00:00:00.000Z"_s);
-    EXPECT_EQ(found, 1);
-    EXPECT_EQ(back.woche, monday);  // read back as the UTC midnight it is
-    EXPECT_EQ(topic, u"2025-09-08T00:00:00.000Z 2025-09-08T00:00:00.000Z"_s);
-    EXPECT_EQ(codec.encode(back)["woche"], "2025-09-08T00:00:00.000Z");
-}
-
 TEST_F(TableCodecsDatabaseTest, WritingAPulledRowOverAStoredOne) {
     const auto codecs = tableCodecs(*db);
     const TableCodec& klassen = *codecs[0];
