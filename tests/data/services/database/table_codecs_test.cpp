@@ -220,6 +220,18 @@ TEST(TableCodecsTest, ValueKindsOfTheJsonForm) {
     EXPECT_EQ(refusal("updatedAt", "gestern"), RowJsonError::Kind::Format);
     EXPECT_EQ(refusal("updatedAt", true), RowJsonError::Kind::Format);
     EXPECT_EQ(refusal("updatedAt", 9'000'000'000'000'000LL), RowJsonError::Kind::Format);
+    // Beyond the years a DateTime holds, as milliseconds or as text: refused, not wrapped into another year.
+    EXPECT_EQ(refusal("updatedAt", 1'000'000'000'000'000LL), RowJsonError::Kind::Format);
+    EXPECT_EQ(refusal("updatedAt", "+100000-01-01T00:00:00Z"), RowJsonError::Kind::Format);
+    EXPECT_EQ(refusal("updatedAt", DateTime::kMaxMicros / 1000), std::nullopt);
+    EXPECT_EQ(refusal("updatedAt", DateTime::kMaxMicros / 1000 + 1), RowJsonError::Kind::Format);
+    EXPECT_EQ(refusal("updatedAt", DateTime::kMinMicros / 1000 - 1), RowJsonError::Kind::Format);
+    EXPECT_EQ(refusal("updatedAt", "-32767-01-01T00:00:00.000Z"), std::nullopt);
+    // Local time before 1893 was Berlin's mean time (+00:53:28), which no stored text can carry.
+    EXPECT_EQ(refusal("updatedAt", "1890-06-01T12:00:00.000"), RowJsonError::Kind::Format);
+    EXPECT_EQ(refusal("updatedAt", DateTime::utc(1890, 6, 1, 12).millisecondsSinceEpoch()), RowJsonError::Kind::Format);
+    EXPECT_EQ(refusal("updatedAt", "1890-06-01T12:00:00.000Z"), std::nullopt);
+    EXPECT_EQ(refusal("updatedAt", "1893-04-01T00:00:00.000"), std::nullopt);
     EXPECT_EQ(refusal("sortIndex", 3), std::nullopt);
     EXPECT_THROW(stickers.decode(Json::array()), RowJsonError);
 
@@ -310,6 +322,9 @@ TEST_F(TableCodecsDatabaseTest, ListOrderWritesParentsFirstAndReadsBackTheSameJs
     // Undecodable JSON is refused before any SQL.
     const quint64 before = db->statementCount();
     EXPECT_THROW(job([&](Session& s) { codecs[0]->write(s, Json{{"id", "k"}}, TableCodec::Write::Upsert); }), RowJsonError);
+    Json meanTime = sampleJson(codecs[0]->info());
+    meanTime["updatedAt"] = "1880-01-01T08:00:00.000";
+    EXPECT_THROW(job([&](Session& s) { codecs[0]->write(s, meanTime, TableCodec::Write::InsertOrUpdate); }), RowJsonError);
     EXPECT_EQ(db->statementCount(), before);
 }
 
