@@ -229,6 +229,8 @@ using PlainField = typename FieldOf<Table::kColumns[I].type>::type;
 
 // A table whose rows have a fixed id (the settings row, the profile row) specialises this with static
 // `make` overloads; they then stand beside the generic insert form: EinstellungenCompanion::insert(now).
+// The specialisation comes before SQL_DECLARE_TABLE of its table (forward-declaring the table and the
+// companion): declaring the companion instantiates InsertShortcut<Table>.
 template <class Table>
 struct InsertShortcut {};
 
