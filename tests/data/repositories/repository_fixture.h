@@ -9,16 +9,45 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 
 // A provider container over a fresh temporary database file and a clock the test sets.
 class RepositoryFixture : public ::testing::Test {
 protected:
+    // The clock's reading and how far it moves on after each reading (0: it stands still). Jobs read it on
+    // the database worker, so tests that let it move read and set it through clockNow / setClock.
+    struct ClockState {
+        std::mutex mutex;
+        qint64 stepMicros = 0;
+    };
+
     TempDir dir;
     std::shared_ptr<DateTime> now = std::make_shared<DateTime>(DateTime::local(2025, 1, 13, 8, 0, 0, 125));
+    std::shared_ptr<ClockState> clockState = std::make_shared<ClockState>();
     state::ProviderContainer container{std::vector<state::Override>{
         databaseProviderOverride(dir.file(QStringLiteral("test.sqlite"))),
-        clockProvider.overrideWithValue([now = now] { return *now; }),
+        clockProvider.overrideWithValue([now = now, clockState = clockState] {
+            std::lock_guard lock(clockState->mutex);
+            const DateTime reading = *now;
+            *now = now->addMicroseconds(clockState->stepMicros);
+            return reading;
+        }),
     }};
+
+    // From now on every reading is `micros` later than the one before.
+    void moveClockOnBy(qint64 micros) {
+        std::lock_guard lock(clockState->mutex);
+        clockState->stepMicros = micros;
+    }
+    // The next reading.
+    DateTime clockNow() {
+        std::lock_guard lock(clockState->mutex);
+        return *now;
+    }
+    void setClock(const DateTime& time) {
+        std::lock_guard lock(clockState->mutex);
+        *now = time;
+    }
 
     AppDatabase& db() { return *container.read(databaseProvider); }
     Clock clock() { return container.read(clockProvider); }
