@@ -11,6 +11,16 @@
 #include <memory>
 #include <mutex>
 
+// Rows print as their text form in failure messages.
+template <class Row>
+    requires requires(const Row& r) {
+        typename Row::Table;
+        { r.toString() } -> std::convertible_to<QString>;
+    }
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.toString().toStdString();
+}
+
 // A provider container over a fresh temporary database file and a clock the test sets.
 class RepositoryFixture : public ::testing::Test {
 protected:
@@ -24,15 +34,11 @@ protected:
     TempDir dir;
     std::shared_ptr<DateTime> now = std::make_shared<DateTime>(DateTime::local(2025, 1, 13, 8, 0, 0, 125));
     std::shared_ptr<ClockState> clockState = std::make_shared<ClockState>();
-    state::ProviderContainer container{std::vector<state::Override>{
-        databaseProviderOverride(dir.file(QStringLiteral("test.sqlite"))),
-        clockProvider.overrideWithValue([now = now, clockState = clockState] {
-            std::lock_guard lock(clockState->mutex);
-            const DateTime reading = *now;
-            *now = now->addMicroseconds(clockState->stepMicros);
-            return reading;
-        }),
-    }};
+    state::ProviderContainer container;
+
+    // `overrides` come after the database and the clock (a repository made with a test's generator, say).
+    explicit RepositoryFixture(std::vector<state::Override> overrides = {})
+        : container(withDatabaseAndClock(std::move(overrides))) {}
 
     // From now on every reading is `micros` later than the one before.
     void moveClockOnBy(qint64 micros) {
@@ -55,6 +61,21 @@ protected:
     template <class F>
     auto job(F&& f) {
         return await(db().run(std::forward<F>(f)));
+    }
+
+private:
+    std::vector<state::Override> withDatabaseAndClock(std::vector<state::Override> more) {
+        std::vector<state::Override> all{
+            databaseProviderOverride(dir.file(QStringLiteral("test.sqlite"))),
+            clockProvider.overrideWithValue([now = now, clockState = clockState] {
+                std::lock_guard lock(clockState->mutex);
+                const DateTime reading = *now;
+                *now = now->addMicroseconds(clockState->stepMicros);
+                return reading;
+            }),
+        };
+        all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        return all;
     }
 };
 
