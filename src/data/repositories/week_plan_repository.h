@@ -3,6 +3,7 @@
 #include "data/repositories/placement_reader.h"
 #include "data/services/database/app_database.h"
 #include "domain/holidays.h"
+#include "domain/iso_week.h"
 #include "domain/models/week_plan.h"
 #include "domain/week_rhythm.h"
 #include "platform/sql/live_query.h"
@@ -138,16 +139,11 @@ public:
     // The German notice for a restore that brought nothing back; none for `restored`.
     static std::optional<QString> restoreNotice(WeekRestore outcome);
 
-    struct AvailableWeek {
-        int week = 0;
-        int year = 0;  // ISO week-based year
-        friend bool operator==(const AvailableWeek&, const AvailableWeek&) = default;
-    };
-    // The live weeks, newest first; two live rows of one week are listed twice.
-    QFuture<QList<AvailableWeek>> loadAvailableWeeks() const;
+    // The ISO weeks of the live week rows, newest first; two live rows of one week are listed twice.
+    QFuture<QList<IsoWeek>> loadAvailableWeeks() const;
     // The same now and after every write to wochenplaene. Callers end the stream on a failed read.
-    std::unique_ptr<sql::LiveQuery<QList<AvailableWeek>>> watchAvailableWeeks(
-        std::function<void(const QList<AvailableWeek>&)> onData, std::function<void(std::exception_ptr)> onError) const;
+    std::unique_ptr<sql::LiveQuery<QList<IsoWeek>>> watchAvailableWeeks(
+        std::function<void(const QList<IsoWeek>&)> onData, std::function<void(std::exception_ptr)> onError) const;
 
 private:
     struct Continuations {

@@ -146,8 +146,8 @@ std::optional<QString> WeekPlanRepository::restoreNotice(WeekRestore outcome) {
 
 namespace {
 
-QList<WeekPlanRepository::AvailableWeek> availableWeeks(sql::Session& s) {
-    QList<WeekPlanRepository::AvailableWeek> weeks;
+QList<IsoWeek> availableWeeks(sql::Session& s) {
+    QList<IsoWeek> weeks;
     for (const auto& row : s.select(u"SELECT week, year FROM wochenplaene WHERE deleted_at IS NULL ORDER BY year DESC, week DESC"_s))
         weeks.append({.week = int(row.integer(u"week")), .year = int(row.integer(u"year"))});
     return weeks;
@@ -155,12 +155,12 @@ QList<WeekPlanRepository::AvailableWeek> availableWeeks(sql::Session& s) {
 
 }  // namespace
 
-QFuture<QList<WeekPlanRepository::AvailableWeek>> WeekPlanRepository::loadAvailableWeeks() const {
+QFuture<QList<IsoWeek>> WeekPlanRepository::loadAvailableWeeks() const {
     return db_->run([](sql::Session& s) { return availableWeeks(s); });
 }
 
-std::unique_ptr<sql::LiveQuery<QList<WeekPlanRepository::AvailableWeek>>> WeekPlanRepository::watchAvailableWeeks(
-    std::function<void(const QList<AvailableWeek>&)> onData, std::function<void(std::exception_ptr)> onError) const {
-    return std::make_unique<sql::LiveQuery<QList<AvailableWeek>>>(*db_, QStringList{u"wochenplaene"_s}, availableWeeks,
+std::unique_ptr<sql::LiveQuery<QList<IsoWeek>>> WeekPlanRepository::watchAvailableWeeks(
+    std::function<void(const QList<IsoWeek>&)> onData, std::function<void(std::exception_ptr)> onError) const {
+    return std::make_unique<sql::LiveQuery<QList<IsoWeek>>>(*db_, QStringList{u"wochenplaene"_s}, availableWeeks,
                                                                   std::move(onData), std::move(onError));
 }

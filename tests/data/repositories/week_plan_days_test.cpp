@@ -8,7 +8,6 @@
 using namespace Qt::StringLiterals;
 
 using WeekRestore = WeekPlanRepository::WeekRestore;
-using AvailableWeek = WeekPlanRepository::AvailableWeek;
 
 namespace {
 
@@ -266,20 +265,20 @@ TEST_F(WeekDaysTest, AvailableWeeksAreNewestFirstAndFollowCreatingAndDeleting) {
         s.insert(WochenplaeneCompanion::insert(u"wochenplan-2025-01"_s, t, 2025, 1));
         s.insert(WochenplaeneCompanion::insert(u"wochenplan-2025-02"_s, t, 2025, 2, {.deletedAt = t}));
     });
-    const QList<AvailableWeek> expected{{52, 2025}, {1, 2025}, {52, 2024}};
+    const QList<IsoWeek> expected{{52, 2025}, {1, 2025}, {52, 2024}};
     EXPECT_EQ(await(repository().loadAvailableWeeks()), expected);
 
-    Deliveries<QList<AvailableWeek>> seen;
+    Deliveries<QList<IsoWeek>> seen;
     auto query = repository().watchAvailableWeeks(
-        [&](const auto& weeks) { seen.values.push_back(AsyncValue<QList<AvailableWeek>>::data(weeks)); },
-        [&](std::exception_ptr e) { seen.values.push_back(AsyncValue<QList<AvailableWeek>>::error(repo::errorMessage(e), e)); });
+        [&](const auto& weeks) { seen.values.push_back(AsyncValue<QList<IsoWeek>>::data(weeks)); },
+        [&](std::exception_ptr e) { seen.values.push_back(AsyncValue<QList<IsoWeek>>::error(repo::errorMessage(e), e)); });
     ASSERT_TRUE(seen.waitForData(1));
     EXPECT_EQ(seen.lastData(), expected);
 
     createWeek();  // week 3 of 2025
     ASSERT_TRUE(seen.waitForData(2));
-    EXPECT_EQ(seen.lastData(), (QList<AvailableWeek>{{52, 2025}, {3, 2025}, {1, 2025}, {52, 2024}}));
+    EXPECT_EQ(seen.lastData(), (QList<IsoWeek>{{52, 2025}, {3, 2025}, {1, 2025}, {52, 2024}}));
     await(repository().deleteWeek(u"wochenplan-2025-52"_s));
     ASSERT_TRUE(seen.waitForData(3));
-    EXPECT_EQ(seen.lastData(), (QList<AvailableWeek>{{3, 2025}, {1, 2025}, {52, 2024}}));
+    EXPECT_EQ(seen.lastData(), (QList<IsoWeek>{{3, 2025}, {1, 2025}, {52, 2024}}));
 }
