@@ -6,6 +6,7 @@
 #include "data/services/database/database_provider.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -132,12 +133,8 @@ const state::Provider<std::shared_ptr<MaterialRepository>> materialRepositoryPro
 const state::ProviderFamily<AsyncValue<QList<MaterialItemRow>>, ContentOwner> materialProvider{
     u"materialProvider"_s,
     [](state::Ref& ref, const ContentOwner& owner) {
-        const auto repository = ref.watch(materialRepositoryProvider);
         return repo::liveStream<QList<MaterialItemRow>>(
-            ref,
-            [repository, owner](auto onData, auto onError) {
-                return repository->watchFor(owner, std::move(onData), std::move(onError));
-            },
+            ref, std::bind_front(&MaterialRepository::watchFor, ref.watch(materialRepositoryProvider), owner),
             repo::StreamErrors::endStream);
     },
     state::Lifetime::autoDispose};
@@ -145,12 +142,8 @@ const state::ProviderFamily<AsyncValue<QList<MaterialItemRow>>, ContentOwner> ma
 const state::ProviderFamily<AsyncValue<QList<WeekMaterial>>, IsoWeek> weekMaterialProvider{
     u"weekMaterialProvider"_s,
     [](state::Ref& ref, const IsoWeek& week) {
-        const auto repository = ref.watch(materialRepositoryProvider);
         return repo::liveStream<QList<WeekMaterial>>(
-            ref,
-            [repository, week](auto onData, auto onError) {
-                return repository->watchForWeek(week.week, week.year, std::move(onData), std::move(onError));
-            },
+            ref, std::bind_front(&MaterialRepository::watchForWeek, ref.watch(materialRepositoryProvider), week.week, week.year),
             repo::StreamErrors::endStream);
     },
     state::Lifetime::autoDispose};

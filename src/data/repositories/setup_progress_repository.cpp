@@ -3,6 +3,8 @@
 #include "data/repositories/live_stream.h"
 #include "data/services/database/database_provider.h"
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 SetupProgressRepository::SetupProgressRepository(AppDatabase& db) : db_(&db) {}
@@ -29,8 +31,7 @@ const state::Provider<std::shared_ptr<SetupProgressRepository>> setupProgressRep
 
 const state::Provider<AsyncValue<SetupProgress>> setupProgressProvider{
     u"setupProgressProvider"_s, [](state::Ref& ref) {
-        const auto repository = ref.watch(setupProgressRepositoryProvider);
         return repo::liveStream<SetupProgress>(
-            ref, [repository](auto onData, auto onError) { return repository->watch(std::move(onData), std::move(onError)); },
+            ref, std::bind_front(&SetupProgressRepository::watch, ref.watch(setupProgressRepositoryProvider)),
             repo::StreamErrors::endStream);
     }};

@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -91,8 +92,7 @@ const state::Provider<std::shared_ptr<SpecialPeriodRepository>> specialPeriodRep
 
 const state::Provider<AsyncValue<QList<SonderstundeRow>>> specialPeriodsProvider{
     u"specialPeriodsProvider"_s, [](state::Ref& ref) {
-        const auto repository = ref.watch(specialPeriodRepositoryProvider);
         return repo::liveStream<QList<SonderstundeRow>>(
-            ref, [repository](auto onData, auto onError) { return repository->watchAll(std::move(onData), std::move(onError)); },
+            ref, std::bind_front(&SpecialPeriodRepository::watchAll, ref.watch(specialPeriodRepositoryProvider)),
             repo::StreamErrors::endStream);
     }};
