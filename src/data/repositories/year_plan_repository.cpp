@@ -535,8 +535,9 @@ QFuture<DateTime> YearPlanRepository::importPlan(const QString& klasseId, YearPl
 
 QFuture<void> YearPlanRepository::undoImport(const QString& klasseId, const DateTime& stamp) const {
     return db_->run([self = *this, klasseId, stamp](sql::Session& s) {
-        // The rows removed here must not carry the stamp, or the second step would bring them back at once.
-        const DateTime now = _later(self.clock_(), stamp.addMicroseconds(1));
+        // The rows removed here get a stamp no row of the class carries yet: not the import's, or the second
+        // step would bring them back at once, nor one a later undo could mistake for its own.
+        const DateTime now = self._freshStamp(s, klasseId);
         s.transaction([&] {
             for (const QString& table : planTables()) {
                 s.exec(u"UPDATE "_s + table +
