@@ -38,11 +38,8 @@ constexpr int kWrites = 60;
 constexpr int kImports = 15;
 constexpr int kImportEntries = 200;
 
-using Steady = std::chrono::steady_clock;
-
-double msSince(Steady::time_point t0, Steady::time_point t1) {
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
+using bench::msSince;
+using bench::Steady;
 
 QString klasseId(int k) { return u"klasse-%1"_s.arg(k); }
 QString fachId(int f) { return u"fach-%1"_s.arg(f); }

@@ -184,20 +184,28 @@ QFuture<void> TimetableRepository::removeSlot(const QString& slotId) const {
     });
 }
 
-QFuture<void> TimetableRepository::teachTogether(const QString& slotId) const {
-    return db_->run([self = *this, slotId](sql::Session& s) {
+QFuture<void> TimetableRepository::reshapePeriod(const QString& slotId, Reshape reshape) const {
+    return db_->run([self = *this, slotId, reshape = std::move(reshape)](sql::Session& s) {
         s.transaction([&] {
             const DateTime stamp = self.clock_();
             const auto period = self._periodOf(s, slotId);
-            const std::optional<QString> type = chosen(period, slotId).wochentyp;
+            const StundenplanSlotRow& picked = chosen(period, slotId);
             for (const auto& slot : period) {
-                if (slot.wochentyp != type) continue;
-                if (slot.id == slotId)
-                    s.update(StundenplanSlotsCompanion{.updatedAt = stamp, .stufe = kNull}, u"id = ?"_s, {slot.id});
-                else
-                    s.update(StundenplanSlotsCompanion{.updatedAt = stamp, .deletedAt = stamp}, u"id = ?"_s, {slot.id});
+                std::optional<StundenplanSlotsCompanion> change = reshape(slot, picked, stamp);
+                if (!change) continue;
+                change->updatedAt = stamp;
+                s.update(*change, u"id = ?"_s, {slot.id});
             }
         });
+    });
+}
+
+QFuture<void> TimetableRepository::teachTogether(const QString& slotId) const {
+    return reshapePeriod(slotId, [](const StundenplanSlotRow& slot, const StundenplanSlotRow& chosen,
+                                    const DateTime& stamp) -> std::optional<StundenplanSlotsCompanion> {
+        if (slot.wochentyp != chosen.wochentyp) return std::nullopt;  // the other week type stays
+        if (slot.id == chosen.id) return StundenplanSlotsCompanion{.stufe = kNull};
+        return StundenplanSlotsCompanion{.deletedAt = stamp};
     });
 }
 
@@ -234,18 +242,10 @@ QFuture<void> TimetableRepository::swapWeeks(const QString& slotId) const {
 }
 
 QFuture<void> TimetableRepository::everyWeek(const QString& slotId) const {
-    return db_->run([self = *this, slotId](sql::Session& s) {
-        s.transaction([&] {
-            const DateTime stamp = self.clock_();
-            const auto period = self._periodOf(s, slotId);
-            const std::optional<QString> type = chosen(period, slotId).wochentyp;
-            for (const auto& slot : period) {
-                if (slot.wochentyp == type)
-                    s.update(StundenplanSlotsCompanion{.updatedAt = stamp, .wochentyp = kNull}, u"id = ?"_s, {slot.id});
-                else
-                    s.update(StundenplanSlotsCompanion{.updatedAt = stamp, .deletedAt = stamp}, u"id = ?"_s, {slot.id});
-            }
-        });
+    return reshapePeriod(slotId, [](const StundenplanSlotRow& slot, const StundenplanSlotRow& chosen,
+                                    const DateTime& stamp) -> std::optional<StundenplanSlotsCompanion> {
+        if (slot.wochentyp == chosen.wochentyp) return StundenplanSlotsCompanion{.wochentyp = kNull};
+        return StundenplanSlotsCompanion{.deletedAt = stamp};
     });
 }
 

@@ -114,6 +114,11 @@ private:
     // The period of the slot with that id, removed or not; fails when no row has the id.
     QList<StundenplanSlotRow> _periodOf(sql::Session& s, const QString& slotId) const;
     std::optional<StundenplanAufsichtRow> _dutyAt(sql::Session& s, int weekday, int nachStunde) const;
+    // One transaction, one stamp: each slot of the chosen slot's period gets the change `reshape` gives it
+    // (none: untouched), stamped. Fails before writing when the chosen slot is no longer live.
+    using Reshape = std::function<std::optional<StundenplanSlotsCompanion>(
+        const StundenplanSlotRow& slot, const StundenplanSlotRow& chosen, const DateTime& stamp)>;
+    QFuture<void> reshapePeriod(const QString& slotId, Reshape reshape) const;
     // Moves the slots to the cell.
     void place(sql::Session& s, const QList<StundenplanSlotRow>& rows, qint64 weekday, qint64 position,
                const DateTime& stamp) const;
