@@ -100,8 +100,8 @@ std::unique_ptr<sql::LiveQuery<QList<StundenplanAufsichtRow>>> TimetableReposito
 // ---- The whole template
 
 QFuture<DateTime> TimetableRepository::clearAll() const {
-    const DateTime stamp = clock_();
-    return db_->run([stamp](sql::Session& s) {
+    return db_->run([self = *this](sql::Session& s) {
+        const DateTime stamp = self.clock_();
         s.transaction([&] {
             for (const QString& table : _templateTables())
                 s.exec(u"UPDATE "_s + table + u" SET deleted_at = ?, updated_at = ? WHERE deleted_at IS NULL"_s, {stamp, stamp});
