@@ -13,9 +13,8 @@ using namespace Qt::StringLiterals;
 MaterialRepository::MaterialRepository(AppDatabase& db, Clock clock) : db_(&db), clock_(std::move(clock)) {}
 
 QList<MaterialItemRow> MaterialRepository::loadFor(sql::Session& s, const ContentOwner& owner) const {
-    auto rows = s.selectRows(db_->materialItems(), u"WHERE "_s + owner.column() + u" = ? AND deleted_at IS NULL ORDER BY sort_index"_s,
-                             {owner.id});
-    return QList<MaterialItemRow>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    return repo::toList(s.selectRows(
+        db_->materialItems(), u"WHERE "_s + owner.column() + u" = ? AND deleted_at IS NULL ORDER BY sort_index"_s, {owner.id}));
 }
 
 QFuture<QList<MaterialItemRow>> MaterialRepository::loadFor(const ContentOwner& owner) const {

@@ -27,8 +27,7 @@ QList<SubjectColor> colourOrder() {
 SpecialPeriodRepository::SpecialPeriodRepository(AppDatabase& db, Clock clock) : db_(&db), clock_(std::move(clock)) {}
 
 QList<SonderstundeRow> SpecialPeriodRepository::_all(sql::Session& s) const {
-    auto rows = s.selectRows(db_->sonderstunden(), u"WHERE deleted_at IS NULL ORDER BY sort_index, title"_s);
-    return QList<SonderstundeRow>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    return repo::toList(s.selectRows(db_->sonderstunden(), u"WHERE deleted_at IS NULL ORDER BY sort_index, title"_s));
 }
 
 QFuture<QList<SonderstundeRow>> SpecialPeriodRepository::loadAll() const {

@@ -6,9 +6,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+using repo::kNull;
 
-constexpr std::nullopt_t kNull = std::nullopt;
+namespace {
 
 QStringList idsFrom(sql::Session& s, const QString& sql, const sql::Args& args) {
     QStringList ids;
