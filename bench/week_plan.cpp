@@ -33,11 +33,8 @@ constexpr int kPeriods = 7;        // 5 days x 7 periods = 35 entries a week
 constexpr int kLoads = 300;
 constexpr int kWrites = 60;
 
-using Steady = std::chrono::steady_clock;
-
-double msSince(Steady::time_point t0, Steady::time_point t1) {
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
+using bench::msSince;
+using bench::Steady;
 
 QString lessonId(int i) { return u"stunde-%1"_s.arg(i); }
 
