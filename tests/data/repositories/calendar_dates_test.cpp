@@ -83,10 +83,14 @@ TEST_F(CalendarDatesTest, ADateKeepsItsDayInEveryZoneAndForEveryReader) {
                 return std::pair{s.selectFirst(u"SELECT date FROM wochenplan_tage"_s)->text(u"date"),
                                  s.selectRows(db().wochenplanTage()).at(0)};
             });
-            if (!c.olderText) EXPECT_EQ(text, u"2024-09-02T00:00:00.000Z"_s);
+            if (!c.olderText) {
+                EXPECT_EQ(text, u"2024-09-02T00:00:00.000Z"_s);
+            }
             EXPECT_EQ(row.date, kDay);
             EXPECT_EQ(row.toJson()["date"], "2024-09-02T00:00:00.000Z");
-            if (c.json) EXPECT_EQ(TableCodecOf<WochenplanTageTable>{db().wochenplanTage()}.decode(*c.json()), row);
+            if (c.json) {
+                EXPECT_EQ(TableCodecOf<WochenplanTageTable>{db().wochenplanTage()}.decode(*c.json()), row);
+            }
 
             // The week's day and the entry's placement read the same stored row as the same day.
             const auto week = await(repository().loadWeek(36, 2024));

@@ -166,7 +166,9 @@ TEST(DateTimeRange, ReadersRefuseYearsBeyondTheRangeAndNothingWraps) {
         EXPECT_EQ(DateTime::parseIso8601(text).has_value(), c.held);
         EXPECT_EQ(DateTime::fromSqlText(text).has_value(), c.held);
         EXPECT_EQ(DateTime::calendarDayOfText(text).has_value(), c.dayHeld);
-        if (!c.held) EXPECT_THROW(sql::ResultRow({u"t"_s}, {sql::SqlValue(text)}).dateTime(u"t"), sql::MappingError);
+        if (!c.held) {
+            EXPECT_THROW(sql::ResultRow({u"t"_s}, {sql::SqlValue(text)}).dateTime(u"t"), sql::MappingError);
+        }
     }
 
     // The edges read back as what they write, and a local value at the last instant shows the next year
