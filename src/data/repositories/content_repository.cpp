@@ -156,10 +156,6 @@ QString intListArg(const QList<int>& values) {
     return u'[' + parts.join(u',') + u']';
 }
 
-sql::SqlValue optionalInt(std::optional<int> value) {
-    return value ? sql::SqlValue(qint64(*value)) : sql::SqlValue();
-}
-
 // Grade levels as stored and as asked; none equals none.
 bool sameGrade(const std::optional<qint64>& stored, std::optional<int> asked) {
     if (!stored || !asked) return !stored && !asked;
@@ -285,7 +281,7 @@ QList<ContentEntry> ContentRepository::sequenzContents(Session& s, const QString
 
 QList<ContentNode> ContentRepository::subjectsOf(Session& s, std::optional<int> klassenstufe) const {
     QList<ContentNode> subjects = nodesOf(nodeRows(
-        s, ContentLevel::fach, u"WHERE deleted_at IS NULL AND klassenstufe IS ?"_s + kLiveBySortIndex, {optionalInt(klassenstufe)}));
+        s, ContentLevel::fach, u"WHERE deleted_at IS NULL AND klassenstufe IS ?"_s + kLiveBySortIndex, {klassenstufe}));
     for (auto& subject : subjects) subject.stufen.clear();
     return subjects;
 }
@@ -294,7 +290,7 @@ QHash<QString, SubjectSummary> ContentRepository::subjectSummaries(Session& s, s
     QHash<QString, SubjectSummary> out;
     QStringList subjects;
     for (const auto& r : s.select(u"SELECT id FROM faecher WHERE deleted_at IS NULL AND klassenstufe IS ?"_s,
-                                  {optionalInt(klassenstufe)}))
+                                  {klassenstufe}))
         subjects << r.text(u"id");
     if (subjects.isEmpty()) return out;
     for (const QString& id : subjects) out.insert(id, {});
@@ -438,7 +434,7 @@ PlanningProgress ContentRepository::planningProgress(Session& s, const std::opti
     const PlacementReader reader(*db_);
     const auto placed = reader.entries(
         s, {u"i.klasse_id = ? AND i.id IS NOT ? AND "_s + repo::inList(u"i.stunde_id"),
-            {klasseId, forEntryId ? sql::SqlValue(*forEntryId) : sql::SqlValue(), repo::listArg(idsOf(lessons))}});
+            {klasseId, forEntryId, repo::listArg(idsOf(lessons))}});
     for (const PlacedEntry& p : placed)
         if (schoolYearOf(p.placement.date) == schuljahr) progress.placements[*p.entry.stundeId].append(p.placement);
 
@@ -539,7 +535,7 @@ qint64 ContentRepository::_nextSortIndex(Session& s, ContentLevel level, const Q
 
 qint64 ContentRepository::_nextSubjectIndex(Session& s, std::optional<int> klassenstufe) const {
     const auto largest = s.selectFirst(u"SELECT max(sort_index) AS m FROM faecher WHERE deleted_at IS NULL AND klassenstufe IS ?"_s,
-                                       {optionalInt(klassenstufe)})
+                                       {klassenstufe})
                              ->optionalInteger(u"m");
     return largest ? *largest + 1 : 0;
 }
