@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 using sql::Session;
@@ -72,12 +74,26 @@ struct NodeRow {
     QString parentId;
     bool inSequenz = false;
     QStringList searchTexts{};  // a lesson's further texts, when asked for
+    qint64 rowNo = 0;           // the rowid: the order of rows with equal sort index
 };
+
+// The parent id of a node row: its parent column; a Stunde's unit, else its Sequenz.
+QString parentExpression(ContentLevel level) {
+    switch (level) {
+    case ContentLevel::klasse:
+    case ContentLevel::fach: return u"NULL"_s;
+    case ContentLevel::stunde: return u"ifnull(einheit_id, sequenz_id)"_s;
+    case ContentLevel::lernbereich:
+    case ContentLevel::sequenz:
+    case ContentLevel::einheit: break;
+    }
+    return contentParentColumn(level);
+}
 
 // The select list of a node: what its detail and grade levels are made of, per level. Rich-text deltas stay
 // in the database: the tree never needs them.
 QString nodeSelect(ContentLevel level, bool withSearchTexts = false) {
-    QString detail = u"''"_s, stufen = u"''"_s, parent = u"NULL"_s, inSequenz = u"0"_s, more;
+    QString detail = u"''"_s, stufen = u"''"_s, inSequenz = u"0"_s, more;
     switch (level) {
     case ContentLevel::klasse:
         detail = u"ifnull(schuljahr, '')"_s;
@@ -85,37 +101,42 @@ QString nodeSelect(ContentLevel level, bool withSearchTexts = false) {
         break;
     case ContentLevel::fach: stufen = u"ifnull(CAST(klassenstufe AS TEXT), '')"_s; break;
     case ContentLevel::lernbereich:
-    case ContentLevel::sequenz: parent = contentParentColumn(level); break;
-    case ContentLevel::einheit:
-        detail = u"inhalt"_s;
-        parent = u"sequenz_id"_s;
-        break;
+    case ContentLevel::sequenz: break;
+    case ContentLevel::einheit: detail = u"inhalt"_s; break;
     case ContentLevel::stunde:
         detail = u"inhalt_text"_s;
-        parent = u"ifnull(einheit_id, sequenz_id)"_s;
         inSequenz = u"einheit_id IS NULL"_s;
         if (withSearchTexts) more = u", hausaufgabe_text, differenzierung_text, fachbegriffe"_s;
         break;
     }
-    return u"SELECT id, title, sort_index, color, %1 AS detail, %2 AS stufen, %3 AS parent_id, %4 AS in_sequenz%5 FROM %6 "_s
-        .arg(detail, stufen, parent, inSequenz, more, contentTable(level));
+    return u"SELECT id, title, sort_index, color, %1 AS detail, %2 AS stufen, %3 AS parent_id, %4 AS in_sequenz, rowid AS row_no%5"
+           u" FROM %6 "_s.arg(detail, stufen, parentExpression(level), inSequenz, more, contentTable(level));
 }
 
-// Nodes of the level; `tail` is the WHERE and ORDER BY part.
+// Nodes of the level; `tail` is the WHERE and ORDER BY part. Columns are read by their place in the select
+// list above: a library of thousands of lessons is read in one go.
 std::vector<NodeRow> nodeRows(Session& s, ContentLevel level, const QString& tail, const sql::Args& args = {},
                               bool withSearchTexts = false) {
+    enum Column { id, title, sortIndex, color, detail, stufen, parentId, inSequenz, rowNo, homework, differentiation, terms };
+    static constexpr QStringView names[] = {u"id", u"title", u"sort_index", u"color", u"detail", u"stufen", u"parent_id",
+                                            u"in_sequenz", u"row_no", u"hausaufgabe_text", u"differenzierung_text", u"fachbegriffe"};
     return s.select(nodeSelect(level, withSearchTexts) + tail, args, [&](const sql::ResultRow& r) {
-        NodeRow row{.node = {.id = r.text(u"id"),
-                             .title = r.text(u"title"),
-                             .sortIndex = r.integer(u"sort_index"),
-                             .detail = r.text(u"detail"),
-                             .color = r.optionalInteger(u"color"),
-                             .stufen = readStufen(r.text(u"stufen"))},
-                    .parentId = r.optionalText(u"parent_id").value_or(QString()),
-                    .inSequenz = r.boolean(u"in_sequenz")};
+        const auto text = [&](int column) { return sql::convert::toText(r.at(column), {}, names[column]); };
+        const auto integer = [&](int column) { return sql::convert::toInteger(r.at(column), {}, names[column]); };
+        const sql::SqlValue colour = r.at(color);
+        const sql::SqlValue parent = r.at(parentId);
+        NodeRow row{.node = {.id = text(id),
+                             .title = text(title),
+                             .sortIndex = integer(sortIndex),
+                             .detail = text(detail),
+                             .color = colour.isNull() ? std::nullopt : std::optional(colour.integer()),
+                             // Below the subject there are no grade levels to read.
+                             .stufen = level <= ContentLevel::fach ? readStufen(text(stufen)) : QList<int>()},
+                    .parentId = parent.isNull() ? QString() : parent.text(),
+                    .inSequenz = integer(inSequenz) != 0,
+                    .rowNo = integer(rowNo)};
         if (withSearchTexts && level == ContentLevel::stunde)
-            row.searchTexts = {row.node.detail, r.text(u"hausaufgabe_text"), r.text(u"differenzierung_text"),
-                               r.text(u"fachbegriffe")};
+            row.searchTexts = {row.node.detail, text(homework), text(differentiation), text(terms)};
         return row;
     });
 }
@@ -129,23 +150,52 @@ QList<ContentNode> nodesOf(const std::vector<NodeRow>& rows) {
 
 const QString kLiveBySortIndex = u" ORDER BY sort_index, rowid"_s;
 
-// The live nodes of a level below any of the parents, by sort index. For stunde the parents are Einheiten,
-// and `sequenzen` names the Sequenzen whose direct lessons count too.
-std::vector<NodeRow> liveNodesUnder(Session& s, ContentLevel level, const QStringList& parents,
-                                    const QStringList& sequenzen = {}, bool withSearchTexts = false) {
+// The condition of a read below many parents: live rows whose parent is among the ids; for stunde the
+// parents are Einheiten, and `sequenzen` names the Sequenzen whose direct lessons count too.
+QString liveUnder(ContentLevel level) {
     if (level == ContentLevel::stunde)
-        return nodeRows(s, level,
-                        u"WHERE deleted_at IS NULL AND ("_s + repo::inList(u"einheit_id") + u" OR "_s +
-                            repo::inList(u"sequenz_id") + u')' + kLiveBySortIndex,
-                        {repo::listArg(parents), repo::listArg(sequenzen)}, withSearchTexts);
-    return nodeRows(s, level, u"WHERE deleted_at IS NULL AND "_s + repo::inList(contentParentColumn(level)) + kLiveBySortIndex,
-                    {repo::listArg(parents)});
+        return u"WHERE deleted_at IS NULL AND ("_s + repo::inList(u"+einheit_id") + u" OR "_s + repo::inList(u"+sequenz_id") + u')';
+    return u"WHERE deleted_at IS NULL AND "_s + repo::inList(contentParentColumn(level));
 }
 
-QStringList idsOf(const std::vector<NodeRow>& rows) {
+sql::Args underArgs(ContentLevel level, const QStringList& parents, const QStringList& sequenzen) {
+    if (level == ContentLevel::stunde) return {repo::listArg(parents), repo::listArg(sequenzen)};
+    return {repo::listArg(parents)};
+}
+
+// The live nodes below the parents, in no particular order.
+std::vector<NodeRow> liveNodesUnder(Session& s, ContentLevel level, const QStringList& parents,
+                                    const QStringList& sequenzen = {}, bool withSearchTexts = false) {
+    return nodeRows(s, level, liveUnder(level), underArgs(level, parents, sequenzen), withSearchTexts);
+}
+
+// Where a node hangs, without its content: what the counts need.
+struct Link {
+    QString id;
+    QString parentId;
+    bool inSequenz = false;
+};
+
+std::vector<Link> liveLinksUnder(Session& s, ContentLevel level, const QStringList& parents, const QStringList& sequenzen = {}) {
+    return s.select(u"SELECT id, %1 AS parent_id, %2 AS in_sequenz FROM %3 "_s.arg(
+                        parentExpression(level), level == ContentLevel::stunde ? u"einheit_id IS NULL"_s : u"0"_s,
+                        contentTable(level)) +
+                        liveUnder(level),
+                    underArgs(level, parents, sequenzen), [](const sql::ResultRow& r) {
+                        return Link{r.at(0).takeText(), r.at(1).takeText(), r.at(2).integer() != 0};
+                    });
+}
+
+template <class Rows>
+QStringList idsOf(const Rows& rows) {
     QStringList ids;
     ids.reserve(qsizetype(rows.size()));
-    for (const auto& row : rows) ids << row.node.id;
+    for (const auto& row : rows) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(row)>, Link>)
+            ids << row.id;
+        else
+            ids << row.node.id;
+    }
     return ids;
 }
 
@@ -297,17 +347,20 @@ QHash<QString, SubjectSummary> ContentRepository::subjectSummaries(Session& s, s
 
     // Each level's ids feed the next; a removed node's subtree never enters.
     QHash<QString, QString> subjectOf;  // node id -> subject id
-    const auto areas = liveNodesUnder(s, ContentLevel::lernbereich, subjects);
+    const auto areas = liveLinksUnder(s, ContentLevel::lernbereich, subjects);
     for (const auto& row : areas) {
-        subjectOf.insert(row.node.id, row.parentId);
+        subjectOf.insert(row.id, row.parentId);
         ++out[row.parentId].lernbereiche;
     }
-    const auto sequences = liveNodesUnder(s, ContentLevel::sequenz, idsOf(areas));
-    for (const auto& row : sequences) subjectOf.insert(row.node.id, subjectOf.value(row.parentId));
-    const auto units = liveNodesUnder(s, ContentLevel::einheit, idsOf(sequences));
-    for (const auto& row : units) subjectOf.insert(row.node.id, subjectOf.value(row.parentId));
-    for (const auto& row : liveNodesUnder(s, ContentLevel::stunde, idsOf(units), idsOf(sequences)))
-        ++out[subjectOf.value(row.parentId)].lessons;
+    const auto sequences = liveLinksUnder(s, ContentLevel::sequenz, idsOf(areas));
+    for (const auto& row : sequences) subjectOf.insert(row.id, subjectOf.value(row.parentId));
+    const auto units = liveLinksUnder(s, ContentLevel::einheit, idsOf(sequences));
+    for (const auto& row : units) subjectOf.insert(row.id, subjectOf.value(row.parentId));
+    // Lessons are counted per parent by the database: only the counts travel.
+    for (const auto& r : s.select(u"SELECT ifnull(einheit_id, sequenz_id) AS parent_id, count(*) AS n FROM stunden "_s +
+                                      liveUnder(ContentLevel::stunde) + u" GROUP BY parent_id"_s,
+                                  underArgs(ContentLevel::stunde, idsOf(units), idsOf(sequences))))
+        out[subjectOf.value(r.text(u"parent_id"))].lessons += int(r.integer(u"n"));
     return out;
 }
 
@@ -420,15 +473,15 @@ QHash<QString, LessonStatus> ContentRepository::lessonStatus(Session& s, const Q
 PlanningProgress ContentRepository::planningProgress(Session& s, const std::optional<QString>& forEntryId,
                                                      const QString& fachId, const QString& klasseId,
                                                      const QString& schuljahr) const {
-    const auto areas = liveNodesUnder(s, ContentLevel::lernbereich, {fachId});
-    const auto sequences = liveNodesUnder(s, ContentLevel::sequenz, idsOf(areas));
-    const auto units = liveNodesUnder(s, ContentLevel::einheit, idsOf(sequences));
-    const auto lessons = liveNodesUnder(s, ContentLevel::stunde, idsOf(units), idsOf(sequences));
+    const auto areas = liveLinksUnder(s, ContentLevel::lernbereich, {fachId});
+    const auto sequences = liveLinksUnder(s, ContentLevel::sequenz, idsOf(areas));
+    const auto units = liveLinksUnder(s, ContentLevel::einheit, idsOf(sequences));
+    const auto lessons = liveLinksUnder(s, ContentLevel::stunde, idsOf(units), idsOf(sequences));
     if (lessons.empty()) return {};
 
     QHash<QString, QString> parentOf;  // unit -> sequence, sequence -> area
-    for (const auto& row : sequences) parentOf.insert(row.node.id, row.parentId);
-    for (const auto& row : units) parentOf.insert(row.node.id, row.parentId);
+    for (const auto& row : sequences) parentOf.insert(row.id, row.parentId);
+    for (const auto& row : units) parentOf.insert(row.id, row.parentId);
 
     PlanningProgress progress;
     const PlacementReader reader(*db_);
@@ -440,7 +493,7 @@ PlanningProgress ContentRepository::planningProgress(Session& s, const std::opti
 
     const DateTime now = clock_();
     for (const auto& lesson : lessons) {
-        const auto it = progress.placements.constFind(lesson.node.id);
+        const auto it = progress.placements.constFind(lesson.id);
         const bool isPlaced = it != progress.placements.constEnd();
         const bool taught = isPlaced && PlanningProgress::isTaught(*it, now);
         // Unit, sequence, area; or sequence, area for a lesson directly under a sequence.
@@ -464,11 +517,18 @@ QList<LibraryItem> ContentRepository::libraryItems(Session& s, const QList<Conte
     const auto units = liveNodesUnder(s, ContentLevel::einheit, idsOf(sequences));
     const auto lessons = liveNodesUnder(s, ContentLevel::stunde, idsOf(units), idsOf(sequences), true);
 
-    // Parent id -> positions of its children in the list, in list order.
+    // Parent id -> positions of its children in the list, by sort index (sorted here, as positions: the
+    // database would sort whole rows).
     const auto under = [](const std::vector<NodeRow>& rows, auto accept) {
         QHash<QString, QList<int>> map;
+        map.reserve(qsizetype(rows.size()));
         for (int i = 0; i < int(rows.size()); ++i)
             if (accept(rows[size_t(i)])) map[rows[size_t(i)].parentId].append(i);
+        for (auto& children : map)
+            std::sort(children.begin(), children.end(), [&](int a, int b) {
+                const NodeRow &x = rows[size_t(a)], &y = rows[size_t(b)];
+                return std::tie(x.node.sortIndex, x.rowNo) < std::tie(y.node.sortIndex, y.rowNo);
+            });
         return map;
     };
     const auto all = [](const NodeRow&) { return true; };
@@ -477,6 +537,7 @@ QList<LibraryItem> ContentRepository::libraryItems(Session& s, const QList<Conte
     const auto unitsOf = under(units, all);
     const auto lessonsOfUnit = under(lessons, [](const NodeRow& r) { return !r.inSequenz; });
     const auto lessonsOfSequence = under(lessons, [](const NodeRow& r) { return r.inSequenz; });
+    out.reserve(qsizetype(areas.size() + sequences.size() + units.size() + lessons.size()));
 
     for (const auto& subject : subjects) {
         const auto add = [&](ContentLevel level, const NodeRow& row, const QList<ContentEntry>& path, QStringList texts) {
