@@ -62,9 +62,6 @@ bool LessonStatus::taughtBy(const DateTime& date) const {
     return placement && localDayOf(placement->date) < localDayOf(date);
 }
 
-ContentEditError::ContentEditError(Kind kind, const QString& message)
-    : std::runtime_error(message.toStdString()), kind_(kind) {}
-
 namespace {
 
 // A node row with what the reads above it need: its parent, and for a Stunde whether it hangs directly
@@ -274,8 +271,7 @@ ContentRepository::ContentRepository(AppDatabase& db, Clock clock) : db_(&db), c
 // ---- Reading the tree
 
 QList<KlasseRow> ContentRepository::klassen(Session& s, const QString& schuljahr) const {
-    const auto rows = s.selectRows(db_->klassen(), u"WHERE deleted_at IS NULL AND schuljahr = ?"_s + kLiveBySortIndex, {schuljahr});
-    return QList<KlasseRow>(rows.begin(), rows.end());
+    return repo::toList(s.selectRows(db_->klassen(), u"WHERE deleted_at IS NULL AND schuljahr = ?"_s + kLiveBySortIndex, {schuljahr}));
 }
 
 QList<ContentNode> ContentRepository::children(Session& s, ContentLevel level, const Under& under) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/repositories/change_counter.h"
+#include "data/repositories/query_support.h"
 #include "data/services/database/app_database.h"
 #include "domain/models/lesson_placement.h"
 #include "domain/models/planning_progress.h"
@@ -18,7 +19,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 // ---- The content tree as the screens see it
 
@@ -105,12 +105,11 @@ struct PathHead {
 };
 
 // A paste the library refuses before writing anything; the message is German and meant for the teacher.
-class ContentEditError : public std::runtime_error {
+class ContentEditError : public repo::UserError {
 public:
     enum class Kind { removed, wrongPlace };
-    ContentEditError(Kind kind, const QString& message);
+    ContentEditError(Kind kind, const QString& message) : repo::UserError(message), kind_(kind) {}
     Kind kind() const { return kind_; }
-    QString message() const { return QString::fromUtf8(what()); }
 
 private:
     Kind kind_;

@@ -212,7 +212,9 @@ TEST_F(ContentReadingTest, PathToRunsFromTheLernbereichDownToTheNode) {
     for (const auto& c : cases) {
         const auto found = await(repository().pathTo(c.id, c.level));
         EXPECT_EQ(found.has_value(), c.expected.has_value()) << c.id.toStdString();
-        if (found && c.expected) EXPECT_EQ(ids(*found), *c.expected) << c.id.toStdString();
+        if (found && c.expected) {
+            EXPECT_EQ(ids(*found), *c.expected) << c.id.toStdString();
+        }
     }
 }
 
