@@ -37,6 +37,29 @@ inline double msSince(Steady::time_point t0, Steady::time_point t1 = Steady::now
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
+// The milliseconds of each of n calls f(i).
+template <class F>
+std::vector<double> timed(int n, F&& f) {
+    std::vector<double> out;
+    out.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const auto t0 = Steady::now();
+        f(i);
+        out.push_back(msSince(t0));
+    }
+    return out;
+}
+
+// The statements the database runs while f runs (f waits for its jobs).
+template <class F>
+quint64 statementsOf(const sql::Database& db, F&& f) {
+    const quint64 before = db.statementCount();
+    f();
+    return db.statementCount() - before;
+}
+
+inline const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
+
 // ---- A teacher's five years
 
 // 6 classes of the school year 2024/2025 (grades 5 to 10); 12 subjects without grade level (so every

@@ -31,14 +31,7 @@ constexpr double kCopyMs = 100.0;
 // Median milliseconds of `runs` calls of f, each waited for.
 template <class F>
 double medianOf(int runs, F&& f) {
-    std::vector<double> times;
-    times.reserve(size_t(runs));
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = bench::Steady::now();
-        f();
-        times.push_back(bench::msSince(t0));
-    }
-    return bench::median(times);
+    return bench::median(bench::timed(runs, [&](int) { f(); }));
 }
 
 template <class T>
@@ -52,8 +45,6 @@ void waitMs(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
 
 }  // namespace
 
@@ -130,11 +121,7 @@ int main(int argc, char** argv) {
     }
 
     // ---- Statements, small against large
-    const auto statementsOf = [&](const std::function<void()>& call) {
-        const quint64 before = db.statementCount();
-        call();
-        return db.statementCount() - before;
-    };
+    const auto statementsOf = [&](auto&& call) { return bench::statementsOf(db, call); };
     const quint64 itemsSmall = statementsOf([&] { wait(repo.libraryItems(smallSubject)); });
     const quint64 itemsLarge = statementsOf([&] { wait(repo.libraryItems(classSubjects)); });
     const quint64 progressSmall = statementsOf([&] { wait(repo.planningProgress(std::nullopt, u"klein"_s, u"klasse-1"_s, u"2020/2021"_s)); });
@@ -184,26 +171,26 @@ int main(int argc, char** argv) {
     const bool statementsOk = itemsSmall == itemsLarge && progressSmall == progressLarge && summariesSmall == summariesLarge;
 
     std::printf("libraryItems of the %lld subjects of one class (%d items): median %.2f ms over %d (target <= 16 ms) %s\n",
-                static_cast<long long>(classSubjects.size()), items, libraryMs, kReads, verdict(libraryOk));
+                static_cast<long long>(classSubjects.size()), items, libraryMs, kReads, bench::verdict(libraryOk));
     std::printf("planningProgress of the largest subject (%d nodes): median %.2f ms over %d (target <= 16 ms) %s\n", nodes,
-                progressMs, kReads, verdict(progressOk));
+                progressMs, kReads, bench::verdict(progressOk));
     std::printf("subjectSummaries of a grade (12 subjects): median %.2f ms over %d (target <= 16 ms) %s\n", summariesMs, kReads,
-                verdict(summariesOk));
+                bench::verdict(summariesOk));
     std::printf("contents sheet of a Sequenz (%lld units, %lld lessons): sequenzContents %.2f + childCounts %.2f + lessonStatus "
                 "%.2f = median %.2f ms over %d (target <= 16 ms) %s\n",
                 static_cast<long long>(unitIds.size()), static_cast<long long>(lessonIds.size()), bench::median(contents),
-                bench::median(counts), bench::median(statuses), bench::median(sheet), kReads, verdict(sheetOk));
+                bench::median(counts), bench::median(statuses), bench::median(sheet), kReads, bench::verdict(sheetOk));
     std::printf("copyNode of the largest Lernbereich (%lld rows in %llu statements): median %.2f ms, max %.2f ms over %d; "
                 "one change report each %s, one counter value each %s (target <= 100 ms) %s\n",
                 static_cast<long long>(rowsPerCopy), static_cast<unsigned long long>(statementsPerCopy), copyMs,
                 *std::max_element(copies.begin(), copies.end()), kCopies, oneReportEach ? "yes" : "NO", oneValueEach ? "yes" : "NO",
-                verdict(copyOk));
+                bench::verdict(copyOk));
     std::printf("statements small/largest subject: libraryItems %llu/%llu, planningProgress %llu/%llu, subjectSummaries "
                 "%llu/%llu (the same for any size) %s\n",
                 static_cast<unsigned long long>(itemsSmall), static_cast<unsigned long long>(itemsLarge),
                 static_cast<unsigned long long>(progressSmall), static_cast<unsigned long long>(progressLarge),
                 static_cast<unsigned long long>(summariesSmall), static_cast<unsigned long long>(summariesLarge),
-                verdict(statementsOk));
+                bench::verdict(statementsOk));
     const bool ok = libraryOk && progressOk && summariesOk && sheetOk && copyOk && statementsOk;
     return ok ? 0 : 1;
 }

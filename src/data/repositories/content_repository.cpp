@@ -20,43 +20,32 @@ using sql::Session;
 
 // ---- Levels and values
 
-QString contentLevelName(ContentLevel level) {
-    switch (level) {
-    case ContentLevel::klasse: return u"klasse"_s;
-    case ContentLevel::fach: return u"fach"_s;
-    case ContentLevel::lernbereich: return u"lernbereich"_s;
-    case ContentLevel::sequenz: return u"sequenz"_s;
-    case ContentLevel::einheit: return u"einheit"_s;
-    case ContentLevel::stunde: return u"stunde"_s;
-    }
-    return {};
-}
+namespace {
+
+// Per level, top down: its name, its table and the column naming its parent.
+struct LevelNames {
+    QStringView name, table, parentColumn;
+};
+constexpr LevelNames kLevels[] = {
+    {u"klasse", u"klassen", u""},
+    {u"fach", u"faecher", u""},
+    {u"lernbereich", u"lernbereiche", u"fach_id"},
+    {u"sequenz", u"sequenzen", u"lernbereich_id"},
+    {u"einheit", u"einheiten", u"sequenz_id"},
+    {u"stunde", u"stunden", u"einheit_id"},
+};
+
+const LevelNames& namesOf(ContentLevel level) { return kLevels[int(level)]; }
+
+}  // namespace
+
+QString contentLevelName(ContentLevel level) { return namesOf(level).name.toString(); }
 
 QString toString(ContentLevel level) { return u"ContentLevel."_s + contentLevelName(level); }
 
-QString contentTable(ContentLevel level) {
-    switch (level) {
-    case ContentLevel::klasse: return u"klassen"_s;
-    case ContentLevel::fach: return u"faecher"_s;
-    case ContentLevel::lernbereich: return u"lernbereiche"_s;
-    case ContentLevel::sequenz: return u"sequenzen"_s;
-    case ContentLevel::einheit: return u"einheiten"_s;
-    case ContentLevel::stunde: return u"stunden"_s;
-    }
-    return {};
-}
+QString contentTable(ContentLevel level) { return namesOf(level).table.toString(); }
 
-QString contentParentColumn(ContentLevel level) {
-    switch (level) {
-    case ContentLevel::klasse:
-    case ContentLevel::fach: return {};
-    case ContentLevel::lernbereich: return u"fach_id"_s;
-    case ContentLevel::sequenz: return u"lernbereich_id"_s;
-    case ContentLevel::einheit: return u"sequenz_id"_s;
-    case ContentLevel::stunde: return u"einheit_id"_s;
-    }
-    return {};
-}
+QString contentParentColumn(ContentLevel level) { return namesOf(level).parentColumn.toString(); }
 
 bool LessonStatus::taughtBy(const DateTime& date) const {
     return placement && localDayOf(placement->date) < localDayOf(date);
@@ -684,40 +673,28 @@ QString ContentRepository::_copy(Session& s, const QString& id, ContentLevel lev
     if (level == ContentLevel::klasse || level == ContentLevel::fach)
         throw repo::ArgumentError(u"level"_s, u"is not copied this way"_s, toString(level));
     const QString newId = repo::newId();
-    const auto placed = [&](auto row) {
+    // The source row, removed or not (it must exist), under the new parent with the new id and stamp.
+    const auto copyRow = [&](const auto& table, auto hangUnder) {
+        auto row = sourceRow(s, table, id);
         row.id = newId;
         row.updatedAt = stamp;
         row.deletedAt = std::nullopt;
         row.title += place.titleSuffix;
         if (place.sortIndex) row.sortIndex = *place.sortIndex;
-        return row;
+        hangUnder(row);
+        s.insert(row);
     };
     switch (level) {
-    case ContentLevel::lernbereich: {
-        auto row = placed(sourceRow(s, db_->lernbereiche(), id));
-        row.fachId = newParentId;
-        s.insert(row);
-        break;
-    }
-    case ContentLevel::sequenz: {
-        auto row = placed(sourceRow(s, db_->sequenzen(), id));
-        row.lernbereichId = newParentId;
-        s.insert(row);
-        break;
-    }
-    case ContentLevel::einheit: {
-        auto row = placed(sourceRow(s, db_->einheiten(), id));
-        row.sequenzId = newParentId;
-        s.insert(row);
-        break;
-    }
+    case ContentLevel::lernbereich: copyRow(db_->lernbereiche(), [&](auto& row) { row.fachId = newParentId; }); break;
+    case ContentLevel::sequenz: copyRow(db_->sequenzen(), [&](auto& row) { row.lernbereichId = newParentId; }); break;
+    case ContentLevel::einheit: copyRow(db_->einheiten(), [&](auto& row) { row.sequenzId = newParentId; }); break;
     case ContentLevel::stunde: {
-        auto row = placed(sourceRow(s, db_->stunden(), id));
-        row.einheitId = place.inSequenz ? std::nullopt : std::optional(newParentId);
-        row.sequenzId = place.inSequenz ? std::optional(newParentId) : std::nullopt;
-        row.geplant = false;
-        row.durchgefuehrt = false;
-        s.insert(row);
+        copyRow(db_->stunden(), [&](StundeRow& row) {
+            row.einheitId = place.inSequenz ? std::nullopt : std::optional(newParentId);
+            row.sequenzId = place.inSequenz ? std::optional(newParentId) : std::nullopt;
+            row.geplant = false;
+            row.durchgefuehrt = false;
+        });
         for (auto item : s.selectRows(db_->materialItems(), u"WHERE stunde_id = ? AND deleted_at IS NULL"_s, {id})) {
             item.id = repo::newId();
             item.stundeId = newId;
