@@ -12,7 +12,7 @@ DateTime thursdayOfWeek(const DateTime& date) {
 
 }  // namespace
 
-DateTime utcMidnightOf(const DateTime& date) { return DateTime::utcMidnight(date.year(), date.month(), date.day()); }
+DateTime utcMidnightOf(const DateTime& date) { return date.calendarDay(); }
 
 int isoWeekNumber(const DateTime& date) {
     const DateTime thursday = thursdayOfWeek(date);

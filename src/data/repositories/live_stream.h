@@ -9,6 +9,7 @@
 //           return repo->watch(std::move(onData), std::move(onError)); }, repo::StreamErrors::endStream);
 //   }};
 
+#include "platform/sql/deliver.h"
 #include "platform/sql/live_query.h"
 #include "platform/state/async_value.h"
 #include "platform/state/provider.h"
@@ -80,7 +81,7 @@ AsyncValue<T> liveStream(state::Ref& ref, StartLiveQuery<T> start, StreamErrors 
             fail);
     };
     if (first) {
-        first->then(&shared->context, [open, fail](QFuture<void> done) {
+        sql::deliver(*first, &shared->context, [open, fail](QFuture<void> done) {
             try {
                 done.waitForFinished();  // rethrows the failure
             } catch (...) {

@@ -20,7 +20,7 @@ QList<PlacedEntry> PlacementReader::entries(sql::Session& s, const Condition& co
         WochenplanItemRow entry = WochenplanItemsTable::map(r, u"i");
         LessonPlacement placement{.year = int(r.integer(u"w.year")),
                                   .week = int(r.integer(u"w.week")),
-                                  .date = r.dateTime(u"t.date"),
+                                  .date = r.calendarDate(u"t.date"),
                                   .position = int(entry.position),
                                   .isDouble = entry.isDoppelstunde};
         return PlacedEntry{std::move(entry), placement};

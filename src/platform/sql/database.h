@@ -42,9 +42,9 @@ public:
     Database(std::function<QString()> resolvePath, Schema schema, QObject* parent = nullptr);
     ~Database() override;
 
-    // Runs job(Session&) on the worker. An exception in the job becomes a failed future; a future
-    // that is continued with .then(context, ...) delivers on the context's thread. A job must not own
-    // the database (its destructor would wait for the worker it runs on).
+    // Runs job(Session&) on the worker. An exception in the job becomes a failed future; sql::deliver
+    // (deliver.h) hands the finished future to a receiver on its own thread. A job must not own the
+    // database (its destructor would wait for the worker it runs on).
     template <class F>
     auto run(F&& job) -> QFuture<std::invoke_result_t<std::decay_t<F>&, Session&>>;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sql/database.h"
+#include "platform/sql/deliver.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,6 +10,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace sql {
 
@@ -41,7 +43,9 @@ private:
 
 // A stream query on the UI thread: runs its job at once and again after every reported write to one of
 // its tables, delivering results in order. A write reported while a run is under way queues exactly one
-// more run. An error is delivered to onError and the query goes on listening; destroying it stops it.
+// more run. A failed run is delivered to onError and the query goes on listening; destroying it stops it,
+// also while a run is under way. What onData or onError throw is their own fault, not the query's: it is
+// logged (see deliver) and the query goes on.
 template <class T>
 class LiveQuery final : public LiveQueryBase {
 public:
@@ -56,15 +60,27 @@ public:
 private:
     void launch() override {
         if (!db_) return;
-        db_->run(job_).then(this, [this](QFuture<T> f) {
-            QPointer<LiveQueryBase> alive(this);  // a callback may destroy the query
+        deliver(db_->run(job_), this, [this](QFuture<T> done) {
+            std::optional<T> value;
+            std::exception_ptr failure;
             try {
-                const T value = f.result();
-                if (onData_) onData_(value);
+                value.emplace(done.result());
             } catch (...) {
-                if (onError_) onError_(std::current_exception());
+                failure = std::current_exception();
+            }
+            QPointer<LiveQueryBase> alive(this);  // a callback may destroy the query
+            std::exception_ptr receiverFault;
+            try {
+                if (failure) {
+                    if (onError_) onError_(failure);
+                } else if (onData_) {
+                    onData_(*value);
+                }
+            } catch (...) {
+                receiverFault = std::current_exception();
             }
             if (alive) runFinished();
+            if (receiverFault) std::rethrow_exception(receiverFault);
         });
     }
 

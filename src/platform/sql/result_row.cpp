@@ -86,6 +86,7 @@ qint64 ResultRow::integer(QStringView key) const { return convert::toInteger(val
 double ResultRow::real(QStringView key) const { return convert::toReal(value(key), {}, key); }
 bool ResultRow::boolean(QStringView key) const { return convert::toBool(value(key), {}, key); }
 DateTime ResultRow::dateTime(QStringView key) const { return convert::toDateTime(value(key), {}, key); }
+DateTime ResultRow::calendarDate(QStringView key) const { return convert::toCalendarDate(value(key), {}, key); }
 
 std::optional<QString> ResultRow::optionalText(QStringView key) const {
     SqlValue v = value(key);
@@ -171,13 +172,25 @@ double toReal(const SqlValue& v, QStringView prefix, QStringView column) {
 
 bool toBool(const SqlValue& v, QStringView prefix, QStringView column) { return toInteger(v, prefix, column) != 0; }
 
-DateTime toDateTime(const SqlValue& v, QStringView prefix, QStringView column) {
+namespace {
+// A stored text read by `parse`; `what` names the kind of value in the error.
+DateTime fromText(const SqlValue& v, QStringView prefix, QStringView column,
+                  std::optional<DateTime> (*parse)(const QString&), const QString& what) {
     if (v.isNull()) failNull(prefix, column);
     if (v.kind() == SqlValue::Kind::Text) {
-        if (auto d = DateTime::fromSqlText(v.text())) return *d;
-        fail(prefix, column, QStringLiteral("„%1“ ist kein Zeitpunkt").arg(v.text()));
+        if (auto d = parse(v.text())) return *d;
+        fail(prefix, column, QStringLiteral("„%1“ ist %2").arg(v.text(), what));
     }
-    fail(prefix, column, QStringLiteral("%1 ist kein Zeitpunkt").arg(v.toString()));
+    fail(prefix, column, QStringLiteral("%1 ist %2").arg(v.toString(), what));
+}
+}  // namespace
+
+DateTime toDateTime(const SqlValue& v, QStringView prefix, QStringView column) {
+    return fromText(v, prefix, column, &DateTime::fromSqlText, QStringLiteral("kein Zeitpunkt"));
+}
+
+DateTime toCalendarDate(const SqlValue& v, QStringView prefix, QStringView column) {
+    return fromText(v, prefix, column, &DateTime::calendarDayOfText, QStringLiteral("kein Datum"));
 }
 
 }  // namespace convert

@@ -58,6 +58,8 @@ public:
     double real(QStringView key) const;
     bool boolean(QStringView key) const;  // 0 is false, any other number true
     DateTime dateTime(QStringView key) const;
+    // A calendar-date column, read as its table's map reads it (see convert::toCalendarDate).
+    DateTime calendarDate(QStringView key) const;
     std::optional<QString> optionalText(QStringView key) const;
     std::optional<qint64> optionalInteger(QStringView key) const;
 
@@ -85,6 +87,8 @@ qint64 toInteger(const SqlValue& v, QStringView prefix, QStringView column);
 double toReal(const SqlValue& v, QStringView prefix, QStringView column);
 bool toBool(const SqlValue& v, QStringView prefix, QStringView column);
 DateTime toDateTime(const SqlValue& v, QStringView prefix, QStringView column);
+// A calendar date: the UTC midnight of the day the stored text writes, whatever its zone part.
+DateTime toCalendarDate(const SqlValue& v, QStringView prefix, QStringView column);
 }  // namespace convert
 
 }  // namespace sql

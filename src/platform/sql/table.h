@@ -29,8 +29,10 @@ namespace sql {
 
 class ResultRow;
 
-// Date: a calendar date held as a UTC midnight (a date-time field). Whatever zone flag the field carries, it
-// is written in the UTC text form and read back as UTC, so one date always has one stored text.
+// Date: a calendar date held as a UTC midnight (a date-time field). Whatever zone the field's value is in, the
+// year, month and day it shows there are written as that day's UTC midnight; reading (map, JSON, and
+// ResultRow::calendarDate for joins) takes the day a stored text writes, also from an older text with an
+// offset. So one date always has one stored text and reads back as the day it was given.
 enum class ColumnType { Text, Integer, Colour, Bool, DateTime, Real, Date };
 enum class Nullability { NotNull, Null };
 
@@ -227,6 +229,8 @@ using PlainField = typename FieldOf<Table::kColumns[I].type>::type;
 
 // A table whose rows have a fixed id (the settings row, the profile row) specialises this with static
 // `make` overloads; they then stand beside the generic insert form: EinstellungenCompanion::insert(now).
+// The specialisation comes before SQL_DECLARE_TABLE of its table (forward-declaring the table and the
+// companion): declaring the companion instantiates InsertShortcut<Table>.
 template <class Table>
 struct InsertShortcut {};
 

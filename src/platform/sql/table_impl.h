@@ -36,11 +36,11 @@ SqlValue toSql(const T& v) {
         return SqlValue(v);
 }
 
-// Field -> SQL value of one column: a calendar date always in its UTC form.
+// Field -> SQL value of one column: a calendar date as the UTC midnight of its own day.
 template <class T>
 SqlValue toSql(const T& v, const ColumnInfo& c) {
     if constexpr (std::is_same_v<T, DateTime>)
-        return SqlValue(c.type == ColumnType::Date ? v.toUtc() : v);
+        return SqlValue(c.type == ColumnType::Date ? v.calendarDay() : v);
     else if constexpr (std::is_same_v<T, std::optional<DateTime>>)
         return v ? toSql(*v, c) : SqlValue();
     else
@@ -68,8 +68,7 @@ void readField(T& out, SqlValue v, QStringView prefix, const ColumnInfo& c) {
         out = convert::toReal(v, prefix, c.sqlName);
     } else {
         static_assert(std::is_same_v<T, DateTime>);
-        out = convert::toDateTime(v, prefix, c.sqlName);
-        if (c.type == ColumnType::Date) out = out.toUtc();
+        out = c.type == ColumnType::Date ? convert::toCalendarDate(v, prefix, c.sqlName) : convert::toDateTime(v, prefix, c.sqlName);
     }
 }
 
@@ -199,9 +198,16 @@ template <class T>
 Json jsonOf(const std::optional<T>& v) {
     return v ? jsonOf(*v) : Json(nullptr);
 }
-
-// Milliseconds beyond this (some 270,000 years) would overflow the microseconds of a DateTime.
-inline constexpr qint64 kMaxJsonMillis = 8'640'000'000'000'000LL;
+// The JSON of one column: a calendar date as the UTC midnight of its own day.
+template <class T>
+Json jsonOf(const T& v, const ColumnInfo& c) {
+    if constexpr (std::is_same_v<T, DateTime>)
+        return jsonOf(c.type == ColumnType::Date ? v.calendarDay() : v);
+    else if constexpr (std::is_same_v<T, std::optional<DateTime>>)
+        return v ? jsonOf(*v, c) : Json(nullptr);
+    else
+        return jsonOf(v);
+}
 
 [[noreturn]] inline void jsonTypeError(const ColumnInfo& c, const QString& problem) {
     throw RowJsonError(RowJsonError::Kind::Type, c.fieldName, problem);
@@ -229,18 +235,28 @@ inline void readJson(double& out, const Json& v, const ColumnInfo& c) {
     out = v.get<double>();
 }
 // An integer counts milliseconds since 1970 and gives a local time; anything else is read as ISO-8601 text.
+// A calendar-date column takes the calendar day: that of the local time, or the one the text writes.
 inline void readJson(DateTime& out, const Json& v, const ColumnInfo& c) {
+    const bool date = c.type == ColumnType::Date;
     if (v.is_number_integer()) {
         const qint64 millis = jsonInteger(v, c);
-        if (millis > kMaxJsonMillis || millis < -kMaxJsonMillis)
+        if (millis < DateTime::kMinMicros / 1000 || millis > DateTime::kMaxMicros / 1000)
             throw RowJsonError(RowJsonError::Kind::Format, c.fieldName, QStringLiteral("Zeitpunkt außerhalb des Bereichs"));
         out = DateTime::fromMillisecondsSinceEpoch(millis, false);
-        return;
+        if (date) out = out.calendarDay();
+    } else {
+        const QString text = QString::fromStdString(v.is_string() ? v.get_ref<const std::string&>() : v.dump());
+        const std::optional<DateTime> parsed = date ? DateTime::calendarDayOfText(text) : DateTime::parseIso8601(text);
+        if (!parsed)
+            throw RowJsonError(RowJsonError::Kind::Format, c.fieldName, QStringLiteral("kein ISO-8601-Zeitpunkt: ") + text);
+        out = *parsed;
     }
-    const QString text = QString::fromStdString(v.is_string() ? v.get_ref<const std::string&>() : v.dump());
-    const std::optional<DateTime> parsed = DateTime::parseIso8601(text);
-    if (!parsed) throw RowJsonError(RowJsonError::Kind::Format, c.fieldName, QStringLiteral("kein ISO-8601-Zeitpunkt: ") + text);
-    out = *parsed;
+    // Local time before the zones (Berlin until 1893 ran 53 min 28 s ahead of UTC) has no SQL form: refused
+    // here, before anything is written.
+    if (!out.isUtc() && !out.toSqlText())
+        throw RowJsonError(RowJsonError::Kind::Format, c.fieldName,
+                           QStringLiteral("Ortszeit mit einem UTC-Versatz ohne ganze Minuten lässt sich nicht speichern: ") +
+                               out.toDisplayString());
 }
 // A missing key and null are the same: null for a nullable field, an error for any other.
 template <class T>
@@ -264,7 +280,7 @@ Json rowToJson(const Row& row) {
     const auto& columns = Row::Table::kColumns;
     Json out = Json::object();
     forEachIndexed(row.fields(), [&](auto i, const auto& field) {
-        out.emplace(columns[i].fieldName.toString().toStdString(), jsonOf(field));
+        out.emplace(columns[i].fieldName.toString().toStdString(), jsonOf(field, columns[i]));
     });
     return out;
 }

@@ -3,16 +3,35 @@
 #include <QRegularExpression>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
 
-using namespace std::chrono;
-
 qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-qint64 daysFromCivil(int y, int m, int d) {
-    return sys_days(year_month_day(year(y), month(unsigned(m)), day(unsigned(d)))).time_since_epoch().count();
+struct Civil {
+    qint64 year;
+    int month, day;
+};
+
+// The inverse of daysFromCivil, again with a full-width year.
+Civil civilFromDays(qint64 days) {
+    days += 719468;
+    const qint64 era = (days >= 0 ? days : days - 146096) / 146097;
+    const qint64 dayOfEra = days - era * 146097;                                                       // [0, 146096]
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;  // [0, 399]
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);           // [0, 365]
+    const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153;                                             // [0, 11], March 0
+    const int day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);                                 // [1, 31]
+    const int month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);                    // [1, 12]
+    return {era * 400 + yearOfEra + (month <= 2), month, day};
+}
+
+int daysInMonth(int year, int month) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
 // Offset of local time from UTC at the given UTC second, from the C library (honours TZ).
@@ -38,6 +57,7 @@ DateTime DateTime::fromMicrosecondsSinceEpoch(qint64 micros, bool isUtc) { retur
 DateTime DateTime::fromMillisecondsSinceEpoch(qint64 millis, bool isUtc) { return {millis * 1000, isUtc}; }
 
 DateTime DateTime::now() {
+    using namespace std::chrono;
     const auto us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     return {us, false};
 }
@@ -70,11 +90,11 @@ DateTime::Fields DateTime::fields() const {
     const qint64 wall = micros_ + qint64(offset) * kMicrosPerSecond;
     const qint64 days = floorDiv(wall, kMicrosPerDay);
     qint64 rest = wall - days * kMicrosPerDay;
-    const year_month_day ymd{sys_days{std::chrono::days(days)}};
+    const Civil civil = civilFromDays(days);
     Fields f{};
-    f.year = int(ymd.year());
-    f.month = int(unsigned(ymd.month()));
-    f.day = int(unsigned(ymd.day()));
+    f.year = int(civil.year);
+    f.month = civil.month;
+    f.day = civil.day;
     f.hour = int(rest / (3600 * kMicrosPerSecond));
     rest %= 3600 * kMicrosPerSecond;
     f.minute = int(rest / (60 * kMicrosPerSecond));
@@ -120,44 +140,71 @@ std::optional<QString> DateTime::toSqlText() const {
            QLatin1Char(':') + pad(minutes % 60, 2);
 }
 
-std::optional<DateTime> DateTime::fromSqlText(const QString& text) {
-    static const QRegularExpression offsetAtEnd(QStringLiteral(" ?[-+]\\d{2}(?::?\\d{2})?$"));
-    if (offsetAtEnd.match(text).hasMatch()) {
-        const auto parsed = parseIso8601(text);
-        if (!parsed) return std::nullopt;
-        return parsed->toLocal();
-    }
-    return parseIso8601(text.endsWith(QLatin1Char('Z')) ? text : text + QLatin1Char('Z'));
-}
+// A date-time text as written: its fields and its zone part.
+struct DateTime::Written {
+    enum class Zone { none, utc, offset };
+    int year, month, day, hour, minute, second, micro;
+    Zone zone;
+    int offsetSeconds;
+};
 
-std::optional<DateTime> DateTime::parseIso8601(const QString& text) {
+std::optional<DateTime::Written> DateTime::parseWritten(const QString& text) {
     static const QRegularExpression re(QStringLiteral(
         "^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)"
         "(?:[T ](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
         "( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));
     const auto m = re.match(text);
     if (!m.hasMatch()) return std::nullopt;
-    const int y = m.captured(1).toInt();
-    const int mo = m.captured(2).toInt();
-    const int d = m.captured(3).toInt();
-    const int h = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
-    const int mi = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
-    const int s = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+    Written w{};
+    w.year = m.captured(1).toInt();
+    w.month = m.captured(2).toInt();
+    w.day = m.captured(3).toInt();
+    w.hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
+    w.minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
+    w.second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
     const QString frac = m.captured(7);
-    int micro = 0;
-    if (!frac.isEmpty()) micro = (frac.left(6) + QString(6 - std::min<qsizetype>(6, frac.size()), QLatin1Char('0'))).toInt();
-    if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 24 || mi > 59 || s > 59) return std::nullopt;
-    if (!std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(unsigned(mo)), std::chrono::day(unsigned(d))).ok()) return std::nullopt;
-    if (h == 24 && (mi != 0 || s != 0 || micro != 0)) return std::nullopt;
-
-    const QString zone = m.captured(8);
-    if (zone.isEmpty()) return local(y, mo, d, h, mi, s, 0, micro);
-    DateTime result = utc(y, mo, d, h, mi, s, 0, micro);
-    if (!m.captured(9).isEmpty()) {
+    if (!frac.isEmpty()) w.micro = (frac.left(6) + QString(6 - std::min<qsizetype>(6, frac.size()), QLatin1Char('0'))).toInt();
+    // Years beyond the range are refused here already: their instants would not fit in 64 bits.
+    if (std::abs(w.year) > 32767) return std::nullopt;
+    if (w.month < 1 || w.month > 12 || w.day < 1 || w.day > daysInMonth(w.year, w.month)) return std::nullopt;
+    if (w.hour > 24 || w.minute > 59 || w.second > 59) return std::nullopt;
+    if (w.hour == 24 && (w.minute != 0 || w.second != 0 || w.micro != 0)) return std::nullopt;
+    w.zone = m.captured(8).isEmpty() ? Written::Zone::none
+             : m.captured(9).isEmpty() ? Written::Zone::utc
+                                       : Written::Zone::offset;
+    if (w.zone == Written::Zone::offset) {
         const int sign = m.captured(9) == QLatin1String("-") ? -1 : 1;
-        const int oh = m.captured(10).toInt();
-        const int om = m.captured(11).isEmpty() ? 0 : m.captured(11).toInt();
-        result = result.addSeconds(-sign * (oh * 3600 + om * 60));
+        w.offsetSeconds = sign * (m.captured(10).toInt() * 3600 + (m.captured(11).isEmpty() ? 0 : m.captured(11).toInt()) * 60);
     }
+    return w;
+}
+
+std::optional<DateTime> DateTime::instantOf(const Written& w, bool zoneLessIsUtc) {
+    DateTime result = w.zone == Written::Zone::none && !zoneLessIsUtc
+                          ? local(w.year, w.month, w.day, w.hour, w.minute, w.second, 0, w.micro)
+                          : utc(w.year, w.month, w.day, w.hour, w.minute, w.second, 0, w.micro).addSeconds(-w.offsetSeconds);
+    if (!holds(result.micros_)) return std::nullopt;
     return result;
+}
+
+std::optional<DateTime> DateTime::fromSqlText(const QString& text) {
+    const auto written = parseWritten(text);
+    if (!written) return std::nullopt;
+    const auto instant = instantOf(*written, true);
+    if (!instant || written->zone != Written::Zone::offset) return instant;
+    return instant->toLocal();
+}
+
+std::optional<DateTime> DateTime::parseIso8601(const QString& text) {
+    const auto written = parseWritten(text);
+    if (!written) return std::nullopt;
+    return instantOf(*written, false);
+}
+
+std::optional<DateTime> DateTime::calendarDayOfText(const QString& text) {
+    const auto w = parseWritten(text);
+    if (!w) return std::nullopt;
+    const DateTime day = utcMidnight(w->year, w->month, w->day + (w->hour == 24 ? 1 : 0));
+    if (!holds(day.micros_)) return std::nullopt;
+    return day;
 }

@@ -7,6 +7,16 @@
 #include <compare>
 #include <optional>
 
+// Days since 1970-01-01 of a proleptic Gregorian date, for any year (no 16-bit year in between).
+constexpr qint64 daysFromCivil(qint64 y, int m, int d) {
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;                                                 // [0, 399]
+    const qint64 dayOfYear = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;               // [0, 365]
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;  // [0, 146096]
+    return era * 146097 + dayOfEra - 719468;
+}
+
 // An instant with microsecond precision plus whether it is held as UTC or as local time.
 // Local time follows the machine's time zone (TZ), daylight saving included.
 // QDateTime keeps only milliseconds; stored stamps are compared to the microsecond, so they live here.
@@ -14,6 +24,12 @@ class DateTime {
 public:
     static constexpr qint64 kMicrosPerSecond = 1'000'000;
     static constexpr qint64 kMicrosPerDay = 86'400LL * kMicrosPerSecond;
+
+    // The instants a DateTime holds: the UTC years -32767 to 32767, those of std::chrono's calendar. Every
+    // reader of a text or a number refuses what lies outside, so nothing wraps into another year.
+    static constexpr qint64 kMinMicros = daysFromCivil(-32767, 1, 1) * kMicrosPerDay;
+    static constexpr qint64 kMaxMicros = daysFromCivil(32768, 1, 1) * kMicrosPerDay - 1;
+    static constexpr bool holds(qint64 micros) { return micros >= kMinMicros && micros <= kMaxMicros; }
 
     // 1970-01-01T00:00:00Z.
     constexpr DateTime() = default;
@@ -45,6 +61,9 @@ public:
     int microsecond() const { return fields().micro % 1000; }
     int weekday() const;  // Monday 1 ... Sunday 7
     QDate date() const;
+    // The calendar date of the value: the UTC midnight of the year, month and day it shows in its own zone.
+    // Calendar-date columns store and read every value in this form.
+    DateTime calendarDay() const { return utcMidnight(year(), month(), day()); }
     // Offset from UTC in seconds (0 for UTC values).
     int offsetSeconds() const { return fields().offsetSeconds; }
 
@@ -74,10 +93,14 @@ public:
     std::optional<QString> toSqlText() const;
     // Reads the SQL form: a text ending in an offset becomes local time, any other is taken as UTC.
     static std::optional<DateTime> fromSqlText(const QString& text);
+    // The calendar day a date-time text writes (the SQL or the ISO-8601 form, whatever its zone part) as a
+    // UTC midnight: "2024-09-02T00:00:00.000 +02:00" is 2 September, wherever it is read.
+    static std::optional<DateTime> calendarDayOfText(const QString& text);
 
     // JSON / ISO-8601: UTC ends in "Z", local has no zone part.
     QString toIso8601() const;
-    // ISO-8601 with "Z" or an offset gives that instant in UTC, without a zone a local time.
+    // ISO-8601 with "Z" or an offset gives that instant in UTC, without a zone a local time. Nothing for a
+    // text that is no date-time or lies outside the range a DateTime holds.
     static std::optional<DateTime> parseIso8601(const QString& text);
 
     // "2025-09-08 07:45:12.345" (+"Z" for UTC), microseconds appended when not zero.
@@ -90,6 +113,9 @@ private:
         int year, month, day, hour, minute, second, micro, offsetSeconds;
     };
     Fields fields() const;
+    struct Written;
+    static std::optional<Written> parseWritten(const QString& text);
+    static std::optional<DateTime> instantOf(const Written& w, bool zoneLessIsUtc);
     QString datePart(char separator) const;
 
     qint64 micros_ = 0;

@@ -2,6 +2,7 @@
 #include "repository_fixture.h"
 
 #include <atomic>
+#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -27,6 +28,14 @@ const state::Provider<AsyncValue<qint64>> keepsListening{u"keepsListening"_s, []
 }};
 const state::Provider<AsyncValue<qint64>> endsOnError{u"endsOnError"_s, [](state::Ref& ref) {
     return repo::liveStream<qint64>(ref, countClasses(*ref.watch(databaseProvider)), repo::StreamErrors::endStream);
+}};
+
+// A stream whose query starts only after a first job that waits for the test's gate.
+std::shared_future<void> firstGate;
+const state::Provider<AsyncValue<qint64>> afterAGatedStart{u"afterAGatedStart"_s, [](state::Ref& ref) {
+    auto& db = *ref.watch(databaseProvider);
+    return repo::liveStream<qint64>(ref, countClasses(db), repo::StreamErrors::keepListening,
+                                    db.run([gate = firstGate](sql::Session&) { gate.wait(); }));
 }};
 
 }  // namespace
@@ -75,4 +84,23 @@ TEST_F(LiveStreamTest, StopsWithTheProvidersValue) {
     drainEvents();
     job([](sql::Session& s) { s.exec(u"SELECT 1"_s); });  // after any re-run the write could have queued
     EXPECT_EQ(db().statementCount(), statements + 1);   // the write ran no query again
+}
+
+TEST_F(LiveStreamTest, DisposedWhileItsFirstJobRunsItStartsNothing) {
+    std::promise<void> release;
+    firstGate = release.get_future().share();
+    Deliveries<qint64> seen;
+    {
+        auto sub = container.listen<AsyncValue<qint64>>(afterAGatedStart, [&](const auto& v) { seen.values.push_back(v); }, true);
+        EXPECT_TRUE(seen.values.back().isLoading());
+    }
+    container.invalidate(afterAGatedStart);  // nobody listens: disposed while the first job waits
+    ASSERT_FALSE(container.exists(afterAGatedStart));
+    release.set_value();
+    job([](sql::Session&) {});  // the first job has finished
+    const quint64 statements = db().statementCount();
+    drainEvents();
+    job([](sql::Session& s) { s.exec(u"SELECT 1"_s); });
+    EXPECT_EQ(db().statementCount(), statements + 1);  // no query was started
+    EXPECT_EQ(seen.values.size(), 1u);
 }

@@ -19,7 +19,7 @@ protected:
     }
     void put(const QString& id, std::optional<qint64> color, qint64 sortIndex = 0, bool removed = false,
              const QString& title = {}) {
-        job([=, this](sql::Session& s) {
+        job([=](sql::Session& s) {
             const DateTime t = DateTime::local(2024, 9, 2, 7, 0, 0, 5, 9);
             s.insert(SonderstundenCompanion::insert(
                 id, t, {.deletedAt = removed ? std::optional(t) : std::nullopt, .title = title.isEmpty() ? id : title, .color = color, .sortIndex = sortIndex}));

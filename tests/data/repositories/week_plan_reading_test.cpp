@@ -1,5 +1,6 @@
 #include "data/repositories/live_stream.h"
 #include "data/repositories/query_support.h"
+#include "data/services/database/week_twins.h"
 #include "week_plan_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -253,19 +254,39 @@ TEST_F(WeekReadingTest, WatchWeekReloadsOnItsTablesOnlyAndGoesOnAfterAnError) {
     ASSERT_TRUE(processEventsUntil([&] { return seen.lastData() && !seen.lastData()->days.isEmpty(); }));
     drainEvents();
 
-    // A class changes alone: the week is not read again.
-    const int count = query->deliveries();
-    update(KlassenCompanion{.title = u"5b"_s}, u"k5a"_s);
-    drainEvents();                                        // the change report arrives
-    job([](sql::Session& s) { s.exec(u"SELECT 1"_s); });  // after a reload it could have started
-    drainEvents();
-    EXPECT_EQ(query->deliveries(), count);
-
-    // Each of the listed tables brings a reload (the class's new title comes along).
-    update(FaecherCompanion{.title = u"Mathematik"_s}, u"mathe"_s);
-    ASSERT_TRUE(processEventsUntil([&] { return seen.lastData()->days[0].entries[0].subject->title == u"Mathematik"_s; }));
-    EXPECT_EQ(seen.lastData()->days[0].entries[0].klasse->title, u"5b"_s);
-    EXPECT_EQ(WeekPlanRepository::watchedTables().size(), 10);
+    // A write to each listed table brings exactly one reload; a write to the classes alone none.
+    const QString dayId = WeekTwins::dayId(kWeek, 1);
+    const std::vector<std::pair<QString, std::function<void(sql::Session&)>>> writes = {
+        {u"wochenplaene"_s, [](sql::Session& s) { s.update(WochenplaeneCompanion{.plannerTheme = u"classic-dark"_s}, u"id = ?"_s, {kWeek}); }},
+        {u"wochenplan_tage"_s, [&](sql::Session& s) { s.update(WochenplanTageCompanion{.notiz = u"Wandertag"_s}, u"id = ?"_s, {dayId}); }},
+        {u"wochenplan_items"_s, [&](sql::Session& s) { s.update(WochenplanItemsCompanion{.title = u"Mathe!"_s}, u"id = ?"_s, {id}); }},
+        {u"sticker"_s, [this](sql::Session& s) { s.insert(StickerCompanion::insert(u"s1"_s, *now, kWeek, u"super"_s)); }},
+        {u"wochenplan_aufsichten"_s,
+         [this](sql::Session& s) { s.insert(WochenplanAufsichtenCompanion::insert(u"a1"_s, *now, kWeek, 1, 2)); }},
+        {u"wochenplan_merkpunkte"_s, [this](sql::Session& s) { s.insert(WochenplanMerkpunkteCompanion::insert(u"m1"_s, *now, kWeek)); }},
+        {u"material_items"_s,
+         [this](sql::Session& s) { s.insert(MaterialItemsCompanion::insert(u"mat1"_s, *now, {.stundeId = u"st1"_s})); }},
+        {u"stunden"_s, [](sql::Session& s) { s.update(StundenCompanion{.title = u"Brüche kürzen"_s}, u"id = ?"_s, {u"st1"_s}); }},
+        {u"faecher"_s, [](sql::Session& s) { s.update(FaecherCompanion{.title = u"Mathematik"_s}, u"id = ?"_s, {u"mathe"_s}); }},
+        {u"sonderstunden"_s, [](sql::Session& s) { s.update(SonderstundenCompanion{.title = u"Chor"_s}, u"id = ?"_s, {u"ag"_s}); }},
+        {u"klassen"_s, [](sql::Session& s) { s.update(KlassenCompanion{.title = u"5b"_s}, u"id = ?"_s, {u"k5a"_s}); }},
+    };
+    QStringList listed;
+    for (const auto& [table, write] : writes) {
+        SCOPED_TRACE(table.toStdString());
+        const bool watched = table != u"klassen"_s;
+        if (watched) listed << table;
+        const int before = query->deliveries();
+        job(write);
+        drainEvents();                                        // the change report arrives
+        job([](sql::Session& s) { s.exec(u"SELECT 1"_s); });  // after the reload it started
+        drainEvents();
+        EXPECT_EQ(query->deliveries(), before + (watched ? 1 : 0));
+    }
+    EXPECT_EQ(listed, WeekPlanRepository::watchedTables());
+    // The reloads bring what was written.
+    EXPECT_EQ(seen.lastData()->days[0].entries[0].subject->title, u"Mathematik"_s);
+    EXPECT_EQ(seen.lastData()->days[0].note, u"Wandertag"_s);
 
     // Twin weeks: the load fails with a state error, and the stream tries again with the next write.
     job([this](sql::Session& s) { s.insert(WochenplaeneCompanion::insert(u"twin"_s, *now, 2025, 3)); });

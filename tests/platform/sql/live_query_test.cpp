@@ -194,3 +194,40 @@ TEST_F(LiveQueryTest, DeliversErrorsKeepsListeningAndStopsWhenDestroyed) {
     settle();
     EXPECT_EQ(seen, (QList<qint64>{0, 2}));
 }
+
+TEST_F(LiveQueryTest, AFaultOfTheReceiverIsNoQueryErrorAndTheQueryGoesOn) {
+    int errors = 0;
+    bool throwOnce = true;
+    auto query = std::make_unique<LiveQuery<qint64>>(
+        *db, QStringList{u"a"_s},
+        [](Session& s) { return s.selectFirst(u"SELECT coalesce(sum(n), 0) AS s FROM a"_s)->integer(u"s"); },
+        [&](const qint64& v) {
+            seen << v;
+            if (std::exchange(throwOnce, false)) throw std::runtime_error("Anzeige kaputt");
+        },
+        [&](std::exception_ptr) { ++errors; });
+    settle();
+    EXPECT_EQ(seen, QList<qint64>{0});
+    EXPECT_EQ(errors, 0);  // the query did not fail
+
+    write(u"INSERT INTO a (id, n) VALUES ('1', 4)"_s);
+    settle();
+    EXPECT_EQ(seen, (QList<qint64>{0, 4}));
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(query->deliveries(), 2);
+}
+
+TEST_F(LiveQueryTest, ACallbackMayDestroyTheQuery) {
+    std::unique_ptr<LiveQuery<qint64>> query;
+    query = std::make_unique<LiveQuery<qint64>>(
+        *db, QStringList{u"a"_s}, [](Session&) -> qint64 { return 1; },
+        [&](const qint64& v) {
+            seen << v;
+            query.reset();
+        });
+    settle();
+    write(u"INSERT INTO a (id, n) VALUES ('1', 4)"_s);
+    settle();
+    EXPECT_EQ(seen, QList<qint64>{1});
+    EXPECT_EQ(query, nullptr);
+}

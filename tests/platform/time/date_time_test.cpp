@@ -1,8 +1,12 @@
+#include "platform/sql/result_row.h"
 #include "platform/time/date_time.h"
+#include "time_zone.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -83,15 +87,10 @@ TEST(DateTimeForms, IsoReadingRules) {
 
 TEST(DateTimeForms, OffsetOfNoWholeMinutesIsRefused) {
     // Amsterdam before 1937 ran 19 minutes 32 seconds ahead of UTC.
-    const char* old = std::getenv("TZ");
-    const QByteArray saved = old ? QByteArray(old) : QByteArray();
-    setenv("TZ", "Europe/Amsterdam", 1);
-    tzset();
+    const ScopedTimeZone amsterdam("Europe/Amsterdam");
     const DateTime local = DateTime::local(1930, 6, 1, 12);
     EXPECT_EQ(local.offsetSeconds() % 60, 32);
     EXPECT_FALSE(local.toSqlText().has_value());
-    setenv("TZ", saved.isEmpty() ? "Europe/Berlin" : saved.constData(), 1);
-    tzset();
 }
 
 TEST(DateTimeCalendar, DaylightSavingDaysInBerlin) {
@@ -143,3 +142,54 @@ TEST(DateTimeCalendar, EqualityHashAndOrder) {
 }
 
 }  // namespace
+
+// A DateTime holds the UTC years -32767 to 32767; every reader refuses what lies beyond instead of
+// wrapping it into another year.
+TEST(DateTimeRange, ReadersRefuseYearsBeyondTheRangeAndNothingWraps) {
+    struct Case {
+        const char* text;
+        bool held;
+        bool dayHeld;  // the calendar day the text writes
+    };
+    const Case cases[] = {
+        {"+100000-01-01T00:00:00Z", false, false},
+        {"+032768-01-01T00:00:00.000Z", false, false},
+        {"-032768-12-31T00:00:00.000Z", false, false},
+        {"-32767-01-01T00:00:00.000+01:00", false, true},  // an hour before the first instant, on the first day
+        {"+999999-12-31T23:59:59.999Z", false, false},
+        {"32767-12-31T23:59:59.999999Z", true, true},
+        {"-32767-01-01T00:00:00.000Z", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(DateTime::parseIso8601(text).has_value(), c.held);
+        EXPECT_EQ(DateTime::fromSqlText(text).has_value(), c.held);
+        EXPECT_EQ(DateTime::calendarDayOfText(text).has_value(), c.dayHeld);
+        if (!c.held) {
+            EXPECT_THROW(sql::ResultRow({u"t"_s}, {sql::SqlValue(text)}).dateTime(u"t"), sql::MappingError);
+        }
+    }
+
+    // The edges read back as what they write, and a local value at the last instant shows the next year
+    // (in Auckland) instead of wrapping to year -32768.
+    const DateTime last = *DateTime::parseIso8601(u"32767-12-31T23:59:59.999999Z"_s);
+    EXPECT_EQ(last.microsecondsSinceEpoch(), DateTime::kMaxMicros);
+    EXPECT_EQ(last.year(), 32767);
+    EXPECT_EQ(DateTime::parseIso8601(last.toIso8601()), last);
+    const DateTime first = *DateTime::fromSqlText(u"-32767-01-01T00:00:00.000Z"_s);
+    EXPECT_EQ(first.microsecondsSinceEpoch(), DateTime::kMinMicros);
+    EXPECT_EQ(first.toSqlText(), u"-032767-01-01T00:00:00.000Z"_s);
+    const ScopedTimeZone auckland("Pacific/Auckland");
+    EXPECT_EQ(last.toLocal().year(), 32768);
+}
+
+// Days and dates across the whole range, against the day count (checked both ways).
+TEST(DateTimeRange, CalendarFieldsMatchTheDayCountAcrossTheRange) {
+    for (qint64 day = DateTime::kMinMicros / DateTime::kMicrosPerDay; day <= DateTime::kMaxMicros / DateTime::kMicrosPerDay;
+         day += 997) {
+        const DateTime d = DateTime::fromMicrosecondsSinceEpoch(day * DateTime::kMicrosPerDay, true);
+        ASSERT_EQ(daysFromCivil(d.year(), d.month(), d.day()), day);
+        ASSERT_EQ(DateTime::utcMidnight(d.year(), d.month(), d.day()), d);
+    }
+}

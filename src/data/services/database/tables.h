@@ -322,27 +322,30 @@ SQL_DECLARE_TABLE(JahresplanTermineTable, "jahresplan_termine", JahresplanTermin
     C(dokuZeigeSchuelerbeobachtung, "doku_zeige_schuelerbeobachtung", Bool, NotNull, "0", nullptr)   \
     C(kastrinoAnsicht, "kastrino_ansicht", Bool, NotNull, "1", nullptr)                              \
     C(aWocheAb, "a_woche_ab", Date, Null, nullptr, nullptr)
-SQL_DECLARE_TABLE(EinstellungenTable, "einstellungen", EinstellungenRow, EinstellungenCompanion, EINSTELLUNGEN_COLUMNS)
-
 // EinstellungenCompanion::insert(updatedAt): the settings row as first created, id "einstellungen" and the
-// breaks "2,4" written out, every other column left to its default.
+// breaks "2,4" written out, every other column left to its default. Declared before the table: the
+// companion's insert form looks for it as the table is declared.
+class EinstellungenTable;
+struct EinstellungenCompanion;
 template <>
 struct sql::InsertShortcut<EinstellungenTable> {
     static EinstellungenCompanion make(const DateTime& updatedAt);
 };
+SQL_DECLARE_TABLE(EinstellungenTable, "einstellungen", EinstellungenRow, EinstellungenCompanion, EINSTELLUNGEN_COLUMNS)
 
 // The single profile row (id "profil"), stamped in UTC; bild is Base64 of a JPEG.
 #define PROFIL_COLUMNS(C)                                       \
     SYNCED_TABLE_COLUMNS(C)                                     \
     C(anzeigename, "anzeigename", Text, NotNull, "''", nullptr) \
     C(bild, "bild", Text, Null, nullptr, nullptr)
-SQL_DECLARE_TABLE(ProfilTable, "profil", ProfilRow, ProfilCompanion, PROFIL_COLUMNS)
-
 // ProfilCompanion::insert(updatedAt): the profile row with id "profil", no name and no picture.
+class ProfilTable;
+struct ProfilCompanion;
 template <>
 struct sql::InsertShortcut<ProfilTable> {
     static ProfilCompanion make(const DateTime& updatedAt);
 };
+SQL_DECLARE_TABLE(ProfilTable, "profil", ProfilRow, ProfilCompanion, PROFIL_COLUMNS)
 
 // The sync's bookkeeping on this device: "owner", "pushed" and "pulled:<table>". Never synced.
 #define SYNC_STATE_COLUMNS(C)                        \

@@ -220,6 +220,18 @@ TEST(TableCodecsTest, ValueKindsOfTheJsonForm) {
     EXPECT_EQ(refusal("updatedAt", "gestern"), RowJsonError::Kind::Format);
     EXPECT_EQ(refusal("updatedAt", true), RowJsonError::Kind::Format);
     EXPECT_EQ(refusal("updatedAt", 9'000'000'000'000'000LL), RowJsonError::Kind::Format);
+    // Beyond the years a DateTime holds, as milliseconds or as text: refused, not wrapped into another year.
+    EXPECT_EQ(refusal("updatedAt", 1'000'000'000'000'000LL), RowJsonError::Kind::Format);
+    EXPECT_EQ(refusal("updatedAt", "+100000-01-01T00:00:00Z"), RowJsonError::Kind::Format);
+    EXPECT_EQ(refusal("updatedAt", DateTime::kMaxMicros / 1000), std::nullopt);
+    EXPECT_EQ(refusal("updatedAt", DateTime::kMaxMicros / 1000 + 1), RowJsonError::Kind::Format);
+    EXPECT_EQ(refusal("updatedAt", DateTime::kMinMicros / 1000 - 1), RowJsonError::Kind::Format);
+    EXPECT_EQ(refusal("updatedAt", "-32767-01-01T00:00:00.000Z"), std::nullopt);
+    // Local time before 1893 was Berlin's mean time (+00:53:28), which no stored text can carry.
+    EXPECT_EQ(refusal("updatedAt", "1890-06-01T12:00:00.000"), RowJsonError::Kind::Format);
+    EXPECT_EQ(refusal("updatedAt", DateTime::utc(1890, 6, 1, 12).millisecondsSinceEpoch()), RowJsonError::Kind::Format);
+    EXPECT_EQ(refusal("updatedAt", "1890-06-01T12:00:00.000Z"), std::nullopt);
+    EXPECT_EQ(refusal("updatedAt", "1893-04-01T00:00:00.000"), std::nullopt);
     EXPECT_EQ(refusal("sortIndex", 3), std::nullopt);
     EXPECT_THROW(stickers.decode(Json::array()), RowJsonError);
 
@@ -310,35 +322,10 @@ TEST_F(TableCodecsDatabaseTest, ListOrderWritesParentsFirstAndReadsBackTheSameJs
     // Undecodable JSON is refused before any SQL.
     const quint64 before = db->statementCount();
     EXPECT_THROW(job([&](Session& s) { codecs[0]->write(s, Json{{"id", "k"}}, TableCodec::Write::Upsert); }), RowJsonError);
+    Json meanTime = sampleJson(codecs[0]->info());
+    meanTime["updatedAt"] = "1880-01-01T08:00:00.000";
+    EXPECT_THROW(job([&](Session& s) { codecs[0]->write(s, meanTime, TableCodec::Write::InsertOrUpdate); }), RowJsonError);
     EXPECT_EQ(db->statementCount(), before);
-}
-
-// Week values read from JSON as milliseconds come back as local times, but are stored in the one UTC form.
-TEST_F(TableCodecsDatabaseTest, WeekValuesKeepTheirUtcMidnightText) {
-    const TableCodecOf<JahresplanTermineTable> codec{db->jahresplanTermine()};
-    const DateTime monday = DateTime::utcMidnight(2025, 9, 8);
-    const JahresplanTerminRow decoded =
-        codec.decode({{"id", "t1"}, {"updatedAt", "2025-09-08T07:45:00.000"}, {"klasseId", "k1"},
-                      {"woche", monday.millisecondsSinceEpoch()}, {"titel", "Probe"}, {"art", "probe"}, {"sortIndex", 0}});
-    EXPECT_FALSE(decoded.woche.isUtc());
-    EXPECT_TRUE(decoded.woche.isAtSameMomentAs(monday));
-
-    const auto [text, found, back, topic] = job([&](Session& s) {
-        s.insert(KlassenCompanion::insert(u"k1"_s, DateTime::utc(2025)));
-        s.insert(FaecherCompanion::insert(u"f1"_s, DateTime::utc(2025)));
-        s.insert(decoded);
-        // A local value of the same instant given to a companion is written in the same form.
-        s.insert(JahresplanThemenCompanion::insert(u"j1"_s, DateTime::utc(2025), u"k1"_s, u"f1"_s, monday.toLocal(), monday));
-        const QString text = s.selectFirst(u"SELECT woche FROM jahresplan_termine"_s)->text(u"woche");
-        const qint64 found = s.selectFirst(u"SELECT count(*) AS n FROM jahresplan_termine WHERE woche = ?"_s, {monday})->integer(u"n");
-        return std::tuple{text, found, s.selectRows(db->jahresplanTermine())[0],
-                          s.selectFirst(u"SELECT von || ' ' || bis AS t FROM jahresplan_themen"_s)->text(u"t")};
-    });
-    EXPECT_EQ(text, u"2025-09-08T00:00:00.000Z"_s);
-    EXPECT_EQ(found, 1);
-    EXPECT_EQ(back.woche, monday);  // read back as the UTC midnight it is
-    EXPECT_EQ(topic, u"2025-09-08T00:00:00.000Z 2025-09-08T00:00:00.000Z"_s);
-    EXPECT_EQ(codec.encode(back)["woche"], "2025-09-08T00:00:00.000Z");
 }
 
 TEST_F(TableCodecsDatabaseTest, WritingAPulledRowOverAStoredOne) {
