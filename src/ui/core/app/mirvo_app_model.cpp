@@ -12,7 +12,17 @@
 const state::Provider<bool> reducedMotionProvider{QStringLiteral("reducedMotionProvider"),
                                                   [](state::Ref&) { return systemPrefersReducedMotion(); }};
 
-MirvoAppModel::MirvoAppModel(QObject* parent) : QObject(parent), messenger_(new SnackBarController(this)) {}
+MirvoAppModel::MirvoAppModel(QObject* parent)
+    : QObject(parent), messenger_(new SnackBarController(this)), transition_(new QVariantAnimation(this)) {
+    transition_->setDuration(200);
+    transition_->setEasingCurve(QEasingCurve::Linear);
+    transition_->setStartValue(0.0);
+    transition_->setEndValue(1.0);
+    connect(transition_, &QVariantAnimation::valueChanged, this, [this](const QVariant& t) {
+        shown_ = blendThemes(from_, dark_ ? AppTheme::dark() : AppTheme::light(), t.toDouble());
+        emit themeChanged();
+    });
+}
 
 MirvoAppModel::~MirvoAppModel() = default;
 
@@ -46,7 +56,17 @@ void MirvoAppModel::attach(state::ProviderContainer& container) {
 bool MirvoAppModel::reducedMotion() const { return container_ ? container_->read(reducedMotionProvider) : false; }
 
 void MirvoAppModel::setDark(bool dark) {
-    if (dark == dark_) return;
+    const bool first = !themeKnown_;
+    themeKnown_ = true;
+    if (dark == dark_ && !first) return;
     dark_ = dark;
-    emit themeChanged();
+    transition_->stop();
+    if (first) {  // the first theme shows at once
+        shown_ = dark ? AppTheme::dark() : AppTheme::light();
+        emit themeChanged();
+        return;
+    }
+    from_ = shown_;  // a change during a change starts from what is shown
+    transition_->start();
+    emit themeChanged();  // `dark` is the target's from the start
 }

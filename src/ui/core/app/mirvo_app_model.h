@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QQmlParserStatus>
+#include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
 class MirvoAppModel : public QObject, public QQmlParserStatus {
@@ -32,7 +33,9 @@ public:
 
     static QString title() { return QStringLiteral("Kastrino"); }
     bool dark() const { return dark_; }
-    ThemeData theme() const { return dark_ ? AppTheme::dark() : AppTheme::light(); }
+    // The theme shown: after a change of the theme mode every colour moves to the new theme within
+    // 200 ms, linearly.
+    ThemeData theme() const { return shown_; }
     SnackBarController* messenger() const { return messenger_; }
     bool reducedMotion() const;
 
@@ -47,6 +50,10 @@ private:
     SnackBarController* messenger_;
     std::vector<state::Subscription> subscriptions_;
     bool dark_ = false;
+    bool themeKnown_ = false;
+    ThemeData shown_ = AppTheme::light();
+    ThemeData from_;
+    QVariantAnimation* transition_;
 };
 
 // Whether the platform asks for reduced animations; tests replace it.

@@ -25,14 +25,9 @@ ApplicationWindow {
     Material.background: app.theme.background
     Material.foreground: app.theme.colors.onSurface
 
+    // The model moves every colour of the theme during a theme change (200 ms, linear).
     background: Rectangle {
         color: app.theme.background
-        Behavior on color {
-            ColorAnimation {
-                duration: 200
-                easing.type: Easing.Linear
-            }
-        }
     }
 
     MouseHistoryButtons {
