@@ -1,5 +1,6 @@
 #include "ui/core/app/mirvo_app_model.h"
 
+#include "data/services/database/database_provider.h"
 #include "data/services/links/file_links.h"
 #include "data/services/update/update_check.h"
 #include "l10n/app_localizations.h"
@@ -8,6 +9,9 @@
 #include "ui/core/app_scope.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/theme/theme_mode.h"
+
+#include <QDebug>
+#include <QFutureWatcher>
 
 const state::Provider<bool> reducedMotionProvider{QStringLiteral("reducedMotionProvider"),
                                                   [](state::Ref&) { return systemPrefersReducedMotion(); }};
@@ -34,6 +38,7 @@ void MirvoAppModel::attach(state::ProviderContainer& container) {
     if (container_) return;
     container_ = &container;
     container.read(routerProvider);
+    watchDatabase();
 
     subscriptions_.push_back(container.listen<QString>(
         themeModeProvider, [this](const QString& mode) { setDark(usesDarkTheme(mode, systemPrefersDark())); }, true));
@@ -51,6 +56,40 @@ void MirvoAppModel::attach(state::ProviderContainer& container) {
         },
         true));
     emit attachedChanged();
+}
+
+// The first job opens the database; its failure is the opening's. Storage problems of later jobs are
+// told in a snack bar.
+void MirvoAppModel::watchDatabase() {
+    const std::shared_ptr<AppDatabase> db = container_->read(databaseProvider);
+    connect(db.get(), &sql::Database::storageProblem, this, [this](sql::StorageProblem problem) {
+        messenger_->show({storageProblemText(problem), {}, {}, 8'000});
+    });
+    auto* opened = new QFutureWatcher<void>(this);  // goes with the model, and with it any late delivery
+    connect(opened, &QFutureWatcher<void>::finished, this, [this, opened, weak = std::weak_ptr<AppDatabase>(db)] {
+        opened->deleteLater();
+        try {
+            opened->future().waitForFinished();  // rethrows the failure
+        } catch (...) {
+            const auto db = weak.lock();
+            databaseFailure_ = describeOpenFailure(std::current_exception(), db ? db->filePath() : QString());
+            qCritical().noquote() << "Die Datenbank kann nicht geöffnet werden:" << databaseFailure_->filePath << "–"
+                                  << databaseFailure_->cause;
+            emit databaseChanged();
+        }
+    });
+    opened->setFuture(db->run([](sql::Session&) {}));
+}
+
+QString MirvoAppModel::databaseProblemTitle() { return ::databaseProblemTitle(); }
+
+QString MirvoAppModel::databaseProblemText() const {
+    return databaseFailure_ ? ::databaseProblemText(databaseFailure_->problem) : QString();
+}
+
+void MirvoAppModel::showDatabaseFolder() {
+    if (!databaseFailure_ || databaseFailure_->filePath.isEmpty()) return;
+    revealInFolder(*container_->read(systemLauncherProvider), databaseFailure_->filePath);
 }
 
 bool MirvoAppModel::reducedMotion() const { return container_ ? container_->read(reducedMotionProvider) : false; }

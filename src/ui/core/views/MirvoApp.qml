@@ -30,12 +30,27 @@ ApplicationWindow {
         color: app.theme.background
     }
 
-    MouseHistoryButtons {
+    // The shell, or in its place the error page when the database cannot be opened.
+    Loader {
+        id: shell
         anchors.fill: parent
+        active: !app.databaseFailed
+        sourceComponent: MouseHistoryButtons {
+            readonly property real bottomInset: navigation.bottomInset
 
-        AdaptiveNavigationShell {
-            id: shell
-            anchors.fill: parent
+            AdaptiveNavigationShell {
+                id: navigation
+                anchors.fill: parent
+            }
+        }
+    }
+    Loader {
+        objectName: "databaseErrorLoader"
+        anchors.fill: parent
+        active: app.databaseFailed
+        focus: active
+        sourceComponent: DatabaseErrorPage {
+            model: app
         }
     }
 
@@ -44,7 +59,7 @@ ApplicationWindow {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: shell.bottomInset
+        anchors.bottomMargin: shell.item ? shell.item.bottomInset : 0
     }
 
     Loader {
