@@ -34,6 +34,7 @@ struct Database::Worker {
     std::unique_ptr<Session> session;
     mutable std::mutex pathMutex;
     QString path;
+    bool restoreFailed = false;  // tried once; writes stay refused (and reported) from then on
 };
 
 namespace {
@@ -94,7 +95,7 @@ void Database::workerLoop() {
             worker_->queue.pop_front();
         }
         if (!worker_->opened) open();
-        if (worker_->session && worker_->session->hasMoved()) restoreRemovedFile();
+        if (worker_->session && !worker_->restoreFailed && worker_->session->hasMoved()) restoreRemovedFile();
         job(worker_->session.get(), worker_->openError);
     }
     worker_->session.reset();
@@ -153,6 +154,7 @@ void Database::restoreRemovedFile() {
         qWarning().noquote() << "Die Datenbankdatei war entfernt worden und wurde aus der offenen Verbindung neu geschrieben:" << path;
         QMetaObject::invokeMethod(this, [this] { emit storageProblem(StorageProblem::fileRestored); }, Qt::QueuedConnection);
     } catch (const std::exception& e) {
+        worker_->restoreFailed = true;
         qCritical().noquote() << "Die entfernte Datenbankdatei kann nicht neu geschrieben werden:" << path << e.what();
     }
 }

@@ -25,14 +25,27 @@ int rowsOnDisk(const TempDir& dir, const QString& name) {
     return countRows(*other);
 }
 
+// The one storage problem reported so far (none when none or several were).
+StorageProblem reported(QSignalSpy& problems) {
+    if (!processEventsUntil([&] { return !problems.isEmpty(); })) return StorageProblem::none;
+    drainEvents();
+    return problems.count() == 1 ? problems.first().first().value<StorageProblem>() : StorageProblem::none;
+}
+
+// A database on a fresh file, its storage problems recorded.
+class StorageProblemTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    const QString path = dir.file(u"t.sqlite"_s);
+    std::unique_ptr<Database> db = makeTestDatabase(dir);
+    QSignalSpy problems{db.get(), &Database::storageProblem};
+};
+
 }  // namespace
 
 // A write that finds the disk full fails alone and is reported as a storage problem; every row saved
 // before stays, and the database takes writes again once there is room.
-TEST(StorageProblemTest, AFullDiskFailsTheWriteAndKeepsWhatWasSaved) {
-    TempDir dir;
-    auto db = makeTestDatabase(dir);
-    QSignalSpy problems(db.get(), &Database::storageProblem);
+TEST_F(StorageProblemTest, AFullDiskFailsTheWriteAndKeepsWhatWasSaved) {
     for (int i = 0; i < 5; ++i) insert(*db, QString::number(i));
     // The file may not grow: what a full disk does to SQLite.
     await(db->run([](Session& s) {
@@ -46,8 +59,7 @@ TEST(StorageProblemTest, AFullDiskFailsTheWriteAndKeepsWhatWasSaved) {
     } catch (const SqlException& e) {
         EXPECT_EQ(storageProblemOf(std::make_exception_ptr(e)), StorageProblem::full);
     }
-    ASSERT_TRUE(processEventsUntil([&] { return problems.count() == 1; }));
-    EXPECT_EQ(problems.first().first().value<StorageProblem>(), StorageProblem::full);
+    EXPECT_EQ(reported(problems), StorageProblem::full);
     EXPECT_EQ(countRows(*db), 5);
 
     // A failure of the job's own or a refused constraint is no storage problem.
@@ -64,19 +76,14 @@ TEST(StorageProblemTest, AFullDiskFailsTheWriteAndKeepsWhatWasSaved) {
 
 // A file removed while open would take every later write with it: it is written back from the open
 // connection before the next job, so the job and everything saved before end up in the file.
-TEST(StorageProblemTest, ARemovedFileIsWrittenBackBeforeTheNextJob) {
-    TempDir dir;
-    auto db = makeTestDatabase(dir);
-    QSignalSpy problems(db.get(), &Database::storageProblem);
+TEST_F(StorageProblemTest, ARemovedFileIsWrittenBackBeforeTheNextJob) {
     for (int i = 0; i < 3; ++i) insert(*db, QString::number(i));
-    const QString path = dir.file(u"t.sqlite"_s);
     EXPECT_EQ(db->filePath(), path);
     ASSERT_TRUE(QFile::remove(path));
 
     insert(*db, u"after"_s);
     EXPECT_TRUE(QFileInfo::exists(path));
-    ASSERT_TRUE(processEventsUntil([&] { return problems.count() == 1; }));
-    EXPECT_EQ(problems.first().first().value<StorageProblem>(), StorageProblem::fileRestored);
+    EXPECT_EQ(reported(problems), StorageProblem::fileRestored);
     EXPECT_EQ(countRows(*db), 4);
     EXPECT_EQ(rowsOnDisk(dir, u"t.sqlite"_s), 4);  // a second connection sees the same file
     db->close();
@@ -84,12 +91,8 @@ TEST(StorageProblemTest, ARemovedFileIsWrittenBackBeforeTheNextJob) {
 }
 
 // A file replaced by another one is not overwritten: writes are refused and reported, reads go on.
-TEST(StorageProblemTest, AReplacedFileIsLeftAloneAndWritesAreRefused) {
-    TempDir dir;
-    auto db = makeTestDatabase(dir);
-    QSignalSpy problems(db.get(), &Database::storageProblem);
+TEST_F(StorageProblemTest, AReplacedFileIsLeftAloneAndWritesAreRefused) {
     insert(*db, u"1"_s);
-    const QString path = dir.file(u"t.sqlite"_s);
     ASSERT_TRUE(QFile::rename(path, dir.file(u"moved.sqlite"_s)));
     {
         QFile other(path);
@@ -97,8 +100,7 @@ TEST(StorageProblemTest, AReplacedFileIsLeftAloneAndWritesAreRefused) {
         other.write("not ours");
     }
     EXPECT_THROW(insert(*db, u"2"_s), SqlException);
-    ASSERT_TRUE(processEventsUntil([&] { return problems.count() == 1; }));
-    EXPECT_EQ(problems.first().first().value<StorageProblem>(), StorageProblem::fileMoved);
+    EXPECT_EQ(reported(problems), StorageProblem::fileMoved);
     EXPECT_EQ(countRows(*db), 1);
     db->close();
     QFile other(path);
