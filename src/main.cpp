@@ -12,8 +12,9 @@ Q_IMPORT_QML_PLUGIN(MirvoPlugin)
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The data folder is named after the application alone (~/.local/share/Mirvo); earlier versions
+    // also named the organisation "Mirvo", one folder deeper, and their data moves up on first open.
     QApplication::setApplicationName(QStringLiteral("Mirvo"));
-    QApplication::setOrganizationName(QStringLiteral("Mirvo"));
 
     // 1. German date names and formats for every screen.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

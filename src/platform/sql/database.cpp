@@ -1,8 +1,12 @@
 #include "platform/sql/database.h"
 
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <deque>
@@ -28,7 +32,24 @@ struct Database::Worker {
     bool opened = false;
     std::exception_ptr openError;
     std::unique_ptr<Session> session;
+    mutable std::mutex pathMutex;
+    QString path;
+    bool restoreFailed = false;  // tried once; writes stay refused (and reported) from then on
 };
+
+namespace {
+
+bool isFileDatabase(const QString& path) { return !path.isEmpty() && path != QLatin1String(":memory:"); }
+
+// Whether this process may create files in the folder and write the file (when it exists). Asks the
+// system, so a read-only mount or a locked folder counts even for an administrator.
+bool mayWrite(const QString& path) {
+    const QFileInfo info(path);
+    if (::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0) return false;
+    return !info.exists() || ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) == 0;
+}
+
+}  // namespace
 
 Database::Database(std::function<QString()> resolvePath, Schema schema, QObject* parent)
     : QObject(parent), resolvePath_(std::move(resolvePath)), schema_(std::move(schema)), worker_(std::make_unique<Worker>()) {
@@ -74,6 +95,7 @@ void Database::workerLoop() {
             worker_->queue.pop_front();
         }
         if (!worker_->opened) open();
+        if (worker_->session && !worker_->restoreFailed && worker_->session->hasMoved()) restoreRemovedFile();
         job(worker_->session.get(), worker_->openError);
     }
     worker_->session.reset();
@@ -83,6 +105,15 @@ void Database::open() {
     worker_->opened = true;
     try {
         const QString path = resolvePath_();
+        {
+            std::lock_guard lock(worker_->pathMutex);
+            worker_->path = path;
+        }
+        // SQLite would open a file it may not write read-only, or fail only at the first write; either
+        // way edits would be lost. Nothing is opened then, so the file stays as it is.
+        if (isFileDatabase(path) && !mayWrite(path))
+            throw SqlException(SQLITE_READONLY, SQLITE_READONLY,
+                               QStringLiteral("Keine Schreibberechtigung für die Datenbank „%1“ oder ihren Ordner").arg(path));
         worker_->session.reset(new Session(path, &statementCount_, [this](const QSet<QString>& t) { postChanges(t); }));
         Session& s = *worker_->session;
         const auto stored = int(s.selectFirst(QStringLiteral("PRAGMA user_version"))->integer(u"user_version"));
@@ -100,6 +131,43 @@ void Database::open() {
         worker_->openError = std::current_exception();
         worker_->session.reset();
     }
+}
+
+QString Database::filePath() const {
+    std::lock_guard lock(worker_->pathMutex);
+    return worker_->path;
+}
+
+// The file was removed, moved or replaced while open. Writes through the old handle would vanish with
+// it (SQLite refuses them), but the open connection still reads everything saved: when nothing took the
+// file's place, that is written back under the file's name and the connection moves over to it.
+void Database::restoreRemovedFile() {
+    const QString path = filePath();
+    if (!isFileDatabase(path) || QFileInfo::exists(path)) return;  // moved or replaced: writes stay refused
+    try {
+        worker_->session->exec(QStringLiteral("VACUUM INTO ?"), {path});
+        std::unique_ptr<Session> restored(new Session(path, &statementCount_, [this](const QSet<QString>& t) { postChanges(t); }));
+        if (schema_.afterOpen) schema_.afterOpen(*restored);
+        restored->discardChanges();
+        restored->endJob();
+        worker_->session = std::move(restored);
+        qWarning().noquote() << "Die Datenbankdatei war entfernt worden und wurde aus der offenen Verbindung neu geschrieben:" << path;
+        QMetaObject::invokeMethod(this, [this] { emit storageProblem(StorageProblem::fileRestored); }, Qt::QueuedConnection);
+    } catch (const std::exception& e) {
+        worker_->restoreFailed = true;
+        qCritical().noquote() << "Die entfernte Datenbankdatei kann nicht neu geschrieben werden:" << path << e.what();
+    }
+}
+
+void Database::jobFailed(std::exception_ptr error) {
+    const StorageProblem problem = storageProblemOf(error);
+    if (problem == StorageProblem::none) return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        qCritical().noquote() << "Datenbank-Job gescheitert:" << filePath() << e.what();
+    }
+    QMetaObject::invokeMethod(this, [this, problem] { emit storageProblem(problem); }, Qt::QueuedConnection);
 }
 
 void Database::finishJob(Session* session) { session->endJob(); }

@@ -56,10 +56,17 @@ public:
     // Statements run so far (for benchmarks and tests).
     quint64 statementCount() const { return statementCount_.load(); }
 
+    // The file's path once the worker has resolved it (empty before, or when resolving failed).
+    QString filePath() const;
+
 signals:
     // Tables written by a job, posted once after each outermost commit (and once after a job for
     // writes outside a transaction). Rolled-back work reports nothing.
     void tablesChanged(const QSet<QString>& tables);
+    // A job of the open database failed for a storage problem (disk full, no permission, I/O error,
+    // the file moved away), or the removed file was written back. Failures of the opening itself are
+    // the error of every job instead.
+    void storageProblem(sql::StorageProblem problem);
 
 private:
     using Job = std::function<void(Session*, std::exception_ptr)>;
@@ -68,6 +75,8 @@ private:
     bool enqueue(Job job);
     void workerLoop();
     void open();
+    void restoreRemovedFile();
+    void jobFailed(std::exception_ptr error);
     void postChanges(const QSet<QString>& tables);
     static void finishJob(Session* session);
 
@@ -84,7 +93,7 @@ auto Database::run(F&& job) -> QFuture<std::invoke_result_t<std::decay_t<F>&, Se
     QFuture<T> future = promise->future();
     promise->start();
     auto fn = std::make_shared<std::decay_t<F>>(std::forward<F>(job));
-    const bool queued = enqueue([promise, fn](Session* session, std::exception_ptr error) {
+    const bool queued = enqueue([this, promise, fn](Session* session, std::exception_ptr error) {
         if (!error) {
             try {
                 if constexpr (std::is_void_v<T>)
@@ -93,6 +102,7 @@ auto Database::run(F&& job) -> QFuture<std::invoke_result_t<std::decay_t<F>&, Se
                     promise->addResult((*fn)(*session));
             } catch (...) {
                 error = std::current_exception();
+                jobFailed(error);
             }
             finishJob(session);  // reports the job's writes before its future completes
         }

@@ -408,6 +408,11 @@ void Session::endJob() {
     flushChanges();
 }
 
+bool Session::hasMoved() const {
+    int moved = 0;
+    return sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved;
+}
+
 void Session::discardChanges() {
     statementTables_.clear();
     uncommitted_.clear();

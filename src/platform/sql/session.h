@@ -137,6 +137,9 @@ public:
     auto transaction(F&& f);
     bool inTransaction() const { return depth_ > 0; }
 
+    // Whether the file was removed, moved or replaced since it was opened (false in memory).
+    bool hasMoved() const;
+
     // Reports a table as written where SQLite's update hook cannot see it.
     void markChanged(const QString& table);
     qint64 lastInsertRowId() const;

@@ -9,6 +9,28 @@ SqlException::SqlException(int code, int extendedCode, const QString& message)
 
 bool SqlException::isConstraintViolation() const { return code_ == SQLITE_CONSTRAINT; }
 
+StorageProblem storageProblemOf(std::exception_ptr error) {
+    if (!error) return StorageProblem::none;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SqlException& e) {
+        if (e.extendedCode() == SQLITE_READONLY_DBMOVED) return StorageProblem::fileMoved;
+        switch (e.code()) {
+        case SQLITE_FULL: return StorageProblem::full;
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN: return StorageProblem::noWriteAccess;
+        case SQLITE_IOERR:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_PROTOCOL: return StorageProblem::ioError;
+        default: return StorageProblem::none;
+        }
+    } catch (...) {
+        return StorageProblem::none;
+    }
+}
+
 namespace {
 
 QString invalidDataMessage(const QString& description, const VerificationResult& result) {

@@ -1,5 +1,6 @@
 #include "app_harness.h"
 
+#include "data/services/database/database_provider.h"
 #include "temp_dir.h"
 #include "ui/core/app/mirvo_app_model.h"
 #include "ui/core/app_scope.h"
@@ -25,6 +26,12 @@ AppHarness::AppHarness(AppOptions options) : launcher_(std::make_shared<FakeLaun
     else
         overrides.push_back(availableUpdateProvider.overrideWithValue(UpdateCheckState::data(std::nullopt)));
     overrides.insert(overrides.end(), options.extra.begin(), options.extra.end());
+    const bool ownDatabase = std::none_of(options.extra.begin(), options.extra.end(),
+                                          [](const state::Override& o) { return o.target == &databaseProvider; });
+    if (ownDatabase) {  // never the user's own data folder
+        dataDir_ = std::make_unique<TempDir>();
+        overrides.push_back(databaseProviderOverride(dataDir_->file(QStringLiteral("mirvo.sqlite"))));
+    }
     container_ = std::make_unique<state::ProviderContainer>(std::move(overrides));
 
     engine_ = std::make_unique<QQmlApplicationEngine>();
@@ -43,6 +50,7 @@ AppHarness::AppHarness(AppOptions options) : launcher_(std::make_shared<FakeLaun
 AppHarness::~AppHarness() {
     engine_.reset();  // views go before the providers they read
     container_.reset();
+    dataDir_.reset();  // after the database has closed
 }
 
 namespace {

@@ -16,6 +16,8 @@
 #include <optional>
 #include <vector>
 
+class TempDir;
+
 struct FakeLauncher : SystemLauncher {
     QList<QUrl> opened;
     QList<QStringList> started;
@@ -38,6 +40,7 @@ struct AppOptions {
     bool keepSplash = false;  // otherwise the splash is removed at once
     // Without a manifest address the check finds nothing, without touching the network.
     std::optional<UpdateCheckConfig> updateCheck;
+    // Without a databaseProvider override here, a fresh database in a temporary folder.
     std::vector<state::Override> extra;
 };
 
@@ -61,6 +64,7 @@ public:
     void resize(QSize size);
 
 private:
+    std::unique_ptr<TempDir> dataDir_;
     std::shared_ptr<FakeLauncher> launcher_;
     std::unique_ptr<state::ProviderContainer> container_;
     std::unique_ptr<QQmlApplicationEngine> engine_;

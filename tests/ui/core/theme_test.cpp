@@ -56,7 +56,14 @@ TEST(PlannerColors, ClassicAndClassicDarkValues) {
         EXPECT_NEAR(p.accentSize(), 16.1, 1e-9);
         EXPECT_NEAR(p.accentSize(20), 23.0, 1e-9);
         EXPECT_EQ(p.accent().family(), QStringLiteral("Caveat"));
-        EXPECT_EQ(p.accent().pixelSize(), 16);
+        // The size keeps its unit and fraction: no style gives 14 × 1.15 points, 12 pt gives 13.8 pt.
+        EXPECT_NEAR(p.accent().pointSizeF(), 16.1, 1e-9);
+        EXPECT_EQ(p.accent().pixelSize(), -1);
+        EXPECT_NEAR(p.accent(QFont(QStringLiteral("Noto Sans"), 12)).pointSizeF(), 13.8, 1e-9);
+        EXPECT_EQ(p.accent(QFont(QStringLiteral("Noto Sans"), 12)).pixelSize(), -1);
+        QFont pixels;
+        pixels.setPixelSize(40);
+        EXPECT_EQ(p.accent(pixels).pixelSize(), 46);  // pixels stay pixels
         EXPECT_EQ(p.display().family(), QStringLiteral("Caveat"));  // no display font: the accent style
         EXPECT_FALSE(p.markInk(0xFF1E88E5).has_value());             // highlighter cards
         EXPECT_EQ(argbOf(p.badge(0xFF1E88E5)), c.theme.badgeFill(0xFF1E88E5));

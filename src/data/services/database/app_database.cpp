@@ -383,14 +383,13 @@ static_assert(std::size(kUpgradeSteps) == AppDatabase::schemaVersion - 1);
 void AppDatabase::upgrade(sql::Session& s, int from, int to) {
     // Stamping a newer layout back to ours would let this program write rows it does not understand.
     if (from > schemaVersion)
-        throw std::runtime_error(u"Die Datenbank stammt aus einer neueren Version der App (Schema-Version %1); diese "
-                                 "Version kennt nur Schema-Version %2. Bitte die App aktualisieren."_s
-                                     .arg(from)
-                                     .arg(schemaVersion)
-                                     .toStdString());
+        throw RefusedDatabaseException(RefusedDatabaseException::newerVersion,
+                                       u"Die Datenbank stammt aus einer neueren Version der App (Schema-Version %1); diese "
+                                       "Version kennt nur Schema-Version %2. Bitte die App aktualisieren."_s.arg(from).arg(
+                                           schemaVersion));
     if (from < 1)
-        throw std::runtime_error(u"Die Datenbank hat die unbekannte Schema-Version %1 und wird nicht geöffnet."_s.arg(from)
-                                     .toStdString());
+        throw RefusedDatabaseException(RefusedDatabaseException::unknownVersion,
+                                       u"Die Datenbank hat die unbekannte Schema-Version %1 und wird nicht geöffnet."_s.arg(from));
     for (const UpgradeStep& step : kUpgradeSteps) {
         if (step.version <= from || step.version > to) continue;
         if (step.beforeTransaction) step.beforeTransaction(s);

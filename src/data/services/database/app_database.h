@@ -6,6 +6,19 @@
 #include <QString>
 
 #include <span>
+#include <stdexcept>
+
+// Opening refused a file unchanged: made by a newer version of the program, or of no version it knows.
+class RefusedDatabaseException : public std::runtime_error {
+public:
+    enum Reason { newerVersion, unknownVersion };
+    RefusedDatabaseException(Reason reason, const QString& message)
+        : std::runtime_error(message.toStdString()), reason_(reason) {}
+    Reason reason() const { return reason_; }
+
+private:
+    Reason reason_;
+};
 
 // The planner's one database: the file "mirvo.sqlite" in the database directory (or a file given by
 // tests), schema version 28, and one table object per table. Obtain it through databaseProvider.

@@ -1,5 +1,7 @@
 #include "data/services/database/database_location_io.h"
 
+#include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,29 @@ QString mirvoDatabaseDirectory() {
     if (dir.isEmpty()) throw std::runtime_error("Kein Anwendungsdatenordner für die Datenbank gefunden");
     if (!QDir().mkpath(dir))
         throw std::runtime_error(QStringLiteral("Datenbankordner „%1“ kann nicht angelegt werden").arg(dir).toStdString());
+    return moveNestedDataFolder(dir, QDir(dir).filePath(QCoreApplication::applicationName()));
+}
+
+QString moveNestedDataFolder(const QString& dir, const QString& nested) {
+    const QString database = QLatin1String(kDatabaseFileName);
+    if (!QFileInfo::exists(QDir(nested).filePath(database)) || QFileInfo::exists(QDir(dir).filePath(database))) return dir;
+    QStringList names = QDir(nested).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    names.removeOne(database);
+    names.append(database);
+    const auto stay = [&](const QString& name) {
+        qWarning().noquote() << "Daten bleiben im bisherigen Ordner" << nested << "– nicht verschiebbar:" << name;
+        return nested;
+    };
+    for (const QString& name : std::as_const(names))
+        if (QFileInfo::exists(QDir(dir).filePath(name))) return stay(name);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (QFile::rename(QDir(nested).filePath(names[i]), QDir(dir).filePath(names[i]))) continue;
+        // Back with what moved already: a journal must stay beside its database.
+        for (qsizetype j = 0; j < i; ++j) QFile::rename(QDir(dir).filePath(names[j]), QDir(nested).filePath(names[j]));
+        return stay(names[i]);
+    }
+    QDir().rmdir(nested);  // only when empty; anything else stays there
+    qInfo().noquote() << "Daten aus" << nested << "nach" << dir << "verschoben";
     return dir;
 }
 

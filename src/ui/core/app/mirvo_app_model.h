@@ -1,15 +1,20 @@
 #pragma once
 
-// The root view's state: the router, the theme from the theme mode, and the one-time update check
-// whose result shows as a snack bar.
+// The root view's state: the router, the theme from the theme mode, the one-time update check whose
+// result shows as a snack bar, and whether the database could be opened (if not, the root view shows
+// an error page in place of the shell; a later storage problem shows as a snack bar).
 
 #include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/core/theme/theme_data.h"
 
+#include "data/services/database/database_status.h"
 #include "platform/state/provider.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
+#include <QVariantAnimation>
+
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 class MirvoAppModel : public QObject, public QQmlParserStatus {
@@ -21,6 +26,10 @@ class MirvoAppModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(ThemeData theme READ theme NOTIFY themeChanged)
     Q_PROPERTY(SnackBarController* messenger READ messenger CONSTANT)
     Q_PROPERTY(bool reducedMotion READ reducedMotion NOTIFY attachedChanged)
+    Q_PROPERTY(bool databaseFailed READ databaseFailed NOTIFY databaseChanged)
+    Q_PROPERTY(QString databaseProblemTitle READ databaseProblemTitle CONSTANT)
+    Q_PROPERTY(QString databaseProblemText READ databaseProblemText NOTIFY databaseChanged)
+    Q_PROPERTY(QString databaseFilePath READ databaseFilePath NOTIFY databaseChanged)
 
 public:
     explicit MirvoAppModel(QObject* parent = nullptr);
@@ -32,21 +41,37 @@ public:
 
     static QString title() { return QStringLiteral("Kastrino"); }
     bool dark() const { return dark_; }
-    ThemeData theme() const { return dark_ ? AppTheme::dark() : AppTheme::light(); }
+    // The theme shown: after a change of the theme mode every colour moves to the new theme within
+    // 200 ms, linearly.
+    ThemeData theme() const { return shown_; }
     SnackBarController* messenger() const { return messenger_; }
     bool reducedMotion() const;
+
+    bool databaseFailed() const { return databaseFailure_.has_value(); }
+    static QString databaseProblemTitle();
+    QString databaseProblemText() const;
+    QString databaseFilePath() const { return databaseFailure_ ? databaseFailure_->filePath : QString(); }
+    // Shows the database's folder in the file manager.
+    Q_INVOKABLE void showDatabaseFolder();
 
 signals:
     void themeChanged();
     void attachedChanged();
+    void databaseChanged();
 
 private:
     void setDark(bool dark);
+    void watchDatabase();
 
     state::ProviderContainer* container_ = nullptr;
     SnackBarController* messenger_;
     std::vector<state::Subscription> subscriptions_;
+    std::optional<DatabaseOpenFailure> databaseFailure_;
     bool dark_ = false;
+    bool themeKnown_ = false;
+    ThemeData shown_ = AppTheme::light();
+    ThemeData from_;
+    QVariantAnimation* transition_;
 };
 
 // Whether the platform asks for reduced animations; tests replace it.

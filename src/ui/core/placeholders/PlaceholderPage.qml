@@ -41,6 +41,7 @@ Item {
     }
 
     ToolButton {
+        id: backButton
         objectName: "pageBack"
         visible: page.canGoBack
         anchors.left: parent.left
@@ -50,8 +51,11 @@ Item {
             text: "\ue5c4"
             color: AppTheme.planner.ink
         }
-        ToolTip.visible: hovered
-        ToolTip.text: "Zurück"
+        AppToolTip {
+            objectName: "pageBackTip"
+            visible: backButton.hovered
+            text: "Zurück"
+        }
         onClicked: page.back()
     }
 }

@@ -5,6 +5,8 @@
 
 #include <QFontMetricsF>
 
+#include <cmath>
+
 ShellLayout shellLayoutFor(double width, bool phoneDisplay) {
     if (width < 640) return ShellLayout::bottomBar;
     return phoneDisplay ? ShellLayout::compactRail : ShellLayout::fullRail;
@@ -23,6 +25,15 @@ double fittedLabelScale(const QStringList& labels, const QFont& font, double cur
     const double share = maxWidth / labels.size() - 8;
     if (widest <= share || widest <= 0) return currentScale;
     return currentScale * qMax(0.0, share) / widest;
+}
+
+double railWidthFor(const QStringList& labels, const QFont& font) {
+    QFont heavier = font;
+    heavier.setWeight(QFont::DemiBold);  // a selected label is drawn heavier
+    const QFontMetricsF metrics(heavier);
+    double widest = 0;
+    for (const QString& l : labels) widest = qMax(widest, metrics.horizontalAdvance(l));
+    return qMax(80.0, std::ceil(widest) + 2 * 8);
 }
 
 const QList<ShellDestination>& shellDestinations() {
@@ -113,6 +124,14 @@ double NavigationShellModel::barLabelScale() const {
     QStringList labels;
     for (const QVariant& d : compactDestinations()) labels << d.toMap().value(QStringLiteral("label")).toString();
     return fittedLabelScale(labels, labelFont(), textScale_, width_);
+}
+
+double NavigationShellModel::railWidth() const {
+    if (extended()) return 220;
+    const QVariantList shown = layout() == ShellLayout::compactRail ? compactDestinations() : railDestinations();
+    QStringList labels;
+    for (const QVariant& d : shown) labels << d.toMap().value(QStringLiteral("label")).toString();
+    return railWidthFor(labels, labelFont());
 }
 
 int NavigationShellModel::currentBranch() const { return router_ ? router_->currentBranch() : 0; }

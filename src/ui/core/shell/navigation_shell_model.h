@@ -21,6 +21,10 @@ ShellLayout shellLayoutFor(double width, bool phoneDisplay);
 // fits its share of the width (width / count − 8).
 double fittedLabelScale(const QStringList& labels, const QFont& font, double currentScale, double maxWidth);
 
+// The width of a rail whose labels stand under the icons: at least 80, and wide enough for the widest
+// label (in the selected, heavier weight) with 8 logical pixels on either side.
+double railWidthFor(const QStringList& labels, const QFont& font);
+
 // One destination of the shell.
 struct ShellDestination {
     int branch;  // -1: "Mehr"
@@ -40,6 +44,7 @@ class NavigationShellModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int layout READ layoutValue NOTIFY layoutChanged)
     Q_PROPERTY(bool extended READ extended NOTIFY layoutChanged)
     Q_PROPERTY(double barLabelScale READ barLabelScale NOTIFY layoutChanged)
+    Q_PROPERTY(double railWidth READ railWidth NOTIFY layoutChanged)
     Q_PROPERTY(double userTextScale READ userTextScale WRITE setUserTextScale NOTIFY layoutChanged)
     Q_PROPERTY(int currentBranch READ currentBranch NOTIFY navigated)
     Q_PROPERTY(int compactSelectedIndex READ compactSelectedIndex NOTIFY navigated)
@@ -70,6 +75,8 @@ public:
     int layoutValue() const { return int(layout()); }
     bool extended() const { return layout() == ShellLayout::fullRail && width_ >= 1200; }
     double barLabelScale() const;
+    // 220 when extended; otherwise what the shown destinations' labels need (railWidthFor).
+    double railWidth() const;
 
     int currentBranch() const;
     int compactSelectedIndex() const;

@@ -1,7 +1,18 @@
 #include "ui/core/theme/planner_colors.h"
 
+#include <cmath>
+
 namespace {
 QColor argb(quint32 v) { return QColor::fromRgba(v); }
+
+quint32 mixArgb(quint32 a, quint32 b, double t) {
+    quint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double from = (a >> shift) & 0xFF, to = (b >> shift) & 0xFF;
+        out |= quint32(qBound(0L, std::lround(from + (to - from) * t), 255L)) << shift;
+    }
+    return out;
+}
 
 // A font that was never given a size or family counts as "no style": everything is inherited.
 std::optional<double> sizeOf(const QFont& f) {
@@ -10,6 +21,25 @@ std::optional<double> sizeOf(const QFont& f) {
     return std::nullopt;
 }
 }  // namespace
+
+PlannerColors PlannerColors::blended(const PlannerColors& from, const PlannerColors& to, double t) {
+    if (t <= 0) return from;
+    if (t >= 1 || from.theme_ == to.theme_) return to;
+    auto theme = std::make_shared<PlannerTheme>(t < 0.5 ? *from.theme_ : *to.theme_);
+    const PlannerTheme& a = *from.theme_;
+    const PlannerTheme& b = *to.theme_;
+    for (quint32 PlannerTheme::*c : {&PlannerTheme::page, &PlannerTheme::card, &PlannerTheme::outline, &PlannerTheme::ink,
+                                     &PlannerTheme::mutedInk, &PlannerTheme::faintInk, &PlannerTheme::lineInk,
+                                     &PlannerTheme::breakInk, &PlannerTheme::specialTint, &PlannerTheme::unnamedSubject})
+        (*theme).*c = mixArgb(a.*c, b.*c, t);
+    if (a.weekdayTints.size() == b.weekdayTints.size())
+        for (qsizetype i = 0; i < a.weekdayTints.size(); ++i)
+            theme->weekdayTints[i] = mixArgb(a.weekdayTints[i], b.weekdayTints[i], t);
+    theme->tintAlpha = a.tintAlpha + (b.tintAlpha - a.tintAlpha) * t;
+    PlannerColors out(*theme);
+    out.blend_ = std::move(theme);
+    return out;
+}
 
 QColor PlannerColors::ink() const { return argb(theme_->ink); }
 QColor PlannerColors::mutedInk() const { return argb(theme_->mutedInk); }
@@ -24,7 +54,12 @@ double PlannerColors::accentSize(std::optional<double> size) const { return size
 QFont PlannerColors::accent(const QFont& style) const {
     QFont f = style;
     f.setFamilies({theme_->accentFont});
-    f.setPixelSize(qMax(1, qRound(accentSize(sizeOf(style)))));
+    // The size keeps its unit: points (also the 14 of "no style") stay points with their fraction;
+    // a pixel size stays in pixels, which QFont only holds as whole numbers.
+    if (style.pixelSize() > 0)
+        f.setPixelSize(qMax(1, qRound(accentSize(style.pixelSize()))));
+    else
+        f.setPointSizeF(accentSize(sizeOf(style)));
     return f;
 }
 

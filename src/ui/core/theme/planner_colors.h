@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 class PlannerColors {
@@ -29,6 +30,10 @@ class PlannerColors {
 public:
     PlannerColors() : theme_(&PlannerTheme::classic()) {}
     explicit PlannerColors(const PlannerTheme& theme) : theme_(&theme) {}
+
+    // A step of the theme change: the colours of `from` moved the share `t` (0..1) towards `to`;
+    // fonts, marks and other choices are those of the nearer end.
+    static PlannerColors blended(const PlannerColors& from, const PlannerColors& to, double t);
 
     const PlannerTheme& theme() const { return *theme_; }
     QString themeKey() const { return theme_->key; }
@@ -64,4 +69,5 @@ public:
 
 private:
     const PlannerTheme* theme_;
+    std::shared_ptr<const PlannerTheme> blend_;  // owns theme_ while a blend is shown
 };

@@ -35,6 +35,10 @@ public:
     bool operator==(const ThemeData&) const = default;
 };
 
+// A step of the theme change from `from` to `to` (t from 0 to 1): every colour moved the share t of the
+// way; `dark` is already the target's, so controls of the style pick their variant at once.
+ThemeData blendThemes(const ThemeData& from, const ThemeData& to, double t);
+
 // The app's themes: light and dark over the built-in "classic" planner themes, the notebook look,
 // and a theme for any planner theme.
 namespace AppTheme {

@@ -25,22 +25,32 @@ ApplicationWindow {
     Material.background: app.theme.background
     Material.foreground: app.theme.colors.onSurface
 
+    // The model moves every colour of the theme during a theme change (200 ms, linear).
     background: Rectangle {
         color: app.theme.background
-        Behavior on color {
-            ColorAnimation {
-                duration: 200
-                easing.type: Easing.Linear
+    }
+
+    // The shell, or in its place the error page when the database cannot be opened.
+    Loader {
+        id: shell
+        anchors.fill: parent
+        active: !app.databaseFailed
+        sourceComponent: MouseHistoryButtons {
+            readonly property real bottomInset: navigation.bottomInset
+
+            AdaptiveNavigationShell {
+                id: navigation
+                anchors.fill: parent
             }
         }
     }
-
-    MouseHistoryButtons {
+    Loader {
+        objectName: "databaseErrorLoader"
         anchors.fill: parent
-
-        AdaptiveNavigationShell {
-            id: shell
-            anchors.fill: parent
+        active: app.databaseFailed
+        focus: active
+        sourceComponent: DatabaseErrorPage {
+            model: app
         }
     }
 
@@ -49,7 +59,7 @@ ApplicationWindow {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: shell.bottomInset
+        anchors.bottomMargin: shell.item ? shell.item.bottomInset : 0
     }
 
     Loader {

@@ -29,6 +29,12 @@ Drawer {
         }
     }
 
+    // Material's own dim is a light grey in the dark theme; the scrim darkens the page in both.
+    Overlay.modal: Rectangle {
+        objectName: "moreSheetScrim"
+        color: Qt.alpha(AppTheme.colors.scrim, 0.32)
+    }
+
     function choose(result) {
         close()
         model.moreChosen(result)

@@ -44,6 +44,7 @@ AbstractButton {
 
         Text {
             id: labelText
+            objectName: "destinationLabel:" + destination.label
             text: destination.label
             font.family: "Noto Sans"
             font.pixelSize: destination.extended ? 14 : Math.max(1, 12 * destination.labelScale)

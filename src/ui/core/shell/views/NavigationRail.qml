@@ -11,7 +11,7 @@ Rectangle {
     readonly property bool compact: model.layout === NavigationShellModel.CompactRail
     readonly property bool extended: model.extended
 
-    width: extended ? 220 : 80
+    width: model.railWidth
     color: AppTheme.colors.surface
 
     KastrinoMark {
@@ -56,13 +56,17 @@ Rectangle {
         spacing: 4
 
         AbstractButton {
+            id: profileButton
             objectName: "profileButton"
             width: 40
             height: 40
             hoverEnabled: true
             Accessible.name: "Profil"
-            ToolTip.visible: hovered
-            ToolTip.text: "Profil"
+            AppToolTip {
+                objectName: "profileTip"
+                visible: profileButton.hovered
+                text: "Profil"
+            }
             contentItem: ProfileAvatar {
                 radiusSize: 20
             }
