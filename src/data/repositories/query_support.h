@@ -5,9 +5,12 @@
 
 #include "platform/sql/id_list.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -46,6 +49,24 @@ QString newId();
 // Adds the text unless the list holds it already (an ordered set).
 inline void addOnce(QStringList& list, const QString& text) {
     if (!list.contains(text)) list.append(text);
+}
+
+// The rows of a select as a list.
+template <class T>
+QList<T> toList(std::vector<T>&& rows) {
+    return QList<T>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+}
+
+// The present null of a nullable companion column.
+inline constexpr std::nullopt_t kNull = std::nullopt;
+
+// The row under the id; none for no id or an id the map lacks.
+template <class Row>
+std::optional<Row> lookup(const QHash<QString, Row>& map, const std::optional<QString>& id) {
+    if (!id) return std::nullopt;
+    const auto it = map.constFind(*id);
+    if (it == map.constEnd()) return std::nullopt;
+    return *it;
 }
 
 }  // namespace repo

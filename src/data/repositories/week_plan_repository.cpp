@@ -12,17 +12,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <class T>
-QList<T> toList(std::vector<T>&& rows) {
-    return QList<T>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-}
+using repo::kNull;
+using repo::lookup;
+using repo::toList;
 
 std::optional<QString> keyOf(const std::optional<WeekType>& type) {
     return type ? std::optional(type->key()) : std::nullopt;
 }
-
-// The present null of a nullable companion column.
-constexpr std::nullopt_t kNull = std::nullopt;
 
 // The distinct non-null ids of one column of the rows, in row order.
 template <class F>
@@ -40,14 +36,6 @@ QHash<QString, typename Table::RowType> byId(sql::Session& s, const Table& table
     if (ids.isEmpty()) return out;
     for (auto& row : s.selectRows(table, u"WHERE "_s + repo::inList(u"id") , {repo::listArg(ids)})) out.insert(row.id, std::move(row));
     return out;
-}
-
-template <class Row>
-std::optional<Row> lookup(const QHash<QString, Row>& map, const std::optional<QString>& id) {
-    if (!id) return std::nullopt;
-    const auto it = map.constFind(*id);
-    if (it == map.constEnd()) return std::nullopt;
-    return *it;
 }
 
 }  // namespace
@@ -250,9 +238,13 @@ bool WeekPlanRepository::_comesBefore(const LessonPlacement& a, const LessonPlac
     return da < db || (da == db && a.position < b.position);
 }
 
+// Entries of one day and period come in id order, so that every read gives the same order.
 QList<PlacedEntry> WeekPlanRepository::_inOrder(QList<PlacedEntry> list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const PlacedEntry& a, const PlacedEntry& b) { return _comesBefore(a.placement, b.placement); });
+    std::sort(list.begin(), list.end(), [](const PlacedEntry& a, const PlacedEntry& b) {
+        if (_comesBefore(a.placement, b.placement)) return true;
+        if (_comesBefore(b.placement, a.placement)) return false;
+        return a.entry.id < b.entry.id;
+    });
     return list;
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 // A provider container over a fresh temporary database file and a clock the test sets.
@@ -15,9 +16,17 @@ class RepositoryFixture : public ::testing::Test {
 protected:
     TempDir dir;
     std::shared_ptr<DateTime> now = std::make_shared<DateTime>(DateTime::local(2025, 1, 13, 8, 0, 0, 125));
+    // Reads of the clock so far; with a step set, every read also moves the clock on by that many microseconds.
+    std::shared_ptr<std::atomic<int>> clockReads = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<qint64>> clockStepMicros = std::make_shared<std::atomic<qint64>>(0);
     state::ProviderContainer container{std::vector<state::Override>{
         databaseProviderOverride(dir.file(QStringLiteral("test.sqlite"))),
-        clockProvider.overrideWithValue([now = now] { return *now; }),
+        clockProvider.overrideWithValue([now = now, reads = clockReads, step = clockStepMicros] {
+            ++*reads;
+            const DateTime t = *now;
+            *now = t.addMicroseconds(*step);
+            return t;
+        }),
     }};
 
     AppDatabase& db() { return *container.read(databaseProvider); }
