@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-// The week plan's lookups by day, continuation, lesson and material owner go through indexes that every
+// The week plan's lookups by day, continuation, lesson, class and subject, and material or link owner go through indexes that every
 // open makes when missing, whatever version created the file.
 TEST_F(DatabaseFixture, OpenMakesTheLookupIndexesAndTheWeekQueriesUseThem) {
     const auto indexes = job([](sql::Session& s) {
@@ -12,7 +12,8 @@ TEST_F(DatabaseFixture, OpenMakesTheLookupIndexesAndTheWeekQueriesUseThem) {
         return out;
     });
     EXPECT_EQ(indexes, (QStringList{u"material_items_stunde_id_idx"_s, u"material_items_wochenplan_item_id_idx"_s,
-                                    u"wochenplan_items_fortsetzung_von_idx"_s, u"wochenplan_items_stunde_id_idx"_s,
+                                    u"stunden_links_wochenplan_item_id_idx"_s, u"wochenplan_items_fortsetzung_von_idx"_s,
+                                    u"wochenplan_items_klasse_fach_idx"_s, u"wochenplan_items_stunde_id_idx"_s,
                                     u"wochenplan_items_tag_id_idx"_s, u"wochenplan_tage_wochenplan_id_idx"_s}));
 
     // Dropped (as a file from another program version would lack them): back after the next open.
