@@ -23,18 +23,18 @@ inline void useBerlinTime() {
     tzset();
 }
 
+using Steady = std::chrono::steady_clock;
+
+inline double msSince(Steady::time_point t0, Steady::time_point t1 = Steady::now()) {
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
 inline double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
 }
 
 inline double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
-
-using Steady = std::chrono::steady_clock;
-
-inline double msSince(Steady::time_point t0, Steady::time_point t1 = Steady::now()) {
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
 
 // A teacher's five years: 6 classes, 12 subjects, 3,000 library lessons with materials and links, a
 // timetable of 35 slots, and 200 weeks of 35 entries (most with a library lesson, every sixth with an own

@@ -12,30 +12,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using repo::byId;
+using repo::idsOf;
 using repo::kNull;
 using repo::lookup;
 using repo::toList;
 
 std::optional<QString> keyOf(const std::optional<WeekType>& type) {
     return type ? std::optional(type->key()) : std::nullopt;
-}
-
-// The distinct non-null ids of one column of the rows, in row order.
-template <class F>
-QStringList idsOf(const QList<WochenplanItemRow>& rows, F column) {
-    QStringList ids;
-    for (const auto& row : rows)
-        if (const std::optional<QString>& id = column(row)) repo::addOnce(ids, *id);
-    return ids;
-}
-
-// Rows of a library table by id, whatever their deleted_at; no query for no ids.
-template <class Table>
-QHash<QString, typename Table::RowType> byId(sql::Session& s, const Table& table, const QStringList& ids) {
-    QHash<QString, typename Table::RowType> out;
-    if (ids.isEmpty()) return out;
-    for (auto& row : s.selectRows(table, u"WHERE "_s + repo::inList(u"id") , {repo::listArg(ids)})) out.insert(row.id, std::move(row));
-    return out;
 }
 
 }  // namespace

@@ -34,14 +34,7 @@ std::optional<int> stufeOf(const std::optional<qint64>& stufe) {
     return stufe ? std::optional(int(*stufe)) : std::nullopt;
 }
 
-QStringList idsOf(const QList<WochenplanItemRow>& rows) {
-    QStringList ids;
-    for (const auto& row : rows) ids << row.id;
-    return ids;
-}
-
-template <class Row>
-QStringList idsOf(const std::vector<Row>& rows) {
+QStringList entryIds(const QList<WochenplanItemRow>& rows) {
     QStringList ids;
     for (const auto& row : rows) ids << row.id;
     return ids;
@@ -210,7 +203,7 @@ QFuture<ContinuationDone> WeekPlanRepository::continueLesson(const QString& sour
                                                              const QString& targetId) const {
     return db_->run([self = *this, sourceId, moveOn, note, targetId](sql::Session& s) {
         // The entry would continue itself, and the move-on would carry its lesson away from it.
-        if (sourceId == targetId) throw repo::StateError("Eine Stunde kann nicht in sich selbst fortgesetzt werden.");
+        if (sourceId == targetId) throw repo::UserError(u"Eine Stunde kann nicht in sich selbst fortgesetzt werden."_s);
         return s.transaction([&] {
             const WochenplanItemRow before = self._entry(s, targetId);
             const std::optional<MovedOn> moved = moveOn ? self._moveOn(s, sourceId, targetId) : std::nullopt;
@@ -244,7 +237,7 @@ std::optional<WeekPlanRepository::MovedOn> WeekPlanRepository::_moveOn(sql::Sess
         }
     }
     const QList<WochenplanItemRow> chain = list.first(end + 1);
-    const QStringList ids = idsOf(chain);
+    const QStringList ids = entryIds(chain);
     QHash<QString, QString> next;
     for (qsizetype j = 1; j < chain.size(); ++j) next.insert(chain[j - 1].id, chain[j].id);
 
@@ -508,8 +501,8 @@ QFuture<void> WeekPlanRepository::moveEntry(const QString& entryId, Cell to) con
             const QString targetDay = self._dayFor(s, to.weekday, to.wochenplanId, now);
             if (row.tagId == targetDay && row.position == to.position) return;
             // Both cells are read before either is written, so the two swap whole.
-            const QStringList source = idsOf(self._period(s, row.tagId, row.position));
-            const QStringList target = idsOf(self._period(s, targetDay, to.position));
+            const QStringList source = entryIds(self._period(s, row.tagId, row.position));
+            const QStringList target = entryIds(self._period(s, targetDay, to.position));
             const QString ids = repo::inList(u"id");
             if (!target.isEmpty())
                 s.update(WochenplanItemsCompanion{.updatedAt = now, .tagId = row.tagId, .position = row.position}, ids,

@@ -363,8 +363,8 @@ TEST_F(ContinuationTest, RefusedOrFailedContinuationsLeaveEveryRowAndTheWatchers
     try {
         await(repository().continueLesson(t, true, QString(), t));
         ADD_FAILURE() << "continuing a lesson in itself was not refused";
-    } catch (const repo::StateError& e) {
-        EXPECT_STREQ(e.what(), "Eine Stunde kann nicht in sich selbst fortgesetzt werden.");
+    } catch (const repo::UserError& e) {
+        EXPECT_EQ(e.message(), u"Eine Stunde kann nicht in sich selbst fortgesetzt werden."_s);
     }
     // An unknown source fails after the move-on has run inside the transaction: all of it is rolled back.
     EXPECT_THROW(await(repository().continueLesson(u"unknown"_s, true, QString(), t)), repo::StateError);
