@@ -36,6 +36,9 @@ inline double percentile(std::vector<double> v, double p) {
 
 inline double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
 
+// The end of every figure's line: whether it met its target.
+inline const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
+
 // A teacher's five years: 6 classes, 12 subjects, 3,000 library lessons with materials and links, a
 // timetable of 35 slots, and 200 weeks of 35 entries (most with a library lesson, every sixth with an own
 // lesson and material, some special periods and continuations) with stickers, duties and reminders.

@@ -44,7 +44,7 @@ QStringList entriesOf(AppDatabase& db, const QString& klasse, const QString& fac
     }));
 }
 
-const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
+using bench::verdict;
 
 }  // namespace
 

@@ -135,7 +135,7 @@ std::vector<double> timed(int n, F&& f) {
     return out;
 }
 
-const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
+using bench::verdict;
 
 }  // namespace
 
