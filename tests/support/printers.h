@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <concepts>
 #include <ostream>
 
 #include "platform/time/date_time.h"
@@ -16,11 +15,3 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.jo
 inline void PrintTo(const DateTime& d, std::ostream* os) { *os << d.toDisplayString().toStdString() << (d.isUtc() ? "" : " (local)"); }
 // A locale parameter must print the same in every run: ctest names the test by it.
 inline void PrintTo(const QLocale& l, std::ostream* os) { *os << l.name().toStdString(); }
-// Table rows (and other values with a text form) print as that text.
-template <class T>
-    requires requires(const T& t) {
-        { t.toString() } -> std::convertible_to<QString>;
-    }
-void PrintTo(const T& value, std::ostream* os) {
-    *os << value.toString().toStdString();
-}

@@ -21,8 +21,8 @@ class WeekEntriesFixture : public WeekPlanFixture {
 protected:
     void SetUp() override {
         WeekPlanFixture::SetUp();
-        *now = DateTime::local(2025, 1, 13, 8, 0, 0, 125, 456);
-        *clockStepMicros = 1;
+        setClock(DateTime::local(2025, 1, 13, 8, 0, 0, 125, 456));
+        moveClockOnBy(1);
         for (int week = 3; week <= 7; ++week) createWeek(std::nullopt, false, week);
     }
 
@@ -72,7 +72,7 @@ protected:
             return s.selectRows(table, QStringLiteral("WHERE wochenplan_item_id = ? ORDER BY sort_index, id"), {entryId});
         });
     }
-    int clockReadsSoFar() const { return *clockReads; }
+    int clockReadsSoFar() { return clockReadings(); }
 
     struct Snapshot {
         std::vector<WochenplanItemRow> entries;
