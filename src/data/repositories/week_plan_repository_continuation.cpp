@@ -7,7 +7,6 @@
 
 #include <QHash>
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
