@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     AppDatabase db(dir.filePath(u"five-years.sqlite"_s));
-    wait(db.run([](sql::Session& s) { bench::fiveYears::build(s); }));
+    wait(db.run([](sql::Session& s) { bench::buildFiveYears(s); }));
     const DateTime fixedNow = DateTime::local(2025, 3, 10, 7, 30, 0, 125, 456);
     WeekPlanRepository repository(db, [fixedNow] { return fixedNow; });
 
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     for (int d = 1; d <= 3; ++d)
         wait(repository.addEntry({.position = 1, .title = u"Fach 1"_s, .weekday = d, .wochenplanId = smallWeek,
                                   .fachId = u"fach-1"_s, .klasseId = u"klasse-klein"_s,
-                                  .stundeId = bench::fiveYears::lessonId(d)}));
+                                  .stundeId = bench::lessonId(d)}));
     const QStringList small = entriesOf(db, u"klasse-klein"_s, u"fach-1"_s);
     if (big.size() < 300 || small.size() != 3) {
         std::fprintf(stderr, "unexpected data: %lld and %lld entries\n", qint64(big.size()), qint64(small.size()));
@@ -86,17 +86,11 @@ int main(int argc, char** argv) {
         quint64 targets, source, movedOff;
     };
     const auto statementsOf = [&](const QString& id) {
-        Reads n{};
-        quint64 before = db.statementCount();
-        wait(repository.continuationTargets(id));
-        n.targets = db.statementCount() - before;
-        before = db.statementCount();
-        if (!wait(repository.continuationSourceFor(id))) std::exit(2);
-        n.source = db.statementCount() - before;
-        before = db.statementCount();
-        if (!wait(repository.movedOffBy(id))) std::exit(2);
-        n.movedOff = db.statementCount() - before;
-        return n;
+        return Reads{
+            bench::statementsOf(db, [&] { wait(repository.continuationTargets(id)); }),
+            bench::statementsOf(db, [&] { if (!wait(repository.continuationSourceFor(id))) std::exit(2); }),
+            bench::statementsOf(db, [&] { if (!wait(repository.movedOffBy(id))) std::exit(2); }),
+        };
     };
     const Reads bigCount = statementsOf(middle), smallCount = statementsOf(smallMiddle);
 

@@ -1,4 +1,5 @@
-// The week plan on a teacher's five years (bench_support.h) in a temporary file.
+// The week plan on a teacher's five years in a temporary file: 6 classes, 12 subjects, 3,000 library
+// lessons with materials and links, 200 weeks of 35 entries with stickers, duties and reminders.
 // Measures loadWeek of a full week (median of many), the time from a committed addEntry to the next
 // watchWeek delivery on the UI thread, and the statements per loadWeek for weeks of different sizes.
 // Targets: loadWeek median <= 3 ms, write-to-delivery <= 16 ms, statement count independent of the size.
@@ -22,13 +23,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using namespace bench::fiveYears;
-
-using bench::msSince;
-using bench::Steady;
+using bench::kLessons;
+using bench::kPeriods;
+using bench::kWeeksPerYear;
+using bench::kYears;
+using bench::lessonId;
 
 constexpr int kLoads = 300;
 constexpr int kWrites = 60;
+
+using bench::msSince;
+using bench::Steady;
 
 }  // namespace
 
@@ -39,7 +44,7 @@ int main(int argc, char** argv) {
     AppDatabase db(dir.filePath(u"five-years.sqlite"_s));
     QElapsedTimer built;
     built.start();
-    db.run([](sql::Session& s) { build(s); }).waitForFinished();
+    db.run([](sql::Session& s) { bench::buildFiveYears(s); }).waitForFinished();
     const auto counts = db.run([](sql::Session& s) {
                               const auto n = [&](const char* t) {
                                   return s.selectFirst(u"SELECT count(*) AS n FROM "_s + QString::fromLatin1(t))->integer(u"n");
