@@ -16,16 +16,18 @@ QList<PlacedEntry> PlacementReader::entries(sql::Session& s, const Condition& co
                                 u" JOIN wochenplan_tage t ON t.id = i.tag_id"
                                 u" JOIN wochenplaene w ON w.id = t.wochenplan_id"
                                 u" WHERE i.deleted_at IS NULL AND t.deleted_at IS NULL AND w.deleted_at IS NULL AND ("_s;
-    const auto rows = s.select(head + condition.sql + u')', condition.args, [](const sql::ResultRow& r) {
+    // The three joined columns follow the entry's own, so they are read by index, not looked up by name per row.
+    static const int date = int(WochenplanItemsTable::kInfo.columns.size());
+    auto rows = s.select(head + condition.sql + u')', condition.args, [](const sql::ResultRow& r) {
         WochenplanItemRow entry = WochenplanItemsTable::map(r, u"i");
-        LessonPlacement placement{.year = int(r.integer(u"w.year")),
-                                  .week = int(r.integer(u"w.week")),
-                                  .date = r.calendarDate(u"t.date"),
+        LessonPlacement placement{.year = int(sql::convert::toInteger(r.at(date + 1), u"w", u"year")),
+                                  .week = int(sql::convert::toInteger(r.at(date + 2), u"w", u"week")),
+                                  .date = sql::convert::toCalendarDate(r.at(date), u"t", u"date"),
                                   .position = int(entry.position),
                                   .isDouble = entry.isDoppelstunde};
         return PlacedEntry{std::move(entry), placement};
     });
-    return QList<PlacedEntry>(rows.begin(), rows.end());
+    return QList<PlacedEntry>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
 }
 
 QHash<QString, QList<LessonPlacement>> PlacementReader::forLessons(sql::Session& s, const QStringList& lessonIds) const {

@@ -222,10 +222,28 @@ bool WeekPlanRepository::_comesBefore(const LessonPlacement& a, const LessonPlac
     return da < db || (da == db && a.position < b.position);
 }
 
+// Entries of one day and period come in id order, so that every read gives the same order. Each calendar
+// day is worked out once, not in every comparison: the continuation reads sort all entries of a subject.
 QList<PlacedEntry> WeekPlanRepository::_inOrder(QList<PlacedEntry> list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const PlacedEntry& a, const PlacedEntry& b) { return _comesBefore(a.placement, b.placement); });
-    return list;
+    struct Key {
+        qint64 day;
+        int position;
+        const QString* id;
+        qsizetype index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(std::size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i)
+        keys.push_back({list[i].placement.date.date().toJulianDay(), list[i].placement.position, &list[i].entry.id, i});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.day != b.day) return a.day < b.day;
+        if (a.position != b.position) return a.position < b.position;
+        return *a.id < *b.id;
+    });
+    QList<PlacedEntry> out;
+    out.reserve(list.size());
+    for (const Key& k : keys) out.append(std::move(list[k.index]));
+    return out;
 }
 
 QString WeekPlanRepository::_nameOfContent(const WochenplanItemRow& row, const std::optional<StundeRow>& lesson) {

@@ -4,6 +4,7 @@
 #include "data/services/database/app_database.h"
 #include "domain/holidays.h"
 #include "domain/iso_week.h"
+#include "domain/models/lesson_continuation.h"
 #include "domain/models/week_plan.h"
 #include "domain/week_rhythm.h"
 #include "platform/sql/live_query.h"
@@ -16,6 +17,17 @@
 
 #include <memory>
 #include <optional>
+
+// The undo record of swapping a period to the other week type.
+struct WeekSwapDone {
+    QString dayId{};             // the day row of the swapped period
+    int position = 0;            // the swapped period
+    DateTime stamp{};            // deleted_at (and updated_at) of the entries the swap removed
+    QList<QString> seededIds{};  // the entries the swap added, in the order added
+    QList<QString> removedIds{}; // the entries the swap removed: the undo tells whether all came back
+
+    friend bool operator==(const WeekSwapDone&, const WeekSwapDone&) = default;
+};
 
 // The one way the screens read and change week plans. Stateless: every operation is one job on the
 // database worker that queries anew; a copy of the repository (the database and the clock) goes into
@@ -99,6 +111,86 @@ public:
     // A margin reminder after the week's others; returns its id.
     QFuture<QString> addReminder(const QString& text, const QString& wochenplanId) const;
 
+    // ==== Continuing, A/B swap, moving, clearing and pasting entries, margin reminders
+    // (implemented in week_plan_repository_continuation.cpp)
+    //
+    // Undo records are plain values the caller keeps. An undo writes recorded rows back whole and finds removed
+    // rows by their exact deleted_at stamp; it answers whether everything came back (true) or some rows were
+    // gone or changed meanwhile (false).
+
+    // The later entries of the same class, subject and grade level (at most six) a lesson can go on in.
+    QFuture<QList<ContinuationSlot>> continuationTargets(const QString& entryId) const;
+    // The name of the lesson a move-on into the target would push out of the plan; none when a free entry
+    // after the target takes the move-on, or the target has no class and subject.
+    QFuture<std::optional<QString>> movedOffBy(const QString& targetId) const;
+    // The latest earlier unfinished lesson (within 21 days) the entry could continue, unless already continued.
+    QFuture<std::optional<ContinuationSlot>> continuationSourceFor(const QString& entryId) const;
+    QFuture<void> setNichtFertig(const QString& entryId, bool value) const;
+    QFuture<void> setContinuationNote(const QString& entryId, const QString& note) const;
+    // Clears the entry's not-finished mark and ends every continuation of it; returns the rows for restoreEntries.
+    QFuture<QList<WochenplanItemRow>> markFinished(const QString& entryId) const;
+    QFuture<bool> restoreEntries(QList<WochenplanItemRow> rows) const;
+
+    // Continues the source's lesson in the target; with moveOn the target's lesson and the following ones
+    // of the class and subject first move one entry on, up to the next free entry.
+    QFuture<ContinuationDone> continueLesson(const QString& sourceId, bool moveOn, const QString& note,
+                                             const QString& targetId) const;
+    // Takes back a continuation, a paste or a cleared entry.
+    QFuture<bool> undoContinuation(ContinuationDone done) const;
+
+    // What holding the other week type's lessons in the entry's period would bring; none when it cannot.
+    QFuture<std::optional<WeekSwap>> weekSwapFor(const QString& entryId) const;
+    // Replaces the period's entries of the entry's week type by the other type's timetable slots; none
+    // (nothing written) for an entry without week type.
+    QFuture<std::optional<WeekSwapDone>> swapWeekType(const QString& entryId) const;
+    QFuture<bool> undoWeekSwap(WeekSwapDone done) const;
+
+    struct Cell {
+        int position = 0;
+        int weekday = 1;
+        QString wochenplanId{};
+    };
+    // Swaps the whole contents of the entry's cell and the target cell (making the target's day row).
+    QFuture<void> moveEntry(const QString& entryId, Cell to) const;
+    // Takes the lesson out of the entry; subject, class and the slot's own columns stay.
+    QFuture<ContinuationDone> clearEntry(const QString& entryId) const;
+    // Copies the source's lesson with its subject, title and colour over the target.
+    QFuture<ContinuationDone> pasteLesson(const QString& sourceEntryId, const QString& targetEntryId) const;
+    struct EntryPart {  // one grade-level part of a combined class
+        QString klasseId{};
+        std::optional<int> stufe{};
+    };
+    struct PasteAt {
+        bool isDoppelstunde = false;
+        std::optional<EntryPart> part{};  // none: the source's class and grade level
+        int position = 0;
+        int weekday = 1;
+        QString wochenplanId{};
+    };
+    // Pastes the source's lesson into a new entry of an empty slot; returns the new entry's id.
+    QFuture<QString> pasteLessonAt(const QString& sourceEntryId, PasteAt at) const;
+    // Removes the entry pasteLessonAt made, with its materials and links.
+    QFuture<void> undoPasteAt(const QString& entryId) const;
+
+    QFuture<void> setReminderDone(const QString& reminderId, bool done) const;
+    QFuture<void> removeReminder(const QString& reminderId) const;
+    QFuture<void> restoreReminder(const QString& reminderId) const;
+
+    // Inside a job.
+    void setNichtFertig(sql::Session& s, const QString& entryId, bool value) const;
+    // Whether anything is planned in the entry: a lesson, a text, a live material or link.
+    bool _isPlanned(sql::Session& s, const WochenplanItemRow& entry) const;
+    // The name that stands for a timetable slot.
+    QString _nameOf(sql::Session& s, const StundenplanSlotRow& slot) const;
+    // The live slots of that week type at the weekday and period, by grade level (none first), then id.
+    QList<StundenplanSlotRow> _alternatingSlots(sql::Session& s, int position, WeekType type, int weekday) const;
+    // Adds an entry for the slot when its period has room; returns its id.
+    std::optional<QString> _seedAlternating(sql::Session& s, const QString& wochenplanId,
+                                            const StundenplanSlotRow& slot, WeekType type) const;
+    // Exactly the lesson-content columns of the row.
+    static WochenplanItemsCompanion _contentOf(const WochenplanItemRow& row);
+    // ==== end of continuing, swapping, moving, pasting and reminders
+
     // ---- Inside a job
 
     std::optional<WeekPlan> loadWeek(sql::Session& s, int week, int year, const HolidayCalendar* holidays) const;
@@ -106,7 +198,7 @@ public:
     QString addEntry(sql::Session& s, const NewEntry& entry) const;
     void setDuty(sql::Session& s, const DutyPlace& place, const QString& ort) const;
 
-    // Placements in day-then-period order.
+    // Placements in day-then-period order; entries of one day and period by id.
     static bool _comesBefore(const LessonPlacement& a, const LessonPlacement& b);
     static QList<PlacedEntry> _inOrder(QList<PlacedEntry> list);
     // The one-line name of an entry's lesson.
@@ -165,6 +257,24 @@ private:
     // The live rows of the entry's period; fails when the id names no entry.
     QList<WochenplanItemRow> _periodOf(sql::Session& s, const QString& entryId) const;
     QList<WochenplanItemRow> _period(sql::Session& s, const QString& dayId, qint64 position) const;
+
+    // ==== Continuing, swapping, moving, pasting and reminders (week_plan_repository_continuation.cpp)
+    struct MovedOn {
+        QList<StundenLinkRow> links;
+        QList<MaterialItemRow> material;
+        QList<WochenplanItemRow> shifted;
+    };
+    std::optional<PlacedEntry> _placed(sql::Session& s, const QString& entryId) const;
+    QList<PlacedEntry> _sameClassAndSubject(sql::Session& s, const WochenplanItemRow& row) const;
+    QList<PlacedEntry> _fromOn(sql::Session& s, const PlacedEntry& pair) const;
+    QList<ContinuationSlot> _slotsFor(sql::Session& s, const QList<PlacedEntry>& pairs) const;
+    std::optional<MovedOn> _moveOn(sql::Session& s, const QString& sourceId, const QString& targetId) const;
+    ContinuationDone _placeLesson(sql::Session& s, bool continuation, const QString& sourceId, const QString& targetId,
+                                  const QString& note = {}) const;
+    // Removes the entry's live materials and links with the stamp.
+    void _removeOwnMaterialAndLinks(sql::Session& s, const QString& entryId, const DateTime& stamp) const;
+    void _writeReminder(sql::Session& s, const QString& reminderId, WochenplanMerkpunkteCompanion changes) const;
+    // ==== end
 
     AppDatabase* db_;
     Clock clock_;

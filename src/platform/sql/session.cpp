@@ -263,6 +263,9 @@ Named namedColumns(const TableInfo& table, const Columns& values) {
     return out;
 }
 
+// The shape key of an update's SET part, beside the insert modes 0 to 3.
+constexpr int kUpdateShape = 4;
+
 QString insertSql(const TableInfo& table, int mode, quint64 columns, bool upsert, bool fromExcluded, quint64 updated) {
     QString sql = mode == 1 ? QStringLiteral("INSERT OR IGNORE INTO ")
                   : mode == 2 ? QStringLiteral("INSERT OR REPLACE INTO ")
@@ -310,21 +313,28 @@ int Session::writeInsert(const TableInfo& table, InsertMode mode, const Columns&
 }
 
 int Session::writeUpdate(const TableInfo& table, const Columns& values, const QString& where, const Args& args) {
-    QString sql = QLatin1StringView("UPDATE ") + quoted(table.name) + QLatin1StringView(" SET ");
-    std::vector<const SqlValue*> bound;
-    for (const ColumnInfo& c : table.columns) {
-        const SqlValue* v = findColumn(values, c.sqlName);
-        if (!v) continue;
-        if (!bound.empty()) sql += QLatin1StringView(", ");
-        sql += quoted(c.sqlName) + QLatin1StringView(" = ?");
-        bound.push_back(v);
-    }
-    if (bound.empty()) return 0;  // nothing present: no statement at all
-    if (!where.trimmed().isEmpty()) sql += QLatin1StringView(" WHERE ") + where;
+    if (table.columns.size() > 64) throw std::logic_error("Tabellen mit mehr als 64 Spalten werden nicht unterstützt");
+    const Named named = namedColumns(table, values);
+    if (named.values.empty()) return 0;  // nothing present: no statement at all
 
-    Statement st(*this, sql);
+    // As for inserts, "UPDATE ... SET" depends only on which columns take part: built once per shape
+    // (the cache of insert texts holds it under a mode of its own).
+    const WriteShape shape{&table, kUpdateShape, named.mask, 0, false};
+    auto it = insertSql_.constFind(shape);
+    if (it == insertSql_.constEnd()) {
+        QString set = QLatin1StringView("UPDATE ") + quoted(table.name) + QLatin1StringView(" SET ");
+        bool first = true;
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            if (!(named.mask & (quint64(1) << i))) continue;
+            if (!first) set += QLatin1StringView(", ");
+            set += quoted(table.columns[i].sqlName) + QLatin1StringView(" = ?");
+            first = false;
+        }
+        it = insertSql_.insert(shape, set);
+    }
+    Statement st(*this, where.trimmed().isEmpty() ? *it : *it + QLatin1StringView(" WHERE ") + where);
     int index = 1;
-    for (const SqlValue* v : bound) st.bind(index++, *v);
+    for (const SqlValue* v : named.values) st.bind(index++, *v);
     for (const SqlValue& a : args) st.bind(index++, a);
     return st.execute();
 }

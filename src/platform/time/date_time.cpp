@@ -42,12 +42,66 @@ int localOffsetAt(qint64 utcSeconds) {
     return static_cast<int>(tm.tm_gmtoff);
 }
 
-QString pad(qint64 v, int width) { return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0')); }
+// Appends a non-negative number with at least `width` digits, zero-padded. Stamps are formatted for
+// every row written, so no QString::arg here.
+void appendPadded(QString& s, qint64 v, int width) {
+    char16_t digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    for (int i = n; i < width; ++i) s.append(QLatin1Char('0'));
+    while (n > 0) s.append(QChar(digits[--n]));
+}
+
+QString pad(qint64 v, int width) {
+    QString s;
+    appendPadded(s, v, width);
+    return s;
+}
 
 QString yearText(int y) {
     if (y >= 0 && y <= 9999) return pad(y, 4);
     if (y < 0 && y >= -9999) return QLatin1Char('-') + pad(-y, 4);
     return (y < 0 ? QStringLiteral("-") : QStringLiteral("+")) + pad(std::abs(y), 6);
+}
+
+// Digits at [from, from + count) of the text, or -1 when one of them is no ASCII digit.
+int digitsAt(QStringView t, qsizetype from, qsizetype count) {
+    int v = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// The two forms the database writes, read without a regular expression (the week reads parse thousands
+// of them): "2024-09-02T08:30:00.000Z" and "2024-09-02T10:30:00.000 +02:00", with 3 or 6 digits of
+// fraction. Anything else, also a value out of range, is none here and left to the general reader.
+std::optional<DateTime> parseStoredForm(QStringView t) {
+    const qsizetype n = t.size();
+    if (n < 24 || t[4] != u'-' || t[7] != u'-' || t[10] != u'T' || t[13] != u':' || t[16] != u':' || t[19] != u'.')
+        return std::nullopt;
+    const qsizetype fraction = n == 24 || n == 30 ? 3 : n == 27 || n == 33 ? 6 : 0;
+    if (fraction == 0) return std::nullopt;
+    const int y = digitsAt(t, 0, 4), mo = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2), h = digitsAt(t, 11, 2),
+              mi = digitsAt(t, 14, 2), s = digitsAt(t, 17, 2), f = digitsAt(t, 20, fraction);
+    if (y < 0 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || f < 0)
+        return std::nullopt;
+    if (!year_month_day(year(y), month(unsigned(mo)), day(unsigned(d))).ok()) return std::nullopt;
+    const int micro = fraction == 3 ? f * 1000 : f;
+    const QStringView zone = t.sliced(20 + fraction);
+    const DateTime utc = DateTime::utc(y, mo, d, h, mi, s, 0, micro);
+    if (zone == u"Z") return utc;
+    if (zone.size() != 7 || zone[0] != u' ' || (zone[1] != u'+' && zone[1] != u'-') || zone[4] != u':')
+        return std::nullopt;
+    const int oh = digitsAt(zone, 2, 2), om = digitsAt(zone, 5, 2);
+    if (oh < 0 || om < 0) return std::nullopt;
+    const int sign = zone[1] == u'-' ? -1 : 1;
+    return utc.addSeconds(-sign * (oh * 3600 + om * 60)).toLocal();
 }
 
 }  // namespace
@@ -120,10 +174,19 @@ QDate DateTime::date() const {
 
 QString DateTime::datePart(char separator) const {
     const Fields f = fields();
-    QString s = yearText(f.year) + QLatin1Char('-') + pad(f.month, 2) + QLatin1Char('-') + pad(f.day, 2) +
-                QLatin1Char(separator) + pad(f.hour, 2) + QLatin1Char(':') + pad(f.minute, 2) + QLatin1Char(':') +
-                pad(f.second, 2) + QLatin1Char('.') + pad(f.micro / 1000, 3);
-    if (f.micro % 1000 != 0) s += pad(f.micro % 1000, 3);
+    QString s = yearText(f.year);
+    s.reserve(40);
+    const auto field = [&s](char before, qint64 v, int width) {
+        s.append(QLatin1Char(before));
+        appendPadded(s, v, width);
+    };
+    field('-', f.month, 2);
+    field('-', f.day, 2);
+    field(separator, f.hour, 2);
+    field(':', f.minute, 2);
+    field(':', f.second, 2);
+    field('.', f.micro / 1000, 3);
+    if (f.micro % 1000 != 0) appendPadded(s, f.micro % 1000, 3);
     return s;
 }
 
@@ -188,6 +251,7 @@ std::optional<DateTime> DateTime::instantOf(const Written& w, bool zoneLessIsUtc
 }
 
 std::optional<DateTime> DateTime::fromSqlText(const QString& text) {
+    if (auto stored = parseStoredForm(text)) return stored;
     const auto written = parseWritten(text);
     if (!written) return std::nullopt;
     const auto instant = instantOf(*written, true);

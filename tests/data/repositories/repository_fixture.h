@@ -29,6 +29,7 @@ protected:
     struct ClockState {
         std::mutex mutex;
         qint64 stepMicros = 0;
+        int readings = 0;
     };
 
     TempDir dir;
@@ -54,6 +55,11 @@ protected:
         std::lock_guard lock(clockState->mutex);
         *now = time;
     }
+    // How often the clock was read so far.
+    int clockReadings() {
+        std::lock_guard lock(clockState->mutex);
+        return clockState->readings;
+    }
 
     AppDatabase& db() { return *container.read(databaseProvider); }
     Clock clock() { return container.read(clockProvider); }
@@ -69,6 +75,7 @@ private:
             databaseProviderOverride(dir.file(QStringLiteral("test.sqlite"))),
             clockProvider.overrideWithValue([now = now, clockState = clockState] {
                 std::lock_guard lock(clockState->mutex);
+                ++clockState->readings;
                 const DateTime reading = *now;
                 *now = now->addMicroseconds(clockState->stepMicros);
                 return reading;

@@ -66,6 +66,9 @@ TEST(DateTimeForms, SqlReadingRules) {
     EXPECT_EQ(*bare, *utc);
     EXPECT_FALSE(otherOffset->isUtc());  // any offset becomes local time
     EXPECT_TRUE(otherOffset->isAtSameMomentAs(*utc));
+    const auto stored = DateTime::fromSqlText(QStringLiteral("2024-09-02T03:30:00.000001 -05:00"));  // the stored shape
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, utc->addMicroseconds(1).toLocal());
     EXPECT_FALSE(DateTime::fromSqlText(QStringLiteral("kein Datum")));
     EXPECT_FALSE(DateTime::fromSqlText(QStringLiteral("2024-13-02T08:30:00.000Z")));
     EXPECT_FALSE(DateTime::fromSqlText(QStringLiteral("2023-02-29T08:30:00.000Z")));

@@ -54,6 +54,9 @@ constexpr const char* kLookupIndexes[] = {
     "CREATE INDEX IF NOT EXISTS wochenplan_items_fortsetzung_von_idx ON wochenplan_items (fortsetzung_von)",
     "CREATE INDEX IF NOT EXISTS material_items_stunde_id_idx ON material_items (stunde_id)",
     "CREATE INDEX IF NOT EXISTS material_items_wochenplan_item_id_idx ON material_items (wochenplan_item_id)",
+    // The continuation lookups read every entry of one class and subject; the move-on and paste, an entry's links.
+    "CREATE INDEX IF NOT EXISTS wochenplan_items_klasse_fach_idx ON wochenplan_items (klasse_id, fach_id)",
+    "CREATE INDEX IF NOT EXISTS stunden_links_wochenplan_item_id_idx ON stunden_links (wochenplan_item_id)",
     // The library tree: children by parent (a deep copy reads them node by node) and a lesson's links and
     // the notebook entries of a node.
     "CREATE INDEX IF NOT EXISTS lernbereiche_fach_id_idx ON lernbereiche (fach_id)",

@@ -2,8 +2,8 @@
 
 using namespace Qt::StringLiterals;
 
-// The week plan's lookups by day, continuation, lesson and material owner, and the library's by parent, go
-// through indexes that every open makes when missing, whatever version created the file.
+// The week plan's lookups by day, continuation, lesson, class and subject, and material or link owner, and the
+// library's by parent, go through indexes that every open makes when missing, whatever version created the file.
 TEST_F(DatabaseFixture, OpenMakesTheLookupIndexesAndTheWeekQueriesUseThem) {
     const auto indexes = job([](sql::Session& s) {
         QStringList out;
@@ -15,7 +15,8 @@ TEST_F(DatabaseFixture, OpenMakesTheLookupIndexesAndTheWeekQueriesUseThem) {
                                     u"lernbereiche_fach_id_idx"_s, u"material_items_stunde_id_idx"_s,
                                     u"material_items_wochenplan_item_id_idx"_s, u"sequenzen_lernbereich_id_idx"_s,
                                     u"stunden_einheit_id_idx"_s, u"stunden_links_stunde_id_idx"_s,
-                                    u"stunden_sequenz_id_idx"_s, u"wochenplan_items_fortsetzung_von_idx"_s,
+                                    u"stunden_links_wochenplan_item_id_idx"_s, u"stunden_sequenz_id_idx"_s,
+                                    u"wochenplan_items_fortsetzung_von_idx"_s, u"wochenplan_items_klasse_fach_idx"_s,
                                     u"wochenplan_items_stunde_id_idx"_s, u"wochenplan_items_tag_id_idx"_s,
                                     u"wochenplan_tage_wochenplan_id_idx"_s}));
 
