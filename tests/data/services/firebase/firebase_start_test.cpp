@@ -1,4 +1,4 @@
-#include "data/services/firebase/firebase_available.h"
+#include "data/services/firebase/firebase_setup.h"
 
 #include <gtest/gtest.h>
 
