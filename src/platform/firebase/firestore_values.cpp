@@ -103,7 +103,9 @@ QString serverTimeText(qint64 micros) {
 Json fromFirestoreValue(const Json& value, int depth) {
     if (depth > kMaxDepth) throw FirestoreFormatError("Wert zu tief geschachtelt");
     if (!value.is_object() || value.size() != 1) throw FirestoreFormatError("Wert ohne eindeutige Art");
-    const auto& [kind, v] = *value.items().begin();
+    const auto first = value.begin();
+    const std::string& kind = first.key();
+    const Json& v = first.value();
     if (kind == "nullValue") return nullptr;
     if (kind == "booleanValue") {
         if (!v.is_boolean()) throw FirestoreFormatError("booleanValue unlesbar");
