@@ -25,8 +25,10 @@ Json waitFor(QFuture<Json> future) {
     return future.takeResult();
 }
 
-QUrl withPath(QUrl base, const QString& path) {
+// The service address with a path below it and the API key as query.
+QUrl withPath(QUrl base, const QString& path, const QString& apiKey) {
     base.setPath(base.path() + path);
+    base.setQuery(QStringLiteral("key=") + apiKey);
     return base;
 }
 
@@ -60,13 +62,13 @@ std::shared_ptr<EmulatorAccount> EmulatorAccount::create(const FirebaseEndpoints
     a->endpoints_ = endpoints;
     a->http_ = std::make_shared<FirebaseHttp>(nullptr, 30'000);
     a->email_ = QStringLiteral("t-%1@example.org").arg(QUuid::createUuid().toString(QUuid::Id128));
-    const QString key = QStringLiteral("?key=") + endpoints.apiKey;
+    const QString key = endpoints.apiKey;
 
     Json signUp = Json::object();
     signUp["email"] = a->email_.toStdString();
     signUp["password"] = "geheim-123";
     signUp["returnSecureToken"] = true;
-    const Json created = waitFor(a->http_->post(withPath(endpoints.accountService, QStringLiteral("/v1/accounts:signUp") + key), signUp,
+    const Json created = waitFor(a->http_->post(withPath(endpoints.accountService, QStringLiteral("/v1/accounts:signUp"), key), signUp,
                                                 FirebaseHttp::Auth::none));
     a->uid_ = text(created, "localId");
     a->token_ = text(created, "idToken");
@@ -76,7 +78,7 @@ std::shared_ptr<EmulatorAccount> EmulatorAccount::create(const FirebaseEndpoints
     Json send = Json::object();
     send["requestType"] = "VERIFY_EMAIL";
     send["idToken"] = a->token_.toStdString();
-    waitFor(a->http_->post(withPath(endpoints.accountService, QStringLiteral("/v1/accounts:sendOobCode") + key), send, FirebaseHttp::Auth::none));
+    waitFor(a->http_->post(withPath(endpoints.accountService, QStringLiteral("/v1/accounts:sendOobCode"), key), send, FirebaseHttp::Auth::none));
 
     QUrl codesUrl = endpoints.accountService;
     codesUrl.setPath(QStringLiteral("/emulator/v1/projects/%1/oobCodes").arg(endpoints.projectId));
@@ -88,13 +90,13 @@ std::shared_ptr<EmulatorAccount> EmulatorAccount::create(const FirebaseEndpoints
     if (code.isEmpty()) throw std::runtime_error("Auth-Emulator: kein Bestätigungscode");
     Json update = Json::object();
     update["oobCode"] = code.toStdString();
-    waitFor(a->http_->post(withPath(endpoints.accountService, QStringLiteral("/v1/accounts:update") + key), update, FirebaseHttp::Auth::none));
+    waitFor(a->http_->post(withPath(endpoints.accountService, QStringLiteral("/v1/accounts:update"), key), update, FirebaseHttp::Auth::none));
     a->refresh();
     return a;
 }
 
 void EmulatorAccount::refresh() {
-    const Json answer = waitFor(http_->postForm(withPath(endpoints_.tokenService, QStringLiteral("/v1/token?key=") + endpoints_.apiKey),
+    const Json answer = waitFor(http_->postForm(withPath(endpoints_.tokenService, QStringLiteral("/v1/token"), endpoints_.apiKey),
                                                 {{QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
                                                  {QStringLiteral("refresh_token"), refreshToken_}}));
     token_ = text(answer, "id_token");
