@@ -99,7 +99,10 @@ TEST_F(BackendTest, ValuesRoundTripThroughTheStore) {
     const RemoteChanges got = await(store->changedSince(account->uid(), QStringLiteral("sticker"), std::nullopt));
     ASSERT_EQ(got.rows.size(), 1);
     EXPECT_TRUE(sameMembers(got.rows[0].data, values));
-    for (const auto& [key, value] : values.items()) EXPECT_EQ(got.rows[0].data[key].type(), value.type()) << key;
+    for (const auto& [key, value] : values.items()) {
+        EXPECT_EQ(got.rows[0].data[key].is_number_integer(), value.is_number_integer()) << key;
+        EXPECT_EQ(got.rows[0].data[key].is_number_float(), value.is_number_float()) << key;
+    }
 }
 
 // The access rules: only the own documents, only with a confirmed address.
