@@ -8,6 +8,9 @@
 //       co_return int(rows.size());
 //   }
 //
+// Keep every co_await expression free of temporaries holding arrays (string literals in a braced
+// initializer, QStringLiteral): GCC 12 miscompiles them ("array used as initializer"); name them first.
+//
 // The body starts at once, on the calling thread; every co_await of a QFuture resumes on the thread
 // that owns the application object, in a later pass of its event loop, whatever thread finished the
 // future. An exception leaving the body fails the returned future; co_await of a failed future rethrows
@@ -51,7 +54,9 @@ struct FutureAwaiter {
         if (future.isCanceled()) throw Cancelled();
         if constexpr (!std::is_void_v<T>) {
             if (future.resultCount() == 0) throw Cancelled();
-            return future.takeResult();
+            // Never takeResult(): in Qt 6.4 it resets the shared state to "not finished", and a promise
+            // that goes afterwards on another thread runs its continuations a second time.
+            return future.result();
         }
     }
 };

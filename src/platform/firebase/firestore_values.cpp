@@ -161,8 +161,13 @@ DocumentFields fromFirestoreFields(const Json& fields) {
 }
 
 QString fieldPathOf(const QString& name) {
-    static const QRegularExpression simple(QStringLiteral("^[A-Za-z_][A-Za-z_0-9]*$"));
-    if (simple.match(name).hasMatch()) return name;
+    const auto plain = [](QChar c, bool first) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || (!first && u >= '0' && u <= '9');
+    };
+    bool simple = !name.isEmpty();
+    for (qsizetype i = 0; simple && i < name.size(); ++i) simple = plain(name[i], i == 0);
+    if (simple) return name;
     QString escaped = name;
     escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('`'), QStringLiteral("\\`"));
     return QLatin1Char('`') + escaped + QLatin1Char('`');

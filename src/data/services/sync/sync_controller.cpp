@@ -228,7 +228,8 @@ QFuture<void> SyncController::deleteAccount() {
     bool accountFailed = false;
     try {
         co_await self->deleteCloudDataWithFreshToken(engine, uid);
-        co_await container_.read(feedbackRepositoryProvider)->forget(uid);
+        const auto feedback = container_.read(feedbackRepositoryProvider);
+        co_await feedback->forget(uid);
         co_await SyncEngine::forgetAccount(*db);
         try {
             co_await auth->deleteAccount();

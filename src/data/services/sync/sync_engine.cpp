@@ -82,7 +82,8 @@ Applied applyDocument(Session& s, const TableCodec& codec, const Json& json, Dat
         Json merged = codec.localOnly();
         if (local)
             for (const auto& [key, value] : localJson.items()) merged[key] = value;
-        for (const auto& [key, value] : codec.withoutLocalOnly(json).items()) merged[key] = value;
+        const Json shared = codec.withoutLocalOnly(json);
+        for (const auto& [key, value] : shared.items()) merged[key] = value;
         // Every column, nulls too, into the existing row: a restore, a removed picture or a cleared
         // field arrives like any other change.
         codec.write(s, merged, TableCodec::Write::InsertOrUpdate);
@@ -137,7 +138,10 @@ QFuture<SyncResult> SyncEngine::sync(const QString& uid, bool pull) {
 
     const std::optional<QString> owner = co_await self->owner();
     if (owner && *owner != account) co_return SyncResult::otherAccount;
-    if (!owner) co_await self->db_->run([account](Session& s) { writeKey(s, QStringLiteral("owner"), account); });
+    if (!owner) {
+        const auto adopt = [account](Session& s) { writeKey(s, QStringLiteral("owner"), account); };
+        co_await self->db_->run(adopt);
+    }
 
     const DateTime start = self->clock_();
     QStringList tables;
@@ -148,20 +152,23 @@ QFuture<SyncResult> SyncEngine::sync(const QString& uid, bool pull) {
         for (const QString& table : tables) co_await self->pullTable(account, table);
     }
 
-    const std::optional<QString> pushedText = co_await self->db_->run([](Session& s) { return readKey(s, QStringLiteral("pushed")); });
+    const auto readPushed = [](Session& s) { return readKey(s, QStringLiteral("pushed")); };
+    const std::optional<QString> pushedText = co_await self->db_->run(readPushed);
     std::optional<DateTime> pushed;
     if (pushedText) pushed = DateTime::parseIso8601(*pushedText);
     for (const QString& table : tables) co_await self->pushTable(account, table, pushed);
 
     const QString mark = DateTime::fromMillisecondsSinceEpoch(start.millisecondsSinceEpoch(), true).toIso8601();
-    co_await self->db_->run([mark](Session& s) { writeKey(s, QStringLiteral("pushed"), mark); });
+    const auto writePushed = [mark](Session& s) { writeKey(s, QStringLiteral("pushed"), mark); };
+    co_await self->db_->run(writePushed);
     co_return SyncResult::done;
 }
 
 QFuture<void> SyncEngine::pullTable(QString uid, QString table) {
     const auto self = shared_from_this();
     const QString key = pulledKey(table);
-    const std::optional<QString> markText = co_await self->db_->run([key](Session& s) { return readKey(s, key); });
+    const auto readMark = [key](Session& s) { return readKey(s, key); };
+    const std::optional<QString> markText = co_await self->db_->run(readMark);
     std::optional<qint64> mark;
     if (markText) {
         bool ok = false;
@@ -181,14 +188,17 @@ QFuture<void> SyncEngine::pullTable(QString uid, QString table) {
     AppDatabase* db = self->db_.get();
     const Clock clock = self->clock_;
     if (changes.rows.isEmpty()) {
-        if (table == kTimetable) co_await db->run([db, clock](Session& s) { TimetableTwins(*db, clock).fold(s); });
+        if (table == kTimetable) {
+            const auto fold = [db, clock](Session& s) { TimetableTwins(*db, clock).fold(s); };
+            co_await db->run(fold);
+        }
         co_return;
     }
 
     const auto rows = std::make_shared<const QList<RemoteRow>>(std::move(changes.rows));
     const std::optional<qint64> readMicros = changes.readMicros;
     using Written = QList<QPair<QString, DateTime>>;
-    const Written written = co_await db->run([db, clock, rows, table, key, mark, readMicros](Session& s) {
+    const auto apply = [db, clock, rows, table, key, mark, readMicros](Session& s) {
         const auto codecs = tableCodecs(*db);
         const TableCodec& codec = codecNamed(codecs, table);
         Written out;
@@ -213,7 +223,8 @@ QFuture<void> SyncEngine::pullTable(QString uid, QString table) {
         writeKey(s, key, QString::number(next));
         tx.commit();
         return out;
-    });
+    };
+    const Written written = co_await db->run(apply);
     for (const auto& [rowKey, stamp] : written) self->justPulled_.insert(rowKey, stamp);
 }
 
@@ -221,7 +232,7 @@ QFuture<void> SyncEngine::pushTable(QString uid, QString table, std::optional<Da
     const auto self = shared_from_this();
     AppDatabase* db = self->db_.get();
     const QHash<QString, DateTime> justPulled = self->justPulled_;
-    const QList<Json> rows = co_await db->run([db, table, since, justPulled](Session& s) {
+    const auto select = [db, table, since, justPulled](Session& s) {
         const auto codecs = tableCodecs(*db);
         const TableCodec& codec = codecNamed(codecs, table);
         QString sqlText = QStringLiteral("SELECT * FROM \"") + table + QLatin1Char('"');
@@ -249,10 +260,12 @@ QFuture<void> SyncEngine::pushTable(QString uid, QString table, std::optional<Da
             out << std::move(json);
         }
         return out;
-    });
+    };
+    const QList<Json> rows = co_await db->run(select);
     if (rows.isEmpty()) co_return;
     try {
-        co_await self->remote_->put(uid, table, rows, since ? PutMode::keepNewer : PutMode::overwrite);
+        const PutMode mode = since ? PutMode::keepNewer : PutMode::overwrite;
+        co_await self->remote_->put(uid, table, rows, mode);
     } catch (...) {
         qDebug().noquote() << QStringLiteral("Sync: Schreiben von %1 Zeilen in ").arg(rows.size()) + table +
                                   QStringLiteral(" abgewiesen: ") + syncErrorText(std::current_exception());
