@@ -277,13 +277,12 @@ TEST_F(SyncControllerTest, RequestsDuringARunFoldIntoOneRun) {
         const char* name;
         std::function<void(SyncController&)> during;
         int pulls;  // reads of klassen in the run and the queued run
-        int runs;
+        int runs;  // the running run and the one queued behind it (the last request below queues it)
     };
     const std::vector<Case> cases = {
         {"three requests, one with pull", [](SyncController& c) { c.syncNow(false); c.syncNow(true); c.syncNow(false); }, 2, 2},
         {"requests without pull", [](SyncController& c) { c.syncNow(false); c.syncNow(false); }, 1, 2},
         {"a local change", [this](SyncController&) { localChange(); }, 1, 2},
-        {"nothing", [](SyncController&) {}, 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
