@@ -1,4 +1,4 @@
-#include "fake_store.h"
+#include "sync_fakes.h"
 
 #include "await.h"
 #include "data/services/sync/sync_engine.h"

@@ -68,5 +68,9 @@ Rectangle {
             }
             onClicked: rail.model.openProfile()
         }
+
+        SyncButton {
+            objectName: "railSync"
+        }
     }
 }
