@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +22,12 @@ namespace bench {
 inline void useBerlinTime() {
     if (!std::getenv("TZ")) setenv("TZ", "Europe/Berlin", 1);
     tzset();
+}
+
+using Steady = std::chrono::steady_clock;
+
+inline double msSince(Steady::time_point t0, Steady::time_point t1) {
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
 inline double percentile(std::vector<double> v, double p) {

@@ -29,11 +29,8 @@ namespace {
 constexpr int kLoads = 300;
 constexpr int kWrites = 60;
 
-using Steady = std::chrono::steady_clock;
-
-double msSince(Steady::time_point t0, Steady::time_point t1) {
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
+using bench::msSince;
+using bench::Steady;
 
 }  // namespace
 

@@ -18,6 +18,7 @@ struct IsoWeek {
     int week = 1;
     int year = 1970;
     friend bool operator==(const IsoWeek&, const IsoWeek&) = default;
+    friend auto operator<=>(const IsoWeek&, const IsoWeek&) = default;  // any fixed order, for map keys
 };
 
 // The ISO week n weeks after (n may be negative or 0, which normalizes an out-of-range week).

@@ -1,13 +1,17 @@
 #pragma once
 
 // Small helpers the repositories share inside their jobs: id lists as one bound value, reads that expect
-// one row, fresh ids.
+// one row, lookups by id, fresh ids, and the error whose German text the screens show.
 
 #include "platform/sql/id_list.h"
+#include "platform/sql/session.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -40,6 +44,17 @@ std::optional<Row> singleOrNull(std::vector<Row> rows) {
     return std::move(rows.front());
 }
 
+// An operation refused or failed as a whole, with a German message the screens show as it is; nothing
+// was written. A failure behind it stays attached as the nested exception.
+class UserError : public std::runtime_error {
+public:
+    explicit UserError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
 // A random version-4 UUID in its plain lower-case form, the id of every new row of the writers.
 QString newId();
 
@@ -47,5 +62,40 @@ QString newId();
 inline void addOnce(QStringList& list, const QString& text) {
     if (!list.contains(text)) list.append(text);
 }
+
+template <class T>
+QList<T> toList(std::vector<T>&& rows) {
+    return QList<T>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+}
+
+// The distinct non-null ids of one optional column of the rows, in row order.
+template <class Rows, class F>
+QStringList idsOf(const Rows& rows, F column) {
+    QStringList ids;
+    for (const auto& row : rows)
+        if (const std::optional<QString>& id = column(row)) addOnce(ids, *id);
+    return ids;
+}
+
+// Rows of a table by id, whatever their deleted_at; no query for no ids.
+template <class Table>
+QHash<QString, typename Table::RowType> byId(sql::Session& s, const Table& table, const QStringList& ids) {
+    QHash<QString, typename Table::RowType> out;
+    if (ids.isEmpty()) return out;
+    for (auto& row : s.selectRows(table, QStringLiteral("WHERE ") + inList(u"id"), {listArg(ids)}))
+        out.insert(row.id, std::move(row));
+    return out;
+}
+
+template <class Row>
+std::optional<Row> lookup(const QHash<QString, Row>& map, const std::optional<QString>& id) {
+    if (!id) return std::nullopt;
+    const auto it = map.constFind(*id);
+    if (it == map.constEnd()) return std::nullopt;
+    return *it;
+}
+
+// The present null of a nullable companion column.
+inline constexpr std::nullopt_t kNull = std::nullopt;
 
 }  // namespace repo

@@ -36,21 +36,28 @@ std::unique_ptr<sql::LiveQuery<EinstellungenRow>> SettingsRepository::watch(
 }
 
 QFuture<EinstellungenRow> SettingsRepository::loadOnce() const {
-    return db_->run([self = *this](sql::Session& s) {
-        self.ensureExists(s);
-        return self.readRow(s);
-    });
+    return db_->run([self = *this](sql::Session& s) { return self.loadOnce(s); });
 }
 
+EinstellungenRow SettingsRepository::loadOnce(sql::Session& s) const {
+    ensureExists(s);
+    return readRow(s);
+}
+
+// Both writes make the row first: an update of a missing row would write nothing, yet report success.
 QFuture<void> SettingsRepository::update(EinstellungenCompanion changes) const {
     return db_->run([self = *this, changes = std::move(changes)](sql::Session& s) mutable {
         changes.updatedAt = self.clock_();
+        self.ensureExists(s);
         s.update(changes, u"id = ?"_s, {rowId});
     });
 }
 
 QFuture<void> SettingsRepository::updateForDevice(EinstellungenCompanion changes) const {
-    return db_->run([self = *this, changes = std::move(changes)](sql::Session& s) { s.update(changes, u"id = ?"_s, {rowId}); });
+    return db_->run([self = *this, changes = std::move(changes)](sql::Session& s) {
+        self.ensureExists(s);
+        s.update(changes, u"id = ?"_s, {rowId});
+    });
 }
 
 QFuture<void> SettingsRepository::setThemeMode(const QString& mode) const {

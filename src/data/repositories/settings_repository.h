@@ -31,14 +31,17 @@ public:
     // ensureExists, then the row.
     QFuture<EinstellungenRow> loadOnce() const;
     // Writes the present columns and updated_at = now (a present updatedAt in `changes` is overridden).
+    // A missing row is made first.
     QFuture<void> update(EinstellungenCompanion changes) const;
     // Writes only the present columns, without a new updated_at: display preferences of this device.
+    // A missing row is made first.
     QFuture<void> updateForDevice(EinstellungenCompanion changes) const;
     // "light", "dark" or "system".
     QFuture<void> setThemeMode(const QString& mode) const;
 
-    // Inside a job: the insert-or-ignore of the default row.
+    // Inside a job: the insert-or-ignore of the default row; loadOnce.
     void ensureExists(sql::Session& s) const;
+    EinstellungenRow loadOnce(sql::Session& s) const;
 
 private:
     EinstellungenRow readRow(sql::Session& s) const;

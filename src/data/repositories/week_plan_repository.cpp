@@ -12,42 +12,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template <class T>
-QList<T> toList(std::vector<T>&& rows) {
-    return QList<T>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-}
+using repo::byId;
+using repo::idsOf;
+using repo::kNull;
+using repo::lookup;
+using repo::toList;
 
 std::optional<QString> keyOf(const std::optional<WeekType>& type) {
     return type ? std::optional(type->key()) : std::nullopt;
-}
-
-// The present null of a nullable companion column.
-constexpr std::nullopt_t kNull = std::nullopt;
-
-// The distinct non-null ids of one column of the rows, in row order.
-template <class F>
-QStringList idsOf(const QList<WochenplanItemRow>& rows, F column) {
-    QStringList ids;
-    for (const auto& row : rows)
-        if (const std::optional<QString>& id = column(row)) repo::addOnce(ids, *id);
-    return ids;
-}
-
-// Rows of a library table by id, whatever their deleted_at; no query for no ids.
-template <class Table>
-QHash<QString, typename Table::RowType> byId(sql::Session& s, const Table& table, const QStringList& ids) {
-    QHash<QString, typename Table::RowType> out;
-    if (ids.isEmpty()) return out;
-    for (auto& row : s.selectRows(table, u"WHERE "_s + repo::inList(u"id") , {repo::listArg(ids)})) out.insert(row.id, std::move(row));
-    return out;
-}
-
-template <class Row>
-std::optional<Row> lookup(const QHash<QString, Row>& map, const std::optional<QString>& id) {
-    if (!id) return std::nullopt;
-    const auto it = map.constFind(*id);
-    if (it == map.constEnd()) return std::nullopt;
-    return *it;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "data/repositories/placement_reader.h"
 #include "data/services/database/app_database.h"
 #include "domain/holidays.h"
+#include "domain/iso_week.h"
 #include "domain/models/week_plan.h"
 #include "domain/week_rhythm.h"
 #include "platform/sql/live_query.h"
@@ -110,6 +111,39 @@ public:
     static QList<PlacedEntry> _inOrder(QList<PlacedEntry> list);
     // The one-line name of an entry's lesson.
     static QString _nameOfContent(const WochenplanItemRow& row, const std::optional<StundeRow>& lesson);
+
+    // ---- Whole weeks and their days: notes, theme, deleting and restoring, the weeks that have a plan
+
+    struct DayNote {
+        DateTime date;         // the day's date; only its calendar day counts
+        QString note;          // stored as given, untrimmed; empty clears the note
+        int weekday = 1;
+        QString wochenplanId;
+    };
+    // Writes the note into the week's live day row of that weekday, making (or reviving) the row under its
+    // canonical id when there is none. Fails without writing when the week has two live rows of the day.
+    QFuture<void> setNote(DayNote day) const;
+    // Any key is stored as given; readers take an unknown one for the classic theme.
+    QFuture<void> setTheme(const QString& weekId, const QString& theme) const;
+    // Removes the week with everything live on it, all with one stamp, and returns that stamp. A week that is
+    // already removed and has nothing live left stays as it is; its own stamp is returned.
+    QFuture<DateTime> deleteWeek(const QString& weekId) const;
+
+    enum class WeekRestore {
+        restored,
+        stampNotFound,    // restored already, made again, or removed again later
+        otherPlanExists,  // another live plan of the same ISO week wins
+    };
+    // Brings back exactly the rows that deleteWeek removed with that stamp, and says what happened.
+    QFuture<WeekRestore> restoreWeek(const DateTime& stamp, const QString& weekId) const;
+    // The German notice for a restore that brought nothing back; none for `restored`.
+    static std::optional<QString> restoreNotice(WeekRestore outcome);
+
+    // The ISO weeks of the live week rows, newest first; two live rows of one week are listed twice.
+    QFuture<QList<IsoWeek>> loadAvailableWeeks() const;
+    // The same now and after every write to wochenplaene. Callers end the stream on a failed read.
+    std::unique_ptr<sql::LiveQuery<QList<IsoWeek>>> watchAvailableWeeks(
+        std::function<void(const QList<IsoWeek>&)> onData, std::function<void(std::exception_ptr)> onError) const;
 
 private:
     struct Continuations {

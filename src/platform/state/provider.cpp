@@ -1,5 +1,6 @@
 #include "platform/state/provider.h"
 
+#include <QTimer>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -22,7 +23,8 @@ struct Element {
     std::shared_ptr<bool> alive;
 };
 
-ProviderContainer::ProviderContainer(std::vector<Override> overrides) : overrides_(std::move(overrides)) {}
+ProviderContainer::ProviderContainer(std::vector<Override> overrides)
+    : overrides_(std::move(overrides)), releaseContext_(std::make_unique<QObject>()) {}
 
 ProviderContainer::~ProviderContainer() {
     disposing_ = true;
@@ -78,18 +80,31 @@ std::shared_ptr<void> ProviderContainer::valueOf(const ProviderBase& p, Element*
     if (dependent && dependent != e) {
         e->dependents.insert(dependent);
         dependent->dependencies.insert(e);
+    } else if (!dependent && e->provider->autoDispose() && e->listeners.empty() && e->dependents.empty()) {
+        // Read without anyone keeping it: it goes once the caller's turn of the event loop is over,
+        // unless a listener or dependent has come by then.
+        QTimer::singleShot(0, releaseContext_.get(), [this, e] { releaseIfUnused(e); });
     }
     return e->value;
 }
 
-void ProviderContainer::disposeValue(Element* e) {
+void ProviderContainer::disposeValue(Element* e, bool releaseDependencies) {
     if (e->alive) *e->alive = false;
     auto disposers = std::move(e->disposers);
     e->disposers.clear();
     for (auto it = disposers.rbegin(); it != disposers.rend(); ++it) (*it)();
-    for (Element* dep : e->dependencies) dep->dependents.erase(e);
+    const auto dependencies = std::move(e->dependencies);
     e->dependencies.clear();
+    for (Element* dep : dependencies) dep->dependents.erase(e);
     e->value.reset();
+    if (releaseDependencies)
+        for (Element* dep : dependencies) releaseIfUnused(dep);
+}
+
+void ProviderContainer::releaseIfUnused(Element* e) {
+    if (disposing_ || !e->provider->autoDispose() || !e->value || e->building) return;
+    if (!e->listeners.empty() || !e->dependents.empty()) return;
+    disposeValue(e);
 }
 
 bool ProviderContainer::isListened(const Element* e) const {
@@ -106,7 +121,8 @@ void ProviderContainer::dependencyChanged(Element* e) {
 void ProviderContainer::rebuild(Element* e) {
     const bool listened = isListened(e);
     auto dependents = e->dependents;
-    disposeValue(e);
+    const auto dependencies = e->dependencies;
+    disposeValue(e, false);  // the new build may watch the same providers again: keep them meanwhile
     e->dependents.clear();
     if (listened) {
         build(e);
@@ -114,6 +130,8 @@ void ProviderContainer::rebuild(Element* e) {
         for (auto& [id, l] : listeners) l(e->value);
     }
     for (Element* d : dependents) dependencyChanged(d);
+    for (Element* dep : dependencies) releaseIfUnused(dep);
+    releaseIfUnused(e);  // no longer watched by the dependents that did not come back
 }
 
 void ProviderContainer::assign(const ProviderBase& p, std::shared_ptr<void> value) {
@@ -152,7 +170,9 @@ Subscription ProviderContainer::addListener(const ProviderBase& p,
     e->listeners.emplace(id, l);
     if (fire) l(e->value);
     return Subscription([this, e, id] {
-        if (!disposing_) e->listeners.erase(id);
+        if (disposing_) return;
+        e->listeners.erase(id);
+        releaseIfUnused(e);
     });
 }
 

@@ -3,7 +3,12 @@
 // A small typed provider container: named providers with factories, families keyed by an
 // argument, overrides given at construction, lazy creation, watch with rebuild of dependents,
 // onDispose and disposal in reverse creation order. Everything runs on the UI thread.
+//
+// An auto-disposing provider (Lifetime::autoDispose, mostly family members) lives only while it is
+// used: its value is disposed as soon as its last listener and its last dependent have gone, and a
+// value that was only read, never listened to, goes once the event loop turns.
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -18,9 +23,13 @@ class ProviderContainer;
 class Ref;
 struct Element;
 
+// Whether a built value stays for the container's life, or goes when nothing uses it any more.
+enum class Lifetime { keepAlive, autoDispose };
+
 class ProviderBase {
 public:
-    explicit ProviderBase(QString name, const void* family = nullptr) : name_(std::move(name)), family_(family) {}
+    explicit ProviderBase(QString name, const void* family = nullptr, Lifetime lifetime = Lifetime::keepAlive)
+        : name_(std::move(name)), family_(family), lifetime_(lifetime) {}
     virtual ~ProviderBase() = default;
     ProviderBase(const ProviderBase&) = delete;
     ProviderBase& operator=(const ProviderBase&) = delete;
@@ -28,6 +37,7 @@ public:
     const QString& name() const { return name_; }
     // The family this provider belongs to, or null.
     const void* family() const { return family_; }
+    bool autoDispose() const { return lifetime_ == Lifetime::autoDispose; }
 
 protected:
     friend class ProviderContainer;
@@ -36,6 +46,7 @@ protected:
 private:
     QString name_;
     const void* family_;
+    Lifetime lifetime_;
 };
 
 // A replacement factory for one provider, or for every member of a family.
@@ -48,8 +59,10 @@ template <class T>
 class Provider : public ProviderBase {
 public:
     using Factory = std::function<T(Ref&)>;
-    Provider(QString name, Factory factory, const void* family = nullptr)
-        : ProviderBase(std::move(name), family), factory_(std::move(factory)) {}
+    Provider(QString name, Factory factory, Lifetime lifetime = Lifetime::keepAlive)
+        : ProviderBase(std::move(name), nullptr, lifetime), factory_(std::move(factory)) {}
+    Provider(QString name, Factory factory, const void* family, Lifetime lifetime = Lifetime::keepAlive)
+        : ProviderBase(std::move(name), family, lifetime), factory_(std::move(factory)) {}
 
     Override overrideWithValue(T value) const {
         return {this, [value](Ref&, const ProviderBase&) { return std::static_pointer_cast<void>(std::make_shared<T>(value)); }};
@@ -70,7 +83,8 @@ template <class T, class Arg>
 class ProviderFamily {
 public:
     using Factory = std::function<T(Ref&, const Arg&)>;
-    ProviderFamily(QString name, Factory factory) : name_(std::move(name)), factory_(std::move(factory)) {}
+    ProviderFamily(QString name, Factory factory, Lifetime lifetime = Lifetime::keepAlive)
+        : name_(std::move(name)), factory_(std::move(factory)), lifetime_(lifetime) {}
     ProviderFamily(const ProviderFamily&) = delete;
     ProviderFamily& operator=(const ProviderFamily&) = delete;
 
@@ -79,7 +93,7 @@ public:
         auto it = members_.find(arg);
         if (it == members_.end()) {
             Factory f = factory_;
-            auto p = std::make_unique<Member>(name_, [f, arg](Ref& r) { return f(r, arg); }, this, arg);
+            auto p = std::make_unique<Member>(name_, [f, arg](Ref& r) { return f(r, arg); }, this, lifetime_, arg);
             it = members_.emplace(arg, std::move(p)).first;
         }
         return *it->second;
@@ -94,12 +108,13 @@ public:
 
 private:
     struct Member : Provider<T> {
-        Member(QString n, typename Provider<T>::Factory f, const void* fam, Arg a)
-            : Provider<T>(std::move(n), std::move(f), fam), arg(std::move(a)) {}
+        Member(QString n, typename Provider<T>::Factory f, const void* fam, Lifetime lifetime, Arg a)
+            : Provider<T>(std::move(n), std::move(f), fam, lifetime), arg(std::move(a)) {}
         Arg arg;
     };
     QString name_;
     Factory factory_;
+    Lifetime lifetime_;
     mutable std::mutex mutex_;
     mutable std::map<Arg, std::unique_ptr<Member>> members_;
 };
@@ -163,13 +178,19 @@ private:
     Subscription addListener(const ProviderBase& p, std::function<void(const std::shared_ptr<void>&)> l, bool fire);
     Element* elementFor(const ProviderBase& p);
     void build(Element* e);
-    void disposeValue(Element* e);
+    // Disposes the value; the auto-disposing providers it watched go too when nothing else uses them,
+    // unless `releaseDependencies` is false (a rebuild that is about to watch them again).
+    void disposeValue(Element* e, bool releaseDependencies = true);
+    // Disposes an auto-disposing value that has neither listeners nor dependents.
+    void releaseIfUnused(Element* e);
     void dependencyChanged(Element* e);
     void rebuild(Element* e);
     bool isListened(const Element* e) const;
 
     std::vector<Override> overrides_;
     std::map<const ProviderBase*, std::unique_ptr<Element>> elements_;
+    // Receives the deferred release of values that were read without a listener; goes with the container.
+    std::unique_ptr<QObject> releaseContext_;
     quint64 sequence_ = 0;
     bool disposing_ = false;
 };

@@ -9,16 +9,51 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
+
+// Rows print as their text form in failure messages.
+template <class Row>
+    requires requires(const Row& r) {
+        typename Row::Table;
+        { r.toString() } -> std::convertible_to<QString>;
+    }
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.toString().toStdString();
+}
 
 // A provider container over a fresh temporary database file and a clock the test sets.
 class RepositoryFixture : public ::testing::Test {
 protected:
+    // The clock's reading and how far it moves on after each reading (0: it stands still). Jobs read it on
+    // the database worker, so tests that let it move read and set it through clockNow / setClock.
+    struct ClockState {
+        std::mutex mutex;
+        qint64 stepMicros = 0;
+    };
+
     TempDir dir;
     std::shared_ptr<DateTime> now = std::make_shared<DateTime>(DateTime::local(2025, 1, 13, 8, 0, 0, 125));
-    state::ProviderContainer container{std::vector<state::Override>{
-        databaseProviderOverride(dir.file(QStringLiteral("test.sqlite"))),
-        clockProvider.overrideWithValue([now = now] { return *now; }),
-    }};
+    std::shared_ptr<ClockState> clockState = std::make_shared<ClockState>();
+    state::ProviderContainer container;
+
+    // `overrides` come after the database and the clock (a repository made with a test's generator, say).
+    explicit RepositoryFixture(std::vector<state::Override> overrides = {})
+        : container(withDatabaseAndClock(std::move(overrides))) {}
+
+    // From now on every reading is `micros` later than the one before.
+    void moveClockOnBy(qint64 micros) {
+        std::lock_guard lock(clockState->mutex);
+        clockState->stepMicros = micros;
+    }
+    // The next reading.
+    DateTime clockNow() {
+        std::lock_guard lock(clockState->mutex);
+        return *now;
+    }
+    void setClock(const DateTime& time) {
+        std::lock_guard lock(clockState->mutex);
+        *now = time;
+    }
 
     AppDatabase& db() { return *container.read(databaseProvider); }
     Clock clock() { return container.read(clockProvider); }
@@ -26,6 +61,21 @@ protected:
     template <class F>
     auto job(F&& f) {
         return await(db().run(std::forward<F>(f)));
+    }
+
+private:
+    std::vector<state::Override> withDatabaseAndClock(std::vector<state::Override> more) {
+        std::vector<state::Override> all{
+            databaseProviderOverride(dir.file(QStringLiteral("test.sqlite"))),
+            clockProvider.overrideWithValue([now = now, clockState = clockState] {
+                std::lock_guard lock(clockState->mutex);
+                const DateTime reading = *now;
+                *now = now->addMicroseconds(clockState->stepMicros);
+                return reading;
+            }),
+        };
+        all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        return all;
     }
 };
 

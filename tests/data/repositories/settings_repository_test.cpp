@@ -89,10 +89,25 @@ TEST_F(SettingsRepositoryTest, UpdateStampsAndUpdateForDeviceDoesNot) {
     EXPECT_EQ(stored().updatedAt, stampedAt);
 }
 
-TEST_F(SettingsRepositoryTest, EnsureExistsLeavesAnExistingRowAloneAndUpdateNeedsTheRow) {
-    // No row: update writes nothing and makes none.
+TEST_F(SettingsRepositoryTest, WritesToAMissingRowMakeItFirst) {
+    // Nothing to write into used to mean nothing written, reported as success.
+    const DateTime stampedAt = *now;
     await(repository().update({.stundenProTag = 9}));
-    EXPECT_EQ(rowCount(), 0);
+    ASSERT_EQ(rowCount(), 1);
+    EXPECT_EQ(stored().stundenProTag, 9);
+    EXPECT_EQ(stored().updatedAt, stampedAt);
+    EXPECT_EQ(stored().pausenNachStunden, u"2,4"_s);
+
+    // After the row was deleted (erasing the device's data), a device preference makes it again and lands.
+    job([](sql::Session& s) { s.exec(u"DELETE FROM einstellungen"_s); });
+    await(repository().setThemeMode(u"dark"_s));
+    ASSERT_EQ(rowCount(), 1);
+    EXPECT_EQ(stored().themeMode, u"dark"_s);
+    EXPECT_EQ(stored().updatedAt, SettingsRepository::defaultsDated);
+    EXPECT_EQ(stored().stundenProTag, 6);
+}
+
+TEST_F(SettingsRepositoryTest, EnsureExistsLeavesAnExistingRowAlone) {
 
     // A row a sync brought, with values of its own.
     const EinstellungenRow synced{.id = u"einstellungen"_s,

@@ -7,6 +7,8 @@
 // lessons) and helpers that write week rows straight into the database.
 class WeekPlanFixture : public RepositoryFixture {
 protected:
+    using RepositoryFixture::RepositoryFixture;
+
     static inline const QString kWeek = QStringLiteral("wochenplan-2025-03");  // ISO week 3 of 2025: 13-19 January
 
     WeekPlanRepository& repository() { return *container.read(weekPlanRepositoryProvider); }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QStringList>
 
 using namespace state;
@@ -94,6 +95,62 @@ TEST_F(ProviderTest, SelfUpdatesReachWatchers) {
     EXPECT_EQ(loading, QList<bool>({true, false, false}));
     EXPECT_TRUE(c.read(streamProvider).hasError());
     EXPECT_EQ(c.read(streamProvider).errorMessage(), QStringLiteral("kaputt"));
+}
+
+// Members that live only while used: "build n" / "dispose n" in the log.
+const ProviderFamily<int, int> shortLivedFamily{QStringLiteral("shortLived"),
+                                                 [](Ref& ref, const int& n) {
+                                                     g_log << QStringLiteral("build %1").arg(n);
+                                                     ref.onDispose([n] { g_log << QStringLiteral("dispose %1").arg(n); });
+                                                     return n * ref.watch(counterProvider);
+                                                 },
+                                                 Lifetime::autoDispose};
+// A kept-alive provider that watches member 2.
+const Provider<int> holderProvider{QStringLiteral("holder"), [](Ref& ref) { return ref.watch(shortLivedFamily(2)) + 1; }};
+
+TEST_F(ProviderTest, AutoDisposingMembersGoWithTheirLastListenerOrDependent) {
+    ProviderContainer c;
+    {
+        auto first = c.listen<int>(shortLivedFamily(1), [](const int&) {});
+        auto second = c.listen<int>(shortLivedFamily(1), [](const int&) {});
+        EXPECT_EQ(c.read(shortLivedFamily(1)), 1);
+        first.reset();
+        EXPECT_TRUE(c.exists(shortLivedFamily(1)));  // one listener is left
+    }
+    EXPECT_FALSE(c.exists(shortLivedFamily(1)));
+    EXPECT_EQ(g_log, QStringList({QStringLiteral("build 1"), QStringLiteral("dispose 1")}));
+
+    // A dependent keeps a member; it goes with the dependent's value.
+    EXPECT_EQ(c.read(holderProvider), 3);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(c.exists(shortLivedFamily(2)));
+    c.invalidate(holderProvider);  // nobody listens to the holder: disposed, and the member with it
+    EXPECT_FALSE(c.exists(holderProvider));
+    EXPECT_FALSE(c.exists(shortLivedFamily(2)));
+
+    // A rebuild of the dependent keeps the member it watches again.
+    {
+        auto sub = c.listen<int>(holderProvider, [](const int&) {});
+        g_log.clear();
+        c.setState(counterProvider, 2);
+        EXPECT_EQ(c.read(holderProvider), 5);
+        EXPECT_EQ(g_log, QStringList({QStringLiteral("dispose 2"), QStringLiteral("build 2")}));
+        c.invalidate(holderProvider);
+        EXPECT_EQ(g_log.size(), 2);
+        EXPECT_TRUE(c.exists(shortLivedFamily(2)));
+    }
+    EXPECT_TRUE(c.exists(holderProvider));  // kept alive itself, and so is what it watches
+    EXPECT_TRUE(c.exists(shortLivedFamily(2)));
+
+    // Read without a listener: it goes once the event loop turns, unless someone listens by then.
+    g_log.clear();
+    EXPECT_EQ(c.read(shortLivedFamily(3)), 6);
+    EXPECT_EQ(c.read(shortLivedFamily(4)), 8);
+    auto kept = c.listen<int>(shortLivedFamily(4), [](const int&) {});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(c.exists(shortLivedFamily(3)));
+    EXPECT_TRUE(c.exists(shortLivedFamily(4)));
+    EXPECT_EQ(g_log, QStringList({QStringLiteral("build 3"), QStringLiteral("build 4"), QStringLiteral("dispose 3")}));
 }
 
 }  // namespace

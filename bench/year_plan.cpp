@@ -1,0 +1,268 @@
+// Year plans and the timetable in a temporary file: 6 classes of the school year 2024/2025 with full plans
+// (10 subjects of 12 topics each over the school year, most linked to a Lernbereich, Sequenz or Einheit,
+// and 40 dates per class) and a timetable of 35 slots.
+// Measures as medians: loadPlan of one class (the year-plan grid reloads it after every edit), the time
+// from a committed moveTopics to the next watchPlan delivery on the UI thread, loadWeek of a busy week
+// across all classes, loadSlots, and importPlan with replace of a 200-entry file followed by undoImport;
+// and the statements per loadPlan.
+// Targets: loadPlan <= 8 ms, write-to-delivery <= 16 ms, loadWeek and loadSlots <= 3 ms each, import plus
+// undo <= 100 ms, statements per loadPlan independent of the number of topics.
+#include "bench_support.h"
+#include "data/repositories/timetable_repository.h"
+#include "data/repositories/year_plan_repository.h"
+#include "domain/school_year_weeks.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kClasses = 6;
+constexpr int kSubjects = 10;
+constexpr int kTopicsPerSubject = 12;
+constexpr int kDatesPerClass = 40;
+constexpr int kLoads = 200;
+constexpr int kWrites = 60;
+constexpr int kImports = 15;
+constexpr int kImportEntries = 200;
+
+using bench::msSince;
+using bench::Steady;
+
+QString klasseId(int k) { return u"klasse-%1"_s.arg(k); }
+QString fachId(int f) { return u"fach-%1"_s.arg(f); }
+
+// The Mondays of the school weeks of 2024/2025 in Bavaria.
+QList<DateTime> schoolWeeks() {
+    QList<DateTime> out;
+    for (const SchoolYearRow& row : schoolYearRows(2024, Bundesland::bayern))
+        if (const auto* week = std::get_if<SchoolWeek>(&row)) out << week->monday;
+    return out;
+}
+
+// Everything in one transaction through the typed layer.
+void buildYearPlans(sql::Session& s, const QList<DateTime>& weeks) {
+    const DateTime t = DateTime::local(2024, 9, 1, 12);
+    sql::Transaction tx(s);
+    for (int k = 0; k < kClasses; ++k)
+        s.insert(KlassenCompanion::insert(klasseId(k), t, {.title = u"%1a"_s.arg(5 + k), .sortIndex = k, .schuljahr = u"2024/2025"_s,
+                                                           .stufen = QString::number(5 + k)}));
+    for (int f = 0; f < kSubjects; ++f) {
+        s.insert(FaecherCompanion::insert(fachId(f), t, {.title = u"Fach %1"_s.arg(f), .sortIndex = f}));
+        for (int l = 0; l < 4; ++l) {
+            const QString lb = u"%1-lb%2"_s.arg(fachId(f)).arg(l);
+            s.insert(LernbereicheCompanion::insert(lb, t, fachId(f), {.title = u"%1. Lernbereich"_s.arg(l + 1), .sortIndex = l}));
+            for (int q = 0; q < 2; ++q) {
+                const QString seq = u"%1-seq%2"_s.arg(lb).arg(q);
+                s.insert(SequenzenCompanion::insert(seq, t, lb, {.title = u"Sequenz %1"_s.arg(q), .sortIndex = q}));
+                for (int e = 0; e < 2; ++e)
+                    s.insert(EinheitenCompanion::insert(u"%1-e%2"_s.arg(seq).arg(e), t, seq, {.title = u"Einheit %1"_s.arg(e), .sortIndex = e}));
+            }
+        }
+    }
+    for (int k = 0; k < kClasses; ++k) {
+        for (int f = 0; f < kSubjects; ++f) {
+            for (int i = 0; i < kTopicsPerSubject; ++i) {
+                // Three weeks each, one after the other: every school week has a topic of every subject.
+                const DateTime from = weeks[(i * 3) % weeks.size()], to = weeks[std::min(i * 3 + 2, int(weeks.size()) - 1)];
+                const QString lb = u"%1-lb%2"_s.arg(fachId(f)).arg(i % 4);
+                std::optional<QString> node, level;
+                switch (i % 6) {
+                case 0: case 3: node = lb, level = u"lernbereich"_s; break;
+                case 1: case 4: node = lb + u"-seq%1"_s.arg(i % 2), level = u"sequenz"_s; break;
+                case 2: node = lb + u"-seq0-e%1"_s.arg(i % 2), level = u"einheit"_s; break;
+                default: break;  // one in six without link
+                }
+                s.insert(JahresplanThemenCompanion::insert(u"thema-%1-%2-%3"_s.arg(k).arg(f).arg(i), t, klasseId(k), fachId(f), from, to,
+                                                           {.titel = i % 6 == 1 ? QString() : u"Thema %1"_s.arg(i),
+                                                            .knotenId = node, .knotenEbene = level, .sortIndex = i}));
+            }
+        }
+        for (int d = 0; d < kDatesPerClass; ++d) {
+            const bool test = d % 4 != 3;
+            s.insert(JahresplanTermineCompanion::insert(
+                u"termin-%1-%2"_s.arg(k).arg(d), t, klasseId(k), weeks[(d * 7) % weeks.size()],
+                {.fachId = test ? std::optional(fachId(d % kSubjects)) : std::nullopt, .titel = test ? u"Probe"_s : u"Wandertag"_s,
+                 .art = test ? u"probe"_s : u"termin"_s, .sortIndex = d / weeks.size()}));
+        }
+    }
+    for (int d = 1; d <= 5; ++d)
+        for (int p = 0; p < 7; ++p)
+            s.insert(StundenplanSlotsCompanion::insert(u"slot-%1-%2"_s.arg(d).arg(p), t, d, p,
+                                                       {.fachId = fachId((d * 7 + p) % kSubjects),
+                                                        .klasseId = klasseId((d + p) % kClasses),
+                                                        .sonderstundeId = p == 6 ? std::optional(u"chor"_s) : std::nullopt}));
+    tx.commit();
+}
+
+// A file's worth of entries for one class: topics, tests and events over the school year.
+YearPlanImport importOf(const QList<DateTime>& weeks) {
+    YearPlanImport in;
+    for (int i = 0; i < kImportEntries; ++i) {
+        const DateTime week = weeks[(i * 5) % weeks.size()];
+        if (i % 5 < 3)
+            in.topics.append({fachId(i % kSubjects), week, ExchangeLink{u"%1-lb%2"_s.arg(fachId(i % kSubjects)).arg(i % 4),
+                                                                        YearTopicLevel::lernbereich},
+                              u"Importiert %1"_s.arg(i), week.addDays(14)});
+        else if (i % 5 == 3)
+            in.tests.append({fachId(i % kSubjects), u"Probe %1"_s.arg(i), week});
+        else
+            in.dates.append({std::nullopt, u"Termin %1"_s.arg(i), week});
+    }
+    return in;
+}
+
+template <class F>
+std::vector<double> timed(int n, F&& f) {
+    std::vector<double> out;
+    for (int i = 0; i < n; ++i) {
+        const auto t0 = Steady::now();
+        f(i);
+        out.push_back(msSince(t0, Steady::now()));
+    }
+    return out;
+}
+
+const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::useBerlinTime();
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    AppDatabase db(dir.filePath(u"year-plans.sqlite"_s));
+    const QList<DateTime> weeks = schoolWeeks();
+    QElapsedTimer built;
+    built.start();
+    db.run([&weeks](sql::Session& s) { buildYearPlans(s, weeks); }).waitForFinished();
+    std::printf("year plans: %d classes, %d topics, %d dates, %lld school weeks, 35 timetable slots (built in %.0f ms)\n", kClasses,
+                kClasses * kSubjects * kTopicsPerSubject, kClasses * kDatesPerClass, qint64(weeks.size()), double(built.elapsed()));
+
+    DateTime clockNow = DateTime::local(2025, 3, 10, 7, 30);
+    const Clock clock = [&clockNow] { return clockNow = clockNow.addMicroseconds(1'000); };
+    const YearPlanRepository plans(db, clock);
+    const TimetableRepository timetable(db, clock);
+
+    // loadPlan of one full class, as the grid reloads it.
+    const auto planLoads = timed(kLoads, [&](int i) {
+        const YearPlan plan = plans.loadPlan(klasseId(i % kClasses)).takeResult();
+        if (plan.topics.size() != kSubjects * kTopicsPerSubject || plan.dates.size() != kDatesPerClass) std::exit(2);
+    });
+    const auto statementsOf = [&](auto&& f) {
+        const quint64 before = db.statementCount();
+        f();
+        return db.statementCount() - before;
+    };
+    const quint64 fullPlanStatements = statementsOf([&] { plans.loadPlan(klasseId(0)).waitForFinished(); });
+    // A plan of one linked topic, to compare with.
+    db.run([t = clockNow, monday = weeks[3]](sql::Session& s) {
+          s.insert(KlassenCompanion::insert(u"klasse-klein"_s, t, {.title = u"9z"_s, .sortIndex = 9}));
+          s.insert(JahresplanThemenCompanion::insert(u"klein"_s, t, u"klasse-klein"_s, fachId(0), monday, monday,
+                                                     {.knotenId = fachId(0) + u"-lb0-seq0-e0"_s, .knotenEbene = u"einheit"_s}));
+      }).waitForFinished();
+    const quint64 smallPlanStatements = statementsOf([&] { plans.loadPlan(u"klasse-klein"_s).waitForFinished(); });
+
+    // loadWeek of a busy week (every class has a topic of every subject) and loadSlots.
+    const DateTime busy = weeks[weeks.size() / 2];
+    const auto weekLoads = timed(kLoads, [&](int) {
+        const auto week = plans.loadWeek(busy).takeResult();
+        if (week.size() != kClasses || week[0].subjects.size() != kSubjects) std::exit(2);
+    });
+    const auto slotLoads = timed(kLoads, [&](int) {
+        if (timetable.loadSlots().takeResult().size() != 35) std::exit(2);
+    });
+
+    // Write-to-delivery: a watched plan, then one topic moved a week on and back. The clock starts when the
+    // moveTopics job has committed (a continuation run as its future finishes) and stops in the first
+    // watchPlan delivery on the UI thread that shows the move.
+    std::mutex mutex;
+    std::optional<DateTime> expected;
+    Steady::time_point committedAt;
+    std::vector<double> deliveries;
+    bool seen = false;
+    QEventLoop loop;
+    const QString moved = u"thema-2-3-5"_s;
+    auto query = plans.watchPlan(
+        klasseId(2),
+        [&](const YearPlan& plan) {
+            const auto at = Steady::now();
+            std::lock_guard lock(mutex);
+            const auto topic = std::find_if(plan.topics.begin(), plan.topics.end(), [&](const YearTopic& t) { return t.id == moved; });
+            if (!expected) {
+                seen = true;  // the first delivery
+            } else if (topic != plan.topics.end() && topic->from == *expected) {
+                deliveries.push_back(msSince(committedAt, at));
+                expected.reset();
+                seen = true;
+            }
+            loop.quit();
+        },
+        [&](std::exception_ptr) {
+            std::fprintf(stderr, "watchPlan failed\n");
+            std::exit(2);
+        });
+    while (!seen) loop.exec();
+    for (int i = 0; i < kWrites; ++i) {
+        seen = false;
+        const DateTime from = weeks[16 + i % 2];
+        {
+            std::lock_guard lock(mutex);
+            expected = from;
+        }
+        plans.moveTopics({{.from = from, .id = moved, .sortIndex = 5, .to = from.addDays(14)}})
+            .then(QtFuture::Launch::Sync, [&] {
+                std::lock_guard lock(mutex);
+                committedAt = Steady::now();
+            });
+        while (!seen) loop.exec();
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);  // an idle moment between edits, as a teacher's are
+        loop.exec();
+    }
+    query.reset();
+
+    // importPlan with replace of a 200-entry file into a full class, then its undo.
+    const YearPlanImport file = importOf(weeks);
+    const auto imports = timed(kImports, [&](int) {
+        const DateTime stamp = plans.importPlan(klasseId(4), file, true).takeResult();
+        plans.undoImport(klasseId(4), stamp).waitForFinished();
+    });
+    const int afterUndo = plans.countEntries(klasseId(4)).takeResult();
+    db.close();
+    if (afterUndo != kSubjects * kTopicsPerSubject + kDatesPerClass) {
+        std::fprintf(stderr, "undoImport left %d entries\n", afterUndo);
+        return 2;
+    }
+
+    const double planMedian = bench::median(planLoads), weekMedian = bench::median(weekLoads),
+                 slotMedian = bench::median(slotLoads), writeMedian = bench::median(deliveries),
+                 importMedian = bench::median(imports);
+    const bool planOk = planMedian <= 8.0, weekOk = weekMedian <= 3.0, slotOk = slotMedian <= 3.0, writeOk = writeMedian <= 16.0,
+               importOk = importMedian <= 100.0, countOk = fullPlanStatements == smallPlanStatements;
+    std::printf("loadPlan of one class (120 topics, 40 dates): median %.2f ms, p95 %.2f ms over %d loads (target <= 8 ms) %s\n",
+                planMedian, bench::percentile(planLoads, 0.95), kLoads, verdict(planOk));
+    std::printf("committed moveTopics to watchPlan delivery: median %.2f ms, p95 %.2f ms over %zu writes (target <= 16 ms) %s\n",
+                writeMedian, bench::percentile(deliveries, 0.95), deliveries.size(), verdict(writeOk));
+    std::printf("loadWeek of a busy week (6 classes, 60 topics): median %.2f ms, p95 %.2f ms (target <= 3 ms) %s\n", weekMedian,
+                bench::percentile(weekLoads, 0.95), verdict(weekOk));
+    std::printf("loadSlots (35 slots): median %.2f ms, p95 %.2f ms (target <= 3 ms) %s\n", slotMedian,
+                bench::percentile(slotLoads, 0.95), verdict(slotOk));
+    std::printf("importPlan with replace of %d entries plus undoImport: median %.2f ms, max %.2f ms over %d (target <= 100 ms) %s\n",
+                kImportEntries, importMedian, *std::max_element(imports.begin(), imports.end()), kImports, verdict(importOk));
+    std::printf("statements per loadPlan: full plan %llu, plan of one topic %llu (independent of the number of topics) %s\n",
+                static_cast<unsigned long long>(fullPlanStatements), static_cast<unsigned long long>(smallPlanStatements),
+                verdict(countOk));
+    return planOk && weekOk && slotOk && writeOk && importOk && countOk ? 0 : 1;
+}
