@@ -21,6 +21,7 @@
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
+#include <QThreadPool>
 
 #include <coroutine>
 #include <exception>
@@ -107,6 +108,28 @@ inline QFuture<void> done() {
     p.start();
     p.finish();
     return p.future();
+}
+
+// Runs `work` on the global thread pool: the way to keep heavy pure work (JSON of hundreds of rows)
+// off the UI thread. Its exception fails the future. `work` must own everything it touches.
+template <class F>
+auto onPool(F work) -> QFuture<std::invoke_result_t<F&>> {
+    using T = std::invoke_result_t<F&>;
+    auto promise = std::make_shared<QPromise<T>>();
+    promise->start();
+    QFuture<T> future = promise->future();
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)]() mutable {
+        try {
+            if constexpr (std::is_void_v<T>)
+                work();
+            else
+                promise->addResult(work());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
 }
 
 template <class T>

@@ -23,6 +23,12 @@ QFuture<Json> FirebaseHttp::post(const QUrl& url, const Json& body, Auth auth) {
     return send(Verb::post, url, QByteArray::fromStdString(body.dump()), "application/json", auth);
 }
 
+QFuture<QByteArray> FirebaseHttp::postRaw(const QUrl& url, QByteArray body, Auth auth) {
+    return sendRaw(Verb::post, url, std::move(body), "application/json", auth);
+}
+
+QFuture<QByteArray> FirebaseHttp::getRaw(const QUrl& url, Auth auth) { return sendRaw(Verb::get, url, {}, {}, auth); }
+
 QFuture<Json> FirebaseHttp::postForm(const QUrl& url, const QList<QPair<QString, QString>>& form, Auth auth) {
     QUrlQuery query;
     for (const auto& [key, value] : form)
@@ -32,11 +38,17 @@ QFuture<Json> FirebaseHttp::postForm(const QUrl& url, const QList<QPair<QString,
 
 QFuture<Json> FirebaseHttp::deleteResource(const QUrl& url, Auth auth) { return send(Verb::del, url, {}, {}, auth); }
 
-QFuture<Json> FirebaseHttp::send(Verb verb, QUrl url, QByteArray body, QByteArray contentType, Auth auth) {
+QFuture<QByteArray> FirebaseHttp::sendRaw(Verb verb, QUrl url, QByteArray body, QByteArray contentType, Auth auth) {
     const auto self = shared_from_this();
     QString token;
     if (auth == Auth::idToken && tokens_) token = co_await tokens_->idToken();
     co_return co_await self->transfer(verb, url, body, contentType, token);
+}
+
+QFuture<Json> FirebaseHttp::send(Verb verb, QUrl url, QByteArray body, QByteArray contentType, Auth auth) {
+    const auto self = shared_from_this();
+    const QByteArray answer = co_await self->sendRaw(verb, url, body, contentType, auth);
+    co_return parseServiceAnswer(answer);
 }
 
 Json parseServiceAnswer(const QByteArray& body) {
@@ -58,7 +70,7 @@ QString transportProblem(QNetworkReply::NetworkError error) {
 
 }  // namespace
 
-QFuture<Json> FirebaseHttp::transfer(Verb verb, const QUrl& url, const QByteArray& body, const QByteArray& contentType,
+QFuture<QByteArray> FirebaseHttp::transfer(Verb verb, const QUrl& url, const QByteArray& body, const QByteArray& contentType,
                                      const QString& token) {
     QNetworkRequest request(url);
     if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
@@ -71,9 +83,9 @@ QFuture<Json> FirebaseHttp::transfer(Verb verb, const QUrl& url, const QByteArra
     case Verb::del: reply = manager_->deleteResource(request); break;
     }
 
-    auto promise = std::make_shared<QPromise<Json>>();
+    auto promise = std::make_shared<QPromise<QByteArray>>();
     promise->start();
-    QFuture<Json> future = promise->future();
+    QFuture<QByteArray> future = promise->future();
 
     // A request fails after timeoutMs_ without progress; every byte sent or received restarts the clock.
     auto* timer = new QTimer(reply);
@@ -98,7 +110,7 @@ QFuture<Json> FirebaseHttp::transfer(Verb verb, const QUrl& url, const QByteArra
             const QByteArray answer = reply->readAll();
             if (!status.isValid()) throw FirebaseError(QStringLiteral("unavailable"), transportProblem(reply->error()));
             if (status.toInt() >= 400) throw FirebaseError::fromResponse(status.toInt(), answer);
-            promise->addResult(parseServiceAnswer(answer));
+            promise->addResult(answer);
         } catch (...) {
             promise->setException(std::current_exception());
         }

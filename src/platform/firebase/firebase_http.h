@@ -42,6 +42,10 @@ public:
 
     QFuture<Json> get(const QUrl& url, Auth auth = Auth::idToken);
     QFuture<Json> post(const QUrl& url, const Json& body, Auth auth = Auth::idToken);
+    // The raw answer of a JSON body already written out: for large bodies and answers, which the
+    // caller writes and reads off the UI thread (a QByteArray crosses threads without a copy).
+    QFuture<QByteArray> postRaw(const QUrl& url, QByteArray body, Auth auth = Auth::idToken);
+    QFuture<QByteArray> getRaw(const QUrl& url, Auth auth = Auth::idToken);
     QFuture<Json> postForm(const QUrl& url, const QList<QPair<QString, QString>>& form, Auth auth = Auth::none);
     QFuture<Json> deleteResource(const QUrl& url, Auth auth = Auth::idToken);
 
@@ -50,8 +54,9 @@ public:
 private:
     enum class Verb { get, post, del };
     QFuture<Json> send(Verb verb, QUrl url, QByteArray body, QByteArray contentType, Auth auth);
-    QFuture<Json> transfer(Verb verb, const QUrl& url, const QByteArray& body, const QByteArray& contentType,
-                           const QString& token);
+    QFuture<QByteArray> sendRaw(Verb verb, QUrl url, QByteArray body, QByteArray contentType, Auth auth);
+    QFuture<QByteArray> transfer(Verb verb, const QUrl& url, const QByteArray& body, const QByteArray& contentType,
+                                 const QString& token);
 
     std::shared_ptr<IdTokenSource> tokens_;
     int timeoutMs_;

@@ -125,13 +125,19 @@ FirestoreQueryResult queryResultFrom(const FirestoreClient& client, const Json& 
 }
 
 QFuture<FirestoreCommitResult> FirestoreClient::commit(const QList<FirestoreWrite>& writes) {
-    Json list = Json::array();
-    for (const auto& w : writes) list.push_back(writeJson(*this, w));
-    Json body = Json::object();
-    body["writes"] = std::move(list);
     const auto http = http_;
+    const FirestoreClient self = *this;
+    const auto write = [self, writes] {
+        Json list = Json::array();
+        for (const auto& w : writes) list.push_back(writeJson(self, w));
+        Json body = Json::object();
+        body["writes"] = std::move(list);
+        return QByteArray::fromStdString(body.dump());
+    };
+    const QByteArray body = co_await async::onPool(write);
     const QUrl target = url({}, QString::fromLatin1("commit"));
-    const Json answer = co_await http->post(target, body);
+    const QByteArray raw = co_await http->postRaw(target, body);
+    const Json answer = parseServiceAnswer(raw);
     FirestoreCommitResult out;
     if (const auto t = answer.find("commitTime"); t != answer.end() && t->is_string()) out.commitTime = json::qstr(*t);
     if (const auto results = answer.find("writeResults"); results != answer.end() && results->is_array())
@@ -147,8 +153,11 @@ QFuture<FirestoreQueryResult> FirestoreClient::runQuery(const FirestoreQuery& qu
     const auto http = http_;
     const FirestoreClient self = *this;  // the answer is read after this object may be gone
     const QUrl target = url(query.parent, QString::fromLatin1("runQuery"));
-    const Json answer = co_await http->post(target, body);
-    co_return queryResultFrom(self, answer);
+    const QByteArray request = QByteArray::fromStdString(body.dump());
+    const QByteArray raw = co_await http->postRaw(target, request);
+    // A page of hundreds of documents is read off the UI thread.
+    const auto read = [self, raw] { return queryResultFrom(self, parseServiceAnswer(raw)); };
+    co_return co_await async::onPool(read);
 }
 
 QFuture<QList<std::optional<FirestoreDocument>>> FirestoreClient::batchGet(const QStringList& paths) {
@@ -161,19 +170,24 @@ QFuture<QList<std::optional<FirestoreDocument>>> FirestoreClient::batchGet(const
     Json body = Json::object();
     body["documents"] = std::move(names);
     const QUrl target = url({}, QString::fromLatin1("batchGet"));
-    const Json answer = co_await http->post(target, body);
-    if (!answer.is_array()) throw FirestoreFormatError("Antwort von batchGet ist keine Liste");
-    QHash<QString, qsizetype> index;
-    for (qsizetype i = 0; i < paths.size(); ++i) index.insert(paths[i], i);
-    for (const Json& part : answer) {
-        if (!part.is_object()) continue;
-        const auto found = part.find("found");
-        if (found == part.end()) continue;
-        FirestoreDocument doc = self.documentFrom(*found);
-        const auto it = index.constFind(doc.path);
-        if (it != index.constEnd()) out[*it] = std::move(doc);
-    }
-    co_return out;
+    const QByteArray request = QByteArray::fromStdString(body.dump());
+    const QByteArray raw = co_await http->postRaw(target, request);
+    const auto read = [self, raw, paths = QStringList(paths), out]() mutable {
+        const Json answer = parseServiceAnswer(raw);
+        if (!answer.is_array()) throw FirestoreFormatError("Antwort von batchGet ist keine Liste");
+        QHash<QString, qsizetype> index;
+        for (qsizetype i = 0; i < paths.size(); ++i) index.insert(paths[i], i);
+        for (const Json& part : answer) {
+            if (!part.is_object()) continue;
+            const auto found = part.find("found");
+            if (found == part.end()) continue;
+            FirestoreDocument doc = self.documentFrom(*found);
+            const auto it = index.constFind(doc.path);
+            if (it != index.constEnd()) out[*it] = std::move(doc);
+        }
+        return out;
+    };
+    co_return co_await async::onPool(read);
 }
 
 QFuture<std::optional<FirestoreDocument>> FirestoreClient::get(const QString& path) {

@@ -5,6 +5,7 @@
 #include "platform/firebase/firebase_error.h"
 #include "platform/time/date_time.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -48,37 +49,42 @@ QFuture<PutResult> FirestoreRemoteStore::put(const QString& uid, const QString& 
     const QList<Json> all = rows;
     PutResult result;
     for (qsizetype offset = 0; offset < all.size(); offset += kBatchSize) {
-        const QList<Json> batch = all.mid(offset, kBatchSize);
+        const qsizetype count = std::min<qsizetype>(kBatchSize, all.size() - offset);
         QStringList paths;
-        for (const Json& row : batch) paths << documentPath(user, collection, idOf(row));
+        for (qsizetype i = 0; i < count; ++i) paths << documentPath(user, collection, idOf(all[offset + i]));
 
         for (int attempt = 1;; ++attempt) {
-            QList<FirestoreWrite> writes;
-            int kept = 0;
             QList<std::optional<FirestoreDocument>> existing;
             if (mode == PutMode::keepNewer) {
                 existing = co_await client->batchGet(paths);
                 ++counts->reads;
             }
-            for (qsizetype i = 0; i < batch.size(); ++i) {
-                FirestoreWrite w = FirestoreWrite::update(paths[i], batch[i]);
-                w.serverTimeFields << kServerTime;
-                if (mode == PutMode::keepNewer) {
-                    const auto& doc = existing[i];
-                    if (!doc) {
-                        w.exists = false;
-                    } else {
-                        const auto remote = updatedAtOf(doc->fields.values);
-                        const auto local = updatedAtOf(batch[i]);
-                        if (remote && local && remote->isAfter(*local)) {
-                            ++kept;  // the next pull brings the newer version
-                            continue;
+            // The writes of a batch are made off the UI thread.
+            const auto prepare = [all, offset, paths, existing, mode] {
+                std::pair<QList<FirestoreWrite>, int> out{{}, 0};
+                for (qsizetype i = 0; i < paths.size(); ++i) {
+                    const Json& row = all[offset + i];
+                    FirestoreWrite w = FirestoreWrite::update(paths[i], row);
+                    w.serverTimeFields << kServerTime;
+                    if (mode == PutMode::keepNewer) {
+                        const auto& doc = existing[i];
+                        if (!doc) {
+                            w.exists = false;
+                        } else {
+                            const auto remote = updatedAtOf(doc->fields.values);
+                            const auto local = updatedAtOf(row);
+                            if (remote && local && remote->isAfter(*local)) {
+                                ++out.second;  // the next pull brings the newer version
+                                continue;
+                            }
+                            w.updateTime = doc->updateTime;
                         }
-                        w.updateTime = doc->updateTime;
                     }
+                    out.first << std::move(w);
                 }
-                writes << std::move(w);
-            }
+                return out;
+            };
+            const auto [writes, kept] = co_await async::onPool(prepare);
             if (writes.isEmpty()) {
                 result.keptNewer += kept;
                 break;
@@ -114,16 +120,21 @@ QFuture<RemoteChanges> FirestoreRemoteStore::changedSince(const QString& uid, co
         const FirestoreQueryResult page = co_await client->runQuery(query);
         ++counts->pages;
         if (first && !page.readTime.isEmpty()) out.readMicros = parseServerTime(page.readTime);
-        for (const FirestoreDocument& doc : page.documents) {
-            const auto time = doc.fields.timestamps.constFind(kServerTime);
-            if (time == doc.fields.timestamps.constEnd()) continue;  // missing or no timestamp
-            RemoteRow row;
-            row.serverMicros = time->micros;
-            row.data = Json::object();
-            for (const auto& [key, value] : doc.fields.values.items())
-                if (!key.starts_with('_')) row.data[key] = value;
-            out.rows << std::move(row);
-        }
+        const auto rowsOf = [page] {
+            QList<RemoteRow> rows;
+            for (const FirestoreDocument& doc : page.documents) {
+                const auto time = doc.fields.timestamps.constFind(kServerTime);
+                if (time == doc.fields.timestamps.constEnd()) continue;  // missing or no timestamp
+                RemoteRow row;
+                row.serverMicros = time->micros;
+                row.data = Json::object();
+                for (const auto& [key, value] : doc.fields.values.items())
+                    if (!key.starts_with('_')) row.data[key] = value;
+                rows << std::move(row);
+            }
+            return rows;
+        };
+        out.rows << co_await async::onPool(rowsOf);
         if (page.documents.size() < kPageSize) break;
         // The next page starts after the last document, its server time repeated exactly as received.
         const FirestoreDocument& last = page.documents.last();
