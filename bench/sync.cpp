@@ -67,6 +67,28 @@ std::map<QString, qint64> rowCounts(AppDatabase& db) {
     }));
 }
 
+// Adds up the time the engine waits for the store's reads.
+class TimedStore final : public RemoteStore {
+public:
+    explicit TimedStore(std::shared_ptr<RemoteStore> inner) : inner_(std::move(inner)) {}
+    double readMs = 0;
+    QFuture<PutResult> put(const QString& uid, const QString& table, const QList<Json>& rows, PutMode mode) override {
+        return inner_->put(uid, table, rows, mode);
+    }
+    QFuture<RemoteChanges> changedSince(const QString& uid, const QString& table, std::optional<qint64> since) override {
+        const auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        return inner_->changedSince(uid, table, since).then(QtFuture::Launch::Sync, [this, started](RemoteChanges c) {
+            readMs += double(started->nsecsElapsed()) / 1e6;
+            return c;
+        });
+    }
+    QFuture<void> deleteAll(const QString& uid, const QStringList& tables) override { return inner_->deleteAll(uid, tables); }
+
+private:
+    std::shared_ptr<RemoteStore> inner_;
+};
+
 const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
 
 }  // namespace
@@ -121,7 +143,8 @@ int main(int argc, char** argv) {
     // A second, empty database pulls it all.
     auto second = std::make_shared<AppDatabase>(dir.filePath(u"second.sqlite"_s));
     auto storeB = makeStore();
-    auto engineB = SyncEngine::create(second, storeB, clock);
+    auto timedB = std::make_shared<TimedStore>(storeB);
+    auto engineB = SyncEngine::create(second, timedB, clock);
     t.restart();
     wait(engineB->sync(account->uid(), true));
     const double pullSeconds = t.elapsed() / 1000.0;
@@ -150,6 +173,7 @@ int main(int argc, char** argv) {
     while (settle.elapsed() < 11'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     wait(engineB->sync(account->uid(), true));
     std::vector<double> pulls;
+    timedB->readMs = 0;
     for (int i = 0; i < 20; ++i) {
         t.restart();
         wait(engineB->sync(account->uid(), true));
@@ -172,6 +196,9 @@ int main(int argc, char** argv) {
                 pushMedian, bench::percentile(pushes, 0.95), pushes.size(), verdict(pushOk));
     std::printf("pulling run with nothing changed: median %.1f ms, p95 %.1f ms over %zu runs (target <= 500 ms) %s\n",
                 pullMedian, bench::percentile(pulls, 0.95), pulls.size(), verdict(pullOk));
+    std::printf("  of which waiting for the store's 25 empty reads: %.1f ms a run on average (the emulator scans a collection "
+                "per query; the hosted store answers from its indexes)\n",
+                timedB->readMs / double(pulls.size()));
     std::printf("longest UI-thread stall during the full syncs (5 ms timer): %.1f ms (target <= 16 ms) %s\n",
                 stalls.worstMs(), verdict(stallOk));
     return commitsOk && pagesOk && pushOk && pullOk && stallOk ? 0 : 1;

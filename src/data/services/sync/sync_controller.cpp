@@ -253,28 +253,24 @@ QFuture<void> SyncController::eraseDeviceData() {
         co_await SyncEngine::eraseDevice(*db);
         co_return;
     }
-    running_ = true;
-    cancelDebounce();
-    std::exception_ptr error;
-    try {
-        co_await engine_->forgetDevice();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    running_ = rerun_ = rerunPull_ = false;
-    if (error) std::rethrow_exception(error);
-    co_await self->syncNow(true);
+    co_await self->eraseThenSync();
 }
 
 QFuture<void> SyncController::forgetDeviceAndSync() {
-    if (!engine_ || running_) co_return;
+    if (!engine_ || running_) return async::done();
+    return eraseThenSync();
+}
+
+QFuture<void> SyncController::eraseThenSync() {
     const auto self = shared_from_this();
-    // Held like an erase, so that no timer, change or button starts a run into a half-erased database.
+    const auto engine = engine_;
+    // Held like a run, so that no timer, change or button starts a run into a half-erased database;
+    // what they ask for meanwhile is dropped.
     running_ = true;
     cancelDebounce();
     std::exception_ptr error;
     try {
-        co_await engine_->forgetDevice();
+        co_await engine->forgetDevice();
     } catch (...) {
         error = std::current_exception();
     }

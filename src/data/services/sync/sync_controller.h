@@ -87,6 +87,8 @@ private:
     void pushPending();
     void cancelDebounce();
     QFuture<void> waitWhileRunning();
+    // Erases the device's data holding the running flag, then a full run.
+    QFuture<void> eraseThenSync();
 
     state::ProviderContainer& container_;
     std::shared_ptr<TimerSource> timers_;

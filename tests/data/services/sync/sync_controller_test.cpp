@@ -259,7 +259,11 @@ TEST_F(SyncControllerTest, FailuresAndTheForcedTokenRetry) {
     await(container->read(databaseProvider)->run([](sql::Session& s) { s.exec(u"UPDATE sync_state SET value = 'other' WHERE key = 'owner'"_s); }));
     await(controller->syncNow());
     EXPECT_EQ(phase(), SyncPhase::otherAccount);
-    await(controller->forgetDeviceAndSync(), 20'000);
+    // While it erases, no request starts a run into the half-erased database.
+    const QFuture<void> forgotten = controller->forgetDeviceAndSync();
+    controller->syncNow(false);
+    EXPECT_EQ(phase(), SyncPhase::otherAccount);
+    await(forgotten, 20'000);
     settle();
     EXPECT_EQ(phase(), SyncPhase::idle);
 }
