@@ -195,10 +195,12 @@ QFuture<void> SyncEngine::pullTable(QString uid, QString table) {
         co_return;
     }
 
-    const auto rows = std::make_shared<const QList<RemoteRow>>(std::move(changes.rows));
+    // The job owns the documents, so that thousands of them are freed on the worker, not here.
     const std::optional<qint64> readMicros = changes.readMicros;
+    auto rows = std::make_shared<const QList<RemoteRow>>(std::move(changes.rows));
+    changes = {};
     using Written = QList<QPair<QString, DateTime>>;
-    const auto apply = [db, clock, rows, table, key, mark, readMicros](Session& s) {
+    const auto apply = [db, clock, rows = std::move(rows), table, key, mark, readMicros](Session& s) {
         const auto codecs = tableCodecs(*db);
         const TableCodec& codec = codecNamed(codecs, table);
         Written out;
@@ -261,15 +263,22 @@ QFuture<void> SyncEngine::pushTable(QString uid, QString table, std::optional<Da
         }
         return out;
     };
-    const QList<Json> rows = co_await db->run(select);
+    QList<Json> rows = co_await db->run(select);
     if (rows.isEmpty()) co_return;
+    std::exception_ptr error;
     try {
         const PutMode mode = since ? PutMode::keepNewer : PutMode::overwrite;
         co_await self->remote_->put(uid, table, rows, mode);
     } catch (...) {
-        qDebug().noquote() << QStringLiteral("Sync: Schreiben von %1 Zeilen in ").arg(rows.size()) + table +
-                                  QStringLiteral(" abgewiesen: ") + syncErrorText(std::current_exception());
-        throw;
+        error = std::current_exception();
+    }
+    const qsizetype count = rows.size();
+    // Thousands of rows are freed on the pool, not here.
+    async::onPool([rows = std::move(rows)] {});
+    if (error) {
+        qDebug().noquote() << QStringLiteral("Sync: Schreiben von %1 Zeilen in ").arg(count) + table +
+                                  QStringLiteral(" abgewiesen: ") + syncErrorText(error);
+        std::rethrow_exception(error);
     }
 }
 
