@@ -1,9 +1,8 @@
 #pragma once
-// What the benchmark programs share: the time zone they measure in, the statistics they print, and
-// "a teacher's five years" in one database.
+// What the benchmark programs share: the time zone they measure in, the statistics they print and the
+// data they measure on ("a teacher's five years").
 
 #include "data/services/database/app_database.h"
-#include "data/services/database/tables.h"
 #include "domain/iso_week.h"
 
 #include <QString>
@@ -13,6 +12,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,12 +24,6 @@ inline void useBerlinTime() {
     tzset();
 }
 
-using Steady = std::chrono::steady_clock;
-
-inline double msSince(Steady::time_point t0, Steady::time_point t1) {
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
-
 inline double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
@@ -37,15 +31,42 @@ inline double percentile(std::vector<double> v, double p) {
 
 inline double median(std::vector<double> v) { return percentile(std::move(v), 0.5); }
 
-}  // namespace bench
+using Steady = std::chrono::steady_clock;
 
-// "A teacher's five years": 6 classes, 12 subjects, 3,000 library lessons with materials and links, a
-// timetable, 200 weeks of 35 entries with stickers, duties and reminders, all written in one
-// transaction through the typed layer.
-namespace bench::five_years {
+inline double msSince(Steady::time_point t0, Steady::time_point t1 = Steady::now()) {
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
 
-using namespace Qt::StringLiterals;
+// The milliseconds of each of n calls f(i).
+template <class F>
+std::vector<double> timed(int n, F&& f) {
+    std::vector<double> out;
+    out.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        const auto t0 = Steady::now();
+        f(i);
+        out.push_back(msSince(t0));
+    }
+    return out;
+}
 
+// The statements the database runs while f runs (f waits for its jobs).
+template <class F>
+quint64 statementsOf(const sql::Database& db, F&& f) {
+    const quint64 before = db.statementCount();
+    f();
+    return db.statementCount() - before;
+}
+
+inline const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
+
+// ---- A teacher's five years
+
+// 6 classes of the school year 2024/2025 (grades 5 to 10); 12 subjects without grade level (so every
+// class lists all of them), each with 4 learning areas (two notebook entries each) of 2 sequences of 3
+// units; 3,000 library lessons in the units with 2 materials and a link each; the timetable (35 slots,
+// 5 duties); 200 weeks (40 school weeks in each of 2021 to 2025) of 35 entries placing the lessons, with
+// own material, a special period, continuations, stickers, duties and reminders.
 constexpr int kClasses = 6;
 constexpr int kSubjects = 12;
 constexpr int kLessons = 3000;
@@ -53,10 +74,13 @@ constexpr int kYears = 5;
 constexpr int kWeeksPerYear = 40;  // school weeks
 constexpr int kPeriods = 7;        // 5 days x 7 periods = 35 entries a week
 
-inline QString lessonId(int i) { return u"stunde-%1"_s.arg(i); }
+inline QString lessonId(int i) { return QStringLiteral("stunde-%1").arg(i); }
+inline QString subjectId(int f) { return QStringLiteral("fach-%1").arg(f); }
+inline QString lernbereichId(int f, int l) { return QStringLiteral("%1-lb%2").arg(subjectId(f)).arg(l); }
 
 // Everything in one transaction through the typed layer.
-inline void buildFiveYears(AppDatabase& db, sql::Session& s) {
+inline void buildFiveYears(sql::Session& s) {
+    using namespace Qt::StringLiterals;
     const DateTime t = DateTime::local(2020, 8, 1, 12);
     sql::Transaction tx(s);
     for (int k = 0; k < kClasses; ++k)
@@ -65,11 +89,15 @@ inline void buildFiveYears(AppDatabase& db, sql::Session& s) {
                                            .stufen = QString::number(5 + k)}));
     int lesson = 0;
     for (int f = 0; f < kSubjects; ++f) {
-        const QString fach = u"fach-%1"_s.arg(f);
+        const QString fach = subjectId(f);
         s.insert(FaecherCompanion::insert(fach, t, {.title = u"Fach %1"_s.arg(f), .color = 0xFF1E88E5 + f, .sortIndex = f}));
         for (int l = 0; l < 4; ++l) {
-            const QString lb = u"%1-lb%2"_s.arg(fach).arg(l);
+            const QString lb = lernbereichId(f, l);
             s.insert(LernbereicheCompanion::insert(lb, t, fach, {.title = u"Lernbereich %1"_s.arg(l), .sortIndex = l}));
+            for (int h = 0; h < 2; ++h)
+                s.insert(HefteintraegeCompanion::insert(u"%1-heft%2"_s.arg(lb).arg(h), t, lb,
+                                                        {.delta = u"[{\"insert\":\"Merksatz\\n\"}]"_s,
+                                                         .plainText = u"Merksatz"_s}));
             for (int q = 0; q < 2; ++q) {
                 const QString seq = u"%1-seq%2"_s.arg(lb).arg(q);
                 s.insert(SequenzenCompanion::insert(seq, t, lb, {.title = u"Sequenz %1"_s.arg(q), .sortIndex = q}));
@@ -101,7 +129,7 @@ inline void buildFiveYears(AppDatabase& db, sql::Session& s) {
     for (int d = 1; d <= 5; ++d) {
         for (int p = 0; p < kPeriods; ++p)
             s.insert(StundenplanSlotsCompanion::insert(u"slot-%1-%2"_s.arg(d).arg(p), t, d, p,
-                                                       {.fachId = u"fach-%1"_s.arg((d * 7 + p) % kSubjects),
+                                                       {.fachId = subjectId((d * 7 + p) % kSubjects),
                                                         .klasseId = u"klasse-%1"_s.arg((d + p) % kClasses)}));
         s.insert(StundenplanAufsichtenCompanion::insert(u"aufsicht-%1"_s.arg(d), t, d, 2, {.ort = u"Pausenhof"_s}));
     }
@@ -125,7 +153,7 @@ inline void buildFiveYears(AppDatabase& db, sql::Session& s) {
                         id, t, day, p,
                         {.title = u"Fach %1"_s.arg(f), .color = 0xFF1E88E5 + f,
                          .stundeId = withLesson ? std::optional(lessonId(entryNo % kLessons)) : std::nullopt,
-                         .fachId = u"fach-%1"_s.arg(f), .klasseId = u"klasse-%1"_s.arg((d + p) % kClasses),
+                         .fachId = subjectId(f), .klasseId = u"klasse-%1"_s.arg((d + p) % kClasses),
                          .eigenerStundeTitle = withLesson ? QString() : u"Eigene Stunde"_s,
                          .eigenerInhaltText = u"Notizen zur Stunde"_s,
                          .sonderstundeId = entryNo % 10 == 3 ? std::optional(u"sonder-chor"_s) : std::nullopt,
@@ -147,7 +175,6 @@ inline void buildFiveYears(AppDatabase& db, sql::Session& s) {
         }
     }
     tx.commit();
-    Q_UNUSED(db);
 }
 
-}  // namespace bench::five_years
+}  // namespace bench

@@ -89,8 +89,6 @@ private:
     std::shared_ptr<RemoteStore> inner_;
 };
 
-const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +114,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     auto first = std::make_shared<AppDatabase>(dir.filePath(u"first.sqlite"_s));
-    wait(first->run([&](sql::Session& s) { bench::five_years::buildFiveYears(*first, s); }));
+    wait(first->run([](sql::Session& s) { bench::buildFiveYears(s); }));
     const auto counts = rowCounts(*first);
     qint64 rows = 0, expectedCommits = 0, expectedPages = 0;
     for (const auto& [table, n] : counts) {
@@ -160,7 +158,7 @@ int main(int argc, char** argv) {
         const QString stamp = *now.toSqlText();
         wait(first->run([stamp, i](sql::Session& s) {
             s.exec(u"UPDATE stunden SET title = ?, updated_at = ? WHERE id = ?"_s,
-                   {u"Geändert %1"_s.arg(i), stamp, bench::five_years::lessonId(i)});
+                   {u"Geändert %1"_s.arg(i), stamp, bench::lessonId(i)});
         }));
         t.restart();
         wait(engineA->sync(account->uid(), false));
@@ -188,18 +186,18 @@ int main(int argc, char** argv) {
     const bool pushOk = pushMedian <= 200.0, pullOk = pullMedian <= 500.0, stallOk = stalls.worstMs() <= 16.0;
     std::printf("first full sync of five years into the empty account: %lld rows in %.1f s, %d commits "
                 "(target exactly %lld = sum(ceil(rows/400))), %d empty pages before %s\n",
-                rows, pushSeconds, commits, expectedCommits, pullPagesOfA, verdict(commitsOk));
+                rows, pushSeconds, commits, expectedCommits, pullPagesOfA, bench::verdict(commitsOk));
     std::printf("first full sync of a second empty database: %lld rows in %.1f s, %d pages "
                 "(target exactly %lld = sum(floor(changed/500) + 1)) %s\n",
-                pulledRows, pullSeconds, pages, expectedPages, verdict(pagesOk));
+                pulledRows, pullSeconds, pages, expectedPages, bench::verdict(pagesOk));
     std::printf("push-only run after one changed row: median %.1f ms, p95 %.1f ms over %zu runs (target <= 200 ms) %s\n",
-                pushMedian, bench::percentile(pushes, 0.95), pushes.size(), verdict(pushOk));
+                pushMedian, bench::percentile(pushes, 0.95), pushes.size(), bench::verdict(pushOk));
     std::printf("pulling run with nothing changed: median %.1f ms, p95 %.1f ms over %zu runs (target <= 500 ms) %s\n",
-                pullMedian, bench::percentile(pulls, 0.95), pulls.size(), verdict(pullOk));
+                pullMedian, bench::percentile(pulls, 0.95), pulls.size(), bench::verdict(pullOk));
     std::printf("  of which waiting for the store's 25 empty reads: %.1f ms a run on average (the emulator scans a collection "
                 "per query; the hosted store answers from its indexes)\n",
                 timedB->readMs / double(pulls.size()));
     std::printf("longest UI-thread stall during the full syncs (5 ms timer): %.1f ms (target <= 16 ms) %s\n",
-                stalls.worstMs(), verdict(stallOk));
+                stalls.worstMs(), bench::verdict(stallOk));
     return commitsOk && pagesOk && pushOk && pullOk && stallOk ? 0 : 1;
 }

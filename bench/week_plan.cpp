@@ -5,7 +5,6 @@
 // Targets: loadWeek median <= 3 ms, write-to-delivery <= 16 ms, statement count independent of the size.
 #include "bench_support.h"
 #include "data/repositories/week_plan_repository.h"
-#include "domain/iso_week.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,9 +21,13 @@
 
 using namespace Qt::StringLiterals;
 
-using namespace bench::five_years;
-
 namespace {
+
+using bench::kLessons;
+using bench::kPeriods;
+using bench::kWeeksPerYear;
+using bench::kYears;
+using bench::lessonId;
 
 constexpr int kLoads = 300;
 constexpr int kWrites = 60;
@@ -41,7 +44,7 @@ int main(int argc, char** argv) {
     AppDatabase db(dir.filePath(u"five-years.sqlite"_s));
     QElapsedTimer built;
     built.start();
-    db.run([&db](sql::Session& s) { buildFiveYears(db, s); }).waitForFinished();
+    db.run([](sql::Session& s) { bench::buildFiveYears(s); }).waitForFinished();
     const auto counts = db.run([](sql::Session& s) {
                               const auto n = [&](const char* t) {
                                   return s.selectFirst(u"SELECT count(*) AS n FROM "_s + QString::fromLatin1(t))->integer(u"n");

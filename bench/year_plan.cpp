@@ -40,6 +40,8 @@ constexpr int kImportEntries = 200;
 
 using bench::msSince;
 using bench::Steady;
+using bench::timed;
+using bench::verdict;
 
 QString klasseId(int k) { return u"klasse-%1"_s.arg(k); }
 QString fachId(int f) { return u"fach-%1"_s.arg(f); }
@@ -124,19 +126,6 @@ YearPlanImport importOf(const QList<DateTime>& weeks) {
     return in;
 }
 
-template <class F>
-std::vector<double> timed(int n, F&& f) {
-    std::vector<double> out;
-    for (int i = 0; i < n; ++i) {
-        const auto t0 = Steady::now();
-        f(i);
-        out.push_back(msSince(t0, Steady::now()));
-    }
-    return out;
-}
-
-const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,11 +150,7 @@ int main(int argc, char** argv) {
         const YearPlan plan = plans.loadPlan(klasseId(i % kClasses)).takeResult();
         if (plan.topics.size() != kSubjects * kTopicsPerSubject || plan.dates.size() != kDatesPerClass) std::exit(2);
     });
-    const auto statementsOf = [&](auto&& f) {
-        const quint64 before = db.statementCount();
-        f();
-        return db.statementCount() - before;
-    };
+    const auto statementsOf = [&](auto&& f) { return bench::statementsOf(db, f); };
     const quint64 fullPlanStatements = statementsOf([&] { plans.loadPlan(klasseId(0)).waitForFinished(); });
     // A plan of one linked topic, to compare with.
     db.run([t = clockNow, monday = weeks[3]](sql::Session& s) {

@@ -25,6 +25,20 @@ public:
     using std::logic_error::logic_error;
 };
 
+// An argument an operation does not take: the caller's fault, not the data's. Nothing was written.
+class ArgumentError : public std::invalid_argument {
+public:
+    ArgumentError(const QString& name, const QString& message, const QString& invalidValue);
+    const QString& name() const { return name_; }
+    const QString& message() const { return message_; }
+    const QString& invalidValue() const { return invalidValue_; }
+
+private:
+    QString name_;
+    QString message_;
+    QString invalidValue_;
+};
+
 using sql::inList;
 using sql::listArg;
 

@@ -117,7 +117,10 @@ std::vector<ResultRow> Statement::rows() {
 Session::Session(const QString& path, std::atomic<quint64>* statementCounter,
                  std::function<void(const QSet<QString>&)> notify)
     : owner_(std::this_thread::get_id()), statementCounter_(statementCounter), notify_(std::move(notify)) {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Only the worker thread ever touches the connection, so SQLite need not lock it on every call (a read of
+    // a few thousand rows would otherwise spend a tenth of its time in mutexes).
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
         sqlite3_close(db_);

@@ -44,8 +44,9 @@ constexpr const sql::TableInfo* kSchemaEntities[] = {
     &SyncStateTable::kInfo,
 };
 
-// Lookups the week plan reads on every load, which would otherwise scan every entry and material row of
-// all years. Not part of the schema version: made on every open when missing, also in upgraded files.
+// Lookups the week plan and the library make all the time, which would otherwise scan every entry, material
+// or lesson row of all years. Not part of the schema version: made on every open when missing, also in
+// upgraded files.
 constexpr const char* kLookupIndexes[] = {
     "CREATE INDEX IF NOT EXISTS wochenplan_tage_wochenplan_id_idx ON wochenplan_tage (wochenplan_id)",
     "CREATE INDEX IF NOT EXISTS wochenplan_items_tag_id_idx ON wochenplan_items (tag_id, position)",
@@ -53,6 +54,15 @@ constexpr const char* kLookupIndexes[] = {
     "CREATE INDEX IF NOT EXISTS wochenplan_items_fortsetzung_von_idx ON wochenplan_items (fortsetzung_von)",
     "CREATE INDEX IF NOT EXISTS material_items_stunde_id_idx ON material_items (stunde_id)",
     "CREATE INDEX IF NOT EXISTS material_items_wochenplan_item_id_idx ON material_items (wochenplan_item_id)",
+    // The library tree: children by parent (a deep copy reads them node by node) and a lesson's links and
+    // the notebook entries of a node.
+    "CREATE INDEX IF NOT EXISTS lernbereiche_fach_id_idx ON lernbereiche (fach_id)",
+    "CREATE INDEX IF NOT EXISTS sequenzen_lernbereich_id_idx ON sequenzen (lernbereich_id)",
+    "CREATE INDEX IF NOT EXISTS einheiten_sequenz_id_idx ON einheiten (sequenz_id)",
+    "CREATE INDEX IF NOT EXISTS stunden_einheit_id_idx ON stunden (einheit_id)",
+    "CREATE INDEX IF NOT EXISTS stunden_sequenz_id_idx ON stunden (sequenz_id)",
+    "CREATE INDEX IF NOT EXISTS stunden_links_stunde_id_idx ON stunden_links (stunde_id)",
+    "CREATE INDEX IF NOT EXISTS hefteintraege_element_id_idx ON hefteintraege (element_id)",
 };
 
 QString resolveFile(const QString& filePath) {
