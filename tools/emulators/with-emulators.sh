@@ -32,12 +32,7 @@ jar_path() {
 }
 
 if ! JAR="$(jar_path)" || [ ! -f "$JAR" ]; then
-  echo "################################################################################" >&2
-  echo "BACKEND-TESTS ÜBERSPRUNGEN: das Debian-Paket $PACKAGE (Document-Store-Emulator," >&2
-  echo "…/cloud-firestore-emulator.jar) fehlt. Es liegt im Paketarchiv der Google Cloud CLI," >&2
-  echo "nicht in Debian selbst: dieses Archiv eintragen und 'apt-get install $PACKAGE'." >&2
-  echo "Alle anderen Tests laufen." >&2
-  echo "################################################################################" >&2
+  echo "### BACKEND-TESTS ÜBERSPRUNGEN: das Paket $PACKAGE (Document-Store-Emulator) fehlt; es liegt im Paketarchiv der Google Cloud CLI, nicht in Debian: dieses Archiv eintragen und 'apt-get install $PACKAGE'. Alle anderen Tests laufen. ###" >&2
   export MIRVO_BACKEND_TESTS=skip
   exec "$@"
 fi
