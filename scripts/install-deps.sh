@@ -11,6 +11,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   fonts-material-design-icons-iconfont tzdata
   xvfb xauth libgl1-mesa-dri
+  openjdk-17-jre-headless curl
 )
 PACKAGES+=("$@")
 missing=()

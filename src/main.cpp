@@ -1,5 +1,5 @@
 #include "data/services/demo/website_demo_overrides.h"
-#include "data/services/firebase/firebase_available.h"
+#include "data/services/firebase/firebase_setup.h"
 #include "ui/core/app_scope.h"
 #include "ui/core/app_setup.h"
 #include "ui/core/font_licenses.h"

@@ -2,6 +2,7 @@
 
 #include "data/services/database/database_provider.h"
 #include "data/services/links/file_links.h"
+#include "data/services/sync/sync_controller.h"
 #include "data/services/update/update_check.h"
 #include "l10n/app_localizations.h"
 #include "platform/desktop/system_launcher.h"
@@ -39,6 +40,8 @@ void MirvoAppModel::attach(state::ProviderContainer& container) {
     container_ = &container;
     container.read(routerProvider);
     watchDatabase();
+    // The sync controller lives as long as the program; it decides itself when to sync.
+    subscriptions_.push_back(container.listen<std::shared_ptr<SyncController>>(syncControllerProvider, [](const auto&) {}));
 
     subscriptions_.push_back(container.listen<QString>(
         themeModeProvider, [this](const QString& mode) { setDark(usesDarkTheme(mode, systemPrefersDark())); }, true));

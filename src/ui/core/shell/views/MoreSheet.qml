@@ -5,7 +5,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Mirvo
 
-// The "Mehr" sheet of the compact layouts: the profile, then Jahresplan, Stundenplan, Einstellungen.
+// The "Mehr" sheet of the compact layouts: the profile, the sync, then Jahresplan, Stundenplan, Einstellungen.
 Drawer {
     id: sheet
     objectName: "moreSheet"
@@ -65,6 +65,10 @@ Drawer {
                 }
             }
             onClicked: sheet.choose(-1)
+        }
+
+        SyncTile {
+            Layout.fillWidth: true
         }
 
         MenuSeparator {

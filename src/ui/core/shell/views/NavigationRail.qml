@@ -72,5 +72,9 @@ Rectangle {
             }
             onClicked: rail.model.openProfile()
         }
+
+        SyncButton {
+            objectName: "railSync"
+        }
     }
 }

@@ -1,0 +1,203 @@
+// The sync of "a teacher's five years" through the local emulators (run it through
+// tools/emulators/with-emulators.sh build/bench/bench_sync), with a confirmed emulator account:
+// the first full sync into the empty account (the push), a second empty database's first full sync
+// (the pull), the median push-only run after one changed row, the median pulling run with nothing
+// changed (once the marks have settled, 10 s after the last write), and the longest UI-thread stall
+// during the full syncs, seen by a 5 ms timer.
+// Targets: commits exactly sum(ceil(rows / 400)) and pages sum(floor(changed / 500) + 1) over the
+// tables; push-only run <= 200 ms; unchanged pulling run <= 500 ms; UI stall <= 16 ms.
+#include "bench_support.h"
+#include "data/services/database/table_codecs.h"
+#include "data/services/sync/sync_engine.h"
+#include "emulator_account.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template <class T>
+T wait(QFuture<T> f) {
+    while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    f.waitForFinished();
+    if constexpr (!std::is_void_v<T>) return f.result();
+}
+
+// The longest gap between two ticks of a 5 ms timer beyond its interval, while it runs.
+class StallWatch {
+public:
+    StallWatch() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            if (last_ >= 0) worst_ = std::max(worst_, (now - last_) / 1e6 - 5.0);
+            last_ = now;
+        });
+    }
+    void start() {
+        last_ = -1;
+        clock_.start();
+        timer_.start();
+    }
+    void stop() { timer_.stop(); }
+    double worstMs() const { return worst_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = -1;
+    double worst_ = 0;
+};
+
+std::map<QString, qint64> rowCounts(AppDatabase& db) {
+    return wait(db.run([&db](sql::Session& s) {
+        std::map<QString, qint64> out;
+        for (const auto& codec : tableCodecs(db))
+            out[codec->name()] = s.selectFirst(u"SELECT count(*) AS n FROM \"%1\""_s.arg(codec->name()))->integer(u"n");
+        return out;
+    }));
+}
+
+// Adds up the time the engine waits for the store's reads.
+class TimedStore final : public RemoteStore {
+public:
+    explicit TimedStore(std::shared_ptr<RemoteStore> inner) : inner_(std::move(inner)) {}
+    double readMs = 0;
+    QFuture<PutResult> put(const QString& uid, const QString& table, const QList<Json>& rows, PutMode mode) override {
+        return inner_->put(uid, table, rows, mode);
+    }
+    QFuture<RemoteChanges> changedSince(const QString& uid, const QString& table, std::optional<qint64> since) override {
+        const auto started = std::make_shared<QElapsedTimer>();
+        started->start();
+        return inner_->changedSince(uid, table, since).then(QtFuture::Launch::Sync, [this, started](RemoteChanges c) {
+            readMs += double(started->nsecsElapsed()) / 1e6;
+            return c;
+        });
+    }
+    QFuture<void> deleteAll(const QString& uid, const QStringList& tables) override { return inner_->deleteAll(uid, tables); }
+
+private:
+    std::shared_ptr<RemoteStore> inner_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::useBerlinTime();
+    QCoreApplication app(argc, argv);
+    if (const auto why = backendTestsSkipped()) {
+        std::printf("sync benchmark skipped: %s\n", qPrintable(*why));
+        return 0;
+    }
+    FirebaseEndpoints endpoints;
+    std::shared_ptr<EmulatorAccount> account;
+    try {
+        endpoints = emulatorEndpoints();
+        account = EmulatorAccount::create(endpoints);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 2;
+    }
+    const auto makeStore = [&] {
+        return std::make_shared<FirestoreRemoteStore>(
+            std::make_shared<FirestoreClient>(endpoints, std::make_shared<FirebaseHttp>(account)));
+    };
+
+    QTemporaryDir dir;
+    auto first = std::make_shared<AppDatabase>(dir.filePath(u"first.sqlite"_s));
+    wait(first->run([](sql::Session& s) { bench::buildFiveYears(s); }));
+    const auto counts = rowCounts(*first);
+    qint64 rows = 0, expectedCommits = 0, expectedPages = 0;
+    for (const auto& [table, n] : counts) {
+        rows += n;
+        expectedCommits += (n + 399) / 400;
+        expectedPages += n / 500 + 1;
+    }
+
+    DateTime now = DateTime::local(2025, 3, 10, 8);
+    const Clock clock = [&now] { return now; };
+    StallWatch stalls;
+
+    // The push of the five years into the empty account.
+    auto storeA = makeStore();
+    auto engineA = SyncEngine::create(first, storeA, clock);
+    stalls.start();
+    QElapsedTimer t;
+    t.start();
+    wait(engineA->sync(account->uid(), true));
+    const double pushSeconds = t.elapsed() / 1000.0;
+    const int commits = storeA->counts().commits;
+    const int pullPagesOfA = storeA->counts().pages;
+
+    // A second, empty database pulls it all.
+    auto second = std::make_shared<AppDatabase>(dir.filePath(u"second.sqlite"_s));
+    auto storeB = makeStore();
+    auto timedB = std::make_shared<TimedStore>(storeB);
+    auto engineB = SyncEngine::create(second, timedB, clock);
+    t.restart();
+    wait(engineB->sync(account->uid(), true));
+    const double pullSeconds = t.elapsed() / 1000.0;
+    stalls.stop();
+    const int pages = storeB->counts().pages;
+    qint64 pulledRows = 0;
+    for (const auto& [table, n] : rowCounts(*second)) pulledRows += n;
+
+    // Push-only runs after one changed row.
+    std::vector<double> pushes;
+    for (int i = 0; i < 30; ++i) {
+        now = now.addSeconds(1);
+        const QString stamp = *now.toSqlText();
+        wait(first->run([stamp, i](sql::Session& s) {
+            s.exec(u"UPDATE stunden SET title = ?, updated_at = ? WHERE id = ?"_s,
+                   {u"Geändert %1"_s.arg(i), stamp, bench::lessonId(i)});
+        }));
+        t.restart();
+        wait(engineA->sync(account->uid(), false));
+        pushes.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+
+    // Pulling runs with nothing changed, once the marks have settled (10 s after the last write).
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 11'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    wait(engineB->sync(account->uid(), true));
+    std::vector<double> pulls;
+    timedB->readMs = 0;
+    for (int i = 0; i < 20; ++i) {
+        t.restart();
+        wait(engineB->sync(account->uid(), true));
+        pulls.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    first->close();
+    second->close();
+
+    const bool commitsOk = commits == expectedCommits;
+    const bool pagesOk = pages == expectedPages && pulledRows == rows;
+    const double pushMedian = bench::median(pushes), pullMedian = bench::median(pulls);
+    const bool pushOk = pushMedian <= 200.0, pullOk = pullMedian <= 500.0, stallOk = stalls.worstMs() <= 16.0;
+    std::printf("first full sync of five years into the empty account: %lld rows in %.1f s, %d commits "
+                "(target exactly %lld = sum(ceil(rows/400))), %d empty pages before %s\n",
+                rows, pushSeconds, commits, expectedCommits, pullPagesOfA, bench::verdict(commitsOk));
+    std::printf("first full sync of a second empty database: %lld rows in %.1f s, %d pages "
+                "(target exactly %lld = sum(floor(changed/500) + 1)) %s\n",
+                pulledRows, pullSeconds, pages, expectedPages, bench::verdict(pagesOk));
+    std::printf("push-only run after one changed row: median %.1f ms, p95 %.1f ms over %zu runs (target <= 200 ms) %s\n",
+                pushMedian, bench::percentile(pushes, 0.95), pushes.size(), bench::verdict(pushOk));
+    std::printf("pulling run with nothing changed: median %.1f ms, p95 %.1f ms over %zu runs (target <= 500 ms) %s\n",
+                pullMedian, bench::percentile(pulls, 0.95), pulls.size(), bench::verdict(pullOk));
+    std::printf("  of which waiting for the store's 25 empty reads: %.1f ms a run on average (the emulator scans a collection "
+                "per query; the hosted store answers from its indexes)\n",
+                timedB->readMs / double(pulls.size()));
+    std::printf("longest UI-thread stall during the full syncs (5 ms timer): %.1f ms (target <= 16 ms) %s\n",
+                stalls.worstMs(), bench::verdict(stallOk));
+    return commitsOk && pagesOk && pushOk && pullOk && stallOk ? 0 : 1;
+}

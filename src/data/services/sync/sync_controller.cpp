@@ -1,0 +1,305 @@
+#include "data/services/sync/sync_controller.h"
+
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/feedback_repository.h"
+#include "data/services/database/database_provider.h"
+#include "data/services/database/table_codecs.h"
+#include "data/services/firebase/firebase_available.h"
+#include "data/services/firebase/remote_store.h"
+#include "platform/async/coroutine.h"
+#include "platform/firebase/firebase_error.h"
+
+#include <QDebug>
+
+namespace {
+
+const QString kPermissionDenied = QStringLiteral("permission-denied");
+
+bool isPermissionDenied(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const FirebaseError& e) {
+        return e.code() == kPermissionDenied;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+SyncFailure syncFailureOf(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const FirebaseError& e) {
+        const QString& code = e.code();
+        if (code == QLatin1String("unavailable") || code == QLatin1String("deadline-exceeded")) return SyncFailure::offline;
+        if (code == kPermissionDenied || code == QLatin1String("unauthenticated")) return SyncFailure::denied;
+    } catch (...) {
+    }
+    return SyncFailure::unknown;
+}
+
+std::shared_ptr<SyncController> SyncController::create(state::ProviderContainer& container) {
+    std::shared_ptr<SyncController> controller(new SyncController(container));
+    controller->attach();
+    return controller;
+}
+
+SyncController::SyncController(state::ProviderContainer& container) : container_(container) {}
+
+SyncController::~SyncController() { releaseBuild(); }
+
+void SyncController::attach() {
+    timers_ = container_.read(timerSourceProvider);
+    clock_ = container_.read(clockProvider);
+    if (!container_.read(firebaseAvailableProvider)) {
+        setStatus({SyncPhase::unavailable});
+        return;
+    }
+    const std::weak_ptr<SyncController> weak = weak_from_this();
+    userSubscription_ = container_.listen<AsyncValue<std::optional<AppUser>>>(
+        currentUserProvider,
+        [weak](const AsyncValue<std::optional<AppUser>>& value) {
+            const auto self = weak.lock();
+            if (!self || self->disposed_) return;
+            // While loading or failed the last known user counts.
+            if (value.hasValue()) {
+                const auto& user = value.value();
+                self->lastUser_ = user ? UserKey{user->uid, user->emailVerified, true} : UserKey{};
+            }
+            if (self->builtFor_ == self->lastUser_) return;
+            self->builtFor_ = self->lastUser_;
+            self->build();
+        },
+        true);
+}
+
+void SyncController::dispose() {
+    disposed_ = true;
+    userSubscription_.reset();
+    releaseBuild();
+}
+
+void SyncController::releaseBuild() {
+    periodic_.reset();
+    lifecycle_.reset();
+    QObject::disconnect(tableUpdates_);
+    cancelDebounce();
+}
+
+void SyncController::cancelDebounce() { debounce_.reset(); }
+
+void SyncController::setStatus(const SyncStatus& status) {
+    if (disposed_ || status == status_) return;
+    status_ = status;
+    emit statusChanged();
+}
+
+void SyncController::build() {
+    releaseBuild();
+    const UserKey user = *builtFor_;
+    if (!user.signedIn) {
+        uid_.reset();
+        setStatus({SyncPhase::signedOut});
+        return;
+    }
+    if (!user.confirmed) {
+        uid_.reset();
+        setStatus({SyncPhase::waitingForConfirmation});
+        return;
+    }
+    uid_ = user.uid;
+    db_ = container_.read(databaseProvider);
+    engine_ = SyncEngine::create(db_, container_.read(remoteStoreProvider), clock_);
+    syncedTables_.clear();
+    for (const auto& codec : tableCodecs(*db_)) syncedTables_.insert(codec->name());
+
+    const std::weak_ptr<SyncController> weak = weak_from_this();
+    periodic_ = timers_->start(kPeriod, true, [weak] {
+        if (const auto self = weak.lock()) self->syncNow(true);
+    });
+    lifecycle_ = container_.read(appLifecycleProvider)->listen([weak](LifecycleEvent event) {
+        const auto self = weak.lock();
+        if (!self) return;
+        if (event == LifecycleEvent::resumed)
+            self->syncNow(true);
+        else
+            self->pushPending();
+    });
+    tableUpdates_ = QObject::connect(db_.get(), &sql::Database::tablesChanged, this,
+                                     [this](const QSet<QString>& tables) { changed(tables); });
+    timers_->microtask([weak] {
+        const auto self = weak.lock();
+        if (self && !self->disposed_) self->syncNow(true);
+    });
+    setStatus({SyncPhase::idle});
+}
+
+QFuture<void> SyncController::syncNow(bool pull) {
+    if (!engine_ || !uid_) return async::done();
+    if (running_) {
+        rerun_ = true;
+        rerunPull_ = rerunPull_ || pull;
+        return current_;
+    }
+    current_ = run(engine_, *uid_, pull);
+    return current_;
+}
+
+QFuture<void> SyncController::run(std::shared_ptr<SyncEngine> engine, QString uid, bool pull) {
+    const auto self = shared_from_this();
+    running_ = true;
+    setStatus(status_.copyWith(SyncPhase::syncing));
+
+    std::exception_ptr error;
+    SyncResult result = SyncResult::done;
+    try {
+        result = co_await self->syncWithFreshToken(engine, uid, pull);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!error) {
+        if (result == SyncResult::done)
+            setStatus({SyncPhase::idle, clock_(), std::nullopt});
+        else
+            setStatus({SyncPhase::otherAccount});
+    } else {
+        qDebug().noquote() << QStringLiteral("Sync fehlgeschlagen: ") + syncErrorText(error);
+        setStatus(status_.copyWith(SyncPhase::failed, syncFailureOf(error)));
+    }
+    running_ = false;
+
+    if (rerun_ && !disposed_ && uid_ == uid) {
+        const bool again = rerunPull_;
+        rerun_ = rerunPull_ = false;
+        co_await self->syncNow(again);
+    }
+}
+
+QFuture<SyncResult> SyncController::syncWithFreshToken(std::shared_ptr<SyncEngine> engine, QString uid, bool pull) {
+    const auto auth = container_.read(authRepositoryProvider);
+    co_await auth->ensureFreshToken(false);
+    std::exception_ptr refused;
+    try {
+        co_return co_await engine->sync(uid, pull);
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (!isPermissionDenied(refused)) std::rethrow_exception(refused);
+    // The token may predate the confirmation of the e-mail address: once more with a new one.
+    co_await auth->ensureFreshToken(true);
+    co_return co_await engine->sync(uid, pull);
+}
+
+QFuture<void> SyncController::deleteCloudDataWithFreshToken(std::shared_ptr<SyncEngine> engine, QString uid) {
+    const auto auth = container_.read(authRepositoryProvider);
+    co_await auth->ensureFreshToken(false);
+    std::exception_ptr refused;
+    try {
+        co_await engine->deleteCloudData(uid);
+        co_return;
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (!isPermissionDenied(refused)) std::rethrow_exception(refused);
+    co_await auth->ensureFreshToken(true);
+    co_await engine->deleteCloudData(uid);
+}
+
+QFuture<void> SyncController::waitWhileRunning() {
+    const auto self = shared_from_this();
+    while (running_) co_await self->timers_->delay(kWaitStep);
+}
+
+QFuture<void> SyncController::deleteAccount() {
+    const auto self = shared_from_this();
+    const auto auth = container_.read(authRepositoryProvider);
+    co_await auth->ensureRecentSignIn();
+    if (!engine_ || !db_ || !uid_) throw AuthFailure(AuthFailureReason::unavailable);
+    co_await self->waitWhileRunning();
+    if (!engine_ || !db_ || !uid_) throw AuthFailure(AuthFailureReason::unavailable);
+    const auto engine = engine_;
+    const auto db = db_;
+    const QString uid = *uid_;
+    running_ = true;
+    cancelDebounce();
+
+    std::exception_ptr error;
+    bool accountFailed = false;
+    try {
+        co_await self->deleteCloudDataWithFreshToken(engine, uid);
+        const auto feedback = container_.read(feedbackRepositoryProvider);
+        co_await feedback->forget(uid);
+        co_await SyncEngine::forgetAccount(*db);
+        try {
+            co_await auth->deleteAccount();
+        } catch (...) {
+            error = std::current_exception();
+            accountFailed = true;
+        }
+        if (accountFailed) co_await auth->signOut();
+    } catch (...) {
+        if (!error) error = std::current_exception();
+    }
+    running_ = rerun_ = rerunPull_ = false;
+    if (error) std::rethrow_exception(error);
+}
+
+QFuture<void> SyncController::eraseDeviceData() {
+    const auto self = shared_from_this();
+    co_await self->waitWhileRunning();
+    if (!engine_ || !uid_) {
+        const auto db = container_.read(databaseProvider);
+        co_await SyncEngine::eraseDevice(*db);
+        co_return;
+    }
+    co_await self->eraseThenSync();
+}
+
+QFuture<void> SyncController::forgetDeviceAndSync() {
+    if (!engine_ || running_) return async::done();
+    return eraseThenSync();
+}
+
+QFuture<void> SyncController::eraseThenSync() {
+    const auto self = shared_from_this();
+    const auto engine = engine_;
+    // Held like a run, so that no timer, change or button starts a run into a half-erased database;
+    // what they ask for meanwhile is dropped.
+    running_ = true;
+    cancelDebounce();
+    std::exception_ptr error;
+    try {
+        co_await engine->forgetDevice();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    running_ = rerun_ = rerunPull_ = false;
+    if (error) std::rethrow_exception(error);
+    co_await self->syncNow(true);
+}
+
+void SyncController::changed(const QSet<QString>& tables) {
+    if (!tables.intersects(syncedTables_)) return;
+    if (running_) {
+        rerun_ = true;
+        return;
+    }
+    const std::weak_ptr<SyncController> weak = weak_from_this();
+    debounce_ = timers_->start(kDebounce, false, [weak] {
+        if (const auto self = weak.lock()) self->syncNow(false);
+    });
+}
+
+void SyncController::pushPending() {
+    if (!debounce_ || !debounce_->isActive()) return;
+    cancelDebounce();
+    syncNow(false);
+}
+
+const state::Provider<std::shared_ptr<SyncController>> syncControllerProvider{
+    QStringLiteral("syncControllerProvider"), [](state::Ref& ref) {
+        auto controller = SyncController::create(ref.container());
+        ref.onDispose([controller] { controller->dispose(); });
+        return controller;
+    }};

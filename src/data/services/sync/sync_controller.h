@@ -1,0 +1,129 @@
+#pragma once
+
+// Decides when the sync engine runs and publishes what the screens show about it. It syncs only while
+// the hosted backend is available and a signed-in account has confirmed its e-mail address: a full run
+// at once, every 300 s and on resume; a push 5 s after the last local change to a synced table; a
+// pending push at once when the program is hidden. Runs never overlap: one asked for during a run is
+// folded into one queued run (with a pull when any request wanted one).
+//
+// The controller object lives as long as its provider (the whole run) and keeps its fields across
+// rebuilds; it builds again only when the pair (user id, e-mail confirmed) changes, releasing the
+// previous build's timer, lifecycle listener and table subscription first.
+
+#include "data/services/sync/sync_engine.h"
+#include "platform/async/timer_source.h"
+#include "platform/desktop/app_lifecycle.h"
+#include "platform/state/provider.h"
+#include "platform/time/date_time.h"
+
+#include <QFuture>
+#include <QMetaObject>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+enum class SyncPhase { unavailable, signedOut, waitingForConfirmation, idle, syncing, failed, otherAccount };
+enum class SyncFailure { offline, denied, unknown };
+
+// "unavailable" and "deadline-exceeded" are offline, "permission-denied" and "unauthenticated" denied,
+// anything else (and an error without code) unknown.
+SyncFailure syncFailureOf(std::exception_ptr error);
+
+struct SyncStatus {
+    SyncPhase phase = SyncPhase::unavailable;
+    std::optional<DateTime> lastSync;     // when the last run completed with done
+    std::optional<SyncFailure> failure;   // phase failed only
+
+    SyncStatus copyWith(SyncPhase p, std::optional<SyncFailure> f = std::nullopt) const { return {p, lastSync, f}; }
+    friend bool operator==(const SyncStatus&, const SyncStatus&) = default;
+};
+
+class AppDatabase;
+class SyncEngine;
+
+class SyncController : public QObject, public std::enable_shared_from_this<SyncController> {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::seconds kPeriod{300};
+    static constexpr std::chrono::seconds kDebounce{5};
+    static constexpr std::chrono::milliseconds kWaitStep{100};
+
+    // Made by syncControllerProvider; `container` outlives it.
+    static std::shared_ptr<SyncController> create(state::ProviderContainer& container);
+    ~SyncController() override;
+
+    const SyncStatus& status() const { return status_; }
+
+    // Starts a run, or queues one behind the running run and answers the running run's future.
+    QFuture<void> syncNow(bool pull = true);
+    // Deletes the account's documents, its feedback bookkeeping, the local sync bookkeeping and the
+    // account itself; the local data stays. Fails with AuthFailure or the failed step's error.
+    QFuture<void> deleteAccount();
+    // Erases every synced table here; with a confirmed account signed in, loads its data again.
+    QFuture<void> eraseDeviceData();
+    // Erases this device's data and loads the signed-in account's (the remedy for otherAccount).
+    QFuture<void> forgetDeviceAndSync();
+
+    // The provider's end: no more builds, timers, listeners or status changes.
+    void dispose();
+
+signals:
+    void statusChanged();
+
+private:
+    explicit SyncController(state::ProviderContainer& container);
+    void attach();
+    void build();
+    void releaseBuild();
+    void setStatus(const SyncStatus& status);
+    QFuture<void> run(std::shared_ptr<SyncEngine> engine, QString uid, bool pull);
+    QFuture<SyncResult> syncWithFreshToken(std::shared_ptr<SyncEngine> engine, QString uid, bool pull);
+    QFuture<void> deleteCloudDataWithFreshToken(std::shared_ptr<SyncEngine> engine, QString uid);
+    void changed(const QSet<QString>& tables);
+    void pushPending();
+    void cancelDebounce();
+    QFuture<void> waitWhileRunning();
+    // Erases the device's data holding the running flag, then a full run.
+    QFuture<void> eraseThenSync();
+
+    state::ProviderContainer& container_;
+    std::shared_ptr<TimerSource> timers_;
+    Clock clock_;
+    SyncStatus status_;
+    bool disposed_ = false;
+
+    // What the build watches: the pair of the current user (or of the last one while loading).
+    struct UserKey {
+        QString uid;
+        bool confirmed = false;
+        bool signedIn = false;
+        friend bool operator==(const UserKey&, const UserKey&) = default;
+    };
+    std::optional<UserKey> builtFor_;
+    UserKey lastUser_;
+    state::Subscription userSubscription_;
+
+    std::shared_ptr<SyncEngine> engine_;
+    std::shared_ptr<AppDatabase> db_;
+    std::optional<QString> uid_;
+    bool running_ = false;
+    bool rerun_ = false;
+    bool rerunPull_ = false;
+    QFuture<void> current_;
+    std::unique_ptr<TimerHandle> debounce_;
+    QSet<QString> syncedTables_;
+
+    // Released before every build.
+    std::unique_ptr<TimerHandle> periodic_;
+    state::Subscription lifecycle_;
+    QMetaObject::Connection tableUpdates_;
+
+    friend struct SyncControllerAccess;
+};
+
+// The one sync controller of the run; the root view listens to it for the whole run.
+extern const state::Provider<std::shared_ptr<SyncController>> syncControllerProvider;

@@ -1,0 +1,322 @@
+#include "data/services/sync/sync_engine.h"
+
+#include "data/services/database/database_location_io.h"
+#include "data/services/database/table_codecs.h"
+#include "data/services/database/timetable_twins.h"
+#include "data/services/database/week_twins.h"
+#include "domain/models/app_user.h"
+#include "platform/async/coroutine.h"
+#include "platform/firebase/firebase_error.h"
+#include "platform/firebase/firestore_client.h"
+#include "platform/sql/session.h"
+
+#include <QDebug>
+#include <QSet>
+
+#include <algorithm>
+
+using sql::Session;
+using Codecs = std::vector<std::unique_ptr<const TableCodec>>;
+
+namespace {
+
+constexpr int kForeignKeyRefused = 787;  // SQLITE_CONSTRAINT_FOREIGNKEY
+// Stored stamps are UTC ("...Z") or local wall time with its offset ("... +02:00"): text order is no
+// time order. A text pre-filter this far below the mark finds every row at or after it; the exact
+// comparison of instants follows.
+constexpr qint64 kTextMarginMicros = 15LL * 3600 * 1'000'000;
+
+const QSet<QString>& weekTables() {
+    static const QSet<QString> tables{QStringLiteral("wochenplaene"), QStringLiteral("wochenplan_tage"),
+                                      QStringLiteral("wochenplan_items"), QStringLiteral("sticker"),
+                                      QStringLiteral("wochenplan_aufsichten")};
+    return tables;
+}
+const QString kTimetable = QStringLiteral("stundenplan_slots");
+
+std::optional<QString> readKey(Session& s, const QString& key) {
+    const auto row = s.selectFirst(QStringLiteral("SELECT value FROM sync_state WHERE key = ?"), {key});
+    if (!row) return std::nullopt;
+    return row->text(u"value");
+}
+
+void writeKey(Session& s, const QString& key, const QString& value) {
+    s.exec(QStringLiteral("INSERT INTO sync_state (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value"),
+           {key, value});
+}
+
+std::optional<DateTime> updatedAtOf(const Json& json) {
+    const auto it = json.find("updatedAt");
+    if (it == json.end() || !it->is_string()) return std::nullopt;
+    return DateTime::parseIso8601(json::qstr(*it));
+}
+
+const TableCodec& codecNamed(const Codecs& codecs, const QString& name) {
+    for (const auto& c : codecs)
+        if (c->name() == name) return *c;
+    throw std::logic_error("Keine synchronisierte Tabelle: " + name.toStdString());
+}
+
+void skipped(const QString& table, const QString& id, const QString& why) {
+    qDebug().noquote() << QStringLiteral("Sync: ") + table + QLatin1Char('/') + id + QStringLiteral(" übersprungen: ") + why;
+}
+
+enum class Applied { written, kept, ignored, undecodable, refusedForParent };
+
+// One pulled document: applied only when newer than the local row (as instants), never half.
+Applied applyDocument(Session& s, const TableCodec& codec, const Json& json, DateTime* stamp) {
+    const auto idIt = json.find("id");
+    const auto remoteTime = updatedAtOf(json);
+    if (idIt == json.end() || !idIt->is_string() || !remoteTime) return Applied::ignored;
+    const QString id = json::qstr(*idIt);
+
+    const QString table = codec.name();
+    const auto local = s.selectFirst(QStringLiteral("SELECT * FROM \"") + table + QStringLiteral("\" WHERE id = ?"), {id});
+    Json localJson;
+    if (local) {
+        localJson = codec.encodeResult(*local);
+        const auto localTime = updatedAtOf(localJson);
+        if (localTime && !remoteTime->isAfter(*localTime)) return Applied::kept;
+    }
+    try {
+        Json merged = codec.localOnly();
+        if (local)
+            for (const auto& [key, value] : localJson.items()) merged[key] = value;
+        const Json shared = codec.withoutLocalOnly(json);
+        for (const auto& [key, value] : shared.items()) merged[key] = value;
+        // Every column, nulls too, into the existing row: a restore, a removed picture or a cleared
+        // field arrives like any other change.
+        codec.write(s, merged, TableCodec::Write::InsertOrUpdate);
+    } catch (const sql::SqlException& e) {
+        skipped(table, id, e.message());
+        return e.extendedCode() == kForeignKeyRefused ? Applied::refusedForParent : Applied::undecodable;
+    } catch (const std::exception& e) {
+        skipped(table, id, QString::fromUtf8(e.what()));
+        return Applied::undecodable;
+    }
+    *stamp = *remoteTime;
+    return Applied::written;
+}
+
+struct PushSelection {
+    QList<Json> rows;
+};
+
+}  // namespace
+
+QString syncErrorText(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const FirebaseError& e) {
+        return e.toString();
+    } catch (const AuthFailure& e) {
+        return e.toString();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unbekannter Fehler");
+}
+
+std::shared_ptr<SyncEngine> SyncEngine::create(std::shared_ptr<AppDatabase> db, std::shared_ptr<RemoteStore> remote,
+                                               Clock clock) {
+    return std::shared_ptr<SyncEngine>(new SyncEngine(std::move(db), std::move(remote), std::move(clock)));
+}
+
+SyncEngine::SyncEngine(std::shared_ptr<AppDatabase> db, std::shared_ptr<RemoteStore> remote, Clock clock)
+    : db_(std::move(db)), remote_(std::move(remote)), clock_(std::move(clock)) {
+    if (!clock_) clock_ = [] { return DateTime::now(); };
+}
+
+QFuture<std::optional<QString>> SyncEngine::owner() {
+    return db_->run([](Session& s) { return readKey(s, QStringLiteral("owner")); });
+}
+
+QFuture<SyncResult> SyncEngine::sync(const QString& uid, bool pull) {
+    const auto self = shared_from_this();
+    const QString account = uid;
+
+    const std::optional<QString> owner = co_await self->owner();
+    if (owner && *owner != account) co_return SyncResult::otherAccount;
+    if (!owner) {
+        const auto adopt = [account](Session& s) { writeKey(s, QStringLiteral("owner"), account); };
+        co_await self->db_->run(adopt);
+    }
+
+    const DateTime start = self->clock_();
+    QStringList tables;
+    for (const auto& codec : tableCodecs(*self->db_)) tables << codec->name();
+
+    if (pull) {
+        self->justPulled_.clear();
+        for (const QString& table : tables) co_await self->pullTable(account, table);
+    }
+
+    const auto readPushed = [](Session& s) { return readKey(s, QStringLiteral("pushed")); };
+    const std::optional<QString> pushedText = co_await self->db_->run(readPushed);
+    std::optional<DateTime> pushed;
+    if (pushedText) pushed = DateTime::parseIso8601(*pushedText);
+    for (const QString& table : tables) co_await self->pushTable(account, table, pushed);
+
+    const QString mark = DateTime::fromMillisecondsSinceEpoch(start.millisecondsSinceEpoch(), true).toIso8601();
+    const auto writePushed = [mark](Session& s) { writeKey(s, QStringLiteral("pushed"), mark); };
+    co_await self->db_->run(writePushed);
+    co_return SyncResult::done;
+}
+
+QFuture<void> SyncEngine::pullTable(QString uid, QString table) {
+    const auto self = shared_from_this();
+    const QString key = pulledKey(table);
+    const auto readMark = [key](Session& s) { return readKey(s, key); };
+    const std::optional<QString> markText = co_await self->db_->run(readMark);
+    std::optional<qint64> mark;
+    if (markText) {
+        bool ok = false;
+        const qint64 m = markText->toLongLong(&ok);
+        if (ok) mark = m;
+    }
+
+    RemoteChanges changes;
+    try {
+        changes = co_await self->remote_->changedSince(uid, table, mark);
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Sync: Lesen von ") + table + QStringLiteral(" abgewiesen: ") +
+                                  syncErrorText(std::current_exception());
+        throw;
+    }
+
+    AppDatabase* db = self->db_.get();
+    const Clock clock = self->clock_;
+    if (changes.rows.isEmpty()) {
+        if (table == kTimetable) {
+            const auto fold = [db, clock](Session& s) { TimetableTwins(*db, clock).fold(s); };
+            co_await db->run(fold);
+        }
+        co_return;
+    }
+
+    // The job owns the documents, so that thousands of them are freed on the worker, not here.
+    const std::optional<qint64> readMicros = changes.readMicros;
+    auto rows = std::make_shared<const QList<RemoteRow>>(std::move(changes.rows));
+    changes = {};
+    using Written = QList<QPair<QString, DateTime>>;
+    const auto apply = [db, clock, rows = std::move(rows), table, key, mark, readMicros](Session& s) {
+        const auto codecs = tableCodecs(*db);
+        const TableCodec& codec = codecNamed(codecs, table);
+        Written out;
+        sql::Transaction tx(s);
+        qint64 highest = mark.value_or(0);
+        std::optional<qint64> firstRefused;
+        for (const RemoteRow& row : *rows) {
+            highest = std::max(highest, row.serverMicros);
+            DateTime stamp;
+            const Applied applied = applyDocument(s, codec, row.data, &stamp);
+            if (applied == Applied::written) out.append({table + QLatin1Char('/') + json::qstr(row.data["id"]), stamp});
+            if (applied == Applied::refusedForParent && !firstRefused) firstRefused = row.serverMicros;
+        }
+        if (weekTables().contains(table)) WeekTwins(*db, clock).fold(s);
+        if (table == kTimetable) TimetableTwins(*db, clock).fold(s);
+
+        // The mark stays below a document refused for its missing parent (the parent may come with
+        // another table of the next pull) and below writes that may still become visible.
+        qint64 next = firstRefused ? *firstRefused - 1 : highest;
+        if (readMicros) next = std::min(next, *readMicros - kLateVisibleMicros);
+        if (mark) next = std::max(next, *mark);
+        writeKey(s, key, QString::number(next));
+        tx.commit();
+        return out;
+    };
+    const Written written = co_await db->run(apply);
+    for (const auto& [rowKey, stamp] : written) self->justPulled_.insert(rowKey, stamp);
+}
+
+QFuture<void> SyncEngine::pushTable(QString uid, QString table, std::optional<DateTime> since) {
+    const auto self = shared_from_this();
+    AppDatabase* db = self->db_.get();
+    const QHash<QString, DateTime> justPulled = self->justPulled_;
+    const auto select = [db, table, since, justPulled](Session& s) {
+        const auto codecs = tableCodecs(*db);
+        const TableCodec& codec = codecNamed(codecs, table);
+        QString sqlText = QStringLiteral("SELECT * FROM \"") + table + QLatin1Char('"');
+        sql::Args args;
+        if (since) {
+            const DateTime floor = since->addMicroseconds(-kTextMarginMicros).toUtc();
+            sqlText += QStringLiteral(" WHERE updated_at >= ?");
+            args.push_back(floor.toIso8601().left(19));  // "YYYY-MM-DDTHH:MM:SS"
+        }
+        QList<Json> out;
+        sql::Statement st(s, sqlText);
+        st.bindAll(args);
+        while (st.step()) {
+            Json json = codec.withoutLocalOnly(codec.encodeResult(st.cursor()));
+            const auto stamp = updatedAtOf(json);
+            if (since && stamp && stamp->isBefore(*since)) continue;
+            const QString id = json.contains("id") && json["id"].is_string() ? json::qstr(json["id"]) : QString();
+            if (const auto pulled = justPulled.constFind(table + QLatin1Char('/') + id);
+                pulled != justPulled.constEnd() && stamp && pulled->isAtSameMomentAs(*stamp))
+                continue;  // exactly what a pull just wrote
+            if (!isValidDocumentId(id)) {
+                skipped(table, id, QStringLiteral("keine gültige Dokument-ID"));
+                continue;
+            }
+            out << std::move(json);
+        }
+        return out;
+    };
+    QList<Json> rows = co_await db->run(select);
+    if (rows.isEmpty()) co_return;
+    std::exception_ptr error;
+    try {
+        const PutMode mode = since ? PutMode::keepNewer : PutMode::overwrite;
+        co_await self->remote_->put(uid, table, rows, mode);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const qsizetype count = rows.size();
+    // Thousands of rows are freed on the pool, not here.
+    async::onPool([rows = std::move(rows)] {});
+    if (error) {
+        qDebug().noquote() << QStringLiteral("Sync: Schreiben von %1 Zeilen in ").arg(count) + table +
+                                  QStringLiteral(" abgewiesen: ") + syncErrorText(error);
+        std::rethrow_exception(error);
+    }
+}
+
+QFuture<void> SyncEngine::forgetDevice() {
+    const auto self = shared_from_this();
+    co_await eraseDevice(*self->db_);
+    self->justPulled_.clear();
+}
+
+QFuture<void> SyncEngine::deleteCloudData(const QString& uid) {
+    QStringList tables;
+    for (const auto& codec : tableCodecs(*db_)) tables << codec->name();
+    return remote_->deleteAll(uid, tables);
+}
+
+QFuture<void> SyncEngine::forgetAccount(AppDatabase& db) {
+    return db.run([](Session& s) { s.exec(QStringLiteral("DELETE FROM sync_state")); });
+}
+
+QFuture<void> SyncEngine::eraseDevice(AppDatabase& db) {
+    return db.run([db = &db](Session& s) {
+        {
+            sql::Transaction tx(s);
+            const auto codecs = tableCodecs(*db);
+            for (auto it = codecs.rbegin(); it != codecs.rend(); ++it)
+                s.exec(QStringLiteral("DELETE FROM \"") + (*it)->name() + QLatin1Char('"'));
+            s.exec(QStringLiteral("DELETE FROM sync_state"));
+            tx.commit();
+        }
+        s.exec(QStringLiteral("VACUUM"));
+        deletePreMigrationCopies();
+    });
+}
+
+QFuture<void> SyncEngine::pushEverythingNextTime(AppDatabase& db) {
+    return db.run([](Session& s) { pushEverythingNextTime(s); });
+}
+
+void SyncEngine::pushEverythingNextTime(Session& s) {
+    s.exec(QStringLiteral("DELETE FROM sync_state WHERE key = ?"), {QStringLiteral("pushed")});
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+// Keeps the 25 synced tables in step with the documents of one account. One sync() is one run: it
+// checks that the database belongs to the account, pulls every table's changed documents (when asked
+// to) and pushes every row changed since the start of the last completed run. The later updatedAt
+// wins, compared as instants; device-local columns never travel. Database work runs as jobs on the
+// worker, network work asynchronously on the UI thread; the caller never starts two runs at once.
+//
+// Bookkeeping in sync_state: "owner" (the account), "pushed" (start of the last completed run, UTC
+// with milliseconds and "Z"), "pulled:<table>" (server-time mark in decimal microseconds).
+
+#include "data/services/database/app_database.h"
+#include "data/services/firebase/remote_store.h"
+#include "platform/time/clock.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+enum class SyncResult { done, otherAccount };
+
+class SyncEngine : public std::enable_shared_from_this<SyncEngine> {
+public:
+    // How far below the first page's read time a table's mark stays: a write whose server time (the
+    // moment the store took the request) lies before a pull's read may become visible only after it.
+    static constexpr qint64 kLateVisibleMicros = 10'000'000;
+
+    static std::shared_ptr<SyncEngine> create(std::shared_ptr<AppDatabase> db, std::shared_ptr<RemoteStore> remote,
+                                              Clock clock);
+
+    // One run for the account uid. Fails with the first error of a pull or push.
+    QFuture<SyncResult> sync(const QString& uid, bool pull);
+    QFuture<std::optional<QString>> owner();
+    // Erases the device's data and forgets what the last pulls wrote.
+    QFuture<void> forgetDevice();
+    QFuture<void> deleteCloudData(const QString& uid);
+
+    // Deletes every row of sync_state: the local data stays, tied to no account.
+    static QFuture<void> forgetAccount(AppDatabase& db);
+    // Empties every synced table and sync_state in one transaction, compacts the file, removes the
+    // copies made before schema upgrades.
+    static QFuture<void> eraseDevice(AppDatabase& db);
+    // Deletes "pushed", so that the next run pushes every row (after a restore).
+    static QFuture<void> pushEverythingNextTime(AppDatabase& db);
+    static void pushEverythingNextTime(sql::Session& s);
+
+    // Keys of sync_state.
+    static QString pulledKey(const QString& table) { return QStringLiteral("pulled:") + table; }
+
+private:
+    SyncEngine(std::shared_ptr<AppDatabase> db, std::shared_ptr<RemoteStore> remote, Clock clock);
+    QFuture<void> pullTable(QString uid, QString table);
+    QFuture<void> pushTable(QString uid, QString table, std::optional<DateTime> since);
+
+    std::shared_ptr<AppDatabase> db_;
+    std::shared_ptr<RemoteStore> remote_;
+    Clock clock_;
+    // "table/id" -> the updatedAt the pulls since the last pulling run wrote for that row.
+    QHash<QString, DateTime> justPulled_;
+};
+
+// The text of a failure for the sync's debug lines: a backend error as its code, a blank and its
+// message; anything else as its own text.
+QString syncErrorText(std::exception_ptr error);

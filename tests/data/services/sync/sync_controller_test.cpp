@@ -1,0 +1,315 @@
+#include "sync_fakes.h"
+
+#include "await.h"
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/feedback_repository.h"
+#include "data/services/database/database_provider.h"
+#include "data/services/firebase/firebase_available.h"
+#include "data/services/sync/sync_controller.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QUuid>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList g_lines;
+void collect(QtMsgType, const QMessageLogContext&, const QString& message) { g_lines << message; }
+
+AppUser confirmed(const QString& uid = u"u1"_s) { return AppUser{uid, u"a@example.org"_s, std::nullopt, true}; }
+
+class SyncControllerTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
+    std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
+    std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>();
+    std::shared_ptr<FakeLifecycle> lifecycle = std::make_shared<FakeLifecycle>();
+    std::shared_ptr<FakeFeedback> feedback = std::make_shared<FakeFeedback>();
+    std::unique_ptr<state::ProviderContainer> container;
+    std::shared_ptr<SyncController> controller;
+    QList<SyncStatus> statuses;
+    QtMessageHandler previous = nullptr;
+
+    void SetUp() override {
+        g_lines.clear();
+        previous = qInstallMessageHandler(collect);
+    }
+    void TearDown() override {
+        controller.reset();
+        container.reset();
+        qInstallMessageHandler(previous);
+    }
+
+    void start(bool available = true) {
+        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+            firebaseAvailableProvider.overrideWithValue(available),
+            databaseProviderOverride(dir.file(u"c.sqlite"_s)),
+            authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
+            remoteStoreProvider.overrideWithValue(std::static_pointer_cast<RemoteStore>(store)),
+            timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(timers)),
+            appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(lifecycle)),
+            feedbackRepositoryProvider.overrideWithValue(std::static_pointer_cast<FeedbackRepository>(feedback)),
+            clockProvider.overrideWithValue([] { return DateTime::local(2025, 3, 10, 14, 5); }),
+        });
+        controller = container->read(syncControllerProvider);
+        QObject::connect(controller.get(), &SyncController::statusChanged, [this] { statuses << controller->status(); });
+    }
+    SyncPhase phase() const { return controller->status().phase; }
+    // Lets the runs under way finish.
+    void settle() {
+        timers->runMicrotasks();
+        processEventsUntil([&] { return phase() != SyncPhase::syncing && timers->microtasks.empty(); }, 20'000);
+        drainEvents();
+    }
+    int count(const QString& call) const { return int(store->calls.count(call)); }
+    void localChange() {
+        await(container->read(databaseProvider)->run([](sql::Session& s) {
+            s.exec(u"INSERT INTO klassen (id, updated_at, title, stufen, jahresplan_ohne_faecher, sort_index) VALUES (?, ?, 'x', '', '', 0)"_s,
+                   {QUuid::createUuid().toString(QUuid::WithoutBraces), u"2025-03-10T23:00:00.000Z"_s});
+        }));
+    }
+};
+
+}  // namespace
+
+TEST_F(SyncControllerTest, PhasesFollowAvailabilityAndTheUser) {
+    start(false);
+    EXPECT_EQ(phase(), SyncPhase::unavailable);
+    EXPECT_EQ(timers->active(), 0);
+    controller.reset();
+    container.reset();
+
+    struct Case {
+        std::optional<AppUser> user;
+        SyncPhase phase;
+    };
+    const std::vector<Case> cases = {
+        {std::nullopt, SyncPhase::signedOut},
+        {AppUser{u"u1"_s, std::nullopt, std::nullopt, false}, SyncPhase::waitingForConfirmation},
+    };
+    for (const auto& c : cases) {
+        auth->user = c.user;
+        start();
+        EXPECT_EQ(phase(), c.phase);
+        await(controller->syncNow());
+        EXPECT_TRUE(store->calls.isEmpty());
+        controller.reset();
+        container.reset();
+    }
+
+    // Confirmed: idle without time, then at once a full run; idle with the run's time afterwards.
+    auth->user = confirmed();
+    start();
+    EXPECT_EQ(phase(), SyncPhase::idle);
+    EXPECT_FALSE(controller->status().lastSync);
+    settle();
+    ASSERT_GE(statuses.size(), 2);
+    EXPECT_EQ(statuses[statuses.size() - 2].phase, SyncPhase::syncing);
+    EXPECT_EQ(controller->status(), (SyncStatus{SyncPhase::idle, DateTime::local(2025, 3, 10, 14, 5), std::nullopt}));
+    EXPECT_EQ(count(u"read klassen"_s), 1);
+    EXPECT_EQ(auth->freshTokens, 1);
+
+    // A new display name is no new pair: no rebuild, the timers stay.
+    const int active = timers->active();
+    auth->set(AppUser{u"u1"_s, u"a@example.org"_s, u"Anna"_s, true});
+    EXPECT_EQ(timers->active(), active);
+    EXPECT_EQ(phase(), SyncPhase::idle);
+    // Signing out ends the build's timers; syncNow does nothing; erasing stays local.
+    auth->set(std::nullopt);
+    EXPECT_EQ(phase(), SyncPhase::signedOut);
+    EXPECT_EQ(timers->active(), 0);
+    store->calls.clear();
+    await(controller->syncNow());
+    localChange();
+    await(controller->eraseDeviceData());
+    EXPECT_TRUE(store->calls.isEmpty());
+}
+
+// Requests during a run fold into one queued run, with a pull when any wanted one; the caller waits
+// for the running run. Local changes during a run queue a push-only run.
+TEST_F(SyncControllerTest, RequestsDuringARunFoldIntoOneRun) {
+    auth->user = confirmed();
+    start();
+    settle();
+    store->calls.clear();
+
+    struct Case {
+        const char* name;
+        std::function<void(SyncController&)> during;
+        int pulls;  // reads of klassen in the run and the queued run
+        int runs;  // the running run and the one queued behind it (the last request below queues it)
+    };
+    const std::vector<Case> cases = {
+        {"three requests, one with pull", [](SyncController& c) { c.syncNow(false); c.syncNow(true); c.syncNow(false); }, 2, 2},
+        {"requests without pull", [](SyncController& c) { c.syncNow(false); c.syncNow(false); }, 1, 2},
+        {"a local change", [this](SyncController&) { localChange(); }, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->calls.clear();
+        const int tokensBefore = auth->freshTokens;
+        store->gate = std::make_shared<QPromise<void>>();
+        store->gate->start();
+        const QFuture<void> first = controller->syncNow(true);
+        processEventsUntil([&] { return count(u"read klassen"_s) == 1; });
+        EXPECT_EQ(phase(), SyncPhase::syncing);
+        c.during(*controller);
+        drainEvents();
+        const QFuture<void> queued = controller->syncNow(false);
+        EXPECT_FALSE(queued.isFinished());
+        auto gate = std::exchange(store->gate, nullptr);
+        gate->finish();
+        await(first, 20'000);
+        settle();
+        EXPECT_EQ(count(u"read klassen"_s), c.pulls);
+        EXPECT_EQ(count(u"read profil"_s), c.pulls);
+        EXPECT_EQ(auth->freshTokens - tokensBefore, c.runs);  // one fresh token per run
+    }
+}
+
+// Changes start a push 5 s after the last one; hiding flushes a pending push; resume and the 300 s
+// timer start full runs.
+TEST_F(SyncControllerTest, DebounceHideResumeAndTimer) {
+    auth->user = confirmed();
+    start();
+    settle();
+    store->calls.clear();
+
+    localChange();
+    drainEvents();
+    timers->advance(3000);
+    localChange();
+    drainEvents();
+    timers->advance(4900);
+    settle();
+    EXPECT_TRUE(store->calls.isEmpty());
+    timers->advance(100);
+    settle();
+    EXPECT_EQ(count(u"put klassen"_s), 1);
+    EXPECT_EQ(count(u"read klassen"_s), 0);
+
+    store->calls.clear();
+    lifecycle->send(LifecycleEvent::hidden);
+    settle();
+    EXPECT_TRUE(store->calls.isEmpty());  // nothing pending
+    localChange();
+    drainEvents();
+    lifecycle->send(LifecycleEvent::hidden);
+    settle();
+    EXPECT_EQ(count(u"put klassen"_s), 1);
+    timers->advance(6000);
+    settle();
+    EXPECT_EQ(count(u"put klassen"_s), 1);  // the flushed push is not repeated
+
+    store->calls.clear();
+    lifecycle->send(LifecycleEvent::resumed);
+    settle();
+    EXPECT_EQ(count(u"read klassen"_s), 1);
+    timers->advance(300'000);
+    settle();
+    EXPECT_EQ(count(u"read klassen"_s), 2);
+}
+
+// Failures become a phase with a reason and one log line; "permission-denied" is tried once more
+// with a new token; lastSync survives.
+TEST_F(SyncControllerTest, FailuresAndTheForcedTokenRetry) {
+    auth->user = confirmed();
+    start();
+    settle();
+    const auto lastSync = controller->status().lastSync;
+    ASSERT_TRUE(lastSync);
+
+    struct Case {
+        QString code;  // empty: an error without code
+        int refusals;  // how many runs of the engine fail
+        SyncStatus expected;
+        int forced;
+    };
+    const std::vector<Case> cases = {
+        {u"unavailable"_s, 1, {SyncPhase::failed, lastSync, SyncFailure::offline}, 0},
+        {u"deadline-exceeded"_s, 1, {SyncPhase::failed, lastSync, SyncFailure::offline}, 0},
+        {u"unauthenticated"_s, 1, {SyncPhase::failed, lastSync, SyncFailure::denied}, 0},
+        {u"permission-denied"_s, 2, {SyncPhase::failed, lastSync, SyncFailure::denied}, 1},
+        {u"permission-denied"_s, 1, {SyncPhase::idle, DateTime::local(2025, 3, 10, 14, 5), std::nullopt}, 1},
+        {u"internal"_s, 1, {SyncPhase::failed, lastSync, SyncFailure::unknown}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        int left = c.refusals;
+        store->failure = [&](const QString& call) { return call == u"read klassen"_s && left-- > 0 ? c.code : QString(); };
+        const int forcedBefore = auth->forcedTokens;
+        g_lines.clear();
+        await(controller->syncNow(), 20'000);
+        settle();
+        EXPECT_EQ(controller->status(), c.expected);
+        EXPECT_EQ(auth->forcedTokens - forcedBefore, c.forced);
+        EXPECT_EQ(g_lines.filter(u"Sync fehlgeschlagen: "_s).size(), c.expected.phase == SyncPhase::failed ? 1 : 0);
+        if (c.expected.phase == SyncPhase::failed)
+            EXPECT_EQ(g_lines.filter(u"Sync fehlgeschlagen: "_s).first(), u"Sync fehlgeschlagen: "_s + c.code + u" eingespielt"_s);
+    }
+    store->failure = {};
+
+    // Another account's database: otherAccount, and forgetDeviceAndSync brings this account's data.
+    await(container->read(databaseProvider)->run([](sql::Session& s) { s.exec(u"UPDATE sync_state SET value = 'other' WHERE key = 'owner'"_s); }));
+    await(controller->syncNow());
+    EXPECT_EQ(phase(), SyncPhase::otherAccount);
+    // While it erases, no request starts a run into the half-erased database.
+    const QFuture<void> forgotten = controller->forgetDeviceAndSync();
+    controller->syncNow(false);
+    EXPECT_EQ(phase(), SyncPhase::otherAccount);
+    await(forgotten, 20'000);
+    settle();
+    EXPECT_EQ(phase(), SyncPhase::idle);
+}
+
+// Deleting the account: refused without a recent sign-in before anything is deleted; otherwise the
+// documents, the feedback bookkeeping, the local bookkeeping and the account go; a failed account
+// deletion signs out. Erasing waits for a running run and ends with a full run.
+TEST_F(SyncControllerTest, DeleteAccountAndEraseDeviceData) {
+    auth->user = confirmed();
+    start();
+    settle();
+    store->calls.clear();
+
+    auth->recent = false;
+    EXPECT_THROW(await(controller->deleteAccount()), AuthFailure);
+    EXPECT_TRUE(store->calls.isEmpty());
+    auth->recent = true;
+    auth->failDelete = true;
+    EXPECT_THROW(await(controller->deleteAccount()), AuthFailure);
+    EXPECT_EQ(store->calls, QStringList{u"deleteAll"_s});
+    EXPECT_EQ(feedback->forgotten, QStringList{u"u1"_s});
+    EXPECT_EQ(auth->signedOut, 1);
+    EXPECT_FALSE(await(container->read(databaseProvider)->run([](sql::Session& s) { return s.selectFirst(u"SELECT key FROM sync_state"_s).has_value(); })));
+
+    // Erase during a run: waits in 100 ms steps, then erases and loads the account's data.
+    localChange();
+    settle();
+    store->calls.clear();
+    store->gate = std::make_shared<QPromise<void>>();
+    store->gate->start();
+    controller->syncNow(true);
+    processEventsUntil([&] { return count(u"read klassen"_s) == 1; });
+    const QFuture<void> erased = controller->eraseDeviceData();
+    timers->advance(300);
+    EXPECT_FALSE(erased.isFinished());
+    std::exchange(store->gate, nullptr)->finish();
+    processEventsUntil([&] { return phase() != SyncPhase::syncing; });
+    for (int i = 0; i < 50 && !erased.isFinished(); ++i) {
+        timers->advance(100);
+        timers->runMicrotasks();
+        drainEvents();
+    }
+    await(erased, 20'000);
+    EXPECT_EQ(count(u"read klassen"_s), 2);
+    EXPECT_EQ(await(container->read(databaseProvider)->run([](sql::Session& s) {
+                  return s.selectFirst(u"SELECT count(*) AS n FROM klassen"_s)->integer(u"n");
+              })),
+              int(store->tables.value(u"klassen"_s).size()));
+}
