@@ -91,7 +91,8 @@ std::optional<DateTime> parseStoredForm(QStringView t) {
               mi = digitsAt(t, 14, 2), s = digitsAt(t, 17, 2), f = digitsAt(t, 20, fraction);
     if (y < 0 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59 || f < 0)
         return std::nullopt;
-    if (!year_month_day(year(y), month(unsigned(mo)), day(unsigned(d))).ok()) return std::nullopt;
+    if (!std::chrono::year_month_day(std::chrono::year(y), std::chrono::month(unsigned(mo)), std::chrono::day(unsigned(d))).ok())
+        return std::nullopt;
     const int micro = fraction == 3 ? f * 1000 : f;
     const QStringView zone = t.sliced(20 + fraction);
     const DateTime utc = DateTime::utc(y, mo, d, h, mi, s, 0, micro);
