@@ -18,7 +18,7 @@ AppDialog {
     readonly property string initialText: hasDuty ? place : ""
 
     title: "Pausenaufsicht"
-    width: Math.min(overlayParent.width - 48, 420)
+    width: Math.min((overlayParent ? overlayParent.width : 468) - 48, 420)
     keepOnOutsideTap: field.text !== initialText
 
     function save() {
@@ -26,6 +26,7 @@ AppDialog {
     }
 
     onOpened: field.forceActiveFocus()
+    onAboutToShow: field.forceActiveFocus()
 
     ColumnLayout {
         width: parent.width
@@ -53,6 +54,7 @@ AppDialog {
             objectName: "breakDutyPlace"
             Layout.fillWidth: true
             text: dialog.initialText
+            focus: true
             placeholderText: "z. B. Pausenhof"
             EnterKey.type: Qt.EnterKeyDone
             onAccepted: dialog.save()

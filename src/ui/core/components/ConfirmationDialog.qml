@@ -10,7 +10,7 @@ AppDialog {
     required property string text
     required property string verb
     outcome: false
-    width: Math.min(overlayParent.width - 48, 420)
+    width: Math.min((overlayParent ? overlayParent.width : 468) - 48, 420)
 
     Label {
         objectName: "confirmationText"
