@@ -233,38 +233,36 @@ QFuture<std::optional<EditableLesson>> LessonRepository::loadForEntry(const QStr
 
 // ---- Writing
 
+namespace {
+// The text columns stunden and wochenplan_items share by name; a null delta writes NULL.
+template <class Companion>
+Companion withSharedTexts(Companion row, const LessonFields& f) {
+    row.hausaufgabeDelta = f.homework.delta;
+    row.hausaufgabeText = f.homework.text;
+    row.schuelerbeobachtungDelta = f.observation.delta;
+    row.schuelerbeobachtungText = f.observation.text;
+    row.differenzierungDelta = f.differentiation.delta;
+    row.differenzierungText = f.differentiation.text;
+    row.fachbegriffe = f.technicalTerms;
+    row.aue = f.warmUp;
+    row.psy = f.psych;
+    return row;
+}
+}  // namespace
+
 void LessonRepository::_writeLesson(sql::Session& s, const QString& lessonId, const LessonFields& f) const {
-    s.update(StundenCompanion{.updatedAt = clock_(),
-                              .title = f.title,
-                              .inhaltDelta = f.content.delta,
-                              .inhaltText = f.content.text,
-                              .hausaufgabeDelta = f.homework.delta,
-                              .hausaufgabeText = f.homework.text,
-                              .schuelerbeobachtungDelta = f.observation.delta,
-                              .schuelerbeobachtungText = f.observation.text,
-                              .differenzierungDelta = f.differentiation.delta,
-                              .differenzierungText = f.differentiation.text,
-                              .fachbegriffe = f.technicalTerms,
-                              .aue = f.warmUp,
-                              .psy = f.psych},
+    s.update(withSharedTexts(StundenCompanion{.updatedAt = clock_(), .title = f.title, .inhaltDelta = f.content.delta,
+                                              .inhaltText = f.content.text},
+                             f),
              u"id = ?"_s, {lessonId});
 }
 
 void LessonRepository::_writeEntry(sql::Session& s, const QString& entryId, const LessonFields& f,
                                    std::optional<bool> eigeneFassung) const {
-    WochenplanItemsCompanion row{.updatedAt = clock_(),
-                                 .eigenerStundeTitle = f.title,
-                                 .eigenerInhaltDelta = f.content.delta,
-                                 .eigenerInhaltText = f.content.text,
-                                 .hausaufgabeDelta = f.homework.delta,
-                                 .hausaufgabeText = f.homework.text,
-                                 .schuelerbeobachtungDelta = f.observation.delta,
-                                 .schuelerbeobachtungText = f.observation.text,
-                                 .differenzierungDelta = f.differentiation.delta,
-                                 .differenzierungText = f.differentiation.text,
-                                 .aue = f.warmUp,
-                                 .psy = f.psych,
-                                 .fachbegriffe = f.technicalTerms};
+    WochenplanItemsCompanion row = withSharedTexts(
+        WochenplanItemsCompanion{.updatedAt = clock_(), .eigenerStundeTitle = f.title, .eigenerInhaltDelta = f.content.delta,
+                                 .eigenerInhaltText = f.content.text},
+        f);
     if (eigeneFassung) row.eigeneFassung = *eigeneFassung;
     s.update(row, u"id = ?"_s, {entryId});
 }

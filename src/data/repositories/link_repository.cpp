@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -61,8 +60,7 @@ bool openLink(SystemLauncher& launcher, const StundenLinkRow& link) {
 LinkRepository::LinkRepository(AppDatabase& db, Clock clock) : db_(&db), clock_(std::move(clock)) {}
 
 QList<StundenLinkRow> LinkRepository::loadFor(sql::Session& s, const ContentOwner& owner) const {
-    return repo::toList(s.selectRows(
-        db_->stundenLinks(), u"WHERE "_s + owner.column() + u" = ? AND deleted_at IS NULL ORDER BY sort_index"_s, {owner.id}));
+    return repo::ownedRows(s, db_->stundenLinks(), owner);
 }
 
 QFuture<QList<StundenLinkRow>> LinkRepository::loadFor(const ContentOwner& owner) const {
@@ -79,10 +77,9 @@ std::unique_ptr<sql::LiveQuery<QList<StundenLinkRow>>> LinkRepository::watchFor(
 
 QString LinkRepository::_add(sql::Session& s, LinkKind kind, const ContentOwner& owner, const QString& target,
                              const QString& title) const {
-    qint64 sortIndex = 0;
-    for (const auto& link : loadFor(s, owner)) sortIndex = std::max(sortIndex, link.sortIndex + 1);
     const QString id = repo::newId();
-    StundenLinksCompanion row{.id = id, .updatedAt = clock_(), .art = kind.key(), .ziel = target, .titel = title, .sortIndex = sortIndex};
+    StundenLinksCompanion row{.id = id, .updatedAt = clock_(), .art = kind.key(), .ziel = target, .titel = title,
+                              .sortIndex = repo::nextSortIndex(loadFor(s, owner))};
     if (owner.isLesson)
         row.stundeId = owner.id;
     else

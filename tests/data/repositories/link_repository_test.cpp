@@ -1,25 +1,12 @@
 #include "data/repositories/format_error.h"
 #include "data/repositories/link_repository.h"
 #include "data/services/links/file_links.h"
-#include "platform/desktop/system_launcher.h"
+#include "fake_launcher.h"
 #include "week_plan_fixture.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct RecordingLauncher : SystemLauncher {
-    QList<QUrl> opened;
-    QList<QStringList> started;
-    bool openUrl(const QUrl& url) override {
-        opened << url;
-        return true;
-    }
-    bool startDetached(const QString& program, const QStringList& arguments) override {
-        started << (QStringList{program} + arguments);
-        return true;
-    }
-};
 
 StundenLinkRow link(const QString& art, const QString& ziel, const QString& titel = {}) {
     return {.id = u"l"_s, .updatedAt = DateTime::local(2025, 1, 1), .art = art, .ziel = ziel, .titel = titel};
@@ -100,7 +87,7 @@ TEST(Links, KindsAndLabels) {
 }
 
 TEST(Links, TheOpenerRefusesWhatTheChecksRefuse) {
-    RecordingLauncher launcher;
+    FakeLauncher launcher;
     for (const StundenLinkRow& bad : {link(u"web"_s, u"javascript:alert(1)"_s), link(u"web"_s, u"file:///etc/passwd"_s),
                                       link(u"web"_s, u"https://localhost"_s), link(u"irgendwas"_s, u"C:\\x.exe"_s),
                                       link(u"datei"_s, u"\\\\server\\share\\x.pdf"_s), link(u"datei"_s, u"//server/x.pdf"_s),
