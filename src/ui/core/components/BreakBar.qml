@@ -45,12 +45,6 @@ Item {
             height: bar.style === "rule" ? (bar.duty ? 5 : 4) : (bar.duty ? 2.5 : 1.5)
             color: bar.style === "rule" ? bar.ink : "transparent"
             gradient: bar.style === "glow" ? leftGlow : null
-            layer.enabled: bar.style === "glow"
-            layer.effect: Glow {
-                radius: 4
-                samples: 9
-                color: Qt.rgba(bar.ink.r, bar.ink.g, bar.ink.b, 0.45)
-            }
         }
         Rectangle {
             visible: bar.style !== "band"
@@ -60,12 +54,6 @@ Item {
             height: bar.style === "rule" ? (bar.duty ? 5 : 4) : (bar.duty ? 2.5 : 1.5)
             color: bar.style === "rule" ? bar.ink : "transparent"
             gradient: bar.style === "glow" ? rightGlow : null
-            layer.enabled: bar.style === "glow"
-            layer.effect: Glow {
-                radius: 4
-                samples: 9
-                color: Qt.rgba(bar.ink.r, bar.ink.g, bar.ink.b, 0.45)
-            }
         }
         Gradient {
             id: leftGlow
@@ -82,8 +70,9 @@ Item {
 
         Row {
             id: label
+            // The label's room: the pill less its padding, or 70 % of the width between the lines.
+            readonly property real room: (bar.style === "band" ? bar.width - 12 : bar.width * 0.7) - 12 - (bar.duty ? 16 : 0)
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, bar.style === "band" ? bar.width - 12 : bar.width * 0.7)
             leftPadding: 6
             rightPadding: 6
             spacing: 4
@@ -98,7 +87,7 @@ Item {
             Label {
                 objectName: "breakBarLabel"
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, label.width - label.leftPadding - label.rightPadding - (bar.duty ? 16 : 0))
+                width: Math.max(0, Math.min(implicitWidth, label.room))
                 text: BreakBars.label(bar.place)
                 elide: bar.duty ? Text.ElideRight : Text.ElideNone
                 font.pixelSize: 11
