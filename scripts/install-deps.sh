@@ -8,6 +8,7 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-window
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
+  qml6-module-qt5compat-graphicaleffects
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   fonts-material-design-icons-iconfont tzdata
   xvfb xauth libgl1-mesa-dri

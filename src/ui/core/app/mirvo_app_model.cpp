@@ -13,6 +13,7 @@
 
 #include <QDebug>
 #include <QFutureWatcher>
+#include <QQmlEngine>
 
 const state::Provider<bool> reducedMotionProvider{QStringLiteral("reducedMotionProvider"),
                                                   [](state::Ref&) { return systemPrefersReducedMotion(); }};
@@ -32,6 +33,7 @@ MirvoAppModel::MirvoAppModel(QObject* parent)
 MirvoAppModel::~MirvoAppModel() = default;
 
 void MirvoAppModel::classBegin() {
+    if (auto* engine = qmlEngine(this)) messenger_->install(*engine);
     if (auto* c = AppScope::of(this)) attach(*c);
 }
 

@@ -36,6 +36,7 @@ Item {
             Label {
                 objectName: "snackBarText"
                 width: parent.width - (action.visible ? action.width + parent.spacing : 0)
+                       - (dismiss.visible ? dismiss.width + parent.spacing : 0)
                 anchors.verticalCenter: parent.verticalCenter
                 text: host.controller.text
                 wrapMode: Text.Wrap
@@ -52,6 +53,19 @@ Item {
                 font.capitalization: Font.MixedCase
                 Material.foreground: AppTheme.colors.inversePrimary
                 onClicked: host.controller.triggerAction()
+            }
+            // A persistent bar has no timer; it closes here, when replaced or when used.
+            ToolButton {
+                id: dismiss
+                objectName: "snackBarDismiss"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: host.controller.persistent
+                contentItem: MaterialIcon {
+                    text: "\ue5cd"
+                    size: 20
+                    color: AppTheme.colors.onInverseSurface
+                }
+                onClicked: host.controller.hideCurrent()
             }
         }
     }

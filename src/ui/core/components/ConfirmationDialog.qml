@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Mirvo
+
+// "Abbrechen" and a filled verb button; the result is true only for the verb.
+AppDialog {
+    id: dialog
+    objectName: "confirmationDialog"
+    required property string text
+    required property string verb
+    outcome: false
+    width: Math.min((overlayParent ? overlayParent.width : 468) - 48, 420)
+
+    Label {
+        objectName: "confirmationText"
+        width: parent.width
+        text: dialog.text
+        wrapMode: Text.Wrap
+        font.pixelSize: 14
+        color: dialog.callerTheme.colors.onSurfaceVariant
+    }
+
+    footer: DialogButtonRow {
+        theme: dialog.callerTheme
+        Button {
+            objectName: "confirmationCancel"
+            text: "Abbrechen"
+            flat: true
+            onClicked: dialog.finish(false)
+        }
+        Button {
+            objectName: "confirmationConfirm"
+            text: dialog.verb
+            highlighted: true
+            onClicked: dialog.finish(true)
+        }
+    }
+    // Dismissing counts as "Abbrechen".
+    onRejected: dialog.outcome = false
+}

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Qt5Compat.GraphicalEffects
+import Mirvo
+
+// A notebook sheet: card paper with outline, shadow, margin line, optional ruling, punched holes,
+// a strip of tape at the top, an optional corner title and an optional side column on the right.
+Item {
+    id: sheet
+    objectName: "notebookSheet"
+
+    default property alias content: body.data
+    property real leftPadding: 24
+    property real topPadding: 24
+    property real rightPadding: 24
+    property real bottomPadding: 24
+    property Component side: null
+    property real sideWidth: 0
+    property real sidePadding: 0
+    property real rightMargin: -1   // < 0: none
+    property real minHeight: 0
+    property real margin: 36
+    property real lineSpacing: 0    // 0: no ruled lines
+    property real lineOffset: 0
+    property int holes: 0
+    property color tapeColor: AppTheme.notebook.tape
+    property string title: ""
+
+    readonly property bool hasSide: side !== null
+    readonly property real shownRightMargin: hasSide ? sideWidth : rightMargin
+
+    implicitHeight: Math.max(minHeight, Math.max(body.childrenRect.height + topPadding + bottomPadding,
+                                                 sideLoader.implicitHeight + 2 * sidePadding))
+
+    Rectangle {
+        id: paper
+        anchors.fill: parent
+        radius: 6
+        color: AppTheme.planner.card
+        layer.enabled: true
+        layer.effect: DropShadow {
+            transparentBorder: true
+            verticalOffset: 6
+            radius: 18
+            samples: 37
+            color: AppTheme.notebook.sheetShadow
+        }
+    }
+    SheetPainter {
+        anchors.fill: parent
+        pageColor: AppTheme.planner.page
+        ruledLineColor: AppTheme.notebook.ruledLine
+        marginLineColor: AppTheme.notebook.marginLine
+        holeOutline: AppTheme.notebook.faintShade
+        margin: sheet.margin
+        rightMargin: sheet.shownRightMargin
+        lineSpacing: sheet.lineSpacing
+        lineOffset: sheet.lineOffset
+        holes: sheet.holes
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: "transparent"
+        border.width: 1
+        border.color: AppTheme.planner.outline
+    }
+
+    Item {
+        id: body
+        x: sheet.leftPadding
+        y: sheet.topPadding
+        width: sheet.width - sheet.leftPadding - sheet.rightPadding - (sheet.hasSide ? sheet.sideWidth : 0)
+        height: sheet.height - sheet.topPadding - sheet.bottomPadding
+    }
+    Loader {
+        id: sideLoader
+        active: sheet.hasSide
+        x: sheet.width - sheet.sideWidth + sheet.sidePadding
+        y: sheet.sidePadding
+        width: sheet.sideWidth - 2 * sheet.sidePadding
+        sourceComponent: sheet.side
+    }
+
+    WashiTape {
+        objectName: "sheetTape"
+        color: sheet.tapeColor
+        width: 130
+        height: 26
+        angle: 3
+        y: -12
+        x: sheet.width - Math.max(0, sheet.shownRightMargin) - 56 - width
+    }
+
+    Label {
+        objectName: "sheetTitle"
+        visible: sheet.title.length > 0
+        text: sheet.title
+        anchors.right: parent.right
+        anchors.rightMargin: 20
+        y: 18
+        font: AppTheme.planner.accent(Qt.font({ pixelSize: 16, weight: Font.Medium }))
+        color: AppTheme.planner.mutedInk
+    }
+}

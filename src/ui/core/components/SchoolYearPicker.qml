@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Mirvo
+
+// The school-year drop-down of the app bars: the known school years, with "Alle" first when
+// `allowAll`. A stored year that is not in the list shows the hint and no selection; without any
+// known year the picker takes no space. `changed` gets the chosen year, or "" for "Alle".
+Item {
+    id: picker
+    objectName: "schoolYearPicker"
+    property string selected: ""
+    property bool allowAll: false
+    signal changed(string schoolYear)
+
+    SchoolYearPickerModel {
+        id: years
+        selected: picker.selected
+        allowAll: picker.allowAll
+    }
+
+    visible: years.shown
+    implicitWidth: years.shown ? box.implicitWidth : 0
+    implicitHeight: years.shown ? box.implicitHeight : 0
+
+    ComboBox {
+        id: box
+        objectName: "schoolYearBox"
+        visible: years.shown
+        flat: true
+        model: years.labels
+        currentIndex: years.currentIndex
+        displayText: years.displayText
+        font.pixelSize: 14
+        implicitContentWidthPolicy: ComboBox.WidestText
+        onActivated: (index) => picker.changed(years.valueAt(index))
+        popup.background: Rectangle {
+            radius: 12
+            color: AppTheme.colors.surfaceContainer
+        }
+        AppToolTip {
+            visible: box.hovered && !box.popup.visible
+            text: "Schuljahr"
+            delay: 500
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Mirvo
+
+// A sticky note of the full width with a strip of tape 10 above its top edge, turned by `tilt`.
+Item {
+    id: note
+    objectName: "stickyNote"
+    default property alias content: column.data
+    property color tapeColor: AppTheme.notebook.tape
+    property real tilt: 0
+    property real leftPadding: 22
+    property real topPadding: 26
+    property real rightPadding: 22
+    property real bottomPadding: 20
+
+    implicitHeight: column.implicitHeight + topPadding + bottomPadding
+    rotation: note.tilt
+    antialiasing: true
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.notebook.stickyPaper
+        antialiasing: true
+        layer.enabled: true
+        layer.effect: DropShadow {
+            transparentBorder: true
+            verticalOffset: 10
+            radius: 16
+            samples: 33
+            color: AppTheme.notebook.stickyShadow
+        }
+    }
+    Column {
+        id: column
+        x: note.leftPadding
+        y: note.topPadding
+        width: note.width - note.leftPadding - note.rightPadding
+    }
+    WashiTape {
+        objectName: "stickyTape"
+        color: note.tapeColor
+        width: 92
+        height: 22
+        angle: 3
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: -10
+    }
+}

@@ -1,0 +1,177 @@
+#pragma once
+
+// The paper-notebook look: sheets with a margin line, punched holes and ruled lines, hand-drawn
+// underlines, dashed outlines, dotted leaders, sketched frames and pen rings. The numbers are free
+// functions (tests call them); each painter repaints only when one of its fields changes.
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace notebook {
+
+// Hole centres of a sheet: none at 120 high or lower; min(holes, floor(height / 160)), at least one.
+QList<QPointF> holeCentres(double width, double height, double margin, int holes);
+constexpr double kHoleRadius = 9;
+// Left edge of the 2-wide margin line: at the right margin when there is one, else at margin − 1.
+double marginLineX(double width, double margin, std::optional<double> rightMargin);
+// The ruled lines' y: offset + spacing − 0.5, then every spacing, below the height.
+QList<double> ruledLines(double height, double spacing, double offset);
+// Dot centres of a leader: 2, 8, 14 … below the width.
+QList<double> leaderDots(double width);
+
+}  // namespace notebook
+
+// Sets a painter's field and repaints when it changed.
+template <typename T>
+bool assignField(QQuickPaintedItem* item, T& field, const T& value) {
+    if (field == value) return false;
+    field = value;
+    item->update();
+    return true;
+}
+
+class RuledLinesPainter : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double spacing READ spacing WRITE setSpacing NOTIFY changed)
+    Q_PROPERTY(double offset READ offset WRITE setOffset NOTIFY changed)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+public:
+    double spacing() const { return spacing_; }
+    double offset() const { return offset_; }
+    QColor color() const { return color_; }
+    explicit RuledLinesPainter(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) {}
+    void setSpacing(double v) { if (assignField(this, spacing_, v)) emit changed(); }
+    void setOffset(double v) { if (assignField(this, offset_, v)) emit changed(); }
+    void setColor(const QColor& v) { if (assignField(this, color_, v)) emit changed(); }
+    void paint(QPainter* painter) override;
+    static void paintLines(QPainter& p, QSizeF size, double spacing, double offset, const QColor& color);
+signals:
+    void changed();
+private:
+    double spacing_ = 24;
+    double offset_ = 0;
+    QColor color_;
+};
+
+// The sheet behind a NotebookSheet's content: ruled lines, margin line, punched holes.
+class SheetPainter : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QColor pageColor READ pageColor WRITE setPageColor NOTIFY changed)
+    Q_PROPERTY(QColor ruledLineColor READ ruledLineColor WRITE setRuledLineColor NOTIFY changed)
+    Q_PROPERTY(QColor marginLineColor READ marginLineColor WRITE setMarginLineColor NOTIFY changed)
+    Q_PROPERTY(QColor holeOutline READ holeOutline WRITE setHoleOutline NOTIFY changed)
+    Q_PROPERTY(double margin READ margin WRITE setMargin NOTIFY changed)
+    Q_PROPERTY(double rightMargin READ rightMargin WRITE setRightMargin NOTIFY changed)  // < 0: none
+    Q_PROPERTY(double lineSpacing READ lineSpacing WRITE setLineSpacing NOTIFY changed)  // <= 0: no ruling
+    Q_PROPERTY(double lineOffset READ lineOffset WRITE setLineOffset NOTIFY changed)
+    Q_PROPERTY(int holes READ holes WRITE setHoles NOTIFY changed)
+public:
+    QColor pageColor() const { return pageColor_; }
+    QColor ruledLineColor() const { return ruledLineColor_; }
+    QColor marginLineColor() const { return marginLineColor_; }
+    QColor holeOutline() const { return holeOutline_; }
+    double margin() const { return margin_; }
+    double rightMargin() const { return rightMargin_; }
+    double lineSpacing() const { return lineSpacing_; }
+    double lineOffset() const { return lineOffset_; }
+    int holes() const { return holes_; }
+    explicit SheetPainter(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+    void setPageColor(const QColor& v) { if (assignField(this, pageColor_, v)) emit changed(); }
+    void setRuledLineColor(const QColor& v) { if (assignField(this, ruledLineColor_, v)) emit changed(); }
+    void setMarginLineColor(const QColor& v) { if (assignField(this, marginLineColor_, v)) emit changed(); }
+    void setHoleOutline(const QColor& v) { if (assignField(this, holeOutline_, v)) emit changed(); }
+    void setMargin(double v) { if (assignField(this, margin_, v)) emit changed(); }
+    void setRightMargin(double v) { if (assignField(this, rightMargin_, v)) emit changed(); }
+    void setLineSpacing(double v) { if (assignField(this, lineSpacing_, v)) emit changed(); }
+    void setLineOffset(double v) { if (assignField(this, lineOffset_, v)) emit changed(); }
+    void setHoles(int v) { if (assignField(this, holes_, v)) emit changed(); }
+    void paint(QPainter* painter) override;
+signals:
+    void changed();
+private:
+    QColor pageColor_, ruledLineColor_, marginLineColor_, holeOutline_;
+    double margin_ = 36;
+    double rightMargin_ = -1;
+    double lineSpacing_ = 0;
+    double lineOffset_ = 0;
+    int holes_ = 0;
+};
+
+// One shape of a seed or a stroke in a colour; the kinds below share the fields they need.
+class NotebookStroke : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+    Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY changed)
+    Q_PROPERTY(int seed READ seed WRITE setSeed NOTIFY changed)
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY changed)
+public:
+    QColor color() const { return color_; }
+    double strokeWidth() const { return strokeWidth_; }
+    int seed() const { return seed_; }
+    double radius() const { return radius_; }
+    explicit NotebookStroke(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+    void setColor(const QColor& v) { if (assignField(this, color_, v)) emit changed(); }
+    void setStrokeWidth(double v) { if (assignField(this, strokeWidth_, v)) emit changed(); }
+    void setSeed(int v) { if (assignField(this, seed_, v)) emit changed(); }
+    void setRadius(double v) { if (assignField(this, radius_, v)) emit changed(); }
+signals:
+    void changed();
+protected:
+    QColor color_;
+    double strokeWidth_ = 1;
+    int seed_ = 0;
+    double radius_ = 0;
+};
+
+// A hand-drawn underline (stroke 3, round caps) across the item; make it 10 high.
+class UnderlinePainter : public NotebookStroke {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit UnderlinePainter(QQuickItem* parent = nullptr) : NotebookStroke(parent) { strokeWidth_ = 3; }
+    void paint(QPainter* painter) override;
+};
+
+// Dashes 5 long every 10 along the rounded outline of the item.
+class DashedPainter : public NotebookStroke {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    using NotebookStroke::NotebookStroke;
+    void paint(QPainter* painter) override;
+};
+
+// Dots of radius 1 on the middle line at 2, 8, 14 …; make it 4 high.
+class DottedPainter : public NotebookStroke {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    using NotebookStroke::NotebookStroke;
+    void paint(QPainter* painter) override;
+};
+
+// The seeded sketched frame around the item: the first pass in the colour, later ones at half alpha.
+class SketchedFramePainter : public NotebookStroke {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    using NotebookStroke::NotebookStroke;
+    void paint(QPainter* painter) override;
+};
+
+// The seeded pen ring around a text: the item is the text grown by 7 left and right, 5 above and below.
+class PenRingPainter : public NotebookStroke {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit PenRingPainter(QQuickItem* parent = nullptr) : NotebookStroke(parent) { strokeWidth_ = 1.8; }
+    void paint(QPainter* painter) override;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+// Opens one of the shared overlays (fly-out route, bottom sheet, dialogs) in the window of `context`
+// and hands back what it closed with. The overlay is a QML file of this module whose root takes the
+// required properties `overlayParent` (the window's content item) and `callerTheme` (the caller's
+// `AppTheme.data`, which the overlay would otherwise lose), emits `resultReady(var)` once and
+// `closed()` when it has gone from the screen; it is destroyed then.
+
+#include <QFuture>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+
+class QQuickItem;
+class QJSValue;
+class QQmlEngine;
+
+QFuture<QVariant> openOverlay(QQuickItem* context, const QString& qmlFile, QVariantMap properties,
+                              std::function<void(const QVariant&)> onResult = {});
+
+// Calls a JS callback (when it is callable) with the result, null for an empty one.
+void callBack(QQmlEngine* engine, QJSValue callback, const QVariant& result);

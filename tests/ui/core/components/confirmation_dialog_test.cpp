@@ -1,0 +1,57 @@
+#include "qml_harness.h"
+
+#include "ui/core/components/dialogs.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kPage = R"(
+import QtQuick
+import Mirvo
+
+Window {
+    width: 800
+    height: 600
+    visible: true
+    Item { objectName: "page"; anchors.fill: parent }
+}
+)";
+
+}  // namespace
+
+TEST(ConfirmationDialog, OnlyTheVerbConfirms) {
+    QmlHarness h(kPage);
+    ASSERT_TRUE(h.ok());
+    auto* page = h.find(QStringLiteral("page"));
+    enum class Close { verb, cancel, outside, escape };
+    for (Close how : {Close::verb, Close::cancel, Close::outside, Close::escape}) {
+        QFuture<bool> answer = showConfirmation(page, QStringLiteral("Eintrag ersetzen?"),
+                                                QStringLiteral("In der 3. Stunde steht schon Mathematik."), QStringLiteral("Ersetzen"));
+        auto* confirm = waitFor(h, QStringLiteral("confirmationConfirm"));
+        ASSERT_TRUE(confirm);
+        QTest::qWait(300);
+        EXPECT_EQ(confirm->property("text").toString(), QStringLiteral("Ersetzen"));
+        auto* cancel = h.find(QStringLiteral("confirmationCancel"));
+        switch (how) {
+        case Close::verb:
+            QTest::mouseClick(h.window(), Qt::LeftButton, {}, confirm->mapToScene({10, 10}).toPoint());
+            break;
+        case Close::cancel:
+            QTest::mouseClick(h.window(), Qt::LeftButton, {}, cancel->mapToScene({10, 10}).toPoint());
+            break;
+        case Close::outside:
+            QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(5, 5));
+            break;
+        case Close::escape:
+            QTest::keyClick(h.window(), Qt::Key_Escape);
+            break;
+        }
+        QTest::qWaitFor([&] { return answer.isFinished(); }, 1000);
+        ASSERT_TRUE(answer.isFinished());
+        EXPECT_EQ(answer.result(), how == Close::verb) << int(how);
+        QTest::qWaitFor([&] { return !h.findPopup(QStringLiteral("confirmationDialog")); }, 1000);
+    }
+}

@@ -1,0 +1,154 @@
+#include "qml_harness.h"
+
+#include "data/repositories/content_repository.h"
+#include "ui/core/components/break_bar.h"
+#include "ui/core/components/color_picker.h"
+#include "ui/core/components/dialogs.h"
+
+#include <QFile>
+#include <QQmlComponent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The component gallery (a test-only page) in light and dark, wide and narrow, saved as screenshots
+// under the test artifacts ("gallery-…") to be looked at.
+
+namespace {
+
+QByteArray galleryQml() {
+    QFile file(QStringLiteral(MIRVO_SOURCE_DIR "/tests/ui/core/components/gallery/ComponentGallery.qml"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class Gallery : public ::testing::TestWithParam<bool> {
+protected:
+    state::ProviderContainer container{{schoolYearsProvider.overrideWithValue(
+        AsyncValue<QStringList>::data({QStringLiteral("2025/2026"), QStringLiteral("2024/2025"), QStringLiteral("2023/2024")}))}};
+    std::unique_ptr<QmlHarness> h;
+
+    bool dark() const { return GetParam(); }
+    QString name(const QString& what) const { return QStringLiteral("gallery-") + what + (dark() ? QStringLiteral("-dark") : QStringLiteral("-light")); }
+
+    void SetUp() override {
+        h = std::make_unique<QmlHarness>(galleryQml(), &container);
+        ASSERT_TRUE(h->ok());
+        h->window()->setProperty("dark", dark());
+        h->window()->setProperty("messenger", QVariant::fromValue(&h->messenger()));
+    }
+    void show(const QString& section, QSize size = {1280, 800}) {
+        h->window()->setProperty("section", section);
+        h->window()->resize(size);
+        QTest::qWait(150);
+    }
+    QQuickItem* item(const QString& objectName) { return h->find(objectName); }
+    QQmlComponent* picker() { return h->window()->property("pickerComponent").value<QQmlComponent*>(); }
+    void closeOverlays() {
+        QTest::keyClick(h->window(), Qt::Key_Escape);
+        QTest::qWait(400);
+    }
+    // Holds a fly-out at a = 0.5 for its picture, then lets it open.
+    void flyOutHalfAndOpen(const QString& what) {
+        auto* route = waitFor(*h, QStringLiteral("flyOutRoute"));
+        ASSERT_TRUE(route);
+        auto* animation = route->findChild<QObject*>(QStringLiteral("flyOutOpenAnimation"));
+        ASSERT_TRUE(animation);
+        QMetaObject::invokeMethod(animation, "stop");
+        route->setProperty("a", 0.5);
+        h->shot(name(what + QStringLiteral("-half")));
+        route->setProperty("a", 1.0);
+        h->shot(name(what + QStringLiteral("-open")));
+        closeOverlays();
+    }
+};
+
+}  // namespace
+
+TEST_P(Gallery, CardsPickersAndDragging) {
+    show(QStringLiteral("cards"));
+    const QImage wide = h->shot(name(QStringLiteral("cards-wide")));
+    EXPECT_FALSE(wide.isNull());
+    EXPECT_EQ(item(QStringLiteral("yearsUnknown"))->findChild<QQuickItem*>(QStringLiteral("schoolYearBox"))->property("displayText").toString(),
+              QStringLiteral("2025/2026"));
+    // A card while it is dragged.
+    auto* card = item(QStringLiteral("galleryDraggable0"));
+    ASSERT_TRUE(card);
+    const QPoint from = card->mapToScene({60, 30}).toPoint();
+    QTest::mousePress(h->window(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 8; ++i) QTest::mouseMove(h->window(), from + QPoint(30 * i, 40 * i));
+    h->shot(name(QStringLiteral("cards-dragging")));
+    QTest::mouseRelease(h->window(), Qt::LeftButton, {}, from + QPoint(240, 320));
+    show(QStringLiteral("cards"), {420, 800});
+    h->shot(name(QStringLiteral("cards-narrow")));
+}
+
+TEST_P(Gallery, NotebookAndBreaks) {
+    show(QStringLiteral("notebook"));
+    h->shot(name(QStringLiteral("notebook-wide")));
+    show(QStringLiteral("notebook"), {700, 800});
+    h->shot(name(QStringLiteral("notebook-narrow")));
+    show(QStringLiteral("breaks"));
+    h->shot(name(QStringLiteral("breaks-wide")));
+    show(QStringLiteral("breaks"), {640, 800});
+    h->shot(name(QStringLiteral("breaks-narrow")));
+}
+
+TEST_P(Gallery, Overlays) {
+    show(QStringLiteral("overlays"));
+    auto* stage = item(QStringLiteral("stage"));
+    auto* slot = item(QStringLiteral("gallerySlot"));
+    auto* entry = item(QStringLiteral("galleryEntryCard"));
+    ASSERT_TRUE(stage && slot && entry);
+
+    const auto slotOrigin = FlyOutOrigin::emptySlot(slot, 0.3);
+    ASSERT_TRUE(slotOrigin);
+    showFlyOut(slot, picker(), *slotOrigin);
+    flyOutHalfAndOpen(QStringLiteral("flyout-slot"));
+
+    const ThemeData theme = themeOf(entry);
+    const auto cardOrigin = FlyOutOrigin::of(entry, theme.planner.card(), 6, QColor(0xFFE0533D));
+    ASSERT_TRUE(cardOrigin);
+    showFlyOut(entry, picker(), *cardOrigin);
+    flyOutHalfAndOpen(QStringLiteral("flyout-card"));
+
+    showBottomSheet(stage, picker(), 0.8);
+    QTest::qWait(400);
+    h->shot(name(QStringLiteral("bottom-sheet")));
+    closeOverlays();
+
+    const QString note = QStringLiteral("Gilt nur für diese Woche. Die feste Aufsicht steht im Stundenplan.");
+    showBreakDutyDialog(stage, std::nullopt, 3, note, 1);
+    QTest::qWait(400);
+    h->shot(name(QStringLiteral("break-duty-new")));
+    closeOverlays();
+    showBreakDutyDialog(stage, QStringLiteral("Pausenhof"), 2, note, 4);
+    QTest::qWait(400);
+    h->shot(name(QStringLiteral("break-duty-existing")));
+    closeOverlays();
+
+    showColorPicker(stage, 0xFF8A5A9Cu);
+    QTest::qWait(400);
+    h->shot(name(QStringLiteral("colour-custom")));
+    closeOverlays();
+    showFreeColorPicker(stage, 0xFF8A5A9Cu);
+    QTest::qWait(400);
+    h->shot(name(QStringLiteral("colour-free")));
+    closeOverlays();
+
+    auto* art = item(QStringLiteral("artKopieren"));
+    QTest::mouseClick(h->window(), Qt::LeftButton, {}, art->mapToScene({18, 18}).toPoint());
+    QTest::qWait(400);
+    h->shot(name(QStringLiteral("material-menu")));
+    closeOverlays();
+
+    h->messenger().show({QStringLiteral("Eintrag entfernt"), QStringLiteral("Rückgängig"), [] {}, 5000});
+    h->shot(name(QStringLiteral("snack-bar")));
+    h->messenger().hideCurrent();
+
+    show(QStringLiteral("overlays"), {420, 800});
+    showFlyOut(slot, picker(), *FlyOutOrigin::emptySlot(slot, 0.3));
+    flyOutHalfAndOpen(QStringLiteral("flyout-slot-narrow"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, Gallery, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? std::string("Dark") : std::string("Light"); });

@@ -1,0 +1,89 @@
+#include "qml_harness.h"
+
+#include "temp_dir.h"
+#include "ui/core/app_scope.h"
+#include "ui/core/app_setup.h"
+
+#include <QQmlComponent>
+#include <QTest>
+
+QmlHarness::QmlHarness(const QByteArray& qml, state::ProviderContainer* container) {
+    prepareApplication();
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    // The module's qmldir sits at qrc:/Mirvo/; pages outside it find the module's QML types through it.
+    engine_->addImportPath(QStringLiteral("qrc:/"));
+    messenger_.install(*engine_);
+    if (container) AppScope::install(*engine_, *container);
+    component_ = std::make_unique<QQmlComponent>(engine_.get());
+    component_->setData(qml, QUrl(QStringLiteral("qrc:/test/Harness.qml")));
+    QObject* root = component_->create();
+    if (!root) {
+        for (const QQmlError& e : component_->errors()) qWarning().noquote() << e.toString();
+        return;
+    }
+    root->setParent(engine_.get());
+    window_ = qobject_cast<QQuickWindow*>(root);
+    if (window_ && !QTest::qWaitForWindowExposed(window_)) window_ = nullptr;
+    if (window_) {
+        window_->requestActivate();
+        QTest::qWaitForWindowActive(window_, 1000);
+    }
+}
+
+QmlHarness::~QmlHarness() { engine_.reset(); }
+
+namespace {
+QQuickItem* findIn(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findIn(child, name)) return found;
+    return nullptr;
+}
+}  // namespace
+
+QQuickItem* QmlHarness::find(const QString& objectName) const {
+    if (!window_) return nullptr;
+    if (QQuickItem* found = findIn(window_->contentItem(), objectName)) return found;
+    // Popups live in the overlay, which is not below the content item.
+    for (QObject* o : window_->findChildren<QQuickItem*>()) {
+        if (auto* item = qobject_cast<QQuickItem*>(o); item && item->objectName() == objectName) return item;
+    }
+    return nullptr;
+}
+
+QObject* QmlHarness::findObject(const QString& objectName) const {
+    if (!window_) return nullptr;
+    if (QQuickItem* item = find(objectName)) return item;
+    return window_->findChild<QObject*>(objectName);
+}
+
+QObject* QmlHarness::findPopup(const QString& objectName) const {
+    if (!window_) return nullptr;
+    // A popup's item is a child item of the overlay; its QObject parent is the popup.
+    QList<QQuickItem*> items{window_->contentItem()};
+    while (!items.isEmpty()) {
+        QQuickItem* item = items.takeLast();
+        if (QObject* owner = item->parent(); owner && !qobject_cast<QQuickItem*>(owner) && owner->objectName() == objectName)
+            return owner;
+        items << item->childItems();
+    }
+    return nullptr;
+}
+
+QImage QmlHarness::shot(const QString& name) {
+    QTest::qWait(120);
+    const QImage image = window_->grabWindow();
+    image.save(testArtifactsDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}
+
+QQuickItem* waitFor(const QmlHarness& harness, const QString& objectName, int ms) {
+    QQuickItem* found = nullptr;
+    QTest::qWaitFor([&] { return (found = harness.find(objectName)) != nullptr; }, ms);
+    return found;
+}
+
+void typeText(QWindow* window, const QString& text) {
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}

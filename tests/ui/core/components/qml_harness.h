@@ -1,0 +1,47 @@
+#pragma once
+
+// Loads a piece of QML (a Window importing Mirvo) with the shared components, for the component
+// tests: a messenger is installed on the engine, and a provider container when one is given.
+
+#include "ui/core/snack_bar/snack_bar_controller.h"
+
+#include "platform/state/provider.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <memory>
+
+class QmlHarness {
+public:
+    explicit QmlHarness(const QByteArray& qml, state::ProviderContainer* container = nullptr);
+    ~QmlHarness();
+
+    bool ok() const { return window_ != nullptr; }
+    QQuickWindow* window() const { return window_; }
+    QQmlEngine& engine() { return *engine_; }
+    SnackBarController& messenger() { return messenger_; }
+    // Searches the visual item tree from the window's content item.
+    QQuickItem* find(const QString& objectName) const;
+    QObject* findObject(const QString& objectName) const;
+    // A shown popup (dialog, menu) by its object name.
+    QObject* findPopup(const QString& objectName) const;
+    // Renders the window and saves it under the test artifacts.
+    QImage shot(const QString& name);
+
+private:
+    SnackBarController messenger_;
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    std::unique_ptr<QQmlComponent> component_;
+    QQuickWindow* window_ = nullptr;
+};
+
+// Types the text into the window's focus item, one key click per character.
+void typeText(QWindow* window, const QString& text);
+
+// Waits until `item` (looked up by name each time) exists, or the time is up.
+QQuickItem* waitFor(const QmlHarness& harness, const QString& objectName, int ms = 2000);
