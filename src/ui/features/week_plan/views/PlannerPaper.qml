@@ -13,7 +13,7 @@ Item {
         source: paper.look.background
         sourceSize: Qt.size(paper.width, paper.height)
         fillMode: Image.Stretch
-        asynchronous: true
+        asynchronous: false
     }
     RulingPainter {
         anchors.fill: parent
