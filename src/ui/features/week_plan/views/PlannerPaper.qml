@@ -13,7 +13,7 @@ Item {
         source: paper.look.background
         sourceSize: Qt.size(paper.width, paper.height)
         fillMode: Image.Stretch
-        asynchronous: false
+        asynchronous: true
     }
     RulingPainter {
         anchors.fill: parent
