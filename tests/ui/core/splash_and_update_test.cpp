@@ -56,7 +56,7 @@ TEST(Splash, CoversTheAppThenShowsTheThemedRootLightAndDark) {
 
         ASSERT_TRUE(waitFor([&] { return app.find(QStringLiteral("kastrinoSplash")) == nullptr; }, 4000));
         const QImage root = app.shot(QStringLiteral("root-%1").arg(QString::fromUtf8(mode)));
-        const QRgb page = root.pixel(root.width() - 20, 20);
+        const QRgb page = root.pixel(20, root.height() - 20);  // the rail: the week page draws its own paper
         EXPECT_EQ(page & 0xFFFFFFu, QString::fromUtf8(mode) == QLatin1String("dark") ? 0x15161Au : 0xFAF6F0u);
     }
 }

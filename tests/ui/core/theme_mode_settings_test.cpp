@@ -32,7 +32,7 @@ TEST(ThemeModeFromSettings, RootViewFollowsTheSettingsRow) {
     const auto pageColour = [&](const QString& name) {
         QTest::qWait(200);  // the background's colour animation
         const QImage shot = app.shot(name);
-        return shot.pixel(shot.width() - 20, 20) & 0xFFFFFFu;
+        return shot.pixel(20, shot.height() - 20) & 0xFFFFFFu;  // the rail: the week page draws its own paper
     };
     await(settings->setThemeMode(u"dark"_s));
     ASSERT_TRUE(processEventsUntil([&] { return model->dark(); }));

@@ -10,7 +10,12 @@ Loader {
     required property bool canGoBack
 
     objectName: "page:" + pageKey
-    sourceComponent: placeholder
+    sourceComponent: pageKey === "WeekPlanPage" ? weekPlan : placeholder
+
+    Component {
+        id: weekPlan
+        WeekPlanPage {}
+    }
 
     Component {
         id: placeholder

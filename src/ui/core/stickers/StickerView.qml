@@ -1,0 +1,27 @@
+import QtQuick
+
+// The artwork of one built-in sticker: `width` at scale 1, the height from the sticker's aspect ratio,
+// turned about its centre by `angle` degrees without changing the space it takes in layout.
+Item {
+    id: root
+    required property string asset   // "qrc:/assets/stickers/…"
+    required property string label
+    required property real aspect     // width / height
+    property real baseWidth: 28
+    property real scale_: 1
+    property real angle: 0
+
+    implicitWidth: baseWidth * scale_
+    implicitHeight: implicitWidth / Math.max(aspect, 0.01)
+
+    Image {
+        anchors.fill: parent
+        source: root.asset
+        sourceSize: Qt.size(Math.ceil(root.implicitWidth), Math.ceil(root.implicitHeight))
+        fillMode: Image.Stretch
+        smooth: true
+        rotation: root.angle
+        Accessible.role: Accessible.Graphic
+        Accessible.name: root.label
+    }
+}

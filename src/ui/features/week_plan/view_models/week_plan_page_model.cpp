@@ -1,0 +1,755 @@
+#include "week_plan_page_model.h"
+
+#include "data/repositories/settings_repository.h"
+#include "data/repositories/timetable_repository.h"
+#include "data/repositories/week_report_repository.h"
+#include "domain/iso_week.h"
+#include "domain/models/app_sticker.h"
+#include "domain/school_year.h"
+#include "l10n/app_localizations.h"
+#include "l10n/german_dates.h"
+#include "platform/sql/deliver.h"
+#include "platform/time/clock.h"
+#include "ui/core/app/mirvo_app_model.h"
+#include "ui/core/app_scope.h"
+#include "ui/core/routing/app_routes.h"
+
+#include <QColor>
+#include <QQmlApplicationEngine>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString errorText(std::exception_ptr error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return u"Unbekannter Fehler"_s;
+}
+
+// The cells a double period at p would hide: live entries at p + 1 under it.
+QSet<QPair<int, int>> hiddenCells(const QList<WeekDay>& days, int periodsPerDay) {
+    QSet<QPair<int, int>> out;
+    for (const auto& day : days)
+        for (const auto& block : dayBlocks(day, periodsPerDay))
+            if (block.span == 2 && !day.entriesAt(block.position + 1).isEmpty())
+                out.insert({day.weekday, block.position + 1});
+    return out;
+}
+
+// Searches the visual item tree (QML items need not be QObject children of their parent item).
+const QQuickItem* itemNamed(const QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (const QQuickItem* child : root->childItems())
+        if (const QQuickItem* found = itemNamed(child, name)) return found;
+    return nullptr;
+}
+
+const QStringList kDisplayLabels{u"Inhalt"_s, u"Hausaufgabe"_s, u"Material"_s, u"Differenzierung"_s,
+                                 u"Schülerbeobachtung"_s};
+
+}  // namespace
+
+DropCheck checkDrop(const WeekPlan& plan, int periodsPerDay, const QString& entryId, int weekday, int position) {
+    const WeekDay* from = nullptr;
+    int fromPosition = -1;
+    for (const auto& day : plan.days)
+        for (const auto& e : day.entries)
+            if (e.item.id == entryId) {
+                from = &day;
+                fromPosition = int(e.item.position);
+            }
+    if (!from) return {};
+    if (from->weekday == weekday && fromPosition == position) return {};
+    // The plan as moveEntry leaves it: the two cells exchange their entries.
+    QList<WeekDay> after = plan.days;
+    const auto dayIndex = [&](int wd) {
+        for (int i = 0; i < after.size(); ++i)
+            if (after[i].weekday == wd) return i;
+        WeekDay made;
+        made.weekday = wd;
+        after << made;
+        return int(after.size()) - 1;
+    };
+    const int a = dayIndex(from->weekday);
+    const int b = dayIndex(weekday);
+    const auto cell = [](const WeekDay& d, int p) { return d.entriesAt(p); };
+    const auto moved = [](QList<WeekEntry> entries, int p) {
+        for (auto& e : entries) e.item.position = p;
+        return entries;
+    };
+    const QList<WeekEntry> fromCell = moved(cell(after[a], fromPosition), position);
+    const QList<WeekEntry> toCell = moved(cell(after[b], position), fromPosition);
+    const auto without = [](WeekDay& d, int p) {
+        d.entries.erase(std::remove_if(d.entries.begin(), d.entries.end(),
+                                       [p](const WeekEntry& e) { return e.item.position == p; }),
+                        d.entries.end());
+    };
+    without(after[a], fromPosition);
+    without(after[b], position);
+    after[a].entries += toCell;
+    after[b].entries += fromCell;
+    const auto before = hiddenCells(plan.days, periodsPerDay);
+    for (const auto& hidden : hiddenCells(after, periodsPerDay))
+        if (!before.contains(hidden))
+            return {false, u"Hier ist kein Platz für die Doppelstunde: Die folgende Stunde ist schon belegt."_s};
+    return {true, {}};
+}
+
+WeekPlanPageModel::WeekPlanPageModel(QObject* parent)
+    : QObject(parent),
+      fonts_(WeekCardFonts::of(PlannerTheme::classic())),
+      columns_(new KeyedListModel({u"weekday"_s, u"weekdayName"_s, u"dateText"_s, u"holidayName"_s, u"isHoliday"_s,
+                                   u"isToday"_s, u"note"_s, u"pieces"_s},
+                                  this)),
+      stickers_(new KeyedListModel({u"asset"_s, u"label"_s, u"fx"_s, u"fy"_s, u"angle"_s, u"stickerScale"_s, u"aspect"_s,
+                                    u"selected"_s},
+                                   this)) {}
+
+WeekPlanPageModel::~WeekPlanPageModel() {
+    if (container_) container_->read(stickerDropZonesProvider)->unregisterGrid(this);
+}
+
+void WeekPlanPageModel::classBegin() {
+    if (auto* c = AppScope::of(this)) attach(*c);
+}
+
+void WeekPlanPageModel::attach(state::ProviderContainer& container) {
+    container_ = &container;
+    container.read(stickerDropZonesProvider)->registerGrid(this);
+    subscriptions_.push_back(container.listen<SelectedWeekState>(
+        selectedWeekProvider, [this](const SelectedWeekState& w) {
+            selected_ = w;
+            emit changed();
+        },
+        true));
+    subscriptions_.push_back(container.listen<AsyncValue<EinstellungenRow>>(
+        settingsProvider, [this](const AsyncValue<EinstellungenRow>& v) {
+            settingsValue_ = v;
+            if (v.hasValue()) settings_ = v.value();
+            rebuildGrid();
+        },
+        true));
+    subscriptions_.push_back(container.listen<AsyncValue<std::optional<WeekPlan>>>(
+        weekPlanProvider, [this](const AsyncValue<std::optional<WeekPlan>>& v) {
+            planValue_ = v;
+            if (v.hasValue())
+                plan_ = v.value();
+            else if (v.isLoading())
+                plan_.reset();
+            rebuildGrid();
+        },
+        true));
+    subscriptions_.push_back(container.listen<bool>(
+        decoratingProvider, [this](bool on) {
+            decorating_ = on;
+            emit changed();
+        },
+        true));
+    subscriptions_.push_back(container.listen<std::optional<WeekClip>>(
+        weekClipboardProvider, [this](const std::optional<WeekClip>& clip) {
+            clip_ = clip;
+            emit changed();
+        },
+        true));
+    subscriptions_.push_back(container.listen<AsyncValue<QList<IsoWeek>>>(
+        availableWeeksProvider, [this](const AsyncValue<QList<IsoWeek>>& v) {
+            available_ = v.hasValue() ? v.value() : QList<IsoWeek>();
+            emit changed();
+        },
+        true));
+    subscriptions_.push_back(container.listen<std::optional<QString>>(
+        selectedWeekHolidaysProvider, [this](const std::optional<QString>& name) {
+            emptyBanner_ = name;
+            emit changed();
+        },
+        true));
+    subscriptions_.push_back(container.listen<AsyncValue<SetupProgress>>(
+        setupProgressProvider, [this](const AsyncValue<SetupProgress>& v) {
+            progress_ = v.valueOrNull();
+            emit changed();
+        },
+        true));
+    subscriptions_.push_back(container.listen<bool>(
+        weekMarginShownProvider, [this](bool shown) {
+            marginShown_ = shown;
+            emit changed();
+        },
+        true));
+}
+
+// ---- Header
+
+QString WeekPlanPageModel::monthSpanOf(const DateTime& monday) {
+    const auto& locale = germanDates::locale();
+    const QString first = locale.monthName(monday.date().month());
+    const QString last = locale.monthName(monday.addDays(6).date().month());
+    return first == last ? first : first + u" | "_s + last;
+}
+
+QString WeekPlanPageModel::weekLineOf(int week, const DateTime& monday, bool narrow) {
+    const QDate from = monday.date();
+    const QDate to = monday.addDays(6).date();
+    const QString range = narrow ? germanDates::dayMonth(from) + u" – "_s + germanDates::dayMonthYear(to)
+                                 : germanDates::dayMonthName(from) + u" – "_s + germanDates::dayMonthNameYear(to);
+    return AppLocalizations::of().weekLabel(week) + u" · "_s + range;
+}
+
+QString WeekPlanPageModel::monthSpan() const { return monthSpanOf(mondayOfIsoWeek(selected_.year, selected_.week)); }
+
+QString WeekPlanPageModel::weekLineOf(bool narrow) const {
+    return weekLineOf(selected_.week, mondayOfIsoWeek(selected_.year, selected_.week), narrow);
+}
+
+QVariantList WeekPlanPageModel::displaySwitches() const {
+    QVariantList out;
+    if (!settings_) return out;
+    const bool values[] = {settings_->wocheZeigeInhalt, settings_->wocheZeigeHausaufgabe, settings_->wocheZeigeMaterial,
+                           settings_->wocheZeigeDifferenzierung, settings_->wocheZeigeSchuelerbeobachtung};
+    for (int i = 0; i < kDisplayLabels.size(); ++i)
+        out << QVariantMap{{u"label"_s, kDisplayLabels[i]}, {u"checked"_s, values[i]}};
+    return out;
+}
+
+QVariantList WeekPlanPageModel::themes() const {
+    QVariantList out;
+    for (const PlannerTheme* t : PlannerTheme::all())
+        out << QVariantMap{{u"key"_s, t->key},
+                           {u"name"_s, t->name},
+                           {u"swatch"_s, QColor::fromRgba(t->weekdayTint(1))},
+                           {u"outline"_s, QColor::fromRgba(t->outline)}};
+    return out;
+}
+
+WeekPlanPageModel::Area WeekPlanPageModel::area() const {
+    if (planValue_.hasValue() && planValue_.value() && settings_) return Grid;
+    if (plan_ && settings_ && !planValue_.hasError()) return Grid;  // the last plan while a new stream starts
+    if (planValue_.hasError() || settingsValue_.hasError()) return Message;
+    if (planValue_.hasValue() && settingsValue_.hasValue()) return Empty;
+    return Loading;
+}
+
+QString WeekPlanPageModel::message() const {
+    if (planValue_.hasError()) return planValue_.errorMessage();
+    if (settingsValue_.hasError()) return settingsValue_.errorMessage();
+    return {};
+}
+
+QString WeekPlanPageModel::themeKey() const { return plan_ ? plan_->theme->key : PlannerTheme::classic().key; }
+
+QVariantMap WeekPlanPageModel::paper() const {
+    const PlannerTheme& theme = plan_ ? *plan_->theme : PlannerTheme::classic();
+    QVariantList motifs;
+    for (BackgroundAnchor anchor : theme.decorations) {
+        const AnchorAlignment a = anchorAlignment(anchor);
+        motifs << QVariantMap{{u"source"_s, u"qrc:/"_s + theme.decorationAsset(anchor)}, {u"ax"_s, a.x}, {u"ay"_s, a.y}};
+    }
+    return {{u"background"_s, u"qrc:/"_s + theme.backgroundAsset()},
+            {u"hasRuling"_s, theme.ruling.has_value()},
+            {u"rulingStep"_s, theme.ruling ? theme.ruling->step : 0.0},
+            {u"rulingColour"_s, theme.ruling ? QColor::fromRgba(theme.ruling->colour) : QColor()},
+            {u"motifs"_s, motifs},
+            {u"columnMotif"_s, theme.hasColumnMotif},
+            {u"squareCorners"_s, theme.squareCorners}};
+}
+
+QString WeekPlanPageModel::clipText() const {
+    return clip_ ? AppLocalizations::of().contentClipCopied(clip_->description) : QString();
+}
+
+QString WeekPlanPageModel::lastPlannedLabel() const {
+    if (available_.isEmpty()) return {};
+    const IsoWeek& w = available_.first();
+    return u"Zur letzten geplanten Woche ("_s + AppLocalizations::of().weekLabel(w.week) + u"/"_s +
+           QString::number(w.year) + u")"_s;
+}
+
+QVariantList WeekPlanPageModel::steps() const {
+    const SetupProgress p = progress_.value_or(SetupProgress{});
+    const auto step = [](int n, bool done, const QString& title, const QString& hint, bool action) {
+        return QVariantMap{{u"number"_s, n}, {u"done"_s, done}, {u"title"_s, title}, {u"hint"_s, hint},
+                           {u"hasAction"_s, action && !done}};
+    };
+    return {step(1, p.classes, u"Klassen anlegen"_s, u"Die Klassen, die du in diesem Schuljahr unterrichtest, z. B. 4a."_s, true),
+            step(2, p.subjects, u"Fächer anlegen"_s,
+                 u"Unter „Unterricht“: eine Klassenstufe wählen, dann „Fach hinzufügen“."_s, true),
+            step(3, p.timetableSlots, u"Stundenplan füllen"_s,
+                 u"Welches Fach in welcher Stunde, für eine gewöhnliche Woche."_s, true),
+            step(4, false, u"Woche anlegen"_s, u"Mit „Wochenplan anlegen“ hier auf dieser Seite."_s, false)};
+}
+
+// ---- Grid
+
+void WeekPlanPageModel::setAreaWidth(double width) {
+    if (qFuzzyCompare(areaWidth_, width)) return;
+    areaWidth_ = width;
+    emit areaWidthChanged();
+    rebuildGrid();
+}
+
+void WeekPlanPageModel::setClipTop(double top) {
+    if (qFuzzyCompare(clipTop_ + 1, top + 1)) return;
+    clipTop_ = top;
+    emit clipTopChanged();
+}
+
+SnackBarController* WeekPlanPageModel::messenger() const {
+    if (messenger_) return messenger_;
+    // The root view's messenger, found through the engine that made this page.
+    if (auto* engine = qobject_cast<QQmlApplicationEngine*>(qmlEngine(this)))
+        for (QObject* root : engine->rootObjects())
+            if (auto* app = root->findChild<MirvoAppModel*>()) return app->messenger();
+    return nullptr;
+}
+
+void WeekPlanPageModel::setMessenger(SnackBarController* messenger) {
+    if (messenger_ == messenger) return;
+    messenger_ = messenger;
+    emit messengerChanged();
+}
+
+QString WeekPlanPageModel::placementLabel(const LessonPlacement& p) const {
+    const QString period = p.isDouble ? QString::number(p.position + 1) + u".–"_s + QString::number(p.position + 2)
+                                      : QString::number(p.position + 1);
+    return AppLocalizations::of().lessonPlacedAt(p.week, germanDates::weekdayShort(p.date.date()), period);
+}
+
+QVariantMap WeekPlanPageModel::cardRow(const WeekEntry& entry, const std::optional<DoubleBlock>& block) const {
+    const EntryCardFacts f = entryCardFacts(entry, block);
+    QVariantList extras;
+    for (const auto& x : cardExtras(entry, grid_.fields, [this](const auto& p) { return placementLabel(p); }))
+        extras << QVariantMap{{u"label"_s, x.label}, {u"text"_s, x.text}, {u"maxLines"_s, x.maxLines}};
+    return {{u"kind"_s, u"card"_s},
+            {u"id"_s, entry.item.id},
+            {u"title"_s, entry.title()},
+            {u"subtitle"_s, entry.subtitle()},
+            {u"content"_s, grid_.fields.content ? entry.content() : QString()},
+            {u"extras"_s, extras},
+            {u"colour"_s, f.colour ? QVariant(QColor::fromRgba(f.colour)) : QVariant()},
+            {u"argb"_s, f.colour},
+            {u"badge"_s, f.badge.value_or(QString())},
+            {u"plainPaper"_s, entry.isSubjectOnly()},
+            {u"hasContent"_s, f.hasContent},
+            {u"special"_s, f.special},
+            {u"isDouble"_s, entry.item.isDoppelstunde}};
+}
+
+void WeekPlanPageModel::rebuildGrid() {
+    if (!plan_ || !settings_ || areaWidth_ <= 0) {
+        columns_->setRows({});
+        stickers_->setRows({});
+        emit changed();
+        emit gridChanged();
+        return;
+    }
+    fonts_ = WeekCardFonts::of(*plan_->theme);
+    const auto label = [this](const LessonPlacement& p) { return placementLabel(p); };
+    const WeekCardFonts fonts = fonts_;
+    grid_ = planGrid(*plan_, *settings_, areaWidth_, [fonts, label](const WeekEntry& e, const WeekCardFields& f, double w) {
+        return cardHeightFor(fonts, e, f, w, label);
+    });
+    const QDate today = container_ ? container_->read(clockProvider)().date() : QDate();
+    QList<QVariantMap> columns;
+    for (const ColumnInput& c : grid_.columns) {
+        QList<QVariantMap> pieces;
+        for (const ColumnPiece& piece : columnPieces(c.day, grid_.periodsPerDay, grid_.breaks, c.duties,
+                                                     grid_.defaultPeriodHeight, grid_.periodHeights)) {
+            QVariantMap row{{u"pieceTop"_s, piece.y}, {u"extent"_s, piece.height}, {u"afterPeriod"_s, piece.afterPeriod},
+                            {u"place"_s, piece.place.value_or(QString())}, {u"hasDuty"_s, piece.place.has_value()}};
+            if (piece.kind == ColumnPiece::breakBar) {
+                row.insert(u"key"_s, u"bar"_s + QString::number(piece.afterPeriod));
+                row.insert(u"kind"_s, u"bar"_s);
+            } else {
+                const DayBlock& b = piece.slot;
+                row.insert(u"key"_s, u"block"_s + QString::number(b.position));
+                row.insert(u"kind"_s, u"block"_s);
+                row.insert(u"position"_s, b.position);
+                row.insert(u"span"_s, b.span);
+                row.insert(u"isDouble"_s, b.isDouble);
+                QVariantList inner;
+                for (double top : piece.innerBreakTops) inner << top;
+                row.insert(u"innerBreaks"_s, inner);
+                QVariantList lanes;
+                QString firstClass;
+                for (const auto& lane : b.lanes)
+                    if (lane.item && lane.item->item.klasseId && firstClass.isEmpty()) firstClass = *lane.item->item.klasseId;
+                for (const auto& lane : b.lanes) {
+                    if (lane.item) {
+                        lanes << cardRow(*lane.item, b.doubleBlock);
+                    } else {
+                        const int stufe = lane.stufe.value_or(0);
+                        lanes << QVariantMap{{u"kind"_s, u"part"_s},
+                                             {u"stufe"_s, stufe},
+                                             {u"klasseId"_s, firstClass},
+                                             {u"label"_s, AppLocalizations::of().partEmpty(stufe)},
+                                             {u"tooltip"_s, AppLocalizations::of().partFill(stufe)}};
+                    }
+                }
+                row.insert(u"lanes"_s, lanes);
+            }
+            pieces << row;
+        }
+        KeyedListModel*& model = pieces_[c.weekday];
+        if (!model)
+            model = new KeyedListModel({u"kind"_s, u"pieceTop"_s, u"extent"_s, u"position"_s, u"span"_s, u"isDouble"_s,
+                                        u"innerBreaks"_s, u"lanes"_s, u"afterPeriod"_s, u"place"_s, u"hasDuty"_s},
+                                       this);
+        model->setRows(pieces);
+        const QDate date = c.date.date();
+        columns << QVariantMap{{u"key"_s, QString::number(c.weekday)},
+                               {u"weekday"_s, c.weekday},
+                               {u"weekdayName"_s, germanDates::weekdayShortWithDot(c.weekday)},
+                               {u"dateText"_s, germanDates::dayMonth(date)},
+                               {u"holidayName"_s, c.holidayName.value_or(QString())},
+                               {u"isHoliday"_s, c.isHoliday},
+                               {u"isToday"_s, date == today},
+                               {u"note"_s, c.day ? c.day->note : QString()},
+                               {u"pieces"_s, QVariant::fromValue(static_cast<QObject*>(model))}};
+    }
+    columns_->setRows(columns);
+    QList<QVariantMap> stickers;
+    for (const StickerRow& row : plan_->stickers) {
+        const auto sticker = AppSticker::byKey(row.stickerKey);
+        if (!sticker) continue;  // unknown keys stay stored, but are not drawn
+        stickers << QVariantMap{{u"key"_s, row.id},
+                                {u"asset"_s, u"qrc:/"_s + sticker->asset()},
+                                {u"label"_s, sticker->label()},
+                                {u"fx"_s, row.x},
+                                {u"fy"_s, row.y},
+                                {u"angle"_s, row.rotation},
+                                {u"stickerScale"_s, row.scale},
+                                {u"aspect"_s, sticker->aspect()},
+                                {u"selected"_s, false}};
+    }
+    stickers_->setRows(stickers);
+    emit changed();
+    emit gridChanged();
+}
+
+const WeekEntry* WeekPlanPageModel::entryById(const QString& id) const {
+    if (!plan_) return nullptr;
+    for (const auto& day : plan_->days)
+        for (const auto& e : day.entries)
+            if (e.item.id == id) return &e;
+    return nullptr;
+}
+
+std::optional<QPointF> WeekPlanPageModel::fractionAt(QPointF global) const {
+    const QSizeF size = grid_.gridSize;
+    if (!plan_ || size.width() <= 0 || size.height() <= 0 || !areaItem_ || !stickerLayerItem_ || !areaItem_->window() ||
+        !stickerLayerItem_->window())
+        return std::nullopt;
+    const QPointF inArea = areaItem_->mapFromGlobal(global);
+    if (!QRectF(QPointF(0, 0), areaItem_->size()).contains(inArea) || inArea.y() < clipTop_) return std::nullopt;
+    const QPointF inGrid = stickerLayerItem_->mapFromGlobal(global);
+    if (!QRectF(QPointF(0, 0), size).contains(inGrid)) return std::nullopt;
+    return QPointF(inGrid.x() / size.width(), inGrid.y() / size.height());
+}
+
+QVariant WeekPlanPageModel::fractionAtPoint(double globalX, double globalY) const {
+    const auto f = fractionAt(QPointF(globalX, globalY));
+    return f ? QVariant(*f) : QVariant();
+}
+
+// ---- Commands
+
+void WeekPlanPageModel::notify(const QString& text, int durationMs) {
+    if (auto* m = messenger()) {
+        m->hideCurrent();
+        m->show({text, {}, {}, durationMs});
+    }
+}
+
+void WeekPlanPageModel::guard(QFuture<void> write) {
+    sql::deliver(write, this, [this](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            notify(u"Nicht gespeichert: "_s + errorText(std::current_exception()));
+        }
+    });
+}
+
+void WeekPlanPageModel::next() {
+    if (container_) SelectedWeek::next(*container_);
+}
+void WeekPlanPageModel::previous() {
+    if (container_) SelectedWeek::previous(*container_);
+}
+void WeekPlanPageModel::goToToday() {
+    if (container_) SelectedWeek::goToToday(*container_);
+}
+void WeekPlanPageModel::goToLastPlanned() {
+    if (container_ && !available_.isEmpty()) SelectedWeek::set(*container_, available_.first());
+}
+
+void WeekPlanPageModel::setDecorating(bool on) {
+    if (container_) WeekDecorating::set(*container_, on);
+}
+
+void WeekPlanPageModel::toggleDisplay(int index) {
+    if (!container_ || !settings_ || index < 0 || index >= kDisplayLabels.size()) return;
+    EinstellungenCompanion c;
+    switch (index) {
+    case 0: c.wocheZeigeInhalt = !settings_->wocheZeigeInhalt; break;
+    case 1: c.wocheZeigeHausaufgabe = !settings_->wocheZeigeHausaufgabe; break;
+    case 2: c.wocheZeigeMaterial = !settings_->wocheZeigeMaterial; break;
+    case 3: c.wocheZeigeDifferenzierung = !settings_->wocheZeigeDifferenzierung; break;
+    case 4: c.wocheZeigeSchuelerbeobachtung = !settings_->wocheZeigeSchuelerbeobachtung; break;
+    }
+    guard(container_->read(settingsRepositoryProvider)->updateForDevice(c));
+}
+
+void WeekPlanPageModel::setTheme(const QString& key) {
+    if (container_ && plan_) guard(container_->read(weekPlanRepositoryProvider)->setTheme(plan_->id, key));
+}
+
+void WeekPlanPageModel::deleteWeek() {
+    if (!container_ || !plan_) return;
+    const auto repository = container_->read(weekPlanRepositoryProvider);
+    const QString weekId = plan_->id;
+    const QPointer<SnackBarController> messenger = this->messenger();
+    WeekDecorating::set(*container_, false);
+    sql::deliver(repository->deleteWeek(weekId), this, [this, repository, weekId, messenger](QFuture<DateTime> done) {
+        DateTime stamp;
+        try {
+            stamp = done.result();
+        } catch (...) {
+            notify(u"Nicht gespeichert: "_s + errorText(std::current_exception()));
+            return;
+        }
+        if (!messenger) return;
+        messenger->hideCurrent();
+        // The undo keeps its own stamp and week, so it restores this deletion from any week shown later.
+        messenger->show({u"Wochenplan gelöscht"_s, u"Rückgängig"_s,
+                         [repository, stamp, weekId, messenger] {
+                             auto restored = repository->restoreWeek(stamp, weekId);
+                             auto* context = messenger.data();
+                             if (!context) return;
+                             sql::deliver(restored, context, [messenger](QFuture<WeekPlanRepository::WeekRestore> r) {
+                                 QString text;
+                                 try {
+                                     text = WeekPlanRepository::restoreNotice(r.result()).value_or(QString());
+                                 } catch (...) {
+                                     text = u"Nicht gespeichert: "_s + errorText(std::current_exception());
+                                 }
+                                 if (text.isEmpty() || !messenger) return;
+                                 messenger->hideCurrent();
+                                 messenger->show({text, {}, {}, 4000});
+                             });
+                         },
+                         6000});
+    });
+}
+
+void WeekPlanPageModel::printWeek() {
+    if (!container_) return;
+    const auto week = selected_;
+    sql::deliver(container_->read(weekReportRepositoryProvider)->build(week.week, week.year), this,
+                 [this, week](QFuture<std::optional<WeekReport>> done) {
+                     std::optional<WeekReport> report;
+                     try {
+                         report = done.result();
+                     } catch (...) {
+                         notify(u"Nicht gespeichert: "_s + errorText(std::current_exception()));
+                         return;
+                     }
+                     if (!report || !report->hasContent()) {
+                         notify(u"Diese Woche enthält nichts zum Drucken."_s);
+                         return;
+                     }
+                     // The print dialog is not built yet: its stand-in completes at once.
+                     lastPrintJob_ = u"Wochenplan-KW"_s + QString::number(week.week) + u"-"_s + QString::number(week.year);
+                     emit printed();
+                 });
+}
+
+void WeekPlanPageModel::clearClipboard() {
+    if (container_) WeekClipboard::clear(*container_);
+}
+
+void WeekPlanPageModel::createWeek(bool fromTimetable) {
+    if (!container_ || creating_) return;
+    creating_ = true;
+    emit changed();
+    const auto week = selected_;
+    const auto settingsRepository = container_->read(settingsRepositoryProvider);
+    const auto timetable = container_->read(timetableRepositoryProvider);
+    const auto weeks = container_->read(weekPlanRepositoryProvider);
+    const auto fail = [this](std::exception_ptr e) {
+        creating_ = false;
+        emit changed();
+        notify(u"Nicht gespeichert: "_s + errorText(e));
+    };
+    sql::deliver(settingsRepository->loadOnce(), this, [=, this](QFuture<EinstellungenRow> s) {
+        EinstellungenRow settings;
+        try {
+            settings = s.result();
+        } catch (...) {
+            return fail(std::current_exception());
+        }
+        sql::deliver(timetable->loadSlots(), this, [=, this](QFuture<QList<TimetableSlot>> loaded) {
+            std::optional<WeekType> type;
+            try {
+                type = countedWeekType(mondayOfIsoWeek(week.year, week.week), settings, loaded.result());
+            } catch (...) {
+                return fail(std::current_exception());
+            }
+            sql::deliver(weeks->createWeek({fromTimetable, week.week, type, week.year}), this,
+                         [=, this](QFuture<QString> made) {
+                             try {
+                                 made.waitForFinished();
+                             } catch (...) {
+                                 return fail(std::current_exception());
+                             }
+                             creating_ = false;
+                             emit changed();
+                         });
+        });
+    });
+}
+
+void WeekPlanPageModel::runStep(int number) {
+    if (!container_) return;
+    if (number == 1) {
+        emit classesDialogRequested(schoolYearOf(container_->read(clockProvider)()));
+    } else if (number == 2 || number == 3) {
+        container_->read(routerProvider)->go(appRoutePath(number == 2 ? AppRoute::lessons : AppRoute::timetable));
+    }
+}
+
+void WeekPlanPageModel::setNote(int weekday, const QString& text) {
+    if (!container_ || !plan_) return;
+    guard(container_->read(weekPlanRepositoryProvider)->setNote({plan_->dateOf(weekday), text.trimmed(), weekday, plan_->id}));
+}
+
+void WeekPlanPageModel::setDuty(int weekday, int afterPeriod, const QString& place) {
+    if (container_ && plan_)
+        guard(container_->read(weekPlanRepositoryProvider)->setDuty({afterPeriod, weekday, plan_->id}, place));
+}
+
+void WeekPlanPageModel::clearDuty(int weekday, int afterPeriod) {
+    if (container_ && plan_) guard(container_->read(weekPlanRepositoryProvider)->clearDuty({afterPeriod, weekday, plan_->id}));
+}
+
+bool WeekPlanPageModel::canDrop(const QString& entryId, int weekday, int position) const {
+    if (!plan_ || !settings_) return false;
+    const DropCheck check = checkDrop(*plan_, grid_.periodsPerDay, entryId, weekday, position);
+    return check.write || check.message.isEmpty();
+}
+
+void WeekPlanPageModel::dropEntry(const QString& entryId, int weekday, int position) {
+    if (!container_ || !plan_ || !settings_) return;
+    const DropCheck check = checkDrop(*plan_, grid_.periodsPerDay, entryId, weekday, position);
+    if (!check.message.isEmpty()) notify(check.message);
+    if (!check.write) return;
+    guard(container_->read(weekPlanRepositoryProvider)->moveEntry(entryId, {position, weekday, plan_->id}));
+}
+
+void WeekPlanPageModel::tapEntry(const QString& entryId) {
+    const WeekEntry* e = entryById(entryId);
+    if (!e || !container_) return;
+    const EntryCardFacts f = entryCardFacts(*e, std::nullopt);
+    if (!f.hasContent && !f.special) {
+        emit lessonPickerRequested(entryId, true);
+        return;
+    }
+    container_->read(routerProvider)->push(DetailRoute::lesson(entryId));
+}
+
+QVariantList WeekPlanPageModel::entryMenuItems(const QString& entryId) const {
+    const WeekEntry* e = entryById(entryId);
+    QVariantList out;
+    if (!e) return out;
+    std::optional<DoubleBlock> block;
+    for (const auto& day : plan_->days)
+        if (day.entries.contains(*e))
+            for (const auto& b : dayBlocks(day, grid_.periodsPerDay))
+                if (b.position == e->item.position) block = b.doubleBlock;
+    for (const auto& item : entryMenu(*e, block, clip_, std::nullopt))
+        out << QVariantMap{{u"action"_s, item.action ? entryActionKey(*item.action) : QString()},
+                           {u"divider"_s, !item.action},
+                           {u"label"_s, item.label},
+                           {u"icon"_s, item.icon},
+                           {u"enabled"_s, item.enabled},
+                           {u"checkable"_s, item.checkable},
+                           {u"checked"_s, item.checked},
+                           {u"reason"_s, item.reason}};
+    return out;
+}
+
+void WeekPlanPageModel::runEntryAction(const QString& entryId, const QString& action) {
+    const WeekEntry* e = entryById(entryId);  // only while the entry is still in the shown week
+    if (!e || !container_) return;
+    if (action == entryActionKey(EntryAction::writeOwn)) {
+        container_->read(routerProvider)->push(DetailRoute::lesson(entryId));
+    } else if (action == entryActionKey(EntryAction::toggleDouble)) {
+        guard(container_->read(weekPlanRepositoryProvider)->setDoppelstunde(entryId, !e->item.isDoppelstunde));
+    } else if (action == entryActionKey(EntryAction::assign)) {
+        emit lessonPickerRequested(entryId, false);
+    } else {
+        emit entryActionRequested(entryId, action);
+    }
+}
+
+void WeekPlanPageModel::tapSlot(int weekday, int position) {
+    if (plan_) emit slotTapped(plan_->id, weekday, position);
+}
+void WeekPlanPageModel::pasteIntoSlot(int weekday, int position) {
+    if (plan_ && clip_) emit slotPasteRequested(plan_->id, weekday, position);
+}
+void WeekPlanPageModel::tapPart(int weekday, int position, int stufe, const QString& klasseId, bool isDouble) {
+    if (plan_) emit partTapped(plan_->id, weekday, position, stufe, klasseId, isDouble);
+}
+void WeekPlanPageModel::pasteIntoPart(int weekday, int position, int stufe, const QString& klasseId, bool isDouble) {
+    if (plan_ && clip_) emit partPasteRequested(plan_->id, weekday, position, stufe, klasseId, isDouble);
+}
+
+QString WeekPlanPageModel::pasteLabel() const {
+    return clip_ ? AppLocalizations::of().entryPaste(clip_->description) : QString();
+}
+
+QVariantMap WeekPlanPageModel::sticker(const QString& key) const {
+    const auto s = AppSticker::byKey(key);
+    if (!s) return {};
+    return {{u"asset"_s, u"qrc:/"_s + s->asset()}, {u"label"_s, s->label()}, {u"aspect"_s, s->aspect()}};
+}
+
+void WeekPlanPageModel::setDismissArea(QQuickItem* item) {
+    if (dismissArea_ == item) return;
+    if (dismissArea_) disconnect(dismissArea_, nullptr, this, nullptr);
+    dismissArea_ = item;
+    const auto watch = [this](QQuickWindow* window) {
+        if (filtered_) filtered_->removeEventFilter(this);
+        filtered_ = window;
+        if (window) window->installEventFilter(this);
+    };
+    if (item) {
+        connect(item, &QQuickItem::windowChanged, this, watch);
+        watch(item->window());
+    }
+    emit dismissAreaChanged();
+}
+
+bool WeekPlanPageModel::eventFilter(QObject* watched, QEvent* event) {
+    const auto type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) && dismissArea_ && dismissArea_->isVisible() &&
+        watched == filtered_) {
+        const QPointF scene = static_cast<QSinglePointEvent*>(event)->scenePosition();
+        const QQuickItem* bar = itemNamed(filtered_->contentItem(), u"snackBar"_s);
+        const bool onBar = bar && bar->isVisible() && bar->contains(bar->mapFromScene(scene));
+        if (!onBar && dismissArea_->contains(dismissArea_->mapFromScene(scene))) dismissMessages();
+    }
+    return false;
+}
+
+void WeekPlanPageModel::dismissMessages() {
+    if (auto* m = messenger()) m->hideCurrent();
+}

@@ -1,0 +1,241 @@
+#pragma once
+
+// The week plan page: the selected week as a notebook page. Reads the week's providers, lays out the
+// grid (column width, row heights, blocks, break bars, stickers) in C++ and publishes it as keyed models
+// to the QML, and carries out the page's own writes. Every card action, slot tap and part tap that the
+// pickers and entry commands handle leaves the page as one signal.
+
+#include "data/repositories/setup_progress_repository.h"
+#include "data/repositories/week_plan_repository.h"
+#include "ui/core/snack_bar/snack_bar_controller.h"
+#include "ui/features/week_plan/view_models/entry_card_model.h"
+#include "ui/features/week_plan/view_models/keyed_list_model.h"
+#include "ui/features/week_plan/view_models/week_card_text.h"
+#include "ui/features/week_plan/view_models/week_grid_layout.h"
+#include "ui/features/week_plan/view_models/week_plan_providers.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <vector>
+
+// Whether a dragged card may be dropped on a period, checked against the shown plan.
+struct DropCheck {
+    bool write = false;
+    QString message;  // why a drop was refused; empty when it is simply a no-op
+    friend bool operator==(const DropCheck&, const DropCheck&) = default;
+};
+// moveEntry swaps the whole cells; a swap that leaves a double period over a taken period would hide
+// entries, and an entry no longer live in the shown week would move its former cell mates.
+DropCheck checkDrop(const WeekPlan& plan, int periodsPerDay, const QString& entryId, int weekday, int position);
+
+class WeekPlanPageModel : public QObject, public QQmlParserStatus, public StickerGrid {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // Header
+    Q_PROPERTY(int week READ week NOTIFY changed)
+    Q_PROPERTY(int year READ year NOTIFY changed)
+    Q_PROPERTY(QString monthSpan READ monthSpan NOTIFY changed)
+    Q_PROPERTY(QString weekLine READ weekLine NOTIFY changed)
+    Q_PROPERTY(QString weekLineNarrow READ weekLineNarrow NOTIFY changed)
+    Q_PROPERTY(bool decorating READ decorating NOTIFY changed)
+    Q_PROPERTY(bool settingsLoaded READ settingsLoaded NOTIFY changed)
+    Q_PROPERTY(QVariantList displaySwitches READ displaySwitches NOTIFY changed)
+    Q_PROPERTY(QVariantList themes READ themes CONSTANT)
+    Q_PROPERTY(bool marginShown READ marginShown NOTIFY changed)
+    // Area
+    Q_PROPERTY(Area area READ area NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool hasWeek READ hasWeek NOTIFY changed)
+    Q_PROPERTY(QString weekId READ weekId NOTIFY changed)
+    Q_PROPERTY(QString themeKey READ themeKey NOTIFY changed)
+    // The planner paper of the shown theme: background, ruling, corner motifs, column motif.
+    Q_PROPERTY(QVariantMap paper READ paper NOTIFY changed)
+    Q_PROPERTY(bool hasClip READ hasClip NOTIFY changed)
+    Q_PROPERTY(QString clipText READ clipText NOTIFY changed)
+    // Empty week
+    Q_PROPERTY(QString emptyBanner READ emptyBanner NOTIFY changed)
+    Q_PROPERTY(QString lastPlannedLabel READ lastPlannedLabel NOTIFY changed)
+    Q_PROPERTY(bool guideShown READ guideShown NOTIFY changed)
+    Q_PROPERTY(QVariantList steps READ steps NOTIFY changed)
+    Q_PROPERTY(bool creating READ creating NOTIFY changed)
+    // Grid
+    Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY areaWidthChanged)
+    Q_PROPERTY(double columnWidth READ columnWidth NOTIFY gridChanged)
+    Q_PROPERTY(bool scrollsHorizontally READ scrollsHorizontally NOTIFY gridChanged)
+    Q_PROPERTY(double gridWidth READ gridWidth NOTIFY gridChanged)
+    Q_PROPERTY(double gridHeight READ gridHeight NOTIFY gridChanged)
+    Q_PROPERTY(bool weekHasHolidayLine READ weekHasHolidayLine NOTIFY gridChanged)
+    Q_PROPERTY(QString banner READ banner NOTIFY gridChanged)
+    Q_PROPERTY(WeekCardFonts cardFonts READ cardFonts NOTIFY gridChanged)
+    Q_PROPERTY(KeyedListModel* columns READ columns CONSTANT)
+    Q_PROPERTY(KeyedListModel* stickers READ stickers CONSTANT)
+    // The sticker layer's geometry, set by the view.
+    Q_PROPERTY(QQuickItem* areaItem MEMBER areaItem_)
+    Q_PROPERTY(QQuickItem* stickerLayerItem MEMBER stickerLayerItem_)
+    Q_PROPERTY(double clipTop READ clipTop WRITE setClipTop NOTIFY clipTopChanged)
+    Q_PROPERTY(SnackBarController* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
+    Q_PROPERTY(QString lastPrintJob READ lastPrintJob NOTIFY printed)
+    // A pointer going down anywhere in this item hides the current snack bar (the bar itself excepted).
+    Q_PROPERTY(QQuickItem* dismissArea READ dismissArea WRITE setDismissArea NOTIFY dismissAreaChanged)
+
+public:
+    enum Area { Loading, Grid, Empty, Message };
+    Q_ENUM(Area)
+
+    explicit WeekPlanPageModel(QObject* parent = nullptr);
+    ~WeekPlanPageModel() override;
+    void classBegin() override;
+    void componentComplete() override {}
+    void attach(state::ProviderContainer& container);
+
+    int week() const { return selected_.week; }
+    int year() const { return selected_.year; }
+    QString monthSpan() const;
+    QString weekLine() const { return weekLineOf(false); }
+    QString weekLineNarrow() const { return weekLineOf(true); }
+    bool decorating() const { return decorating_; }
+    bool settingsLoaded() const { return settings_.has_value(); }
+    QVariantList displaySwitches() const;
+    QVariantList themes() const;
+    bool marginShown() const { return marginShown_; }
+
+    Area area() const;
+    QString message() const;
+    bool hasWeek() const { return plan_.has_value(); }
+    QString weekId() const { return plan_ ? plan_->id : QString(); }
+    QString themeKey() const;
+    QVariantMap paper() const;
+    bool hasClip() const { return clip_.has_value(); }
+    QString clipText() const;
+
+    QString emptyBanner() const { return emptyBanner_.value_or(QString()); }
+    QString lastPlannedLabel() const;
+    bool guideShown() const { return progress_ && !progress_->timetableSlots; }
+    QVariantList steps() const;
+    bool creating() const { return creating_; }
+
+    double areaWidth() const { return areaWidth_; }
+    void setAreaWidth(double width);
+    bool scrollsHorizontally() const { return grid_.scrollsHorizontally; }
+    double gridWidth() const { return grid_.gridSize.width(); }
+    double gridHeight() const { return grid_.gridSize.height(); }
+    bool weekHasHolidayLine() const { return grid_.weekHasHolidayLine; }
+    QString banner() const { return grid_.banner.value_or(QString()); }
+    WeekCardFonts cardFonts() const { return fonts_; }
+    KeyedListModel* columns() const { return columns_; }
+    KeyedListModel* stickers() const { return stickers_; }
+    double clipTop() const { return clipTop_; }
+    void setClipTop(double top);
+    SnackBarController* messenger() const;
+    void setMessenger(SnackBarController* messenger);
+    QString lastPrintJob() const { return lastPrintJob_; }
+    QQuickItem* dismissArea() const { return dismissArea_; }
+    void setDismissArea(QQuickItem* item);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // StickerGrid
+    std::optional<QPointF> fractionAt(QPointF globalPosition) const override;
+    double columnWidth() const override { return grid_.columnWidth; }
+    Q_INVOKABLE QVariant fractionAtPoint(double globalX, double globalY) const;
+
+    // Paging
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+    Q_INVOKABLE void goToToday();
+    Q_INVOKABLE void goToLastPlanned();
+    // Actions
+    Q_INVOKABLE void setDecorating(bool on);
+    Q_INVOKABLE void toggleDisplay(int index);
+    Q_INVOKABLE void setTheme(const QString& key);
+    Q_INVOKABLE void deleteWeek();  // after the teacher confirmed
+    Q_INVOKABLE void printWeek();
+    Q_INVOKABLE void clearClipboard();
+    // Empty week
+    Q_INVOKABLE void createWeek(bool fromTimetable);
+    Q_INVOKABLE void runStep(int number);
+    // Grid
+    Q_INVOKABLE void setNote(int weekday, const QString& text);
+    Q_INVOKABLE void setDuty(int weekday, int afterPeriod, const QString& place);
+    Q_INVOKABLE void clearDuty(int weekday, int afterPeriod);
+    Q_INVOKABLE bool canDrop(const QString& entryId, int weekday, int position) const;
+    Q_INVOKABLE void dropEntry(const QString& entryId, int weekday, int position);
+    Q_INVOKABLE void tapEntry(const QString& entryId);
+    Q_INVOKABLE QVariantList entryMenuItems(const QString& entryId) const;
+    Q_INVOKABLE void runEntryAction(const QString& entryId, const QString& action);
+    Q_INVOKABLE void tapSlot(int weekday, int position);
+    Q_INVOKABLE void pasteIntoSlot(int weekday, int position);
+    Q_INVOKABLE void tapPart(int weekday, int position, int stufe, const QString& klasseId, bool isDouble);
+    Q_INVOKABLE void pasteIntoPart(int weekday, int position, int stufe, const QString& klasseId, bool isDouble);
+    Q_INVOKABLE QString pasteLabel() const;
+    // asset, label and aspect of a built-in sticker; empty for an unknown key.
+    Q_INVOKABLE QVariantMap sticker(const QString& key) const;
+    // Dismisses the snack bar from the page's pointer-down filter.
+    Q_INVOKABLE void dismissMessages();
+
+    // The texts the header shows for a week.
+    static QString monthSpanOf(const DateTime& monday);
+    static QString weekLineOf(int week, const DateTime& monday, bool narrow);
+
+signals:
+    void changed();
+    void gridChanged();
+    void areaWidthChanged();
+    void clipTopChanged();
+    void messengerChanged();
+    void printed();
+    void dismissAreaChanged();
+    // For the pickers and entry commands: one signal per kind of tap.
+    void entryActionRequested(const QString& entryId, const QString& action);
+    void lessonPickerRequested(const QString& entryId, bool withActions);
+    void slotTapped(const QString& weekPlanId, int weekday, int position);
+    void slotPasteRequested(const QString& weekPlanId, int weekday, int position);
+    void partTapped(const QString& weekPlanId, int weekday, int position, int stufe, const QString& klasseId, bool isDouble);
+    void partPasteRequested(const QString& weekPlanId, int weekday, int position, int stufe, const QString& klasseId,
+                            bool isDouble);
+    void classesDialogRequested(const QString& schoolYear);
+
+private:
+    QString weekLineOf(bool narrow) const;
+    void rebuildGrid();
+    QVariantMap cardRow(const WeekEntry& entry, const std::optional<DoubleBlock>& block) const;
+    const WeekEntry* entryById(const QString& id) const;
+    void notify(const QString& text, int durationMs = 4000);
+    void guard(QFuture<void> write);
+    QString placementLabel(const LessonPlacement& placement) const;
+
+    state::ProviderContainer* container_ = nullptr;
+    std::vector<state::Subscription> subscriptions_;
+    SelectedWeekState selected_{};
+    AsyncValue<std::optional<WeekPlan>> planValue_ = AsyncValue<std::optional<WeekPlan>>::loading();
+    std::optional<WeekPlan> plan_;
+    AsyncValue<EinstellungenRow> settingsValue_ = AsyncValue<EinstellungenRow>::loading();
+    std::optional<EinstellungenRow> settings_;
+    std::optional<SetupProgress> progress_;
+    QList<IsoWeek> available_;
+    std::optional<QString> emptyBanner_;
+    std::optional<WeekClip> clip_;
+    bool decorating_ = false;
+    bool marginShown_ = false;
+    bool creating_ = false;
+    double areaWidth_ = 0;
+    double clipTop_ = 0;
+    GridPlan grid_;
+    WeekCardFonts fonts_;
+    KeyedListModel* columns_;
+    KeyedListModel* stickers_;
+    QHash<int, KeyedListModel*> pieces_;  // weekday -> the column's blocks and break bars
+    QPointer<QQuickItem> areaItem_;
+    QPointer<QQuickItem> stickerLayerItem_;
+    QPointer<SnackBarController> messenger_;
+    QPointer<QQuickItem> dismissArea_;
+    QPointer<QQuickWindow> filtered_;
+    QString lastPrintJob_;
+};

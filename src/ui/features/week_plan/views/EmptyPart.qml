@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Mirvo
+
+// The free lane of one grade level in a period of a combined class.
+Rectangle {
+    id: part
+    required property WeekPlanPageModel page
+    required property int weekday
+    required property int position
+    required property bool isDouble
+    required property var lane
+    required property color tint
+
+    objectName: "emptyPart:" + weekday + ":" + position + ":" + lane.stufe
+    color: tint
+    border.width: 1
+    border.color: Qt.alpha(AppTheme.colors.outlineVariant, 0.6)
+
+    Text {
+        x: 8
+        y: 6
+        width: parent.width - 16
+        text: part.lane.label
+        elide: Text.ElideRight
+        font: part.page.cardFonts.slotLabel
+        color: Qt.alpha(AppTheme.colors.outline, 0.55)
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        cursorShape: Qt.PointingHandCursor
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton) {
+                if (part.page.hasClip) pasteMenu.popup()
+            } else {
+                part.page.tapPart(part.weekday, part.position, part.lane.stufe, part.lane.klasseId, part.isDouble)
+            }
+        }
+    }
+    AppToolTip {
+        visible: area.containsMouse
+        delay: 600
+        text: part.lane.tooltip
+    }
+    Menu {
+        id: pasteMenu
+        MenuItem {
+            text: part.page.pasteLabel()
+            onTriggered: part.page.pasteIntoPart(part.weekday, part.position, part.lane.stufe, part.lane.klasseId, part.isDouble)
+        }
+    }
+}

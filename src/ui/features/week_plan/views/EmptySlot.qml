@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Mirvo
+
+// A period without entries: a tap places a subject, a right click pastes the copied entry.
+Rectangle {
+    id: slot
+    required property WeekPlanPageModel page
+    required property int weekday
+    required property int position
+    required property color tint
+
+    objectName: "emptySlot:" + weekday + ":" + position
+    color: tint
+    border.width: 1
+    border.color: Qt.alpha(AppTheme.colors.outlineVariant, 0.3)
+
+    Text {
+        x: 8
+        y: 6
+        text: slot.position + 1
+        font: slot.page.cardFonts.slotLabel
+        color: Qt.alpha(AppTheme.colors.outline, 0.55)
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        cursorShape: Qt.PointingHandCursor
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton) {
+                if (slot.page.hasClip) pasteMenu.popup()
+            } else {
+                slot.page.tapSlot(slot.weekday, slot.position)
+            }
+        }
+    }
+    AppToolTip {
+        visible: area.containsMouse
+        delay: 600
+        text: "Stunde eintragen"
+    }
+    Menu {
+        id: pasteMenu
+        objectName: "slotPasteMenu"
+        MenuItem {
+            text: slot.page.pasteLabel()
+            onTriggered: slot.page.pasteIntoSlot(slot.weekday, slot.position)
+        }
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import Mirvo
+
+// The page of the week's planner theme: its background stretched over the page, the squared ruling
+// and the corner motifs. Takes no input.
+Item {
+    id: paper
+    required property var look   // WeekPlanPageModel.paper
+    objectName: "plannerPaper"
+
+    Image {
+        anchors.fill: parent
+        source: paper.look.background
+        sourceSize: Qt.size(paper.width, paper.height)
+        fillMode: Image.Stretch
+        asynchronous: true
+    }
+    RulingPainter {
+        anchors.fill: parent
+        visible: paper.look.hasRuling
+        step: paper.look.rulingStep
+        colour: paper.look.rulingColour
+    }
+    Repeater {
+        model: paper.look.motifs
+        delegate: Image {
+            required property var modelData
+            source: modelData.source
+            readonly property real fit: Math.min(1, paper.width / Math.max(implicitWidth, 1), paper.height / Math.max(implicitHeight, 1))
+            width: implicitWidth * fit
+            height: implicitHeight * fit
+            x: (paper.width - width) * (modelData.ax + 1) / 2
+            y: (paper.height - height) * (modelData.ay + 1) / 2
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import Mirvo
+
+// The drop target around a period block: highlighted while a card that may land here hovers over it;
+// a drop moves the entry here (swapping the two periods).
+DropArea {
+    id: target
+    required property WeekPlanPageModel page
+    required property int weekday
+    required property int position
+    property real radius: 14
+
+    objectName: "slotTarget:" + weekday + ":" + position
+    keys: ["mirvo/week-entry"]
+    readonly property bool accepting: containsDrag && drag.source
+                                      && page.canDrop(drag.source.entryId, weekday, position)
+
+    onDropped: drop => {
+        if (drop.source) page.dropEntry(drop.source.entryId, weekday, position)
+        drop.accept()
+    }
+
+    Rectangle {
+        objectName: "slotHighlight"
+        z: 10
+        anchors.fill: parent
+        visible: target.accepting
+        radius: target.radius
+        color: Qt.alpha(AppTheme.colors.primary, 0.12)
+        border.width: 2
+        border.color: AppTheme.colors.primary
+    }
+}

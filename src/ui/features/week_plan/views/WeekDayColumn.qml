@@ -1,0 +1,153 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Mirvo
+
+// One day of the week grid: the day header, then the period blocks and break bars as laid out by the
+// page model (every row has the same height on every day of the week).
+Item {
+    id: column
+    required property WeekPlanPageModel page
+    required property int weekday
+    required property string weekdayName
+    required property string dateText
+    required property string holidayName
+    required property bool isHoliday
+    required property bool isToday
+    required property string note
+    required property KeyedListModel pieces
+
+    objectName: "weekDay:" + weekday
+    width: page.columnWidth
+    height: page.gridHeight
+
+    readonly property color lessonPaper: AppTheme.planner.lessonPaper(weekday, isHoliday)
+    readonly property color slotTint: AppTheme.planner.slotTint(weekday, isHoliday, 0.7)
+    readonly property real slotRadius: page.paper.squareCorners ? 0 : 14
+
+    DayHeader {
+        id: dayHeader
+        x: 8
+        y: 4
+        width: column.width - 16
+        page: column.page
+        weekday: column.weekday
+        weekdayName: column.weekdayName
+        dateText: column.dateText
+        holidayName: column.holidayName
+        isHoliday: column.isHoliday
+        isToday: column.isToday
+        note: column.note
+    }
+
+    Repeater {
+        model: column.pieces
+        delegate: Item {
+            id: piece
+            required property string kind
+            required property real pieceTop
+            required property real extent
+            required property int position
+            required property bool isDouble
+            required property var innerBreaks
+            required property var lanes
+            required property int afterPeriod
+            required property string place
+            required property bool hasDuty
+
+            x: 8
+            y: dayHeader.y + dayHeader.height + 8 + pieceTop
+            width: column.width - 16
+            height: extent
+
+            Loader {
+                width: piece.width
+                height: piece.height
+                sourceComponent: piece.kind === "bar" ? barComponent : blockComponent
+            }
+
+            Component {
+                id: barComponent
+                WeekBreakBar {
+                    page: column.page
+                    weekday: column.weekday
+                    afterPeriod: piece.afterPeriod
+                    place: piece.place
+                    hasDuty: piece.hasDuty
+                    inner: false
+                }
+            }
+
+            Component {
+                id: blockComponent
+                SlotTarget {
+                    id: target
+                    page: column.page
+                    weekday: column.weekday
+                    position: piece.position
+                    radius: column.slotRadius
+
+                    Row {
+                        anchors.fill: parent
+                        spacing: 4
+                        visible: piece.lanes.length > 0
+                        Repeater {
+                            model: piece.lanes
+                            delegate: Loader {
+                                id: laneLoader
+                                required property var modelData
+                                width: (target.width - (piece.lanes.length - 1) * 4) / Math.max(piece.lanes.length, 1)
+                                height: target.height
+                                sourceComponent: modelData.kind === "card" ? cardComponent : partComponent
+                                Component {
+                                    id: cardComponent
+                                    EntryCard {
+                                        page: column.page
+                                        entry: laneLoader.modelData
+                                        paper: laneLoader.modelData.plainPaper ? AppTheme.planner.card : column.lessonPaper
+                                    }
+                                }
+                                Component {
+                                    id: partComponent
+                                    EmptyPart {
+                                        page: column.page
+                                        weekday: column.weekday
+                                        position: piece.position
+                                        isDouble: piece.isDouble
+                                        lane: laneLoader.modelData
+                                        tint: column.slotTint
+                                        radius: column.slotRadius
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    EmptySlot {
+                        anchors.fill: parent
+                        visible: piece.lanes.length === 0
+                        page: column.page
+                        weekday: column.weekday
+                        position: piece.position
+                        tint: column.slotTint
+                        radius: column.slotRadius
+                    }
+                    Repeater {
+                        model: piece.innerBreaks
+                        delegate: WeekBreakBar {
+                            required property real modelData
+                            y: modelData
+                            width: target.width
+                            height: 20
+                            page: column.page
+                            weekday: column.weekday
+                            afterPeriod: piece.afterPeriod
+                            place: piece.place
+                            hasDuty: piece.hasDuty
+                            inner: true
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

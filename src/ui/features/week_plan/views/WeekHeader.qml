@@ -1,0 +1,322 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Mirvo
+
+// The top of the week area: month and week label, paging, and the week's actions. Wide it is a
+// centred toolbar; below 600 inside its padding the actions and paging wrap under the heading.
+Item {
+    id: header
+    required property WeekPlanPageModel model
+    signal deleteAsked()
+
+    readonly property bool narrow: width - 32 < 600
+    implicitHeight: (narrow ? narrowColumn.implicitHeight : toolbar.implicitHeight) + 20
+
+    component HeaderIconButton: ToolButton {
+        id: btn
+        property string icon_
+        property string tip
+        objectName: ""
+        implicitWidth: 40
+        implicitHeight: 40
+        contentItem: MaterialIcon {
+            text: btn.icon_
+            size: 22
+            color: btn.enabled ? AppTheme.planner.ink : AppTheme.planner.faintInk
+        }
+        Accessible.name: tip
+        AppToolTip {
+            visible: btn.hovered && btn.tip !== ""
+            text: btn.tip
+        }
+    }
+    component TonalPageButton: RoundButton {
+        id: page
+        property string icon_
+        property string tip
+        implicitWidth: 40
+        implicitHeight: 40
+        flat: true
+        background: Rectangle {
+            radius: 20
+            color: page.hovered ? Qt.darker(AppTheme.colors.secondaryContainer, 1.05) : AppTheme.colors.secondaryContainer
+        }
+        contentItem: MaterialIcon {
+            text: page.icon_
+            size: 22
+            color: AppTheme.colors.onSecondaryContainer
+        }
+        Accessible.name: tip
+        AppToolTip {
+            visible: page.hovered
+            text: page.tip
+        }
+    }
+
+    Component {
+        id: heading
+        Item {
+            implicitWidth: Math.max(monthText.implicitWidth, lineText.implicitWidth)
+            implicitHeight: monthText.height + lineText.height
+            Text {
+                id: monthText
+                objectName: "weekMonthSpan"
+                width: parent.width
+                text: header.model.monthSpan
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font: AppTheme.planner.display(Qt.font({ pixelSize: 28 }))
+                color: AppTheme.planner.ink
+            }
+            Text {
+                id: lineText
+                objectName: "weekLine"
+                y: monthText.height
+                width: parent.width
+                text: header.narrow ? header.model.weekLineNarrow : header.model.weekLine
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
+                color: AppTheme.planner.mutedInk
+            }
+        }
+    }
+
+    Component {
+        id: paging
+        Row {
+            spacing: 4
+            HeaderIconButton {
+                objectName: "weekToday"
+                visible: header.narrow
+                icon_: "today"
+                tip: "Heute"
+                onClicked: header.model.goToToday()
+            }
+            TonalPageButton {
+                objectName: "weekPrevious"
+                icon_: "chevron_left"
+                tip: "Vorherige Woche"
+                onClicked: header.model.previous()
+            }
+            Button {
+                objectName: "weekTodayText"
+                visible: !header.narrow
+                flat: true
+                text: "Heute"
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: header.model.goToToday()
+            }
+            TonalPageButton {
+                objectName: "weekNext"
+                icon_: "chevron_right"
+                tip: "Nächste Woche"
+                onClicked: header.model.next()
+            }
+        }
+    }
+
+    Component {
+        id: actions
+        Row {
+            spacing: 0
+            // Decorate mode
+            ToolButton {
+                id: themeButton
+                objectName: "weekThemeButton"
+                visible: header.model.decorating && header.model.hasWeek
+                implicitWidth: 40
+                contentItem: MaterialIcon {
+                    text: "palette"
+                    size: 22
+                    color: AppTheme.planner.ink
+                }
+                AppToolTip {
+                    visible: themeButton.hovered
+                    text: "Gestaltung dieser Woche"
+                }
+                onClicked: themeMenu.opened ? themeMenu.close() : themeMenu.open()
+                Menu {
+                    id: themeMenu
+                    objectName: "weekThemeMenu"
+                    y: themeButton.height
+                    Repeater {
+                        model: header.model.themes
+                        delegate: MenuItem {
+                            id: themeItem
+                            required property var modelData
+                            objectName: "weekTheme:" + modelData.key
+                            highlighted: modelData.key === header.model.themeKey
+                            contentItem: Row {
+                                spacing: 10
+                                Rectangle {
+                                    width: 16
+                                    height: 16
+                                    radius: 4
+                                    color: themeItem.modelData.swatch
+                                    border.width: 1
+                                    border.color: themeItem.modelData.outline
+                                    anchors.verticalCenter: parent.verticalCenter
+                                }
+                                Text {
+                                    text: themeItem.modelData.name
+                                    color: AppTheme.colors.onSurface
+                                    font.family: "Noto Sans"
+                                    font.pixelSize: 14
+                                    anchors.verticalCenter: parent.verticalCenter
+                                }
+                            }
+                            onTriggered: header.model.setTheme(modelData.key)
+                        }
+                    }
+                }
+            }
+            HeaderIconButton {
+                objectName: "weekAddSticker"
+                visible: header.model.decorating
+                enabled: header.model.hasWeek
+                icon_: "add_reaction"
+                tip: "Sticker hinzufügen"
+                // The sticker picker comes with the stickers' own screen pieces.
+            }
+            Item {
+                visible: header.model.decorating && !header.narrow
+                width: 4
+                height: 1
+            }
+            Button {
+                objectName: "weekDone"
+                visible: header.model.decorating && !header.narrow
+                highlighted: true
+                text: "Fertig"
+                onClicked: header.model.setDecorating(false)
+            }
+            HeaderIconButton {
+                objectName: "weekDoneIcon"
+                visible: header.model.decorating && header.narrow
+                icon_: "check"
+                tip: "Fertig"
+                onClicked: header.model.setDecorating(false)
+            }
+            // Planning mode
+            Button {
+                objectName: "weekDecorate"
+                visible: !header.model.decorating && !header.narrow
+                enabled: header.model.hasWeek
+                flat: true
+                text: "Gestalten"
+                icon.source: ""
+                onClicked: header.model.setDecorating(true)
+            }
+            HeaderIconButton {
+                objectName: "weekDecorateIcon"
+                visible: !header.model.decorating && header.narrow
+                enabled: header.model.hasWeek
+                icon_: "brush"
+                tip: "Gestalten"
+                onClicked: header.model.setDecorating(true)
+            }
+            HeaderIconButton {
+                id: showButton
+                objectName: "weekShow"
+                visible: !header.model.decorating && !header.narrow && header.model.settingsLoaded
+                icon_: "visibility"
+                tip: "Anzeigen"
+                onClicked: displayMenu.visible ? displayMenu.close() : displayMenu.open()
+                DisplayMenu {
+                    id: displayMenu
+                    objectName: "weekShowMenu"
+                    y: showButton.height
+                    model: header.model
+                }
+            }
+            HeaderIconButton {
+                objectName: "weekPrint"
+                visible: !header.model.decorating
+                icon_: "print"
+                tip: "Wochenplan drucken"
+                onClicked: header.model.printWeek()
+            }
+            HeaderIconButton {
+                id: moreButton
+                objectName: "weekMore"
+                visible: !header.model.decorating && header.model.hasWeek
+                icon_: "more_vert"
+                tip: "Mehr"
+                onClicked: moreMenu.visible ? moreMenu.close() : moreMenu.open()
+                Menu {
+                    id: moreMenu
+                    objectName: "weekMoreMenu"
+                    y: moreButton.height
+                    DisplayMenu {
+                        id: moreDisplay
+                        title: "Anzeigen"
+                        model: header.model
+                    }
+                    MenuItem {
+                        objectName: "weekDelete"
+                        text: "Wochenplan löschen"
+                        onTriggered: header.deleteAsked()
+                    }
+                    Component.onCompleted: if (!header.narrow || !header.model.settingsLoaded) moreMenu.removeMenu(moreDisplay)
+                }
+            }
+        }
+    }
+
+    CentredToolbar {
+        id: toolbar
+        objectName: "weekToolbar"
+        visible: !header.narrow
+        x: 16
+        y: 12
+        width: header.width - 32
+        gap: 16
+        leading: headingLoader
+        middle: pagingLoader
+        trailing: actionsLoader
+        Loader {
+            id: headingLoader
+            active: !header.narrow
+            sourceComponent: heading
+        }
+        Loader {
+            id: pagingLoader
+            active: !header.narrow
+            sourceComponent: paging
+        }
+        Loader {
+            id: actionsLoader
+            active: !header.narrow
+            sourceComponent: actions
+        }
+    }
+
+    Column {
+        id: narrowColumn
+        visible: header.narrow
+        x: 16
+        y: 12
+        width: header.width - 32
+        spacing: 8
+        Loader {
+            width: parent.width
+            active: header.narrow
+            sourceComponent: heading
+        }
+        Flow {
+            width: parent.width
+            layoutDirection: Qt.RightToLeft
+            spacing: 4
+            Loader {
+                active: header.narrow
+                sourceComponent: paging
+            }
+            Loader {
+                active: header.narrow
+                sourceComponent: actions
+            }
+        }
+    }
+}

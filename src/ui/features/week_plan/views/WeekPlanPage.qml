@@ -1,0 +1,245 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Mirvo
+
+// The route "/wochenplan": the selected week as one notebook page under its header, with the grid of
+// day columns (or the empty week), the sticker layer above the grid and the clipboard strip below.
+Item {
+    id: page
+    objectName: "weekPlanPage"
+
+    readonly property WeekPlanPageModel model: pageModel
+    WeekPlanPageModel {
+        id: pageModel
+        dismissArea: body
+        areaWidth: weekArea.width
+    }
+
+    // The week's planner theme; without a week the built-in classic look of the app's mode.
+    readonly property bool appDark: page.parent ? page.parent.Material.theme === Material.Dark : false
+    AppTheme.data: AppTheme.forPlanner(pageModel.hasWeek ? pageModel.themeKey : (appDark ? "classic-dark" : "classic"))
+    Material.theme: AppTheme.data.dark ? Material.Dark : Material.Light
+    Material.primary: AppTheme.colors.primary
+    Material.accent: AppTheme.colors.primary
+
+    PlannerPaper {
+        anchors.fill: parent
+        look: pageModel.paper
+    }
+
+    Item {
+        id: body
+        anchors.fill: parent
+
+        Item {
+            id: weekArea
+            objectName: "weekArea"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: strip.top
+
+            WeekHeader {
+                id: header
+                objectName: "weekHeader"
+                width: parent.width
+                model: pageModel
+                onDeleteAsked: deleteDialog.open()
+            }
+
+            Item {
+                id: content
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: header.bottom
+                anchors.bottom: parent.bottom
+
+                BusyIndicator {
+                    objectName: "weekLoading"
+                    anchors.centerIn: parent
+                    visible: pageModel.area === WeekPlanPageModel.Loading
+                    running: visible
+                }
+                Text {
+                    objectName: "weekMessage"
+                    anchors.centerIn: parent
+                    width: parent.width - 48
+                    visible: pageModel.area === WeekPlanPageModel.Message
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: pageModel.message
+                    font.family: "Noto Sans"
+                    font.pixelSize: 14
+                    color: AppTheme.planner.ink
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: pageModel.area === WeekPlanPageModel.Empty
+                    sourceComponent: EmptyWeek {
+                        model: pageModel
+                    }
+                }
+                Flickable {
+                    id: grid
+                    objectName: "weekGrid"
+                    anchors.fill: parent
+                    visible: pageModel.area === WeekPlanPageModel.Grid
+                    clip: true
+                    contentWidth: pageModel.gridWidth + 16
+                    contentHeight: Math.max(gridColumn.y + gridColumn.height + 16, height + 1)
+                    flickableDirection: pageModel.scrollsHorizontally ? Flickable.HorizontalAndVerticalFlick : Flickable.VerticalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.horizontal: ScrollBar {
+                        policy: pageModel.scrollsHorizontally ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+                    }
+                    onContentYChanged: pageModel.clipTop = Math.max(0, Math.min(contentY, header.height))
+
+                    Column {
+                        id: gridColumn
+                        x: 8
+                        y: 8
+                        width: pageModel.gridWidth
+                        spacing: 8
+                        HolidayBanner {
+                            visible: pageModel.banner !== ""
+                            width: parent.width
+                            name: pageModel.banner
+                        }
+                        Item {
+                            id: gridItem
+                            objectName: "weekGridColumns"
+                            width: pageModel.gridWidth
+                            height: pageModel.gridHeight
+                            TapHandler {
+                                enabled: pageModel.decorating
+                            }
+                            Row {
+                                enabled: !pageModel.decorating
+                                Repeater {
+                                    model: pageModel.columns
+                                    delegate: Item {
+                                        id: columnBox
+                                        required property int weekday
+                                        required property string weekdayName
+                                        required property string dateText
+                                        required property string holidayName
+                                        required property bool isHoliday
+                                        required property bool isToday
+                                        required property string note
+                                        required property KeyedListModel pieces
+                                        width: pageModel.columnWidth
+                                        height: pageModel.gridHeight
+                                        ColumnMotif {
+                                            x: 4
+                                            width: parent.width - 8
+                                            height: parent.height
+                                            visible: pageModel.paper.columnMotif
+                                            themeKey: pageModel.themeKey
+                                            weekday: columnBox.weekday
+                                            cornerRadius: pageModel.paper.squareCorners ? 0 : 18
+                                        }
+                                        WeekDayColumn {
+                                            page: pageModel
+                                            weekday: columnBox.weekday
+                                            weekdayName: columnBox.weekdayName
+                                            dateText: columnBox.dateText
+                                            holidayName: columnBox.holidayName
+                                            isHoliday: columnBox.isHoliday
+                                            isToday: columnBox.isToday
+                                            note: columnBox.note
+                                            pieces: columnBox.pieces
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The stickers float over the whole week area and follow the grid by a translation; they
+            // are cut off above min(scroll, header height), so they never cover the header once the
+            // grid has scrolled by its height.
+            Item {
+                id: stickerClip
+                objectName: "stickerClip"
+                visible: pageModel.area === WeekPlanPageModel.Grid
+                x: 0
+                y: pageModel.clipTop
+                width: weekArea.width
+                height: weekArea.height - pageModel.clipTop
+                clip: true
+                Item {
+                    id: stickerLayer
+                    objectName: "stickerLayer"
+                    enabled: pageModel.decorating
+                    x: content.x + gridColumn.x + gridItem.x - grid.contentX
+                    y: content.y + gridColumn.y + gridItem.y - grid.contentY - pageModel.clipTop
+                    width: pageModel.gridWidth
+                    height: pageModel.gridHeight
+                    Component.onCompleted: pageModel.stickerLayerItem = stickerLayer
+                    Repeater {
+                        model: pageModel.stickers
+                        delegate: StickerView {
+                            required property string key
+                            required property real fx
+                            required property real fy
+                            required property real stickerScale
+                            objectName: "sticker:" + key
+                            baseWidth: pageModel.columnWidth * 28 / 190
+                            scale_: stickerScale
+                            x: fx * stickerLayer.width - width / 2
+                            y: fy * stickerLayer.height - height / 2
+                        }
+                    }
+                }
+            }
+            Component.onCompleted: pageModel.areaItem = weekArea
+        }
+
+        ClipboardStrip {
+            id: strip
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            model: pageModel
+        }
+    }
+
+    Dialog {
+        id: deleteDialog
+        objectName: "deleteWeekDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        width: Math.min(440, page.width - 32)
+        title: L10n.weekDeleteTitle(pageModel.week)
+        Text {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: "Alle Einträge, Notizen, das Material und die Sticker dieser Woche werden gelöscht. Vorbereitete Stunden und der Stundenplan bleiben erhalten."
+            font.family: "Noto Sans"
+            font.pixelSize: 14
+            color: AppTheme.colors.onSurfaceVariant
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "deleteWeekCancel"
+                text: "Abbrechen"
+                flat: true
+                onClicked: deleteDialog.close()
+            }
+            Button {
+                objectName: "deleteWeekConfirm"
+                text: "Löschen"
+                highlighted: true
+                onClicked: {
+                    deleteDialog.close()
+                    pageModel.deleteWeek()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,287 @@
+#include "domain/iso_week.h"
+#include "ui/features/week_plan/view_models/centred_toolbar.h"
+#include "ui/features/week_plan/view_models/entry_card_model.h"
+#include "ui/features/week_plan/view_models/planner_paper.h"
+#include "ui/features/week_plan/view_models/week_grid_layout.h"
+#include "ui/features/week_plan/view_models/week_plan_page_model.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+WeekEntry entryAt(const QString& id, int position, bool isDouble = false) {
+    WeekEntry e;
+    e.item.id = id;
+    e.item.position = position;
+    e.item.isDoppelstunde = isDouble;
+    e.item.title = u"Mathe"_s;
+    return e;
+}
+
+WeekDay dayOf(int weekday, QList<WeekEntry> entries) {
+    WeekDay d;
+    d.weekday = weekday;
+    d.entries = std::move(entries);
+    return d;
+}
+
+// A measure that asks for as many pixels as the entry's content has characters.
+const CardHeight byContent = [](const WeekEntry& e, const WeekCardFields&, double) {
+    return double(e.item.eigenerInhaltText.size());
+};
+
+}  // namespace
+
+TEST(CentredToolbarArrange, TheExamples) {
+    const auto part = [](double w, double h = 40) -> MeasurePart {
+        return [w, h](double) { return QSizeF(w, h); };
+    };
+    struct Case {
+        double W;
+        MeasurePart leading, middle, trailing;
+        double middleX, leadingMax, middleMax;
+    };
+    const Case cases[] = {
+        {800, part(500), part(300), part(200), 250, 234, 584},  // centred
+        {600, part(500), part(300), part(250), 34, 18, 334},    // pushed left by the trailing part
+        {800, part(500), part(300), std::nullopt, 250, 234, 784},  // no trailing part: centred, gap still left out
+        {600, part(500), part(400), part(250), 0, 0, 334},      // too wide: starts at 0, leading gets nothing
+    };
+    for (const auto& c : cases) {
+        const auto a = CentredToolbar::arrange(c.W, 1000, 16, c.leading, c.middle, c.trailing);
+        EXPECT_DOUBLE_EQ(a.middleX, c.middleX) << c.W;
+        EXPECT_DOUBLE_EQ(a.leadingMaxWidth, c.leadingMax) << c.W;
+        EXPECT_DOUBLE_EQ(a.middleMaxWidth, c.middleMax) << c.W;
+    }
+    // Parts of different heights: the toolbar is as high as the tallest.
+    const auto a = CentredToolbar::arrange(800, 1000, 16, part(100, 20), part(100, 56), part(100, 30));
+    EXPECT_DOUBLE_EQ(a.size.height(), 56);
+}
+
+TEST(WeekGridHeights, SixPeriodsWithBreaksAfterTwoAndFour) {
+    const QList<int> breaks{2, 4};
+    const auto heights = periodHeightsFor(breaks, {std::nullopt}, {}, 6, 190, 70, byContent);
+    EXPECT_EQ(heights, QList<double>(6, 70));
+    EXPECT_DOUBLE_EQ(expectedHeight(2, false, heights, 6), 6 * 70 + 36 + 52 + 120);
+    EXPECT_DOUBLE_EQ(expectedHeight(2, true, heights, 6), 6 * 70 + 36 + 52 + 120 + 14);
+
+    // The column: block, block, bar, block, block, bar, block, block.
+    const auto pieces = columnPieces(std::nullopt, 6, breaks, {{2, u"Pausenhof"_s}}, 70, heights);
+    ASSERT_EQ(pieces.size(), 8);
+    EXPECT_EQ(pieces[2].kind, ColumnPiece::breakBar);
+    EXPECT_EQ(pieces[2].afterPeriod, 2);
+    EXPECT_EQ(pieces[2].place, u"Pausenhof"_s);
+    EXPECT_DOUBLE_EQ(pieces[2].y, 2 * 76);
+    EXPECT_DOUBLE_EQ(pieces[3].y, 2 * 76 + 26);
+    EXPECT_EQ(pieces[5].afterPeriod, 4);
+    EXPECT_FALSE(pieces[5].place.has_value());
+}
+
+TEST(WeekGridHeights, ADoubleGrowsOnlyItsSecondRowAndLongTextRaisesEveryDay) {
+    const QList<int> breaks{2, 4};
+    auto tall = entryAt(u"a"_s, 3);
+    tall.item.eigenerInhaltText = QString(120, u'x');  // needs 120 on Tuesday
+    auto dbl = entryAt(u"b"_s, 1, true);               // periods 2 and 3, a break between them
+    dbl.item.eigenerInhaltText = QString(200, u'x');
+    const QList<std::optional<WeekDay>> days{dayOf(1, {dbl}), dayOf(2, {tall}), std::nullopt};
+    const auto heights = periodHeightsFor(breaks, days, {}, 6, 190, 70, byContent);
+    // Tuesday's period 4 raises row 4 for the whole week.
+    EXPECT_DOUBLE_EQ(heights[3], 120);
+    // The double block (70 + 6 + 20 + 6 + 70 = 172) needs 200: its second row takes the 28.
+    EXPECT_DOUBLE_EQ(heights[1], 70);
+    EXPECT_DOUBLE_EQ(heights[2], 98);
+    // Its inner break bar lies at h2 + 6 and carries the duty after period 2.
+    const auto pieces = columnPieces(days[0], 6, breaks, {{2, u"Halle"_s}}, 70, heights);
+    EXPECT_EQ(pieces[1].slot.span, 2);
+    EXPECT_EQ(pieces[1].innerBreakTops, QList<double>{76});
+    EXPECT_EQ(pieces[1].place, u"Halle"_s);
+    EXPECT_DOUBLE_EQ(pieces[1].height, 70 + 6 + 20 + 6 + 98);
+}
+
+TEST(WeekGridBlocks, DoublePeriodReasonsAndTheLastPeriod) {
+    const auto blocks = dayBlocks(dayOf(1, {entryAt(u"a"_s, 0), entryAt(u"b"_s, 1), entryAt(u"c"_s, 5, true)}), 6);
+    ASSERT_EQ(blocks.size(), 6);
+    EXPECT_EQ(blocks[0].doubleBlock, DoubleBlock::nextTaken);
+    EXPECT_FALSE(blocks[1].doubleBlock.has_value());
+    EXPECT_EQ(blocks[5].doubleBlock, DoubleBlock::lastPeriod);
+    EXPECT_EQ(blocks[5].span, 1);  // a double in the last period spans only that period
+}
+
+TEST(WeekGridPlan, ColumnWidthAndHorizontalScroll) {
+    WeekPlan plan;
+    plan.id = u"wochenplan-2025-07"_s;
+    plan.year = 2025;
+    plan.week = 7;
+    EinstellungenRow settings;
+    settings.stundenProTag = 6;
+    settings.pausenNachStunden = u"2,4"_s;
+    const auto at = [&](double width) { return planGrid(plan, settings, width, byContent); };
+    EXPECT_DOUBLE_EQ(at(966).columnWidth, 190);
+    EXPECT_FALSE(at(966).scrollsHorizontally);
+    EXPECT_DOUBLE_EQ(at(965).columnWidth, 190);
+    EXPECT_TRUE(at(965).scrollsHorizontally);
+    EXPECT_DOUBLE_EQ(at(1216).columnWidth, 240);
+    EXPECT_DOUBLE_EQ(at(966).gridSize.width(), 950);
+    settings.zeigeSamstag = true;
+    const auto six = at(1216);
+    EXPECT_EQ(six.columns.size(), 6);
+    EXPECT_EQ(six.columns.last().weekday, 6);
+    EXPECT_EQ(six.columns.first().date, mondayOfIsoWeek(2025, 7));
+}
+
+TEST(WeekGridPlan, HolidayLineAndBanner) {
+    WeekPlan plan;
+    plan.year = 2025;
+    plan.week = 22;
+    plan.holidays = {{4, u"Christi Himmelfahrt"_s}};
+    EinstellungenRow settings;
+    settings.stundenProTag = 6;
+    const auto g = planGrid(plan, settings, 1200, byContent);
+    EXPECT_TRUE(g.weekHasHolidayLine);
+    EXPECT_FALSE(g.banner.has_value());
+    EXPECT_TRUE(g.columns[3].isHoliday);
+    EXPECT_EQ(g.columns[3].holidayName, u"Christi Himmelfahrt"_s);
+    EXPECT_FALSE(g.columns[2].isHoliday);
+
+    // A school holiday over the whole week makes a banner and no holiday line; every day counts as a holiday.
+    for (int d = 1; d <= 7; ++d) plan.holidays[d] = plan.schoolHolidays[d] = u"Pfingstferien"_s;
+    const auto h = planGrid(plan, settings, 1200, byContent);
+    EXPECT_EQ(h.banner, u"Pfingstferien"_s);
+    EXPECT_FALSE(h.weekHasHolidayLine);
+    EXPECT_TRUE(h.columns[0].isHoliday);
+    EXPECT_FALSE(h.columns[0].holidayName.has_value());
+}
+
+TEST(CardExtras, LinesInOrderAndTheirConditions) {
+    const PlacementLabel label = [](const LessonPlacement& p) { return u"KW "_s + QString::number(p.week); };
+    LessonPlacement earlier;
+    earlier.week = 6;
+    LessonPlacement later;
+    later.week = 8;
+    WeekEntry e = entryAt(u"a"_s, 0);
+    e.continuesFrom = earlier;
+    e.item.fortsetzungNotiz = u"ab S. 12"_s;
+    e.continuedIn = later;
+    e.item.nichtFertig = true;
+    e.item.hausaufgabeText = u"AH S. 4"_s;
+    MaterialItemRow m1, m2;
+    m1.material = u"Lineal"_s;
+    m2.material = u"Schere"_s;
+    e.material = {m1, m2};
+    WeekCardFields fields;
+    fields.material = true;
+    const auto lines = cardExtras(e, fields, label);
+    const QList<CardExtra> expected{{u"Fortsetzung von"_s, u"KW 6 · ab S. 12"_s, 2},
+                                    {u"Weiter in"_s, u"KW 8"_s, 1},
+                                    {u"HA"_s, u"AH S. 4"_s, 2},
+                                    {u"Mat"_s, u"Lineal, Schere"_s, 1}};
+    EXPECT_EQ(lines, expected);
+    // Not continued but unfinished; homework switched off.
+    e.continuedIn.reset();
+    e.continuesFrom.reset();
+    fields.homework = false;
+    fields.material = false;
+    EXPECT_EQ(cardExtras(e, fields, label), (QList<CardExtra>{{u"Nicht fertig"_s, u"wird fortgesetzt"_s, 1}}));
+}
+
+TEST(EntryMenu, ItemsForEachKindOfEntry) {
+    const auto actionsOf = [](const QList<EntryMenuItem>& items) {
+        QStringList out;
+        for (const auto& i : items) out << (i.action ? entryActionKey(*i.action) : u"—"_s);
+        return out.join(u' ');
+    };
+    WeekEntry subjectOnly = entryAt(u"e1"_s, 0);
+    KlasseRow klasse;
+    klasse.title = u"5a"_s;
+    klasse.stufen = u"3,4"_s;
+    subjectOnly.klasse = klasse;
+    const WeekClip clip{u"other"_s, u"Brüche · Mathe 5a"_s};
+    struct Case {
+        const char* name;
+        WeekEntry entry;
+        std::optional<DoubleBlock> block;
+        std::optional<WeekClip> clip;
+        std::optional<QString> swap;
+        QString actions;
+    };
+    WeekEntry lesson = subjectOnly;
+    lesson.item.id = u"e2"_s;
+    lesson.item.eigenerStundeTitle = u"Diktat"_s;
+    WeekEntry continued = lesson;
+    continued.continuedIn = LessonPlacement{};
+    WeekEntry special = entryAt(u"e3"_s, 0);
+    special.item.sonderstundeId = u"ag"_s;
+    WeekEntry part = lesson;
+    part.item.stufe = 3;
+    const Case cases[] = {
+        {"subject only", subjectOnly, std::nullopt, std::nullopt, std::nullopt, u"assign toggleDouble split — remove"_s},
+        {"subject only, clip", subjectOnly, std::nullopt, clip, std::nullopt, u"assign toggleDouble split paste — remove"_s},
+        {"lesson", lesson, std::nullopt, clip, u"Stattdessen Deutsch (B-Woche)"_s,
+         u"assign toggleDouble split swapWeek continueLater copy paste — clear"_s},
+        {"continued", continued, std::nullopt, std::nullopt, std::nullopt, u"assign toggleDouble split finished copy — clear"_s},
+        {"special", special, std::nullopt, clip, std::nullopt, u"toggleDouble — remove"_s},
+        {"grade part", part, std::nullopt, std::nullopt, std::nullopt, u"assign toggleDouble together continueLater copy — clear"_s},
+        {"the copied entry", lesson, std::nullopt, WeekClip{u"e2"_s, u"x"_s}, std::nullopt,
+         u"assign toggleDouble split continueLater copy — clear"_s},
+    };
+    for (const auto& c : cases) EXPECT_EQ(actionsOf(entryMenu(c.entry, c.block, c.clip, c.swap)), c.actions) << c.name;
+
+    // The double-period tick: blocked with its reason, unless already a double period.
+    const auto blocked = entryMenu(lesson, DoubleBlock::lastPeriod, std::nullopt, std::nullopt)[1];
+    EXPECT_FALSE(blocked.enabled);
+    EXPECT_EQ(blocked.reason, u"Die letzte Stunde des Tages kann keine Doppelstunde sein."_s);
+    WeekEntry dbl = lesson;
+    dbl.item.isDoppelstunde = true;
+    const auto undo = entryMenu(dbl, DoubleBlock::lastPeriod, std::nullopt, std::nullopt)[1];
+    EXPECT_TRUE(undo.enabled);
+    EXPECT_TRUE(undo.checked);
+    EXPECT_TRUE(undo.reason.isEmpty());
+    EXPECT_EQ(entryMenu(lesson, std::nullopt, clip, std::nullopt)[5].label, u"Einfügen: Brüche · Mathe 5a"_s);
+    EXPECT_EQ(entryMenu(part, DoubleBlock::nextTaken, std::nullopt, std::nullopt)[1].reason,
+              u"Die folgende Stunde ist schon belegt."_s);
+}
+
+TEST(EntryCardFactsTest, HoldsAndBadge) {
+    WeekEntry e = entryAt(u"a"_s, 0);
+    EXPECT_EQ(entryCardFacts(e, std::nullopt).holds, QString());
+    e.item.eigenerInhaltText = u"  Erste Zeile \nzweite"_s;
+    EXPECT_EQ(entryCardFacts(e, std::nullopt).holds, u"Erste Zeile"_s);
+    e.item.eigenerStundeTitle = u"Diktat"_s;
+    EXPECT_EQ(entryCardFacts(e, std::nullopt).holds, u"Diktat"_s);
+    e.item.stufe = 4;
+    EXPECT_EQ(entryCardFacts(e, std::nullopt).badge, u"Kl. 4"_s);
+}
+
+TEST(DropCheckTest, SwapsThatWouldHideEntriesAreRefused) {
+    WeekPlan plan;
+    plan.days = {dayOf(1, {entryAt(u"single"_s, 0), entryAt(u"dbl"_s, 1, true)}),
+                 dayOf(2, {entryAt(u"dbl2"_s, 0, true), entryAt(u"taken"_s, 4)})};
+    const QString refused = u"Hier ist kein Platz für die Doppelstunde: Die folgende Stunde ist schon belegt."_s;
+    struct Case {
+        const char* name;
+        QString id;
+        int weekday, position;
+        DropCheck expected;
+    };
+    const Case cases[] = {
+        {"own block", u"dbl"_s, 1, 1, {}},
+        {"gone from the week", u"elsewhere"_s, 2, 2, {}},
+        {"into a free period", u"single"_s, 2, 2, {true, {}}},
+        {"double where the next period is taken", u"dbl2"_s, 2, 3, {false, refused}},
+        {"single directly above a double onto it", u"single"_s, 1, 1, {false, refused}},
+        {"double into free rows", u"dbl2"_s, 3, 2, {true, {}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(checkDrop(plan, 6, c.id, c.weekday, c.position), c.expected) << c.name;
+}
+
+TEST(PlannerPaperGeometry, RulingAndColumnTiles) {
+    const auto lines = rulingLines(19, 100, 50);
+    EXPECT_EQ(lines.horizontal, (QList<double>{19, 38}));
+    EXPECT_EQ(lines.vertical, (QList<double>{19, 38, 57, 76, 95}));
+    EXPECT_TRUE(rulingLines(20, 20, 20).horizontal.isEmpty());
+    // A 200 × 100 motif in a column 100 wide makes tiles 50 high; Wednesday starts 5.5 above the top.
+    EXPECT_NEAR(columnTilesStart(3, 50), -5.5, 1e-9);
+    EXPECT_NEAR(columnTilesStart(1, 50), -18.5, 1e-9);
+}
