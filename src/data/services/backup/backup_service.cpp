@@ -140,8 +140,7 @@ BackupSummary BackupService::inspect(const QByteArray& text) { return summaryOf(
 QFuture<QByteArray> BackupService::exportText() {
     const DateTime now = clock_().toUtc();
     const QString createdAt = DateTime::fromMillisecondsSinceEpoch(now.millisecondsSinceEpoch(), true).toIso8601();
-    return db_->run([db = db_.get(), createdAt](Session& s) {
-        const auto codecs = tableCodecs(*db);
+    return db_->run([codecs = _tables(), createdAt](Session& s) {
         // Written piece by piece, in the bytes a dump of the whole object would give.
         std::string out = R"({"format":"mirvo-backup","version":24,"createdAt":)";
         out += Json(createdAt.toStdString()).dump();
