@@ -134,3 +134,9 @@ std::vector<std::unique_ptr<const TableCodec>> tableCodecs(const AppDatabase& db
     add(out, db.profil());
     return out;
 }
+
+QStringList syncedTableNames() {
+    QStringList out;
+    for (const CodecKeys& keys : kCodecKeys) out << keys.table->nameAsQString();
+    return out;
+}

@@ -46,6 +46,15 @@ public:
     // cannot be decoded, and what the write throws otherwise.
     virtual int write(sql::Session& s, const Json& json, Write mode) const = 0;
 
+    // A row decoded ahead of its write, so that a whole file can be checked before anything is changed.
+    class Decoded {
+    public:
+        virtual ~Decoded() = default;
+        virtual int write(sql::Session& s, Write mode) const = 0;
+    };
+    // Throws sql::RowJsonError; touches no database.
+    virtual std::unique_ptr<const Decoded> decodeAhead(const Json& json) const = 0;
+
 protected:
     // Takes the defaults and local keys of a synced table; a table that is not synced is refused (logic_error).
     explicit TableCodec(const sql::TableInfo& info);
@@ -74,8 +83,19 @@ public:
     Json encodeResult(const sql::ResultRow& row, QStringView tablePrefix = {}) const override {
         return encode(Table::map(row, tablePrefix));
     }
-    int write(sql::Session& s, const Json& json, Write mode) const override {
-        const Row row = decode(json);
+    int write(sql::Session& s, const Json& json, Write mode) const override { return writeRow(s, decode(json), mode); }
+    std::unique_ptr<const Decoded> decodeAhead(const Json& json) const override {
+        return std::make_unique<const DecodedRow>(decode(json));
+    }
+
+private:
+    struct DecodedRow final : Decoded {
+        explicit DecodedRow(Row r) : row(std::move(r)) {}
+        int write(sql::Session& s, Write mode) const override { return writeRow(s, row, mode); }
+        Row row;
+    };
+
+    static int writeRow(sql::Session& s, const Row& row, Write mode) {
         switch (mode) {
         case Write::Insert: return s.insert(row);
         case Write::InsertOrIgnore: return s.insertOrIgnore(row);
@@ -85,9 +105,10 @@ public:
         return 0;
     }
 
-private:
     Table table_;  // a table object is only its description and an alias: cheap to keep
 };
 
 // A new list of the 25 codecs over `db`'s tables, parents before children; sync_state is not in it.
 std::vector<std::unique_ptr<const TableCodec>> tableCodecs(const AppDatabase& db);
+// The SQL names of those tables in the same order, for readers that hold no database.
+QStringList syncedTableNames();
