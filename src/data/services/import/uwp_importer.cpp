@@ -47,18 +47,21 @@ UwpImportReport UwpImporter::write(sql::Session& s, const uwp::ImportRun& run, c
 
 namespace {
 
+// Every awaited job is a named local: GCC 12 destroys the temporaries of co_await expressions that
+// were never made when an earlier co_await throws.
 QFuture<UwpImportReport> importAllAsync(AppDatabase* db, Clock clock, QString collection,
                                         UwpNotebookEntries notebookEntries, QString timetable, QString weekPlans) {
-    co_await db->run([](sql::Session& s) { UwpImporter::_requireEmptyDatabase(s); });
+    const auto check = [](sql::Session& s) { UwpImporter::_requireEmptyDatabase(s); };
+    co_await db->run(check);
     const DateTime stamp = clock();
     // Held by a shared pointer: the records of a large export are not copied between the threads.
-    auto run = co_await async::onPool([stamp, collection = std::move(collection),
-                                       notebookEntries = std::move(notebookEntries), timetable = std::move(timetable),
-                                       weekPlans = std::move(weekPlans)] {
+    const auto read = [stamp, collection, notebookEntries, timetable, weekPlans] {
         return std::make_shared<const uwp::ImportRun>(
             UwpImporter::readAll(stamp, collection, notebookEntries, timetable, weekPlans));
-    });
-    co_return co_await db->run([run, clock](sql::Session& s) { return UwpImporter::write(s, *run, clock); });
+    };
+    const std::shared_ptr<const uwp::ImportRun> run = co_await async::onPool(read);
+    const auto write = [run, clock](sql::Session& s) { return UwpImporter::write(s, *run, clock); };
+    co_return co_await db->run(write);
 }
 
 }  // namespace

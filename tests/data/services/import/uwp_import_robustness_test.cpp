@@ -1,6 +1,7 @@
 // Seeded random mutations of the hand-written export through the RTF reader, the file reader and the
 // whole import: every run ends in a report or a clean error, and a failed import leaves no row.
 #include "data/services/import/rtf_text.h"
+#include "platform/json/json.h"
 #include "uwp_import_fixture.h"
 
 #include <QDir>
@@ -132,7 +133,7 @@ TEST(UwpImportRobustness, MutatedNotesGiveText) {
     watchdog.seed = kSeed;
     Mutator mutator(kSeed);
     const QByteArray sources[] = {fixtureBytes(u"Kl. 3a.rtf"_s), fixtureBytes(u"leer.rtf"_s)};
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         watchdog.step(i);
         const QString rtf = QString::fromUtf8(mutator.mutate(sources[i % 2]));
         const QString plain = rtfToPlainText(rtf);
@@ -179,6 +180,13 @@ TEST(UwpImportRobustness, MutatedExportsImportOrLeaveNothing) {
     TempDir dir;
     const QByteArray originals[] = {fixtureBytes(u"collection.json"_s), fixtureBytes(u"stundenplan.json"_s),
                                     fixtureBytes(u"wochenplaene.json"_s), fixtureBytes(u"Kl. 3a.rtf"_s)};
+    // Each run gets a fresh copy of one empty database file, so the schema is made only once.
+    const QString empty = dir.file(u"leer.sqlite"_s);
+    {
+        AppDatabase db(empty);
+        await(db.run([](sql::Session& s) { UwpImporter::_requireEmptyDatabase(s); }));
+        db.close();
+    }
     int imported = 0;
     int failed = 0;
     for (int i = 0; i < 150; ++i) {
@@ -186,7 +194,9 @@ TEST(UwpImportRobustness, MutatedExportsImportOrLeaveNothing) {
         QByteArray inputs[4] = {originals[0], originals[1], originals[2], originals[3]};
         const int target = mutator.below(4);
         inputs[target] = mutator.mutate(inputs[target]);
-        AppDatabase db(dir.file(u"import-%1.sqlite"_s.arg(i)));
+        const QString file = dir.file(u"import-%1.sqlite"_s.arg(i));
+        ASSERT_TRUE(QFile::copy(empty, file));
+        AppDatabase db(file);
         UwpImporter importer(db, [] { return importStamp(); });
         try {
             const UwpImportReport report = await(importer.importAll(

@@ -58,7 +58,9 @@ TEST(UwpValueReaders, CalendarDayAsWritten) {
     for (const auto& [json, day] : cases) {
         const auto read = ImportRun::_dateTime(object(json));
         EXPECT_EQ(read, day) << json;
-        if (read) EXPECT_TRUE(read->isUtc());
+        if (read) {
+            EXPECT_TRUE(read->isUtc());
+        }
     }
 }
 

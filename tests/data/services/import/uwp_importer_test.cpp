@@ -102,7 +102,7 @@ TEST_F(UwpImporterTest, TimetableWeeksDaysEntriesAndNotes) {
     EXPECT_EQ(values(u"SELECT id || '|' || position || '|' || ifnull(stunde_id, '-') || '|' || ifnull(fach_id, '-') "
                      "|| '|' || ifnull(klasse_id, '-') || '|' || ifnull(aue_id, '-') || '|' || eigener_stunde_title || "
                      "'|' || eigener_inhalt_text || '|' || hausaufgabe_text FROM wochenplan_items ORDER BY id"_s),
-              (QStringList{u"w-1|0|s-1|f-mathe-neu|k-3a|aue-1||||Rechnen\nüben"_s,
+              (QStringList{u"w-1|0|s-1|f-mathe-neu|k-3a|aue-1|||Rechnen\nüben"_s,
                            u"w-2|4|-|-|-|-|Eigene Stunde|Text\nzweite Zeile|"_s}));
     EXPECT_EQ(value(u"SELECT id FROM material_items WHERE wochenplan_item_id = 'w-1'"_s),
               u"e9e8c36b-4aac-5885-8a35-ab7b74a37c02"_s);  // "MaterialItems/m-1/1"
@@ -118,7 +118,7 @@ TEST_F(UwpImporterTest, TheSameExportGivesTheSameIdsInAnotherDatabase) {
     importInto(other);
     const QStringList second = await(other.run([](Session& s) { return dumpRows(s); }));
     EXPECT_EQ(dump(), second);
-    EXPECT_GT(second.size(), 30);
+    EXPECT_EQ(second.size(), 30);  // every imported row, nothing else
 }
 
 TEST_F(UwpImporterTest, AnExportWithoutProblemsHasNoWarnings) {
