@@ -1,0 +1,115 @@
+// "collection.json": the old app's library, classes down to lessons, read depth-first in document order.
+#include "data/services/import/uwp_import_run.h"
+
+#include "domain/klassenstufe.h"
+
+using namespace Qt::StringLiterals;
+
+namespace uwp {
+
+void ImportRun::readCollection(const QString& text) {
+    const Json document = parseExportJson(u"collection.json"_s, text);
+    const Json& klassenList = _asList(document);
+    for (std::size_t i = 0; i < klassenList.size(); ++i) _readKlasse(_asMap(klassenList[i]), int(i));
+}
+
+void ImportRun::_readKlasse(const Json& e, int index) {
+    const QString id = _allocateId(_text(e, "Id"), u"Klassen"_s);
+    const QString title = _text(e, "Title");
+    const QList<int> stufen = stufenOf(title);
+    const std::optional<QString> schuljahr = _textOrNull(e, "Schuljahr");
+    klassenInfo.insert(id, {schuljahr.value_or(QString()), stufen});
+    klassen.push_back(KlassenCompanion::insert(id, stamp,
+                                               {.title = title, .color = _color(e), .sortIndex = index,
+                                                .schuljahr = schuljahr, .stufen = writeStufen(stufen)}));
+    _count(u"Klassen"_s);
+    const Json& list = _asList(_value(e, "Faecher"));
+    for (std::size_t i = 0; i < list.size(); ++i) _readFach(_asMap(list[i]), id, int(i));
+}
+
+void ImportRun::_readFach(const Json& e, const QString& klasseId, int index) {
+    const QString id = _allocateId(_text(e, "Id"), u"Faecher"_s);
+    fachIds.insert(id);
+    klasseOfFach.insert(id, klasseId);
+    const KlasseInfo& klasse = klassenInfo[klasseId];
+    fachOrigins[id] = FachOrigin{klasse.stufen.isEmpty() ? std::nullopt : std::optional<qint64>(klasse.stufen.first()),
+                                 klasse.schuljahr};
+    faecher.push_back(FaecherCompanion::insert(id, stamp, {.title = _text(e, "Title"), .color = _color(e), .sortIndex = index}));
+    _count(u"Faecher"_s);
+
+    const Json& aues = _asList(_value(e, "AUEs"));
+    for (std::size_t k = 0; k < aues.size(); ++k) {
+        const Json& a = _asMap(aues[k]);
+        const QString aueId = _allocateId(_text(a, "Id"), u"AufwaermUebungen"_s);
+        aueIds.insert(aueId);
+        aufwaermUebungen.push_back(AufwaermUebungenCompanion::insert(
+            aueId, stamp, id, {.title = _text(a, "Title"), .color = _color(a), .sortIndex = qint64(k)}));
+        _count(u"AufwaermUebungen"_s);
+    }
+    const Json& aids = _asList(_value(e, "Lehrmittels"));
+    for (std::size_t k = 0; k < aids.size(); ++k) {
+        const Json& a = _asMap(aids[k]);
+        const QString aidId = _allocateId(_text(a, "Id"), u"Lehrmittel"_s);
+        lehrmittel.push_back(LehrmittelCompanion::insert(
+            aidId, stamp, id, {.title = _text(a, "Title"), .color = _color(a), .sortIndex = qint64(k)}));
+        _count(u"Lehrmittel"_s);
+    }
+    const Json& areas = _asList(_value(e, "LBs"));
+    for (std::size_t k = 0; k < areas.size(); ++k) _readLernbereich(_asMap(areas[k]), id, int(k));
+}
+
+void ImportRun::_readLernbereich(const Json& e, const QString& fachId, int index) {
+    const QString id = _allocateId(_text(e, "Id"), u"Lernbereiche"_s);
+    lernbereiche.push_back(LernbereicheCompanion::insert(
+        id, stamp, fachId, {.title = _text(e, "Title"), .color = _color(e), .sortIndex = index}));
+    _count(u"Lernbereiche"_s);
+    const Json& list = _asList(_value(e, "Sequenzen"));
+    for (std::size_t i = 0; i < list.size(); ++i) _readSequenz(_asMap(list[i]), id, int(i));
+}
+
+void ImportRun::_readSequenz(const Json& e, const QString& lernbereichId, int index) {
+    const QString id = _allocateId(_text(e, "Id"), u"Sequenzen"_s);
+    sequenzen.push_back(SequenzenCompanion::insert(
+        id, stamp, lernbereichId,
+        {.title = _text(e, "Title"), .color = _color(e), .sortIndex = index,
+         .bearbeitungAbgeschlossen = _flag(e, "bearbeitungAbgeschlossen")}));
+    _count(u"Sequenzen"_s);
+    const Json& list = _asList(_value(e, "Einheiten"));
+    for (std::size_t i = 0; i < list.size(); ++i) _readEinheit(_asMap(list[i]), id, int(i));
+}
+
+void ImportRun::_readEinheit(const Json& e, const QString& sequenzId, int index) {
+    const QString id = _allocateId(_text(e, "Id"), u"Einheiten"_s);
+    einheiten.push_back(EinheitenCompanion::insert(
+        id, stamp, sequenzId,
+        {.title = _text(e, "Title"), .color = _color(e), .sortIndex = index, .inhalt = _content(e, "Inhalt"),
+         .selectedForPrinting = _flag(e, "selectedForPrinting", true)}));
+    _count(u"Einheiten"_s);
+    const Json& list = _asList(_value(e, "Stunden"));
+    for (std::size_t i = 0; i < list.size(); ++i) _readStunde(_asMap(list[i]), id, int(i));
+}
+
+void ImportRun::_readStunde(const Json& e, const QString& einheitId, int index) {
+    const QString id = _allocateId(_text(e, "Id"), u"Stunden"_s);
+    stundeIds.insert(id);
+    stunden.push_back(StundenCompanion::insert(
+        id, stamp,
+        {.title = _text(e, "Title"),
+         .color = _color(e),
+         .sortIndex = index,
+         .einheitId = std::optional(einheitId),
+         .inhaltText = _content(e, "Inhalt"),
+         .hausaufgabeText = _content(e, "Hausaufgabe"),
+         .schuelerbeobachtungText = _content(e, "Schuelerbeobachtung"),
+         .differenzierungText = _content(e, "Differenzierung"),
+         .fachbegriffe = _content(e, "Fachbegriffe"),
+         .aue = _content(e, "AUE"),
+         .psy = _content(e, "Psy"),
+         .geplant = _flag(e, "geplant"),
+         .durchgefuehrt = _flag(e, "durchgefuehrt"),
+         .isDoppelstunde = _flag(e, "isDoppelstunde")}));
+    _count(u"Stunden"_s);
+    _readMaterial(_value(e, "MaterialListe"), id, std::nullopt);
+}
+
+}  // namespace uwp
