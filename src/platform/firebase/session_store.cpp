@@ -24,14 +24,6 @@ namespace {
 
 const QString kService = QStringLiteral("Mirvo");
 
-template <class T>
-QFuture<T> ready(T value) {
-    QPromise<T> p;
-    p.start();
-    p.addResult(std::move(value));
-    p.finish();
-    return p.future();
-}
 
 std::runtime_error fileProblem(const QString& what, const QString& path) {
     return std::runtime_error(QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
@@ -82,9 +74,9 @@ QString FileSecretStore::pathOf(const QString& entry) const {
 
 QFuture<std::optional<QString>> FileSecretStore::read(const QString& entry) {
     QFile file(pathOf(entry));
-    if (!file.open(QIODevice::ReadOnly)) return ready(std::optional<QString>());
+    if (!file.open(QIODevice::ReadOnly)) return QtFuture::makeReadyFuture(std::optional<QString>());
     const QString secret = QString::fromUtf8(file.read(64 * 1024)).trimmed();
-    return ready(secret.isEmpty() ? std::optional<QString>() : std::optional<QString>(secret));
+    return QtFuture::makeReadyFuture(secret.isEmpty() ? std::optional<QString>() : std::optional<QString>(secret));
 }
 
 QFuture<void> FileSecretStore::write(const QString& entry, const QString& secret) {
