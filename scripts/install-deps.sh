@@ -13,6 +13,7 @@ PACKAGES=(
   fonts-material-design-icons-iconfont tzdata
   xvfb xauth libgl1-mesa-dri
   openjdk-17-jre-headless curl
+  qtkeychain-qt6-dev qt6-image-formats-plugins
 )
 PACKAGES+=("$@")
 missing=()

@@ -3,9 +3,11 @@
 // The one gateway to the account service. Screens and services read authRepositoryProvider for the
 // operations and currentUserProvider for the signed-in user; every operation fails with AuthFailure.
 // Without the hosted backend the constant OfflineAuthRepository stands in: no account, no sign-in
-// method. The backend variant over the REST layer (src/platform/firebase) comes with the sign-in.
+// method. FirebaseAuthRepository works over the account service's REST client (src/platform/firebase).
 
 #include "domain/models/app_user.h"
+#include "platform/firebase/account_service.h"
+#include "platform/firebase/firebase_http.h"
 #include "platform/state/async_value.h"
 #include "platform/state/provider.h"
 
@@ -14,6 +16,7 @@
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -63,6 +66,49 @@ public:
 
 private:
     static QFuture<void> unavailable();
+};
+
+class GoogleDesktopSignIn;
+
+// The service's error codes as reasons; every code outside the table gives unknown.
+AuthFailureReason authFailureFrom(const QString& code);
+AppUser appUserFrom(const AccountUser& user);
+
+// Over the account service. Also the ID-token source of the document store's requests.
+class FirebaseAuthRepository final : public AuthRepository, public IdTokenSource,
+                                     public std::enable_shared_from_this<FirebaseAuthRepository> {
+public:
+    // `google` may be null: then Google is not offered.
+    FirebaseAuthRepository(std::shared_ptr<AccountService> service, std::shared_ptr<GoogleDesktopSignIn> google, Clock clock);
+
+    state::Subscription watchUser(UserListener onUser, ErrorListener onError = {}) override;
+    QList<SignInMethod> methods() const override;
+    QFuture<void> signInWithEmail(const QString& email, const QString& password) override;
+    QFuture<void> registerWithEmail(const QString& email, const QString& password) override;
+    QFuture<void> sendPasswordReset(const QString& email) override;
+    QFuture<void> sendEmailVerification() override;
+    QFuture<void> refreshUser() override;
+    QFuture<void> signInWith(SignInMethod method) override;
+    QFuture<void> signOut() override;
+    QFuture<void> ensureRecentSignIn() override;
+    QFuture<void> deleteAccount() override;
+    QFuture<void> ensureFreshToken(bool force = false) override;
+
+    QFuture<QString> idToken() override;
+
+    const std::shared_ptr<AccountService>& service() const { return service_; }
+
+private:
+    // Runs the action; maps the service's errors to AuthFailure; with `report`, pushes the user after success.
+    QFuture<void> _guard(std::function<QFuture<void>()> action, bool report = false);
+    void push();
+
+    std::shared_ptr<AccountService> service_;
+    std::shared_ptr<GoogleDesktopSignIn> google_;
+    Clock clock_;
+    // The user-push channel: every watchUser stream listens here besides the service's own events.
+    std::map<int, std::function<void(const std::optional<AccountUser>&)>> pushListeners_;
+    int nextListener_ = 0;
 };
 
 // Watches firebaseAvailableProvider: offline without the backend.
