@@ -10,7 +10,7 @@ PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   fonts-material-design-icons-iconfont tzdata
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri poppler-utils
   openjdk-17-jre-headless curl
 )
 PACKAGES+=("$@")
