@@ -96,4 +96,26 @@ AsyncValue<T> liveStream(state::Ref& ref, StartLiveQuery<T> start, StreamErrors 
     return AsyncValue<T>::loading();
 }
 
+// The body of a future provider: returns loading and delivers the job's outcome once, as data or error.
+// A value disposed before then gets nothing.
+template <class T>
+AsyncValue<T> futureValue(state::Ref& ref, QFuture<T> future) {
+    auto context = std::make_shared<QObject>();
+    ref.onDispose([context]() mutable { context.reset(); });
+    const std::shared_ptr<bool> alive = ref.aliveFlag();
+    state::Ref* self = &ref;
+    sql::deliver(future, context.get(), [self, alive](QFuture<T> done) {
+        if (!*alive) return;
+        std::optional<T> value;
+        std::exception_ptr error;
+        try {
+            value.emplace(done.result());
+        } catch (...) {
+            error = std::current_exception();
+        }
+        self->setSelf(error ? AsyncValue<T>::error(errorMessage(error), error) : AsyncValue<T>::data(std::move(*value)));
+    });
+    return AsyncValue<T>::loading();
+}
+
 }  // namespace repo

@@ -13,8 +13,7 @@ using namespace Qt::StringLiterals;
 MaterialRepository::MaterialRepository(AppDatabase& db, Clock clock) : db_(&db), clock_(std::move(clock)) {}
 
 QList<MaterialItemRow> MaterialRepository::loadFor(sql::Session& s, const ContentOwner& owner) const {
-    return repo::toList(s.selectRows(
-        db_->materialItems(), u"WHERE "_s + owner.column() + u" = ? AND deleted_at IS NULL ORDER BY sort_index"_s, {owner.id}));
+    return repo::ownedRows(s, db_->materialItems(), owner);
 }
 
 QFuture<QList<MaterialItemRow>> MaterialRepository::loadFor(const ContentOwner& owner) const {
@@ -31,8 +30,7 @@ std::unique_ptr<sql::LiveQuery<QList<MaterialItemRow>>> MaterialRepository::watc
 
 QFuture<QString> MaterialRepository::add(const QString& text, const ContentOwner& owner) const {
     return db_->run([self = *this, text, owner](sql::Session& s) {
-        qint64 sortIndex = 0;
-        for (const auto& item : self.loadFor(s, owner)) sortIndex = std::max(sortIndex, item.sortIndex + 1);
+        const qint64 sortIndex = repo::nextSortIndex(self.loadFor(s, owner));
         const QString id = repo::newId();
         MaterialItemsCompanion row = MaterialItemsCompanion::insert(id, self.clock_(), {.material = text, .sortIndex = sortIndex});
         if (owner.isLesson)

@@ -3,6 +3,7 @@
 // Small helpers the repositories share inside their jobs: id lists as one bound value, reads that expect
 // one row, lookups by id, fresh ids, and the error whose German text the screens show.
 
+#include "data/repositories/content_owner.h"
 #include "platform/sql/id_list.h"
 #include "platform/sql/session.h"
 
@@ -11,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 #include <stdexcept>
@@ -107,6 +109,21 @@ std::optional<Row> lookup(const QHash<QString, Row>& map, const std::optional<QS
     const auto it = map.constFind(*id);
     if (it == map.constEnd()) return std::nullopt;
     return *it;
+}
+
+// The owner's live child rows (material items, links) by sort index.
+template <class Table>
+QList<typename Table::RowType> ownedRows(sql::Session& s, const Table& table, const ContentOwner& owner) {
+    return toList(s.selectRows(table, QStringLiteral("WHERE ") + owner.column() + QStringLiteral(" = ? AND deleted_at IS NULL ORDER BY sort_index"),
+                               {owner.id}));
+}
+
+// The sort index after the rows: their largest plus one, or 0 for none.
+template <class Rows>
+qint64 nextSortIndex(const Rows& rows) {
+    qint64 next = 0;
+    for (const auto& row : rows) next = std::max(next, row.sortIndex + 1);
+    return next;
 }
 
 // The present null of a nullable companion column.

@@ -178,6 +178,7 @@ public:
 
     // Inside a job.
     void setNichtFertig(sql::Session& s, const QString& entryId, bool value) const;
+    std::optional<WeekSwap> weekSwapFor(sql::Session& s, const QString& entryId) const;
     // Whether anything is planned in the entry: a lesson, a text, a live material or link.
     bool _isPlanned(sql::Session& s, const WochenplanItemRow& entry) const;
     // The name that stands for a timetable slot.

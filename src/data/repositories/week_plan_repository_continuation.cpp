@@ -396,26 +396,28 @@ QString WeekPlanRepository::_nameOf(sql::Session& s, const StundenplanSlotRow& s
 }
 
 QFuture<std::optional<WeekSwap>> WeekPlanRepository::weekSwapFor(const QString& entryId) const {
-    return db_->run([self = *this, entryId](sql::Session& s) -> std::optional<WeekSwap> {
-        const auto row = repo::singleOrNull(s.selectRows(self.db_->wochenplanItems(), u"WHERE id = ?"_s, {entryId}));
-        if (!row) return std::nullopt;
-        const auto type = WeekType::byKey(row->wochentyp.value_or(QString()));
-        if (!type) return std::nullopt;
-        const auto day = repo::single(s.selectRows(self.db_->wochenplanTage(), u"WHERE id = ?"_s, {row->tagId}));
-        const WeekType other = *type == WeekType::a ? WeekType::b : WeekType::a;
-        const auto alternating = self._alternatingSlots(s, int(row->position), other, int(day.weekday));
-        if (alternating.isEmpty()) return std::nullopt;
-        WeekSwap swap;
-        swap.otherWeek = other;
-        for (const auto& entry : self._period(s, row->tagId, row->position)) {
-            if (entry.wochentyp == row->wochentyp && self._isPlanned(s, entry)) {
-                swap.isPlanned = true;
-                break;
-            }
+    return db_->run([self = *this, entryId](sql::Session& s) { return self.weekSwapFor(s, entryId); });
+}
+
+std::optional<WeekSwap> WeekPlanRepository::weekSwapFor(sql::Session& s, const QString& entryId) const {
+    const auto row = repo::singleOrNull(s.selectRows(db_->wochenplanItems(), u"WHERE id = ?"_s, {entryId}));
+    if (!row) return std::nullopt;
+    const auto type = WeekType::byKey(row->wochentyp.value_or(QString()));
+    if (!type) return std::nullopt;
+    const auto day = repo::single(s.selectRows(db_->wochenplanTage(), u"WHERE id = ?"_s, {row->tagId}));
+    const WeekType other = *type == WeekType::a ? WeekType::b : WeekType::a;
+    const auto alternating = _alternatingSlots(s, int(row->position), other, int(day.weekday));
+    if (alternating.isEmpty()) return std::nullopt;
+    WeekSwap swap;
+    swap.otherWeek = other;
+    for (const auto& entry : _period(s, row->tagId, row->position)) {
+        if (entry.wochentyp == row->wochentyp && _isPlanned(s, entry)) {
+            swap.isPlanned = true;
+            break;
         }
-        for (const auto& slot : alternating) swap.otherNames << self._nameOf(s, slot);
-        return swap;
-    });
+    }
+    for (const auto& slot : alternating) swap.otherNames << _nameOf(s, slot);
+    return swap;
 }
 
 QFuture<std::optional<WeekSwapDone>> WeekPlanRepository::swapWeekType(const QString& entryId) const {

@@ -24,16 +24,32 @@ QUrl fileUrlFor(const QString& path) {
 #endif
 }
 
-QString containingFolder(const QString& path) {
+LocalPathParts splitLocalPath(const QString& path) {
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    const bool windows = path.contains(QLatin1Char('\\')) || drive.match(path).hasMatch();
-    const qsizetype cut = windows ? qMax(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')))
-                                  : path.lastIndexOf(QLatin1Char('/'));
-    if (cut < 0) return windows && drive.match(path).hasMatch() ? path.left(2) + QLatin1Char('\\') : QStringLiteral(".");
-    if (cut == 0) return path.left(1);
-    if (windows && path.at(cut - 1) == QLatin1Char(':')) return path.left(cut + 1);  // drive root
-    return path.left(cut);
+    const bool hasDrive = drive.match(path).hasMatch();
+    const bool windows = hasDrive || path.contains(QLatin1Char('\\'));
+    const auto isSeparator = [windows](QChar c) { return c == QLatin1Char('/') || (windows && c == QLatin1Char('\\')); };
+    const qsizetype length = path.size();
+
+    qsizetype rootLength = 0;
+    if (hasDrive)
+        rootLength = length > 2 && isSeparator(path.at(2)) ? 3 : 2;
+    else if (length > 0 && isSeparator(path.at(0)))
+        rootLength = 1;
+    const QString root = path.left(rootLength);
+    const QString rootOrDot = root.isEmpty() ? QStringLiteral(".") : root;
+
+    qsizetype end = length;
+    while (end > rootLength && isSeparator(path.at(end - 1))) --end;
+    if (end == rootLength) return {rootOrDot, root};
+    qsizetype start = end;
+    while (start > rootLength && !isSeparator(path.at(start - 1))) --start;
+    qsizetype folderEnd = start;
+    while (folderEnd > rootLength && isSeparator(path.at(folderEnd - 1))) --folderEnd;
+    return {folderEnd == rootLength ? rootOrDot : path.left(folderEnd), path.mid(start, end - start)};
 }
+
+QString containingFolder(const QString& path) { return splitLocalPath(path).folder; }
 
 QFuture<bool> openFile(SystemLauncher& launcher, const QString& path) {
     if (!isSafeLocalPath(path)) return QtFuture::makeReadyFuture(false);

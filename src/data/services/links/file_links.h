@@ -16,7 +16,15 @@ bool isSafeLocalPath(const QString& path);
 
 // The file address of a local path; Windows paths may use "\" or "/".
 QUrl fileUrlFor(const QString& path);
-// The folder that holds the path's last component (Windows or POSIX rules, chosen per path).
+// A path cut by the rules of the system that made it: Windows rules when it holds a backslash or starts with a
+// drive ("C:"), POSIX rules otherwise. Trailing separators are ignored.
+struct LocalPathParts {
+    QString folder;  // everything before the last component; the root, or "." without one, for a single component
+    QString name;    // the last component; the root itself for a bare root
+};
+LocalPathParts splitLocalPath(const QString& path);
+
+// The folder that holds the path's last component (splitLocalPath's folder).
 QString containingFolder(const QString& path);
 
 QFuture<bool> openFile(SystemLauncher& launcher, const QString& path);

@@ -1,5 +1,5 @@
 #include "data/services/links/file_links.h"
-#include "platform/desktop/system_launcher.h"
+#include "fake_launcher.h"
 #include "temp_dir.h"
 
 #include <QDir>
@@ -7,23 +7,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct FakeLauncher : SystemLauncher {
-    QList<QUrl> opened;
-    QList<QStringList> started;  // program first, then its arguments
-    bool accept = true;
-    bool openUrl(const QUrl& url) override {
-        opened << url;
-        return accept;
-    }
-    bool startDetached(const QString& program, const QStringList& arguments) override {
-        started << (QStringList{program} + arguments);
-        return accept;
-    }
-};
-
-}  // namespace
 
 TEST(FileLinks, SafeLocalPaths) {
     const std::vector<std::pair<const char*, bool>> cases = {
