@@ -5,6 +5,7 @@
 #include "domain/hand_drawn.h"
 #include "domain/models/sticker_artwork.h"
 #include "domain/planner_palette.h"
+#include "platform/async/coroutine.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -17,11 +18,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QPromise>
 #include <QSvgRenderer>
 #include <QTextCharFormat>
 #include <QTextLayout>
-#include <QThreadPool>
 
 #include <stdexcept>
 
@@ -532,22 +531,10 @@ QByteArray buildWeekPdfNow(const WeekReport& report, const PdfPageFormat& format
 }
 
 QFuture<QByteArray> buildWeekPdf(const WeekReport& report, const PdfPageFormat& format) {
-    auto promise = std::make_shared<QPromise<QByteArray>>();
-    QFuture<QByteArray> future = promise->future();
-    promise->start();
     try {
-        auto inputs = std::make_shared<Inputs>(prepare(report));
-        QThreadPool::globalInstance()->start([promise, inputs, format] {
-            try {
-                promise->addResult(render(*inputs, format));
-            } catch (...) {
-                promise->setException(std::current_exception());
-            }
-            promise->finish();
-        });
+        auto inputs = std::make_shared<const Inputs>(prepare(report));
+        return async::onPool([inputs, format] { return render(*inputs, format); });
     } catch (...) {
-        promise->setException(std::current_exception());
-        promise->finish();
+        return async::failed<QByteArray>(std::current_exception());
     }
-    return future;
 }

@@ -3,11 +3,11 @@
 // A print service that the tests drive by hand: capabilities on demand, page streams that deliver when
 // told, and a print dialog that answers at once with a chosen format.
 
+#include "platform/async/coroutine.h"
 #include "ui/core/printing/print_service.h"
 
 #include <QImage>
 #include <QPointer>
-#include <QPromise>
 
 #include <memory>
 #include <stdexcept>
@@ -36,13 +36,8 @@ public:
     bool printThrows = false;
 
     QFuture<PrintCapabilities> capabilities() override {
-        if (capabilitiesThrow) {
-            QPromise<PrintCapabilities> p;
-            p.start();
-            p.setException(std::make_exception_ptr(std::runtime_error("keine Auskunft")));
-            p.finish();
-            return p.future();
-        }
+        if (capabilitiesThrow)
+            return async::failed<PrintCapabilities>(std::make_exception_ptr(std::runtime_error("keine Auskunft")));
         return QtFuture::makeReadyFuture(PrintCapabilities{canRaster});
     }
 
@@ -58,10 +53,7 @@ public:
         printedJob = jobName;
         askedFormat = format;
         laidOut = layout(printerFormat.value_or(format));
-        QPromise<void> p;
-        p.start();
-        if (printFails) p.setException(std::make_exception_ptr(std::runtime_error("Papierstau")));
-        p.finish();
-        return p.future();
+        if (printFails) return async::failed<void>(std::make_exception_ptr(std::runtime_error("Papierstau")));
+        return async::done();
     }
 };

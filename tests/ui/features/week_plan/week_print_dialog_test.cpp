@@ -253,3 +253,18 @@ TEST(WeekPrintDialogModel, ThemeChoiceSurvivesTheCleanStyleAndHints) {
     d.model->close();
     d.settle();
 }
+
+TEST(PrintService, ThePrintersFormatCountsAsAskedWithinAHundredthOfAPoint) {
+    const PdfPageFormat asked = PdfPageFormat::a4().landscape();
+    PdfPageFormat millimetres = asked;  // what a printer reports for A4 with 2 cm
+    millimetres.width = 841.8898;
+    millimetres.height = 595.2756;
+    millimetres.marginLeft = millimetres.marginTop = millimetres.marginRight = millimetres.marginBottom = 56.6929;
+    EXPECT_EQ(settledFormat(asked, millimetres), asked);
+    PdfPageFormat wider = millimetres;
+    wider.marginRight = 56.695;
+    EXPECT_EQ(settledFormat(asked, wider), asked);
+    wider.marginRight = 56.72;
+    EXPECT_EQ(settledFormat(asked, wider), wider);
+    EXPECT_EQ(settledFormat(asked, PdfPageFormat::a4()), PdfPageFormat::a4());
+}

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import Mirvo
 
 // A little printed week in one theme's colours: "Aa" in its hand font over five day columns.
 Rectangle {

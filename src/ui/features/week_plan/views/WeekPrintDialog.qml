@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Mirvo
 
 // The week print dialog: options on the side (wide) or below the preview (narrow), the live preview of
