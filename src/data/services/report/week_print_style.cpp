@@ -1,0 +1,169 @@
+#include "data/services/report/week_print_style.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+#include <QMutex>
+#include <QRawFont>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+namespace week_print {
+
+WeekReport drawnReport(const WeekReport& report) {
+    if (report.style != WeekPrintStyle::clean) return report;
+    return report.withPrintOptions(PlannerTheme::classic(), {});
+}
+
+qint64 printedPageColour(const WeekReport& drawn) {
+    if (drawn.style == WeekPrintStyle::likeScreen || drawn.theme->isDark) return drawn.theme->page;
+    return -1;
+}
+
+namespace {
+
+const QString kRegular = QStringLiteral("assets/fonts/NotoSans-Regular.ttf");
+const QString kBold = QStringLiteral("assets/fonts/NotoSans-Bold.ttf");
+
+struct FontCache {
+    QMutex mutex;
+    QHash<QString, QString> families;  // asset -> family
+    std::shared_ptr<const QRawFont> measure;  // regular text font at 1 em = 1000 px
+    QHash<char32_t, double> advances;
+};
+
+FontCache& cache() {
+    static FontCache c;
+    return c;
+}
+
+QByteArray readAsset(const QString& asset) {
+    QFile file(QStringLiteral(":/") + asset);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Schrift nicht lesbar: " + asset.toStdString());
+    return file.readAll();
+}
+
+QString loadFamily(const QString& asset) {
+    FontCache& c = cache();
+    {
+        QMutexLocker lock(&c.mutex);
+        const auto it = c.families.constFind(asset);
+        if (it != c.families.constEnd()) return *it;
+    }
+    const QByteArray bytes = readAsset(asset);
+    const int id = QFontDatabase::addApplicationFontFromData(bytes);
+    const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) throw std::runtime_error("Schrift nicht lesbar: " + asset.toStdString());
+    QMutexLocker lock(&c.mutex);
+    c.families.insert(asset, families.first());
+    if (asset == kRegular && !c.measure) c.measure = std::make_shared<const QRawFont>(bytes, 1000);
+    return families.first();
+}
+
+double advanceOf(char32_t codePoint) {
+    FontCache& c = cache();
+    QMutexLocker lock(&c.mutex);
+    if (!c.measure) return 0.5;
+    const auto it = c.advances.constFind(codePoint);
+    if (it != c.advances.constEnd()) return *it;
+    double em = 0.5;
+    char16_t units[2];
+    const bool pair = QChar::requiresSurrogates(codePoint);
+    if (pair) {
+        units[0] = QChar::highSurrogate(codePoint);
+        units[1] = QChar::lowSurrogate(codePoint);
+    } else {
+        units[0] = char16_t(codePoint);
+    }
+    quint32 glyph = 0;
+    int count = 1;
+    if (c.measure->glyphIndexesForChars(reinterpret_cast<const QChar*>(units), pair ? 2 : 1, &glyph, &count) &&
+        count >= 1 && glyph != 0) {
+        const QList<QPointF> adv = c.measure->advancesForGlyphIndexes(QList<quint32>{glyph});
+        if (!adv.isEmpty()) em = adv.first().x() / 1000.0;
+    }
+    c.advances.insert(codePoint, em);
+    return em;
+}
+
+}  // namespace
+
+QString PrintFonts::family(const QString& asset) { return loadFamily(asset); }
+
+void PrintFonts::loadText() {
+    loadFamily(kRegular);
+    loadFamily(kBold);
+}
+
+QString PrintFonts::text() {
+    loadText();
+    return loadFamily(kRegular);
+}
+
+PrintStyle PrintStyle::of(const WeekReport& report) {
+    PrintStyle s;
+    s.report = drawnReport(report);
+    s.theme = s.report.theme;
+    s.clean = s.report.style == WeekPrintStyle::clean;
+    s.printedPage = printedPageColour(s.report);
+    s.textFamily = PrintFonts::text();
+    s.accentFamily = PrintFonts::family(s.theme->accentFontAsset);
+    s.accentBoldFamily = PrintFonts::family(s.theme->accentBoldAsset);
+    s.displayFamily = s.theme->displayFontAsset ? PrintFonts::family(*s.theme->displayFontAsset) : s.accentFamily;
+    return s;
+}
+
+double _accentSize(const PlannerTheme& theme, double nominal) {
+    return nominal * std::min(theme.accentScale / 1.15, 1.0);
+}
+
+double PrintStyle::accentSize(double nominal) const { return _accentSize(*theme, nominal); }
+
+double _widthOf(const QString& text) {
+    {
+        FontCache& c = cache();
+        QMutexLocker lock(&c.mutex);
+        if (!c.measure) return 0.5 * double(text.size());
+    }
+    double em = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        char32_t cp = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(c, text.at(i + 1));
+            ++i;
+        }
+        em += advanceOf(cp);
+    }
+    return em;
+}
+
+int _wrappedLines(const QString& text, double width) {
+    if (width <= 0) return 1;
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const double spaceWidth = _widthOf(QStringLiteral(" ")) * 7.5;
+    int lines = 1;
+    double x = 0;
+    for (const QString& word : text.split(space, Qt::SkipEmptyParts)) {
+        const double w = _widthOf(word) * 7.5;
+        const double candidate = x > 0 ? x + spaceWidth + w : w;
+        if (candidate > width) {
+            if (x > 0) ++lines;
+            x = w;
+            while (x > width) {
+                ++lines;
+                x -= width;
+            }
+        } else {
+            x = candidate;
+        }
+    }
+    return lines;
+}
+
+}  // namespace week_print

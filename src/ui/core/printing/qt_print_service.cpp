@@ -1,0 +1,162 @@
+#include "ui/core/printing/print_service.h"
+
+#include "platform/sql/deliver.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPromise>
+#include <QTimer>
+
+#include <cmath>
+#include <stdexcept>
+
+PdfPageFormat settledFormat(const PdfPageFormat& asked, const PdfPageFormat& printer) {
+    const auto near = [](double a, double b) { return std::abs(a - b) <= 0.01; };
+    const bool same = near(asked.width, printer.width) && near(asked.height, printer.height) &&
+                      near(asked.marginLeft, printer.marginLeft) && near(asked.marginTop, printer.marginTop) &&
+                      near(asked.marginRight, printer.marginRight) && near(asked.marginBottom, printer.marginBottom);
+    return same ? asked : printer;
+}
+
+namespace {
+
+// Renders one page per event-loop turn, so the preview fills while the window stays responsive.
+class QtPageImageStream final : public PageImageStream {
+public:
+    QtPageImageStream(const QByteArray& pdf, double dpi) : bytes_(pdf), dpi_(dpi) {
+        buffer_.setData(bytes_);
+        buffer_.open(QIODevice::ReadOnly);
+        QTimer::singleShot(0, this, [this] { start(); });
+    }
+    void cancel() override { cancelled_ = true; }
+
+private:
+    void start() {
+        if (cancelled_) return;
+        document_.load(&buffer_);
+        if (document_.status() != QPdfDocument::Status::Ready) {
+            emit failed(QStringLiteral("PDF nicht lesbar"));
+            return;
+        }
+        next();
+    }
+    void next() {
+        if (cancelled_) return;
+        if (index_ >= document_.pageCount()) {
+            emit finished();
+            return;
+        }
+        const QSizeF points = document_.pagePointSize(index_);
+        const QSize pixels(int(std::lround(points.width() * dpi_ / 72)), int(std::lround(points.height() * dpi_ / 72)));
+        const QImage rendered = document_.render(index_, pixels);
+        if (rendered.isNull()) {
+            emit failed(QStringLiteral("Seite nicht darstellbar"));
+            return;
+        }
+        QImage page(pixels, QImage::Format_RGB32);
+        page.fill(Qt::white);  // QtPdf renders transparent pages
+        {
+            QPainter p(&page);
+            p.drawImage(0, 0, rendered);
+        }
+        ++index_;
+        emit this->page(page);
+        QTimer::singleShot(0, this, [this] { next(); });
+    }
+
+    QByteArray bytes_;
+    QBuffer buffer_;
+    QPdfDocument document_;
+    double dpi_;
+    int index_ = 0;
+    bool cancelled_ = false;
+};
+
+PdfPageFormat formatOf(const QPrinter& printer) {
+    const QPageLayout layout = printer.pageLayout();
+    const QRectF full = layout.fullRect(QPageLayout::Point);
+    const QMarginsF m = layout.margins(QPageLayout::Point);
+    return {full.width(), full.height(), m.left(), m.top(), m.right(), m.bottom()};
+}
+
+void paintDocument(QPrinter& printer, const QByteArray& pdf) {
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready) throw std::runtime_error("PDF nicht lesbar");
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer)) throw std::runtime_error("Drucker nicht bereit");
+    const double dpi = std::min(printer.resolution(), 300);
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0 && !printer.newPage()) throw std::runtime_error("Drucker nicht bereit");
+        const QSizeF points = document.pagePointSize(i);
+        const QSize pixels(int(std::lround(points.width() * dpi / 72)), int(std::lround(points.height() * dpi / 72)));
+        QImage page(pixels, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            p.drawImage(0, 0, document.render(i, pixels));
+        }
+        painter.drawImage(painter.viewport(), page);
+    }
+    if (!painter.end()) throw std::runtime_error("Druckauftrag nicht abgeschlossen");
+}
+
+class QtPrintService final : public PrintService {
+public:
+    QFuture<PrintCapabilities> capabilities() override { return QtFuture::makeReadyFuture(PrintCapabilities{true}); }
+
+    std::unique_ptr<PageImageStream> raster(const QByteArray& pdf, double dpi) override {
+        return std::make_unique<QtPageImageStream>(pdf, dpi);
+    }
+
+    QFuture<void> printPdf(const QString& jobName, const PdfPageFormat& format, LayoutCallback layout) override {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        QFuture<void> done = promise->future();
+        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        printer->setDocName(jobName);
+        printer->setPageLayout(QPageLayout(
+            QPageSize(QSizeF(std::min(format.width, format.height), std::max(format.width, format.height)),
+                      QPageSize::Point),
+            format.width > format.height ? QPageLayout::Landscape : QPageLayout::Portrait,
+            QMarginsF(format.marginLeft, format.marginTop, format.marginRight, format.marginBottom), QPageLayout::Point));
+        QPrintDialog dialog(printer.get());
+        if (dialog.exec() != QDialog::Accepted) {
+            promise->finish();
+            return done;
+        }
+        try {
+            QFuture<QByteArray> bytes = layout(settledFormat(format, formatOf(*printer)));
+            sql::deliver(bytes, QCoreApplication::instance(), [promise, printer](QFuture<QByteArray> built) {
+                try {
+                    paintDocument(*printer, built.result());
+                } catch (...) {
+                    promise->setException(std::current_exception());
+                }
+                promise->finish();
+            });
+        } catch (...) {
+            promise->setException(std::current_exception());
+            promise->finish();
+        }
+        return done;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<PrintService> systemPrintService() {
+    static const std::shared_ptr<PrintService> service = std::make_shared<QtPrintService>();
+    return service;
+}
