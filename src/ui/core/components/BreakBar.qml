@@ -37,35 +37,31 @@ Item {
             radius: 10
             color: BreakBars.bandFill(AppTheme.data, bar.duty)
         }
-        Rectangle {
-            visible: bar.style !== "band"
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.left: parent.left
-            anchors.right: label.left
-            height: bar.style === "rule" ? (bar.duty ? 5 : 4) : (bar.duty ? 2.5 : 1.5)
-            color: bar.style === "rule" ? bar.ink : "transparent"
-            gradient: bar.style === "glow" ? leftGlow : null
-        }
-        Rectangle {
-            visible: bar.style !== "band"
-            anchors.verticalCenter: parent.verticalCenter
-            anchors.left: label.right
-            anchors.right: parent.right
-            height: bar.style === "rule" ? (bar.duty ? 5 : 4) : (bar.duty ? 2.5 : 1.5)
-            color: bar.style === "rule" ? bar.ink : "transparent"
-            gradient: bar.style === "glow" ? rightGlow : null
-        }
-        Gradient {
-            id: leftGlow
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Qt.rgba(bar.ink.r, bar.ink.g, bar.ink.b, 0) }
-            GradientStop { position: 1; color: bar.ink }
-        }
-        Gradient {
-            id: rightGlow
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: bar.ink }
-            GradientStop { position: 1; color: Qt.rgba(bar.ink.r, bar.ink.g, bar.ink.b, 0) }
+        // The lines of "rule" (solid) and "glow" (full ink next to the label, fading out towards the
+        // outer ends, with a soft shadow), left and right of the label.
+        Repeater {
+            model: bar.style === "band" ? 0 : 2
+            Rectangle {
+                required property int index
+                objectName: index === 0 ? "breakLineLeft" : "breakLineRight"
+                anchors.verticalCenter: parent.verticalCenter
+                x: index === 0 ? 0 : label.x + label.width
+                width: index === 0 ? label.x : bar.width - label.x - label.width
+                height: bar.style === "rule" ? (bar.duty ? 5 : 4) : (bar.duty ? 2.5 : 1.5)
+                color: bar.ink
+                layer.enabled: bar.style === "glow"
+                layer.effect: DropShadow {
+                    radius: 4
+                    samples: 9
+                    transparentBorder: true
+                    color: Qt.rgba(bar.ink.r, bar.ink.g, bar.ink.b, 0.45)
+                }
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: Qt.rgba(bar.ink.r, bar.ink.g, bar.ink.b, bar.style === "glow" && index === 0 ? 0 : 1) }
+                    GradientStop { position: 1; color: Qt.rgba(bar.ink.r, bar.ink.g, bar.ink.b, bar.style === "glow" && index === 1 ? 0 : 1) }
+                }
+            }
         }
 
         Row {

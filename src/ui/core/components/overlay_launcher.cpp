@@ -70,6 +70,10 @@ QFuture<QVariant> openOverlay(QQuickItem* context, const QString& qmlFile, QVari
         return ready(QVariant());
     }
     QQmlEngine::setObjectOwnership(overlay, QQmlEngine::CppOwnership);
+    // Owned by the window's content item: an overlay still open (or still animating shut) when the
+    // window goes is deleted with it, not left running its animations and bindings against a gone
+    // window and engine. The future then finishes cancelled.
+    overlay->setParent(window->contentItem());
 
     auto promise = std::make_shared<QPromise<QVariant>>();
     promise->start();

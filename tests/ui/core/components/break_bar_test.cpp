@@ -1,5 +1,7 @@
 #include "qml_harness.h"
 
+#include <QCoreApplication>
+
 #include "ui/core/components/break_bar.h"
 
 #include <QTest>
@@ -99,51 +101,52 @@ TEST(BreakDutyDialog, ButtonsAndTypedTextSurviveAStrayClick) {
 
     // A new duty: no "Keine Aufsicht", the verb is "Aufsicht eintragen".
     auto fresh = showBreakDutyDialog(column, std::nullopt, 3, note, 1);
+    ASSERT_TRUE(waitForOpened(h, QStringLiteral("breakDutyDialog")));
     auto* save = buttonNamed(h, QStringLiteral("breakDutySave"));
     ASSERT_TRUE(save);
-    QTest::qWait(300);
     EXPECT_EQ(save->property("text").toString(), QStringLiteral("Aufsicht eintragen"));
     EXPECT_FALSE(h.find(QStringLiteral("breakDutyRemove"))->isVisible());
     EXPECT_EQ(h.find(QStringLiteral("breakDutyWhen"))->property("text").toString(),
               QStringLiteral("Montag, Pause nach der 3. Stunde"));
     // Typed text: a click beside the dialog keeps it open.
+    ASSERT_TRUE(waitUntil([&] { return h.find(QStringLiteral("breakDutyPlace"))->hasActiveFocus(); }));
     typeText(h.window(), QStringLiteral("  Hof  "));
     EXPECT_EQ(h.find(QStringLiteral("breakDutyPlace"))->property("text").toString(), QStringLiteral("  Hof  "))
         << (h.window()->activeFocusItem() ? h.window()->activeFocusItem()->metaObject()->className() : "no focus");
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::qWait(300);
+    QCoreApplication::processEvents();
     ASSERT_FALSE(fresh.isFinished());
+    ASSERT_TRUE(h.findPopup(QStringLiteral("breakDutyDialog"))->property("opened").toBool());
     click(h, save);
-    QTest::qWaitFor([&] { return fresh.isFinished(); }, 1000);
-    ASSERT_TRUE(fresh.isFinished());
+    ASSERT_TRUE(waitUntil([&] { return fresh.isFinished(); }));
     EXPECT_EQ(fresh.result(), BreakDutyChoice{QStringLiteral("Hof")});
-    QTest::qWaitFor([&] { return !h.findPopup(QStringLiteral("breakDutyDialog")); }, 1000);
+    ASSERT_TRUE(waitForGone(h, QStringLiteral("breakDutyDialog")));
 
     // An existing duty, unchanged: a click beside closes it as cancelled.
     auto existing = showBreakDutyDialog(column, QStringLiteral("Pausenhof"), 2, note, 6);
+    ASSERT_TRUE(waitForOpened(h, QStringLiteral("breakDutyDialog")));
     auto* remove = buttonNamed(h, QStringLiteral("breakDutyRemove"));
     ASSERT_TRUE(remove);
-    QTest::qWait(300);
     EXPECT_TRUE(remove->isVisible());
     EXPECT_EQ(h.find(QStringLiteral("breakDutySave"))->property("text").toString(), QStringLiteral("Speichern"));
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::qWaitFor([&] { return existing.isFinished(); }, 1000);
-    ASSERT_TRUE(existing.isFinished());
+    ASSERT_TRUE(waitUntil([&] { return existing.isFinished(); }));
     EXPECT_EQ(existing.result(), std::nullopt);
-    QTest::qWaitFor([&] { return !h.findPopup(QStringLiteral("breakDutyDialog")); }, 1000);
+    ASSERT_TRUE(waitForGone(h, QStringLiteral("breakDutyDialog")));
 
     // "Keine Aufsicht" removes the duty; Escape after typing still cancels.
     auto removed = showBreakDutyDialog(column, QString(), 2, note, 2);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForOpened(h, QStringLiteral("breakDutyDialog")));
     click(h, buttonNamed(h, QStringLiteral("breakDutyRemove")));
-    QTest::qWaitFor([&] { return removed.isFinished(); }, 1000);
+    ASSERT_TRUE(waitUntil([&] { return removed.isFinished(); }));
     EXPECT_EQ(removed.result(), BreakDutyChoice{std::nullopt});
-    QTest::qWaitFor([&] { return !h.findPopup(QStringLiteral("breakDutyDialog")); }, 1000);
+    ASSERT_TRUE(waitForGone(h, QStringLiteral("breakDutyDialog")));
 
     auto escaped = showBreakDutyDialog(column, QStringLiteral("Hof"), 2, note, 2);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForOpened(h, QStringLiteral("breakDutyDialog")));
+    ASSERT_TRUE(waitUntil([&] { return h.find(QStringLiteral("breakDutyPlace"))->hasActiveFocus(); }));
     typeText(h.window(), QStringLiteral("x"));
     QTest::keyClick(h.window(), Qt::Key_Escape);
-    QTest::qWaitFor([&] { return escaped.isFinished(); }, 1000);
+    ASSERT_TRUE(waitUntil([&] { return escaped.isFinished(); }));
     EXPECT_EQ(escaped.result(), std::nullopt);
 }

@@ -93,9 +93,9 @@ TEST(FreeColorDialog, FieldBarAndCodeStayInStep) {
     QmlHarness h(kPage);
     ASSERT_TRUE(h.ok());
     auto result = showFreeColorPicker(h.find(QStringLiteral("here")), std::nullopt);
+    ASSERT_TRUE(waitForOpened(h, QStringLiteral("freeColorDialog")));
     auto* hex = waitFor(h, QStringLiteral("free-colour-hex"));
     ASSERT_TRUE(hex);
-    QTest::qWait(300);
     EXPECT_EQ(hex->property("text").toString(), QStringLiteral("#4F7FD4"));
     auto* dialog = h.findPopup(QStringLiteral("freeColorDialog"));
     ASSERT_TRUE(dialog);
@@ -126,8 +126,7 @@ TEST(FreeColorDialog, FieldBarAndCodeStayInStep) {
     EXPECT_NE(hex->property("text").toString(), afterBar);
 
     click(h, h.find(QStringLiteral("freeColourApply")), middle(h.find(QStringLiteral("freeColourApply"))));
-    QTest::qWaitFor([&] { return result.isFinished(); }, 1000);
-    ASSERT_TRUE(result.isFinished());
+    ASSERT_TRUE(waitUntil([&] { return result.isFinished(); }));
     ASSERT_TRUE(result.result().has_value());
     EXPECT_EQ(*result.result() >> 24, 0xFFu);  // opaque
 }
@@ -138,29 +137,28 @@ TEST(ColorPickerDialog, PickNoColourAndCancel) {
     auto* here = h.find(QStringLiteral("here"));
 
     auto picked = showColorPicker(here, std::nullopt);
+    ASSERT_TRUE(waitForOpened(h, QStringLiteral("colorPickerDialog")));
     auto* swatch = waitFor(h, QStringLiteral("swatch3"));
     ASSERT_TRUE(swatch);
-    QTest::qWait(300);
     click(h, swatch, middle(swatch));
-    QTest::qWaitFor([&] { return picked.isFinished(); }, 1000);
+    waitUntil([&] { return picked.isFinished(); });
     ASSERT_TRUE(picked.isFinished() && picked.result().has_value());
     EXPECT_EQ(picked.result()->argb, SubjectColor(SubjectColor::gruen).argb());
-    QTest::qWaitFor([&] { return !h.findPopup(QStringLiteral("colorPickerDialog")); }, 1000);
+    ASSERT_TRUE(waitForGone(h, QStringLiteral("colorPickerDialog")));
 
     auto none = showColorPicker(here, 0xFF123456);
+    ASSERT_TRUE(waitForOpened(h, QStringLiteral("colorPickerDialog")));
     auto* noneButton = waitFor(h, QStringLiteral("colorPickerNone"));
-    QTest::qWait(300);
     click(h, noneButton, middle(noneButton));
-    QTest::qWaitFor([&] { return none.isFinished(); }, 1000);
+    waitUntil([&] { return none.isFinished(); });
     ASSERT_TRUE(none.isFinished() && none.result().has_value());
     EXPECT_EQ(*none.result(), ColorChoice::none);
-    QTest::qWaitFor([&] { return !h.findPopup(QStringLiteral("colorPickerDialog")); }, 1000);
+    ASSERT_TRUE(waitForGone(h, QStringLiteral("colorPickerDialog")));
 
     auto cancelled = showColorPicker(here, 0xFF123456);
-    waitFor(h, QStringLiteral("colorPickerCancel"));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForOpened(h, QStringLiteral("colorPickerDialog")));
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(5, 5));  // beside the dialog
-    QTest::qWaitFor([&] { return cancelled.isFinished(); }, 1000);
+    waitUntil([&] { return cancelled.isFinished(); });
     ASSERT_TRUE(cancelled.isFinished());
     EXPECT_FALSE(cancelled.result().has_value());
 }

@@ -30,9 +30,9 @@ TEST(ConfirmationDialog, OnlyTheVerbConfirms) {
     for (Close how : {Close::verb, Close::cancel, Close::outside, Close::escape}) {
         QFuture<bool> answer = showConfirmation(page, QStringLiteral("Eintrag ersetzen?"),
                                                 QStringLiteral("In der 3. Stunde steht schon Mathematik."), QStringLiteral("Ersetzen"));
+        ASSERT_TRUE(waitForOpened(h, QStringLiteral("confirmationDialog")));
         auto* confirm = waitFor(h, QStringLiteral("confirmationConfirm"));
         ASSERT_TRUE(confirm);
-        QTest::qWait(300);
         EXPECT_EQ(confirm->property("text").toString(), QStringLiteral("Ersetzen"));
         auto* cancel = h.find(QStringLiteral("confirmationCancel"));
         switch (how) {
@@ -49,9 +49,8 @@ TEST(ConfirmationDialog, OnlyTheVerbConfirms) {
             QTest::keyClick(h.window(), Qt::Key_Escape);
             break;
         }
-        QTest::qWaitFor([&] { return answer.isFinished(); }, 1000);
-        ASSERT_TRUE(answer.isFinished());
+        ASSERT_TRUE(waitUntil([&] { return answer.isFinished(); }));
         EXPECT_EQ(answer.result(), how == Close::verb) << int(how);
-        QTest::qWaitFor([&] { return !h.findPopup(QStringLiteral("confirmationDialog")); }, 1000);
+        ASSERT_TRUE(waitForGone(h, QStringLiteral("confirmationDialog")));
     }
 }

@@ -148,19 +148,18 @@ TEST(FlyOut, TapsWhileOpeningAreIgnoredAndTheBarrierClosesWithNull) {
     EXPECT_EQ(h.window()->property("picks").toInt(), 1);
     ASSERT_TRUE(first.isFinished());
     EXPECT_EQ(first.result().toString(), QStringLiteral("Deutsch"));
-    QTest::qWaitFor([&] { return !h.find(QStringLiteral("flyOutRoute")); }, 5000);
-    EXPECT_FALSE(h.find(QStringLiteral("flyOutRoute")));
+    ASSERT_TRUE(waitForGone(h, QStringLiteral("flyOutRoute")));
 
     QFuture<QVariant> second = showFlyOut(slot, component, *origin);
-    QTest::qWaitFor([&] { auto* r = h.find(QStringLiteral("flyOutRoute")); return r && r->property("settled").toBool(); }, 5000);
+    ASSERT_TRUE(waitForSettled(h, QStringLiteral("flyOutRoute")));
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, QPoint(5, 5));  // the barrier, outside the panel
     ASSERT_TRUE(second.isFinished());
     EXPECT_FALSE(second.result().isValid() && !second.result().isNull());
 
     // Escape closes with null as well.
-    QTest::qWaitFor([&] { return !h.find(QStringLiteral("flyOutRoute")); }, 5000);
+    ASSERT_TRUE(waitForGone(h, QStringLiteral("flyOutRoute")));
     QFuture<QVariant> third = showFlyOut(slot, component, *origin);
-    QTest::qWaitFor([&] { auto* r = h.find(QStringLiteral("flyOutRoute")); return r && r->property("settled").toBool(); }, 5000);
+    ASSERT_TRUE(waitForSettled(h, QStringLiteral("flyOutRoute")));
     QTest::keyClick(h.window(), Qt::Key_Escape);
     ASSERT_TRUE(third.isFinished());
     EXPECT_TRUE(third.result().isNull());
@@ -174,17 +173,19 @@ TEST(FlyOut, OriginDestroyedWhileOpenCrashesNothingAndClosesIntoTheStoredRect) {
     const auto origin = FlyOutOrigin::emptySlot(slot, 0.3);
     ASSERT_TRUE(origin);
     QFuture<QVariant> result = showFlyOut(slot, component, *origin);
-    QTest::qWait(100);
-    delete slot.data();  // the week was delivered again mid-animation
-    QTest::qWait(400);
+    // The week was delivered again mid-animation.
+    QPointer<QQuickItem> route = waitFor(h, QStringLiteral("flyOutRoute"));
+    ASSERT_TRUE(route);
+    ASSERT_TRUE(waitUntil([&] { return route && route->property("a").toDouble() > 0; }));
+    delete slot.data();
+    ASSERT_TRUE(waitForSettled(h, QStringLiteral("flyOutRoute")));
     QPointer<QQuickItem> panel = h.find(QStringLiteral("flyOutPanel"));
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->property("originRect").toRectF(), QRectF(40, 500, 180, 60));
     QTest::keyClick(h.window(), Qt::Key_Escape);
     EXPECT_TRUE(result.isFinished());
     if (panel) EXPECT_EQ(panel->property("originRect").toRectF(), QRectF(40, 500, 180, 60));  // closing into the stored place
-    QTest::qWaitFor([&] { return !h.find(QStringLiteral("flyOutRoute")); }, 1000);
-    EXPECT_TRUE(result.isFinished());
+    EXPECT_TRUE(waitForGone(h, QStringLiteral("flyOutRoute")));
 }
 
 TEST(FlyOut, WithoutAnOriginTheCallerGetsTheBottomSheet) {
@@ -195,9 +196,8 @@ TEST(FlyOut, WithoutAnOriginTheCallerGetsTheBottomSheet) {
     const QVariant origin = dialogs.emptySlotOrigin(h.find(QStringLiteral("notLaidOut")));
     EXPECT_FALSE(origin.isValid());
     dialogs.showFlyOut(h.find(QStringLiteral("slot")), component, origin);
-    EXPECT_TRUE(waitFor(h, QStringLiteral("bottomSheetRoute")));
+    ASSERT_TRUE(waitForSettled(h, QStringLiteral("bottomSheetRoute")));
     EXPECT_FALSE(h.find(QStringLiteral("flyOutRoute")));
-    QTest::qWait(300);
     auto* pick = h.find(QStringLiteral("pick"));
     ASSERT_TRUE(pick);
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, centreOf(pick).toPoint());

@@ -6,6 +6,7 @@
 #include "ui/core/components/dialogs.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QTest>
 
@@ -39,17 +40,23 @@ protected:
     void show(const QString& section, QSize size = {1280, 800}) {
         h->window()->setProperty("section", section);
         h->window()->resize(size);
-        QTest::qWait(150);
+        waitUntil([&] { return h->window()->contentItem()->size() == QSizeF(size); });
     }
     QQuickItem* item(const QString& objectName) { return h->find(objectName); }
     QQmlComponent* picker() { return h->window()->property("pickerComponent").value<QQmlComponent*>(); }
+    // Escape, then wait until every overlay has gone (a closing fly-out is deleted once it has shrunk).
     void closeOverlays() {
         QTest::keyClick(h->window(), Qt::Key_Escape);
-        QTest::qWait(400);
+        for (const char* name : {"flyOutRoute", "bottomSheetRoute", "breakDutyDialog", "colorPickerDialog",
+                                 "freeColorDialog", "materialArtMenu"})
+            EXPECT_TRUE(waitUntil([&] {
+                QObject* popup = h->findPopup(QString::fromLatin1(name));
+                return !h->find(QString::fromLatin1(name)) && (!popup || !popup->property("visible").toBool());
+            })) << name;
     }
     // Holds a fly-out at a = 0.5 for its picture, then lets it open.
     void flyOutHalfAndOpen(const QString& what) {
-        auto* route = waitFor(*h, QStringLiteral("flyOutRoute"));
+        QPointer<QQuickItem> route = waitFor(*h, QStringLiteral("flyOutRoute"));
         ASSERT_TRUE(route);
         auto* animation = route->findChild<QObject*>(QStringLiteral("flyOutOpenAnimation"));
         ASSERT_TRUE(animation);
@@ -112,32 +119,32 @@ TEST_P(Gallery, Overlays) {
     flyOutHalfAndOpen(QStringLiteral("flyout-card"));
 
     showBottomSheet(stage, picker(), 0.8);
-    QTest::qWait(400);
+    ASSERT_TRUE(waitForSettled(*h, QStringLiteral("bottomSheetRoute")));
     h->shot(name(QStringLiteral("bottom-sheet")));
     closeOverlays();
 
     const QString note = QStringLiteral("Gilt nur für diese Woche. Die feste Aufsicht steht im Stundenplan.");
     showBreakDutyDialog(stage, std::nullopt, 3, note, 1);
-    QTest::qWait(400);
+    ASSERT_TRUE(waitForOpened(*h, QStringLiteral("breakDutyDialog")));
     h->shot(name(QStringLiteral("break-duty-new")));
     closeOverlays();
     showBreakDutyDialog(stage, QStringLiteral("Pausenhof"), 2, note, 4);
-    QTest::qWait(400);
+    ASSERT_TRUE(waitForOpened(*h, QStringLiteral("breakDutyDialog")));
     h->shot(name(QStringLiteral("break-duty-existing")));
     closeOverlays();
 
     showColorPicker(stage, 0xFF8A5A9Cu);
-    QTest::qWait(400);
+    ASSERT_TRUE(waitForOpened(*h, QStringLiteral("colorPickerDialog")));
     h->shot(name(QStringLiteral("colour-custom")));
     closeOverlays();
     showFreeColorPicker(stage, 0xFF8A5A9Cu);
-    QTest::qWait(400);
+    ASSERT_TRUE(waitForOpened(*h, QStringLiteral("freeColorDialog")));
     h->shot(name(QStringLiteral("colour-free")));
     closeOverlays();
 
     auto* art = item(QStringLiteral("artKopieren"));
     QTest::mouseClick(h->window(), Qt::LeftButton, {}, art->mapToScene({18, 18}).toPoint());
-    QTest::qWait(400);
+    ASSERT_TRUE(waitForOpened(*h, QStringLiteral("materialArtMenu")));
     h->shot(name(QStringLiteral("material-menu")));
     closeOverlays();
 

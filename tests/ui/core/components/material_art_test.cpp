@@ -96,20 +96,24 @@ TEST_F(MaterialArtTest, ArtMenuWritesTheChosenKind) {
     ASSERT_TRUE(button);
     EXPECT_EQ(button->property("itemId").toString(), id);
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, button->mapToScene({18, 18}).toPoint());
+    ASSERT_TRUE(waitForOpened(h, QStringLiteral("materialArtMenu")));
     auto* besorgen = waitFor(h, QStringLiteral("materialArt_besorgen"));
     ASSERT_TRUE(besorgen);
-    QTest::qWait(300);
     EXPECT_TRUE(h.find(QStringLiteral("materialArt_erstellen"))->property("checkedMark").toBool());
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, besorgen->mapToScene({40, 20}).toPoint());
-    processEventsUntil([&] { return stored(id).art == QStringLiteral("besorgen"); }, 3000);
+    processEventsUntil([&] { return stored(id).art == QStringLiteral("besorgen"); }, kSettleMs);
     EXPECT_EQ(stored(id).art, QStringLiteral("besorgen"));
 
     // "Einpacken" removes the kind.
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* menu = h.findPopup(QStringLiteral("materialArtMenu"));
+        return !menu || !menu->property("visible").toBool();
+    }));
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, button->mapToScene({18, 18}).toPoint());
+    ASSERT_TRUE(waitForOpened(h, QStringLiteral("materialArtMenu")));
     auto* pack = waitFor(h, QStringLiteral("materialArt_einpacken"));
-    QTest::qWait(300);
     QTest::mouseClick(h.window(), Qt::LeftButton, {}, pack->mapToScene({40, 20}).toPoint());
-    processEventsUntil([&] { return !stored(id).art.has_value(); }, 3000);
+    processEventsUntil([&] { return !stored(id).art.has_value(); }, kSettleMs);
     EXPECT_FALSE(stored(id).art.has_value());
 }
 

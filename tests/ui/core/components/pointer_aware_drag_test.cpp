@@ -167,7 +167,7 @@ TEST(PointerAwareDrag, TouchDragsAfterAHoldAndAQuickSwipeScrolls) {
     QTest::touchEvent(w, screen).release(0, p - QPoint(0, 120));
     EXPECT_FALSE(dragging(card));
     EXPECT_GT(list->property("contentY").toDouble(), 20);
-    QTest::qWait(1500);  // let the flick settle
+    ASSERT_TRUE(waitUntil([&] { return !list->property("moving").toBool(); }));  // the flick has settled
 
     // Held for the delay, then moved: a drag.
     auto* second = h.find(QStringLiteral("card3"));

@@ -26,7 +26,7 @@ QmlHarness::QmlHarness(const QByteArray& qml, state::ProviderContainer* containe
     if (window_ && !QTest::qWaitForWindowExposed(window_)) window_ = nullptr;
     if (window_) {
         window_->requestActivate();
-        QTest::qWaitForWindowActive(window_, 1000);
+        QTest::qWaitForWindowActive(window_, kSettleMs);
     }
 }
 
@@ -72,16 +72,40 @@ QObject* QmlHarness::findPopup(const QString& objectName) const {
 }
 
 QImage QmlHarness::shot(const QString& name) {
-    QTest::qWait(120);
+    QTest::qWait(120);  // a frame or two after the last change
     const QImage image = window_->grabWindow();
     image.save(testArtifactsDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
     return image;
 }
 
+bool waitUntil(const std::function<bool()>& condition, int ms) { return QTest::qWaitFor(condition, ms); }
+
 QQuickItem* waitFor(const QmlHarness& harness, const QString& objectName, int ms) {
     QQuickItem* found = nullptr;
     QTest::qWaitFor([&] { return (found = harness.find(objectName)) != nullptr; }, ms);
     return found;
+}
+
+QObject* waitForOpened(const QmlHarness& harness, const QString& popupName, int ms) {
+    QObject* found = nullptr;
+    QTest::qWaitFor([&] {
+        found = harness.findPopup(popupName);
+        return found && found->property("opened").toBool();
+    }, ms);
+    return found && found->property("opened").toBool() ? found : nullptr;
+}
+
+QQuickItem* waitForSettled(const QmlHarness& harness, const QString& routeName, int ms) {
+    QQuickItem* found = nullptr;
+    QTest::qWaitFor([&] {
+        found = harness.find(routeName);
+        return found && found->property("settled").toBool();
+    }, ms);
+    return found && found->property("settled").toBool() ? found : nullptr;
+}
+
+bool waitForGone(const QmlHarness& harness, const QString& objectName, int ms) {
+    return QTest::qWaitFor([&] { return !harness.find(objectName) && !harness.findPopup(objectName); }, ms);
 }
 
 void typeText(QWindow* window, const QString& text) {

@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <functional>
 #include <memory>
 
 class QmlHarness {
@@ -43,5 +44,16 @@ private:
 // Types the text into the window's focus item, one key click per character.
 void typeText(QWindow* window, const QString& text);
 
-// Waits until `item` (looked up by name each time) exists, or the time is up.
-QQuickItem* waitFor(const QmlHarness& harness, const QString& objectName, int ms = 2000);
+// The waits below poll for a state, never sleep a fixed time; their limit is generous because
+// the tests also run on a loaded machine.
+constexpr int kSettleMs = 10000;
+
+bool waitUntil(const std::function<bool()>& condition, int ms = kSettleMs);
+// Until `item` (looked up by name each time) exists, or the time is up.
+QQuickItem* waitFor(const QmlHarness& harness, const QString& objectName, int ms = kSettleMs);
+// Until the popup (dialog, menu) of that name has finished opening; null when it did not.
+QObject* waitForOpened(const QmlHarness& harness, const QString& popupName, int ms = kSettleMs);
+// Until a fly-out or bottom-sheet route of that name is fully open (it takes input from then on).
+QQuickItem* waitForSettled(const QmlHarness& harness, const QString& routeName, int ms = kSettleMs);
+// Until no item or popup of that name is left.
+bool waitForGone(const QmlHarness& harness, const QString& objectName, int ms = kSettleMs);

@@ -33,8 +33,8 @@ TEST(SnackBarMessenger, PersistentBarOutlivesItsDurationAndGoesOnHideCurrent) {
     messenger.hideCurrent();
     EXPECT_EQ(messenger.text(), QStringLiteral("danach"));
     EXPECT_FALSE(messenger.persistent());
-    QTest::qWait(120);  // a plain bar still closes after its duration
-    EXPECT_FALSE(messenger.showing());
+    // A plain bar still closes after its duration.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messenger.showing(); }, 10000));
 }
 
 TEST(SnackBarMessenger, ActionRunsOnceAndClosesTheBar) {
