@@ -1,5 +1,7 @@
 #include "domain/iso_week.h"
+#include "domain/planner_palette.h"
 #include "ui/features/week_plan/view_models/centred_toolbar.h"
+#include "ui/features/week_plan/view_models/day_header.h"
 #include "ui/features/week_plan/view_models/entry_card_model.h"
 #include "ui/features/week_plan/view_models/planner_paper.h"
 #include "ui/features/week_plan/view_models/week_grid_layout.h"
@@ -284,4 +286,49 @@ TEST(PlannerPaperGeometry, RulingAndColumnTiles) {
     // A 200 × 100 motif in a column 100 wide makes tiles 50 high; Wednesday starts 5.5 above the top.
     EXPECT_NEAR(columnTilesStart(3, 50), -5.5, 1e-9);
     EXPECT_NEAR(columnTilesStart(1, 50), -18.5, 1e-9);
+}
+
+TEST(DayHeaderLookTest, StylesTodayMarksAndNoteMarks) {
+    const ThemeData classic = AppTheme::forPlanner(PlannerTheme::classic());
+    const ThemeData klar = AppTheme::forPlanner(PlannerTheme::klar());
+    const ThemeData halloween = AppTheme::forPlanner(PlannerTheme::halloween());
+    struct Case {
+        const char* what;
+        const ThemeData& theme;
+        bool holiday, today, note;
+        bool heavier, inverted, glow;
+        double factor, left, right;
+    };
+    const Case cases[] = {
+        {"classic, today with a note", classic, false, true, true, true, false, false, 1, 12, 50},
+        {"classic, another day", classic, false, false, false, false, false, false, 1, 12, 12},
+        {"klar, today", klar, false, true, false, false, true, false, 1, 12, 12},
+        {"klar, today on a holiday", klar, true, true, true, false, false, false, 1, 12, 22},
+        {"halloween, today with a note", halloween, false, true, true, false, false, true, 1.35, 36, 36},
+        {"halloween, another day", halloween, false, false, false, false, false, false, 1.35, 12, 12},
+    };
+    for (const Case& c : cases) {
+        const DayHeaderLook l = dayHeaderLook(c.theme, 3, c.holiday, c.today, c.note);
+        EXPECT_EQ(l.heavier, c.heavier) << c.what;
+        EXPECT_EQ(l.inverted, c.inverted) << c.what;
+        EXPECT_EQ(l.glow, c.glow) << c.what;
+        EXPECT_EQ(l.factor, c.factor) << c.what;
+        EXPECT_EQ(l.left, c.left) << c.what;
+        EXPECT_EQ(l.right, c.right) << c.what;
+    }
+    // Today's heavier frame is drawn in the sticky-note colour, thicker; other days in the deepened fill.
+    const DayHeaderLook today = dayHeaderLook(classic, 3, false, true, false);
+    EXPECT_EQ(today.frame, classic.notebook.stickyPaper);
+    EXPECT_EQ(today.frameStroke, 2.4);
+    const DayHeaderLook plain = dayHeaderLook(classic, 3, false, false, false);
+    EXPECT_EQ(plain.frame.rgba(), PlannerPalette::deepen(plain.fill.rgba(), 0.4));
+    EXPECT_EQ(plain.frameStroke, 1.2);
+    // Inverted: the ink as fill and its contrast colour as text; the weekday's tint stays as the base.
+    const DayHeaderLook inverted = dayHeaderLook(klar, 3, false, true, false);
+    EXPECT_EQ(inverted.fill, klar.planner.ink());
+    EXPECT_EQ(inverted.text.rgba(), PlannerTheme::inkOn(klar.planner.ink().rgba()));
+    EXPECT_EQ(inverted.base, klar.planner.weekdayTint(3));
+    // A holiday takes the scheme's highest surface container; the gravestone's text is fixed.
+    EXPECT_EQ(dayHeaderLook(classic, 3, true, false, false).fill, classic.colors.surfaceContainerHighest);
+    EXPECT_EQ(dayHeaderLook(halloween, 2, false, false, false).text.rgba(), 0xFF221F28u);
 }

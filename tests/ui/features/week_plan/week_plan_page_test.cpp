@@ -92,6 +92,17 @@ protected:
                      u"id = ?"_s, {thursday});
         });
         await(c().read(materialRepositoryProvider)->add(u"Wortkarten"_s, ContentOwner{thursday, false}));
+        // Long texts with umlauts whose extra lines reach their line limits.
+        friday = add(5, 1, u"sach"_s, u"k4a"_s);
+        job([this](sql::Session& s) {
+            s.update(WochenplanItemsCompanion{
+                         .eigenerStundeTitle = u"Frühblüher im Schulgarten"_s,
+                         .eigenerInhaltText = u"Zwiebelpflanzen untersuchen: Schneeglöckchen, Märzenbecher und Krokusse "
+                                              u"zeichnen, beschriften und über die Überwinterung sprechen."_s,
+                         .hausaufgabeText = u"Übungsheft S. 14–15 vollständig bearbeiten, außerdem die Wörter zum Thema "
+                                            u"Frühling üben und drei Sätze über Größe und Blütenfarbe schreiben."_s},
+                     u"id = ?"_s, {friday});
+        });
         await(c().read(settingsRepositoryProvider)->updateForDevice({.wocheZeigeMaterial = true}));
         await(weeks().setDuty({2, 1, kWeek}, u"Halle"_s));
         await(weeks().setDuty({4, 2, kWeek}, u"Pausenhof"_s));
@@ -100,7 +111,48 @@ protected:
         await(stickers->add({.rotation = 8, .stickerKey = u"star"_s, .wochenplanId = kWeek, .x = 0.93, .y = 0.05}));
         await(stickers->add({.rotation = -6, .stickerKey = u"coffee"_s, .wochenplanId = kWeek, .x = 0.45, .y = 0.9}));
     }
-    QString monday1, tuesday1;
+    QString monday1, tuesday1, friday;
+
+    QPoint centreOf(QQuickItem* i) const { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
+    void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
+        QQuickItem* i = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(i = item(name)); })) << name.toStdString();
+        QTest::mouseClick(app->window(), button, {}, centreOf(i));
+    }
+    // A shown popup (menu, dialog) by its object name: its item sits in the overlay, owned by the popup.
+    QObject* popup(const QString& name) {
+        QList<QQuickItem*> items{app->window()->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem* i = items.takeLast();
+            if (QObject* owner = i->parent(); owner && !qobject_cast<QQuickItem*>(owner) && owner->objectName() == name &&
+                                              i->isVisible())
+                return owner;
+            items << i->childItems();
+        }
+        return nullptr;
+    }
+    QObject* opened(const QString& name) {
+        QObject* found = nullptr;
+        processEventsUntil([&] { return (found = popup(name)) && found->property("opened").toBool(); });
+        return found && found->property("opened").toBool() ? found : nullptr;
+    }
+    bool closed(const QString& name) { return processEventsUntil([&] { return !popup(name); }); }
+    SnackBarController* messenger() { return app->window()->findChild<MirvoAppModel*>()->messenger(); }
+    void settle() { QTest::qWait(300); }  // animations of a shown state, before its picture
+    double railWidth() {
+        app->resize({1100, 800});
+        processEventsUntil([&] { return item(u"weekArea"_s)->width() < 1100; });
+        return 1100 - item(u"weekArea"_s)->width();
+    }
+    void typeText(const QString& text) {
+        for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, app->window(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    QString noteOf(int weekday) {
+        const auto plan = await(weeks().loadWeek(7, 2025, std::nullopt));
+        for (const auto& d : plan->days)
+            if (d.weekday == weekday) return d.note;
+        return {};
+    }
 };
 
 }  // namespace
@@ -167,7 +219,7 @@ TEST_F(WeekPage, DraggingACardSwapsThePeriods) {
         QTest::mouseMove(app->window(), from + (to - from) * i / 20);
         QTest::qWait(10);
     }
-    EXPECT_LT(card->opacity(), 0.5);
+    EXPECT_LT(card->findChild<QQuickItem*>(u"draggableLook"_s)->opacity(), 0.5);
     app->shot(u"week-drag-hover"_s);
     QTest::mouseRelease(app->window(), Qt::LeftButton, {}, to);
     ASSERT_TRUE(processEventsUntil([&] {
@@ -182,14 +234,38 @@ TEST_F(WeekPage, DeletingAndUndoingTheWeek) {
     seed();
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
     const size_t before = liveEntries().size();
-    model()->deleteWeek();
-    ASSERT_TRUE(showsArea(WeekPlanPageModel::Empty));
-    auto* app_ = app->window()->findChild<MirvoAppModel*>();
-    ASSERT_TRUE(processEventsUntil([&] { return app_->messenger()->text() == u"Wochenplan gelöscht"_s; }));
+    const auto deleteThroughTheMenu = [&] {
+        click(u"weekMore"_s);
+        ASSERT_TRUE(opened(u"weekMoreMenu"_s));
+        click(u"weekDelete"_s);
+        ASSERT_TRUE(opened(u"confirmationDialog"_s));
+        click(u"confirmationConfirm"_s);
+        ASSERT_TRUE(showsArea(WeekPlanPageModel::Empty));
+        ASSERT_TRUE(processEventsUntil([&] { return messenger()->text() == u"Wochenplan gelöscht"_s; }));
+    };
+    deleteThroughTheMenu();
     app->shot(u"week-deleted-undo"_s);
-    app_->messenger()->triggerAction();
+    messenger()->triggerAction();
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
     EXPECT_EQ(liveEntries().size(), before);
+
+    // A pointer going down on the page hides the undo.
+    deleteThroughTheMenu();
+    QTest::mousePress(app->window(), Qt::LeftButton, {}, centreOf(item(u"weekArea"_s)));
+    QTest::mouseRelease(app->window(), Qt::LeftButton, {}, centreOf(item(u"weekArea"_s)));
+    ASSERT_TRUE(processEventsUntil([&] { return !messenger()->showing(); }));
+
+    // An undo after the week was created again says why nothing came back.
+    await(weeks().createWeek({.fromTimetable = false, .week = 7, .year = 2025}));
+    ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
+    deleteThroughTheMenu();
+    await(weeks().createWeek({.fromTimetable = false, .week = 7, .year = 2025}));
+    ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
+    messenger()->triggerAction();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return messenger()->text() ==
+               u"Nicht wiederhergestellt: Für diese Woche gibt es inzwischen einen anderen Wochenplan."_s;
+    }));
 }
 
 TEST_F(WeekPage, DisplaySwitchWritesOnlyItsFieldWithoutStamp) {
@@ -207,4 +283,237 @@ TEST_F(WeekPage, DisplaySwitchWritesOnlyItsFieldWithoutStamp) {
     expected.wocheZeigeHausaufgabe = false;
     EXPECT_EQ(settingsRow(), expected);
     ASSERT_TRUE(processEventsUntil([&] { return model()->gridHeight() < height; }));
+}
+
+TEST_F(WeekPage, DarkModeWidthsSaturdayAndHolidays) {
+    start({1280, 800}, u"dark"_s);
+    seed();
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"entryCard:"_s + monday1) != nullptr; }));
+    settle();
+    app->shot(u"week-dark-app-mode"_s);
+
+    // Five columns of 190 fill an area of 966 exactly; one pixel less scrolls sideways.
+    const double rail = railWidth();
+    for (const int area : {966, 965}) {
+        app->resize({int(rail) + area, 800});
+        ASSERT_TRUE(processEventsUntil([&] { return qRound(item(u"weekArea"_s)->width()) == area; }));
+        EXPECT_EQ(model()->scrollsHorizontally(), area < 966) << area;
+        EXPECT_GE(model()->columnWidth(), 190);
+        settle();
+        app->shot(u"week-area-"_s + QString::number(area));
+    }
+    // The header wraps below 600 inside its padding of 16 on each side.
+    for (const int width : {600, 599}) {
+        app->resize({int(rail) + width + 32, 800});
+        auto* header = item(u"weekHeader"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return qRound(header->width()) == width + 32; }));
+        EXPECT_EQ(header->property("narrow").toBool(), width < 600) << width;
+        settle();
+        app->shot(u"week-header-"_s + QString::number(width));
+    }
+    app->resize({1280, 800});
+
+    // Saturday.
+    await(c().read(settingsRepositoryProvider)->update({.zeigeSamstag = true}));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"weekDay:6"_s) != nullptr; }));
+    settle();
+    app->shot(u"week-saturday"_s);
+    await(c().read(settingsRepositoryProvider)->update({.zeigeSamstag = false}));
+
+    // Ascension Day on Thursday, 29 May 2025: every header keeps the holiday line, Thursday has the parasol.
+    await(weeks().createWeek({.fromTimetable = false, .week = 22, .year = 2025}));
+    SelectedWeek::set(c(), {22, 2025});
+    ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 22 && item(u"dayHeader:4"_s) != nullptr; }));
+    EXPECT_TRUE(model()->weekHasHolidayLine());
+    for (int d = 1; d <= 5; ++d) {
+        EXPECT_TRUE(AppHarness::shown(item(u"dayHeader:"_s + QString::number(d))->findChild<QQuickItem*>(u"dayHolidayLine"_s))) << d;
+        EXPECT_EQ(AppHarness::shown(item(u"dayHeader:"_s + QString::number(d))->findChild<QQuickItem*>(u"dayParasol"_s)), d == 4) << d;
+    }
+    settle();
+    app->shot(u"week-holiday-thursday"_s);
+
+    // The Bavarian winter break (3 to 7 March 2025): the banner, the parasol on every day, no holiday line.
+    SelectedWeek::set(c(), {10, 2025});
+    ASSERT_TRUE(showsArea(WeekPlanPageModel::Empty));
+    ASSERT_FALSE(model()->emptyBanner().isEmpty());
+    settle();
+    app->shot(u"week-empty-school-holidays"_s);
+    await(weeks().createWeek({.fromTimetable = false, .week = 10, .year = 2025}));
+    ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
+    EXPECT_FALSE(model()->banner().isEmpty());
+    EXPECT_FALSE(model()->weekHasHolidayLine());
+    settle();
+    app->shot(u"week-school-holidays"_s);
+}
+
+TEST_F(WeekPage, MenusDialogsNotesAndDuties) {
+    start();
+    seed();
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"entryCard:"_s + monday1) != nullptr; }));
+    settle();
+
+    // "Anzeigen" stays open after a toggle; the toggle writes its field.
+    click(u"weekShow"_s);
+    ASSERT_TRUE(opened(u"weekShowMenu"_s));
+    click(u"weekShow:Hausaufgabe"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !model()->displaySwitches().at(1).toMap().value(u"checked"_s).toBool(); }));
+    EXPECT_TRUE(popup(u"weekShowMenu"_s));
+    settle();
+    app->shot(u"week-show-menu-after-toggle"_s);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    ASSERT_TRUE(closed(u"weekShowMenu"_s));
+
+    // The theme menu belongs to decorate mode.
+    click(u"weekDecorate"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->decorating(); }));
+    click(u"weekThemeButton"_s);
+    ASSERT_TRUE(opened(u"weekThemeMenu"_s));
+    settle();
+    app->shot(u"week-theme-menu"_s);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    ASSERT_TRUE(closed(u"weekThemeMenu"_s));
+    // Scrolled in decorate mode: the stickers are cut off at the header.
+    item(u"weekGrid"_s)->setProperty("contentY", 70);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->clipTop() > 0; }));
+    settle();
+    app->shot(u"week-decorate-scrolled"_s);
+    item(u"weekGrid"_s)->setProperty("contentY", 0);
+    click(u"weekDone"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !model()->decorating(); }));
+
+    // The card's menu at the pointer.
+    click(u"entryCard:"_s + monday1, Qt::RightButton);
+    ASSERT_TRUE(opened(u"entryMenu"_s));
+    EXPECT_NE(item(u"entryMenu:copy"_s), nullptr);
+    settle();
+    app->shot(u"week-card-menu"_s);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    ASSERT_TRUE(closed(u"entryMenu"_s));
+
+    // Deleting asks first; "Abbrechen" keeps the week.
+    click(u"weekMore"_s);
+    ASSERT_TRUE(opened(u"weekMoreMenu"_s));
+    click(u"weekDelete"_s);
+    ASSERT_TRUE(opened(u"confirmationDialog"_s));
+    settle();
+    app->shot(u"week-delete-dialog"_s);
+    click(u"confirmationCancel"_s);
+    ASSERT_TRUE(closed(u"confirmationDialog"_s));
+    EXPECT_TRUE(model()->hasWeek());
+
+    // The note dialog saves a note, and blanks clear it.
+    click(u"dayHeader:2"_s);
+    ASSERT_TRUE(opened(u"noteDialog"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"noteField"_s)->hasActiveFocus(); }));
+    typeText(u"Ausflug in den Zoo"_s);
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, QPoint(app->window()->width() - 5, app->window()->height() - 60));
+    EXPECT_TRUE(popup(u"noteDialog"_s)) << "a stray click must not lose the typed note";
+    settle();
+    app->shot(u"week-note-dialog"_s);
+    click(u"noteSave"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return noteOf(2) == u"Ausflug in den Zoo"_s; }));
+    ASSERT_TRUE(closed(u"noteDialog"_s));
+    click(u"dayHeader:2"_s);
+    ASSERT_TRUE(opened(u"noteDialog"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"noteField"_s)->hasActiveFocus(); }));
+    QTest::keyClick(app->window(), Qt::Key_A, Qt::ControlModifier);
+    typeText(u"   "_s);
+    click(u"noteSave"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return noteOf(2).isEmpty(); }));
+
+    // A break bar sets and clears this week's duty only.
+    const auto duties = [&] {
+        return job([this](sql::Session& s) {
+            QStringList out;
+            for (const auto& r : s.selectRows(c().read(databaseProvider)->wochenplanAufsichten(),
+                                              u"WHERE deleted_at IS NULL ORDER BY id"_s))
+                out << r.wochenplanId + u":"_s + QString::number(r.weekday) + u":"_s + QString::number(r.nachStunde) +
+                           u":"_s + r.ort;
+            return out;
+        });
+    };
+    const QStringList before = duties();
+    click(u"breakBar:3:2"_s);
+    ASSERT_TRUE(opened(u"breakDutyDialog"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"breakDutyPlace"_s)->hasActiveFocus(); }));
+    typeText(u"Turnhalle"_s);
+    settle();
+    app->shot(u"week-duty-dialog"_s);
+    click(u"breakDutySave"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return duties().size() == before.size() + 1; }));
+    EXPECT_TRUE(duties().contains(kWeek + u":3:2:Turnhalle"_s));
+    ASSERT_TRUE(closed(u"breakDutyDialog"_s));
+    click(u"breakBar:3:2"_s);
+    ASSERT_TRUE(opened(u"breakDutyDialog"_s));
+    click(u"breakDutyRemove"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return duties() == before; }));
+}
+
+TEST_F(WeekPage, ARefusedDropWritesNothingAndTellsWhy) {
+    start();
+    seed();
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"entryCard:"_s + monday1) != nullptr; }));
+    settle();
+    const auto rowsBefore = liveEntries();
+    // Monday's first card onto the double period right below it: the double would cover a taken period.
+    auto* card = item(u"entryCard:"_s + monday1);
+    auto* target = item(u"slotTarget:1:1"_s);
+    ASSERT_NE(target, nullptr);
+    const QPoint from = centreOf(card), to = centreOf(target);
+    QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 20; ++i) {
+        QTest::mouseMove(app->window(), from + (to - from) * i / 20);
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(card->property("dragging").toBool());
+    EXPECT_FALSE(AppHarness::shown(target->findChild<QQuickItem*>(u"slotHighlight"_s)));
+    QTest::mouseRelease(app->window(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return messenger()->text() == u"Hier ist kein Platz für die Doppelstunde: Die folgende Stunde ist schon belegt."_s;
+    }));
+    settle();
+    app->shot(u"week-drop-refused"_s);
+    EXPECT_EQ(liveEntries(), rowsBefore);
+    EXPECT_FALSE(card->property("dragging").toBool());
+    EXPECT_EQ(card->findChild<QQuickItem*>(u"draggableLook"_s)->opacity(), 1);
+}
+
+TEST_F(WeekPage, MeasuredCardHeightsEqualTheDrawnOnesInEveryTheme) {
+    start();
+    seed();
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"entryCard:"_s + friday) != nullptr; }));
+    for (const auto* theme : PlannerTheme::all()) {
+        await(weeks().setTheme(kWeek, theme->key));
+        ASSERT_TRUE(processEventsUntil([&] { return model()->themeKey() == theme->key; }));
+        settle();
+        for (const QString& id : {monday1, tuesday1, friday}) {
+            auto* card = item(u"entryCard:"_s + id);
+            ASSERT_NE(card, nullptr);
+            auto* face = card->findChild<QQuickItem*>(u"entryFace"_s);
+            // The measure keeps 2 of slack below the card's own content.
+            EXPECT_NEAR(model()->cardHeightOf(id, card->width()), face->implicitHeight() + 2, 0.5)
+                << theme->key.toStdString() << " " << id.toStdString();
+            EXPECT_LE(face->implicitHeight(), card->height()) << theme->key.toStdString();
+        }
+    }
+}
+
+TEST_F(WeekPage, PagingOverWeek53KeepsDecorateMode) {
+    start();
+    await(weeks().createWeek({.fromTimetable = false, .week = 52, .year = 2026}));
+    SelectedWeek::set(c(), {52, 2026});
+    ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
+    model()->setDecorating(true);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->decorating(); }));
+    settle();
+    app->shot(u"week-decorating"_s);
+    click(u"weekNext"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 53 && model()->year() == 2026; }));
+    EXPECT_TRUE(model()->weekLine().startsWith(u"KW 53"_s)) << model()->weekLine().toStdString();
+    click(u"weekNext"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 1 && model()->year() == 2027; }));
+    click(u"weekPrevious"_s);
+    click(u"weekPrevious"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 52 && model()->year() == 2026; }));
+    EXPECT_TRUE(model()->decorating());
 }

@@ -1,7 +1,8 @@
 #include "week_card_text.h"
 
 #include "domain/planner_theme.h"
-#include "ui/core/theme/planner_colors.h"
+#include "ui/core/components/subject_card.h"
+#include "ui/core/theme/theme_data.h"
 
 #include <QTextLayout>
 
@@ -22,9 +23,7 @@ QFont sans(int pixelSize, QFont::Weight weight = QFont::Normal) {
 
 WeekCardFonts WeekCardFonts::of(const PlannerTheme& theme) {
     WeekCardFonts f;
-    QFont subject;
-    subject.setPixelSize(16);
-    f.title = PlannerColors(theme).accent(subject);
+    f.title = subjectCard::subjectStyle(AppTheme::forPlanner(theme));  // the font the subject card draws its title in
     f.badge = sans(11, QFont::Bold);
     f.subtitle = sans(12, QFont::DemiBold);
     f.body = sans(12);

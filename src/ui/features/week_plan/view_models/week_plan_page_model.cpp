@@ -3,6 +3,7 @@
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/timetable_repository.h"
 #include "data/repositories/week_report_repository.h"
+#include "domain/hand_drawn.h"
 #include "domain/iso_week.h"
 #include "domain/models/app_sticker.h"
 #include "domain/school_year.h"
@@ -10,12 +11,12 @@
 #include "l10n/german_dates.h"
 #include "platform/sql/deliver.h"
 #include "platform/time/clock.h"
-#include "ui/core/app/mirvo_app_model.h"
 #include "ui/core/app_scope.h"
+#include "ui/core/components/placement_label.h"
 #include "ui/core/routing/app_routes.h"
+#include "ui/features/week_plan/view_models/week_print_dialog_model.h"
 
 #include <QColor>
-#include <QQmlApplicationEngine>
 
 #include <algorithm>
 
@@ -103,11 +104,15 @@ DropCheck checkDrop(const WeekPlan& plan, int periodsPerDay, const QString& entr
     return {true, {}};
 }
 
+namespace {
+QString placedAt(const LessonPlacement& placement) { return placementLabel(AppLocalizations::of(), placement); }
+}  // namespace
+
 WeekPlanPageModel::WeekPlanPageModel(QObject* parent)
     : QObject(parent),
       fonts_(WeekCardFonts::of(PlannerTheme::classic())),
       columns_(new KeyedListModel({u"weekday"_s, u"weekdayName"_s, u"dateText"_s, u"holidayName"_s, u"isHoliday"_s,
-                                   u"isToday"_s, u"note"_s, u"pieces"_s},
+                                   u"isToday"_s, u"note"_s, u"pieces"_s, u"daySeed"_s},
                                   this)),
       stickers_(new KeyedListModel({u"asset"_s, u"label"_s, u"fx"_s, u"fy"_s, u"angle"_s, u"stickerScale"_s, u"aspect"_s,
                                     u"selected"_s},
@@ -301,12 +306,7 @@ void WeekPlanPageModel::setClipTop(double top) {
 }
 
 SnackBarController* WeekPlanPageModel::messenger() const {
-    if (messenger_) return messenger_;
-    // The root view's messenger, found through the engine that made this page.
-    if (auto* engine = qobject_cast<QQmlApplicationEngine*>(qmlEngine(this)))
-        for (QObject* root : engine->rootObjects())
-            if (auto* app = root->findChild<MirvoAppModel*>()) return app->messenger();
-    return nullptr;
+    return messenger_ ? messenger_.data() : SnackBarController::of(this);
 }
 
 void WeekPlanPageModel::setMessenger(SnackBarController* messenger) {
@@ -315,16 +315,10 @@ void WeekPlanPageModel::setMessenger(SnackBarController* messenger) {
     emit messengerChanged();
 }
 
-QString WeekPlanPageModel::placementLabel(const LessonPlacement& p) const {
-    const QString period = p.isDouble ? QString::number(p.position + 1) + u".–"_s + QString::number(p.position + 2)
-                                      : QString::number(p.position + 1);
-    return AppLocalizations::of().lessonPlacedAt(p.week, germanDates::weekdayShort(p.date.date()), period);
-}
-
 QVariantMap WeekPlanPageModel::cardRow(const WeekEntry& entry, const std::optional<DoubleBlock>& block) const {
     const EntryCardFacts f = entryCardFacts(entry, block);
     QVariantList extras;
-    for (const auto& x : cardExtras(entry, grid_.fields, [this](const auto& p) { return placementLabel(p); }))
+    for (const auto& x : cardExtras(entry, grid_.fields, placedAt))
         extras << QVariantMap{{u"label"_s, x.label}, {u"text"_s, x.text}, {u"maxLines"_s, x.maxLines}};
     return {{u"kind"_s, u"card"_s},
             {u"id"_s, entry.item.id},
@@ -350,10 +344,9 @@ void WeekPlanPageModel::rebuildGrid() {
         return;
     }
     fonts_ = WeekCardFonts::of(*plan_->theme);
-    const auto label = [this](const LessonPlacement& p) { return placementLabel(p); };
     const WeekCardFonts fonts = fonts_;
-    grid_ = planGrid(*plan_, *settings_, areaWidth_, [fonts, label](const WeekEntry& e, const WeekCardFields& f, double w) {
-        return cardHeightFor(fonts, e, f, w, label);
+    grid_ = planGrid(*plan_, *settings_, areaWidth_, [fonts](const WeekEntry& e, const WeekCardFields& f, double w) {
+        return cardHeightFor(fonts, e, f, w, placedAt);
     });
     const QDate today = container_ ? container_->read(clockProvider)().date() : QDate();
     QList<QVariantMap> columns;
@@ -410,6 +403,7 @@ void WeekPlanPageModel::rebuildGrid() {
                                {u"holidayName"_s, c.holidayName.value_or(QString())},
                                {u"isHoliday"_s, c.isHoliday},
                                {u"isToday"_s, date == today},
+                               {u"daySeed"_s, int(daySeed(c.date))},
                                {u"note"_s, c.day ? c.day->note : QString()},
                                {u"pieces"_s, QVariant::fromValue(static_cast<QObject*>(model))}};
     }
@@ -461,10 +455,7 @@ QVariant WeekPlanPageModel::fractionAtPoint(double globalX, double globalY) cons
 // ---- Commands
 
 void WeekPlanPageModel::notify(const QString& text, int durationMs) {
-    if (auto* m = messenger()) {
-        m->hideCurrent();
-        m->show({text, {}, {}, durationMs});
-    }
+    if (auto* m = messenger()) m->replaceCurrent({text, {}, {}, durationMs});
 }
 
 void WeekPlanPageModel::guard(QFuture<void> write) {
@@ -526,9 +517,8 @@ void WeekPlanPageModel::deleteWeek() {
             return;
         }
         if (!messenger) return;
-        messenger->hideCurrent();
         // The undo keeps its own stamp and week, so it restores this deletion from any week shown later.
-        messenger->show({u"Wochenplan gelöscht"_s, u"Rückgängig"_s,
+        messenger->replaceCurrent({u"Wochenplan gelöscht"_s, u"Rückgängig"_s,
                          [repository, stamp, weekId, messenger] {
                              auto restored = repository->restoreWeek(stamp, weekId);
                              auto* context = messenger.data();
@@ -541,19 +531,19 @@ void WeekPlanPageModel::deleteWeek() {
                                      text = u"Nicht gespeichert: "_s + errorText(std::current_exception());
                                  }
                                  if (text.isEmpty() || !messenger) return;
-                                 messenger->hideCurrent();
-                                 messenger->show({text, {}, {}, 4000});
+                                 messenger->replaceCurrent({text, {}, {}, 4000});
                              });
                          },
                          6000});
     });
 }
 
-void WeekPlanPageModel::printWeek() {
+void WeekPlanPageModel::printWeek(QQuickItem* anchor) {
     if (!container_) return;
     const auto week = selected_;
+    const QPointer<QQuickItem> dialogAnchor = anchor;
     sql::deliver(container_->read(weekReportRepositoryProvider)->build(week.week, week.year), this,
-                 [this, week](QFuture<std::optional<WeekReport>> done) {
+                 [this, week, dialogAnchor](QFuture<std::optional<WeekReport>> done) {
                      std::optional<WeekReport> report;
                      try {
                          report = done.result();
@@ -565,9 +555,9 @@ void WeekPlanPageModel::printWeek() {
                          notify(u"Diese Woche enthält nichts zum Drucken."_s);
                          return;
                      }
-                     // The print dialog is not built yet: its stand-in completes at once.
                      lastPrintJob_ = u"Wochenplan-KW"_s + QString::number(week.week) + u"-"_s + QString::number(week.year);
                      emit printed();
+                     if (dialogAnchor) showWeekPrintDialog(dialogAnchor, lastPrintJob_, *report, messenger());
                  });
 }
 
@@ -714,6 +704,11 @@ void WeekPlanPageModel::pasteIntoPart(int weekday, int position, int stufe, cons
 
 QString WeekPlanPageModel::pasteLabel() const {
     return clip_ ? AppLocalizations::of().entryPaste(clip_->description) : QString();
+}
+
+double WeekPlanPageModel::cardHeightOf(const QString& entryId, double laneWidth) const {
+    const WeekEntry* entry = entryById(entryId);
+    return entry ? cardHeightFor(fonts_, *entry, grid_.fields, laneWidth, placedAt) : 0;
 }
 
 QVariantMap WeekPlanPageModel::sticker(const QString& key) const {

@@ -156,7 +156,8 @@ public:
     Q_INVOKABLE void toggleDisplay(int index);
     Q_INVOKABLE void setTheme(const QString& key);
     Q_INVOKABLE void deleteWeek();  // after the teacher confirmed
-    Q_INVOKABLE void printWeek();
+    // Builds the week's report and opens the print dialog over `anchor`'s window.
+    Q_INVOKABLE void printWeek(QQuickItem* anchor);
     Q_INVOKABLE void clearClipboard();
     // Empty week
     Q_INVOKABLE void createWeek(bool fromTimetable);
@@ -175,6 +176,8 @@ public:
     Q_INVOKABLE void tapPart(int weekday, int position, int stufe, const QString& klasseId, bool isDouble);
     Q_INVOKABLE void pasteIntoPart(int weekday, int position, int stufe, const QString& klasseId, bool isDouble);
     Q_INVOKABLE QString pasteLabel() const;
+    // The height the row measure gives a card of that entry in a lane of that width (0 when not shown).
+    Q_INVOKABLE double cardHeightOf(const QString& entryId, double laneWidth) const;
     // asset, label and aspect of a built-in sticker; empty for an unknown key.
     Q_INVOKABLE QVariantMap sticker(const QString& key) const;
     // Dismisses the snack bar from the page's pointer-down filter.
@@ -209,7 +212,6 @@ private:
     const WeekEntry* entryById(const QString& id) const;
     void notify(const QString& text, int durationMs = 4000);
     void guard(QFuture<void> write);
-    QString placementLabel(const LessonPlacement& placement) const;
 
     state::ProviderContainer* container_ = nullptr;
     std::vector<state::Subscription> subscriptions_;

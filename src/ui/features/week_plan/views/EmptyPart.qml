@@ -35,7 +35,7 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton) {
-                if (part.page.hasClip) pasteMenu.popup()
+                if (part.page.hasClip) pasteMenu.openFor([{ action: "paste", label: part.page.pasteLabel(), icon: "content_paste", enabled: true }], mapToGlobal(mouse.x, mouse.y))
             } else {
                 part.page.tapPart(part.weekday, part.position, part.lane.stufe, part.lane.klasseId, part.isDouble)
             }
@@ -46,11 +46,9 @@ Rectangle {
         delay: 600
         text: part.lane.tooltip
     }
-    Menu {
+    EntryMenu {
         id: pasteMenu
-        MenuItem {
-            text: part.page.pasteLabel()
-            onTriggered: part.page.pasteIntoPart(part.weekday, part.position, part.lane.stufe, part.lane.klasseId, part.isDouble)
-        }
+        objectName: "partPasteMenu"
+        onChosen: part.page.pasteIntoPart(part.weekday, part.position, part.lane.stufe, part.lane.klasseId, part.isDouble)
     }
 }

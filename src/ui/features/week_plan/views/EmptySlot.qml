@@ -31,7 +31,7 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton) {
-                if (slot.page.hasClip) pasteMenu.popup()
+                if (slot.page.hasClip) pasteMenu.openFor([{ action: "paste", label: slot.page.pasteLabel(), icon: "content_paste", enabled: true }], mapToGlobal(mouse.x, mouse.y))
             } else {
                 slot.page.tapSlot(slot.weekday, slot.position)
             }
@@ -42,12 +42,9 @@ Rectangle {
         delay: 600
         text: "Stunde eintragen"
     }
-    Menu {
+    EntryMenu {
         id: pasteMenu
         objectName: "slotPasteMenu"
-        MenuItem {
-            text: slot.page.pasteLabel()
-            onTriggered: slot.page.pasteIntoSlot(slot.weekday, slot.position)
-        }
+        onChosen: slot.page.pasteIntoSlot(slot.weekday, slot.position)
     }
 }

@@ -12,11 +12,13 @@ DropArea {
 
     objectName: "slotTarget:" + weekday + ":" + position
     keys: ["mirvo/week-entry"]
-    readonly property bool accepting: containsDrag && drag.source
-                                      && page.canDrop(drag.source.entryId, weekday, position)
+    // The dragged card's entry id (PointerAwareDraggable's dragData).
+    function entryOf(source) { return source && source.dragData ? source.dragData.entryId : "" }
+    readonly property bool accepting: containsDrag && page.canDrop(entryOf(drag.source), weekday, position)
 
     onDropped: drop => {
-        if (drop.source) page.dropEntry(drop.source.entryId, weekday, position)
+        const entryId = entryOf(drop.source)
+        if (entryId !== "") page.dropEntry(entryId, weekday, position)
         drop.accept()
     }
 

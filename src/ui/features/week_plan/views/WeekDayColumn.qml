@@ -15,6 +15,7 @@ Item {
     required property bool isHoliday
     required property bool isToday
     required property string note
+    required property int daySeed
     required property KeyedListModel pieces
 
     objectName: "weekDay:" + weekday
@@ -38,6 +39,7 @@ Item {
         isHoliday: column.isHoliday
         isToday: column.isToday
         note: column.note
+        daySeed: column.daySeed
     }
 
     Repeater {
@@ -72,7 +74,7 @@ Item {
                     page: column.page
                     weekday: column.weekday
                     afterPeriod: piece.afterPeriod
-                    place: piece.place
+                    dutyPlace: piece.place
                     hasDuty: piece.hasDuty
                     inner: false
                 }
@@ -88,6 +90,7 @@ Item {
                     radius: column.slotRadius
 
                     Row {
+                        id: lanesRow
                         anchors.fill: parent
                         spacing: 4
                         visible: piece.lanes.length > 0
@@ -141,9 +144,10 @@ Item {
                             page: column.page
                             weekday: column.weekday
                             afterPeriod: piece.afterPeriod
-                            place: piece.place
+                            dutyPlace: piece.place
                             hasDuty: piece.hasDuty
                             inner: true
+                            backdrop: lanesRow
                         }
                     }
                 }

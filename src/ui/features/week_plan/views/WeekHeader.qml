@@ -236,7 +236,7 @@ Item {
                 visible: !header.model.decorating
                 icon_: "print"
                 tip: "Wochenplan drucken"
-                onClicked: header.model.printWeek()
+                onClicked: header.model.printWeek(header)
             }
             HeaderIconButton {
                 id: moreButton

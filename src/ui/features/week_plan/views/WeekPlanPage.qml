@@ -45,7 +45,7 @@ Item {
                 objectName: "weekHeader"
                 width: parent.width
                 model: pageModel
-                onDeleteAsked: deleteDialog.open()
+                onDeleteAsked: page.confirmDelete()
             }
 
             Item {
@@ -128,6 +128,7 @@ Item {
                                         required property bool isHoliday
                                         required property bool isToday
                                         required property string note
+                                        required property int daySeed
                                         required property KeyedListModel pieces
                                         width: pageModel.columnWidth
                                         height: pageModel.gridHeight
@@ -149,6 +150,7 @@ Item {
                                             isHoliday: columnBox.isHoliday
                                             isToday: columnBox.isToday
                                             note: columnBox.note
+                                            daySeed: columnBox.daySeed
                                             pieces: columnBox.pieces
                                         }
                                     }
@@ -208,38 +210,9 @@ Item {
         }
     }
 
-    Dialog {
-        id: deleteDialog
-        objectName: "deleteWeekDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        width: Math.min(440, page.width - 32)
-        title: L10n.weekDeleteTitle(pageModel.week)
-        Text {
-            width: parent.width
-            wrapMode: Text.Wrap
-            text: "Alle Einträge, Notizen, das Material und die Sticker dieser Woche werden gelöscht. Vorbereitete Stunden und der Stundenplan bleiben erhalten."
-            font.family: "Noto Sans"
-            font.pixelSize: 14
-            color: AppTheme.colors.onSurfaceVariant
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "deleteWeekCancel"
-                text: "Abbrechen"
-                flat: true
-                onClicked: deleteDialog.close()
-            }
-            Button {
-                objectName: "deleteWeekConfirm"
-                text: "Löschen"
-                highlighted: true
-                onClicked: {
-                    deleteDialog.close()
-                    pageModel.deleteWeek()
-                }
-            }
-        }
+    function confirmDelete() {
+        Dialogs.showConfirmation(page, L10n.weekDeleteTitle(pageModel.week),
+                                 "Alle Einträge, Notizen, das Material und die Sticker dieser Woche werden gelöscht. Vorbereitete Stunden und der Stundenplan bleiben erhalten.",
+                                 "Löschen", yes => { if (yes) pageModel.deleteWeek() })
     }
 }

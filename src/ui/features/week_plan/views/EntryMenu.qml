@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Mirvo
+
+// The context menu of a card or an empty place, built from the page model's item list (label, icon,
+// enabled, reason line, tick, divider) each time it opens, at the pointer.
+PointerMenu {
+    id: menu
+    objectName: "entryMenu"
+
+    signal chosen(string action)
+
+    function openFor(items, globalPosition) {
+        while (menu.count > 0) {
+            const old = menu.takeItem(0)
+            if (old) old.destroy()
+        }
+        for (const item of items) {
+            if (item.divider) {
+                menu.addItem(divider.createObject(menu))
+                continue
+            }
+            menu.addItem(row.createObject(menu, {
+                objectName: "entryMenu:" + item.action,
+                action: item.action,
+                text: item.label,
+                iconGlyph: item.checkable ? "" : item.icon,
+                secondLine: item.reason || "",
+                checkedMark: !!item.checked,
+                enabled: item.enabled
+            }))
+        }
+        if (menu.count > 0) menu.openAt(globalPosition)
+    }
+
+    Component {
+        id: row
+        MenuRow {
+            property string action
+            onTriggered: menu.chosen(action)
+        }
+    }
+    Component {
+        id: divider
+        MenuSeparator {
+            implicitHeight: 16
+        }
+    }
+}
