@@ -1,0 +1,324 @@
+// The week plan page on a teacher's five years, in the real app window (run under xvfb at 1280x800).
+// The shown week has 35 entries, a double period, a split period, the content and all extra lines on,
+// and 10 stickers.
+// (a) paging: from the weekPlanProvider delivery of another week to the frameSwapped that shows it;
+// (b) a write to one entry of the shown week: from the delivery to the frame;
+// (c) frame times during a scripted vertical and horizontal scroll and during a drag of a card across
+//     three columns; no card or sticker item is created or laid out while scrolling.
+// Targets: (a) and (b) median <= 16.7 ms (p95 and a breakdown printed); (c) p95 <= 16.7 ms, 0 items.
+#include "bench_support.h"
+#include "data/repositories/settings_repository.h"
+#include "data/repositories/sticker_repository.h"
+#include "data/repositories/week_plan_repository.h"
+#include "data/services/database/database_provider.h"
+#include "data/services/update/update_check.h"
+#include "ui/core/routing/app_routes.h"
+#include "platform/time/clock.h"
+#include "ui/core/app_scope.h"
+#include "ui/core/app_setup.h"
+#include "ui/core/theme/theme_mode.h"
+#include "ui/features/week_plan/view_models/week_card_text.h"
+#include "ui/features/week_plan/view_models/week_plan_page_model.h"
+#include "ui/features/week_plan/view_models/week_plan_providers.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(MirvoPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kFrame = 16.7;
+constexpr int kPagings = 24;
+constexpr int kWrites = 24;
+
+using bench::msSince;
+using bench::Steady;
+
+QQuickItem* findIn(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findIn(child, name)) return found;
+    return nullptr;
+}
+
+void collect(QQuickItem* item, const QString& prefix, QList<QQuickItem*>& out) {
+    if (!item) return;
+    if (item->objectName().startsWith(prefix)) out << item;
+    for (QQuickItem* child : item->childItems()) collect(child, prefix, out);
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 20000) { return QTest::qWaitFor(done, ms); }
+
+// The stages of one update, from the delivery on: the view model (measure, models, delegates created
+// in the same turn), polish up to the scene-graph sync, and rendering up to the swap.
+struct Stages {
+    std::vector<double> total, model, polish, render;
+};
+
+void printStages(const char* what, const Stages& s) {
+    const double median = bench::median(s.total);
+    std::printf("%s: median %.2f ms, p95 %.2f ms (target median <= %.1f ms) %s\n", what, median,
+                bench::percentile(s.total, 0.95), kFrame, bench::verdict(median <= kFrame));
+    std::printf("  breakdown (medians): view model incl. QML creation %.2f ms, polish %.2f ms, rendering %.2f ms\n",
+                bench::median(s.model), bench::median(s.polish), bench::median(s.render));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::useBerlinTime();
+    QApplication app(argc, argv);
+    prepareApplication();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"five-years.sqlite"_s);
+    {
+        AppDatabase db(file);
+        db.run([](sql::Session& s) { bench::buildFiveYears(s); }).waitForFinished();
+    }
+
+    const int week = 10, year = 2024;
+    std::vector<state::Override> overrides = {
+        databaseProviderOverride(file),
+        clockProvider.overrideWithValue([] { return DateTime::local(2024, 3, 6, 9); }),
+        displaySizeProvider.overrideWithValue(DisplaySize([] { return std::optional(QSizeF(1920, 1080)); })),
+        themeModeProvider.overrideWithValue(u"light"_s),
+        availableUpdateProvider.overrideWithValue(UpdateCheckState::data(std::nullopt)),
+    };
+    state::ProviderContainer container(std::move(overrides));
+    auto weeks = container.read(weekPlanRepositoryProvider);
+    const QString weekId = u"wochenplan-2024-10"_s;
+
+    // The shown week: 7 periods, every extra line, a double period, a split period and 10 stickers.
+    container.read(settingsRepositoryProvider)
+        ->updateForDevice({.wocheZeigeInhalt = true, .wocheZeigeHausaufgabe = true, .wocheZeigeMaterial = true,
+                           .wocheZeigeDifferenzierung = true, .wocheZeigeSchuelerbeobachtung = true})
+        .waitForFinished();
+    container.read(settingsRepositoryProvider)->update({.stundenProTag = 7}).waitForFinished();
+    const auto database = container.read(databaseProvider);
+    database
+        ->run([weekId, database](sql::Session& s) {
+            const DateTime t = DateTime::local(2020, 8, 1, 12);
+            s.insert(KlassenCompanion::insert(u"klasse-56"_s, t, {.title = u"5/6"_s, .stufen = u"5,6"_s}));
+            const auto day2 = s.selectRows(database->wochenplanItems(),
+                                           u"WHERE tag_id = ? AND position = 3"_s, {weekId + u"_tag2"_s});
+            if (!day2.empty())
+                s.update(WochenplanItemsCompanion{.klasseId = u"klasse-56"_s, .stufe = 5}, u"id = ?"_s, {day2.front().id});
+        })
+        .waitForFinished();
+    const auto plan = weeks->loadWeek(week, year, std::nullopt).takeResult();
+    if (!plan || plan->days.size() != 5) {
+        std::fprintf(stderr, "the week was not built\n");
+        return 2;
+    }
+    weeks->setDoppelstunde(plan->days[0].entries.at(1).item.id, true).waitForFinished();
+    auto stickers = container.read(stickerRepositoryProvider);
+    for (int k = 3; k < 10; ++k)
+        stickers->add({.rotation = 10.0 * k, .stickerKey = u"star"_s, .wochenplanId = weekId, .x = 0.09 * k, .y = 0.1 * k})
+            .waitForFinished();
+    const QString written = plan->days[2].entries.at(2).item.id;
+
+    SelectedWeek::set(container, IsoWeek{week, year});
+    WeekPlanPageModel* model = nullptr;
+    // One update: the clock starts at the provider's delivery (listened to before the page exists, so
+    // this listener runs before the page's own) and stops at the swap of the next frame.
+    Stages paging, writing;
+    Steady::time_point delivered, modelDone, synced;
+    bool armed = false, modelSeen = false, syncSeen = false, swapped = false;
+    double lastTotal = 0;
+    auto subscription = container.listen<AsyncValue<std::optional<WeekPlan>>>(
+        weekPlanProvider, [&](const AsyncValue<std::optional<WeekPlan>>& v) {
+            if (!armed || !v.hasValue()) return;
+            delivered = Steady::now();
+            modelSeen = syncSeen = swapped = false;
+            // Queued: it runs once the page has handled this delivery (models, measure, delegates).
+            QMetaObject::invokeMethod(
+                &app, [&] { if (!modelSeen) { modelDone = Steady::now(); modelSeen = true; } }, Qt::QueuedConnection);
+        });
+    QQmlApplicationEngine engine;
+    AppScope::install(engine, container);
+    engine.load(QUrl(u"qrc:/Mirvo/MirvoApp.qml"_s));
+    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window) return 2;
+    window->resize(1280, 800);
+    if (auto* splash = window->findChild<QObject*>(u"splashLoader"_s)) splash->setProperty("active", false);
+    if (!QTest::qWaitForWindowExposed(window)) return 2;
+    QQuickItem* page = nullptr;
+    waitUntil([&] {
+        page = findIn(window->contentItem(), u"weekPlanPage"_s);
+        model = page ? page->property("model").value<WeekPlanPageModel*>() : nullptr;
+        return model && model->area() == WeekPlanPageModel::Grid && model->week() == week;
+    });
+    if (!model || model->area() != WeekPlanPageModel::Grid) {
+        std::fprintf(stderr, "the week page did not show the week\n");
+        return 2;
+    }
+    QTest::qWait(500);
+
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
+        if (armed && modelSeen && !syncSeen) {
+            synced = Steady::now();
+            syncSeen = true;
+        }
+    }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (!armed || !syncSeen || swapped) return;
+        swapped = true;
+        lastTotal = msSince(delivered);
+    }, Qt::DirectConnection);
+    const auto record = [&](Stages& s) {
+        s.total.push_back(lastTotal);
+        s.model.push_back(std::chrono::duration<double, std::milli>(modelDone - delivered).count());
+        s.polish.push_back(std::chrono::duration<double, std::milli>(synced - modelDone).count());
+        s.render.push_back(std::max(0.0, lastTotal - std::chrono::duration<double, std::milli>(synced - delivered).count()));
+    };
+
+    // (a) Paging back and forth between full weeks.
+    for (int i = 0; i < kPagings; ++i) {
+        armed = true;
+        swapped = false;
+        if (i % 2 == 0) model->next(); else model->previous();
+        const int expected = i % 2 == 0 ? week + 1 : week;
+        if (!waitUntil([&] { return swapped && model->week() == expected && model->area() == WeekPlanPageModel::Grid; })) {
+            std::fprintf(stderr, "paging %d did not show the week\n", i);
+            return 2;
+        }
+        armed = false;
+        record(paging);
+        QTest::qWait(50);
+    }
+    printStages("(a) paging to another week", paging);
+
+    // (b) A write to one entry of the shown week.
+    for (int i = 0; i < kWrites; ++i) {
+        armed = true;
+        swapped = false;
+        weeks->nameEntry(written, u"Titel %1"_s.arg(i)).waitForFinished();
+        if (!waitUntil([&] { return swapped; })) {
+            std::fprintf(stderr, "write %d was not shown\n", i);
+            return 2;
+        }
+        armed = false;
+        record(writing);
+        QTest::qWait(50);
+    }
+    printStages("(b) a write to one entry", writing);
+
+    // The measure alone, for the breakdown: every card of the week.
+    {
+        const auto shown = weeks->loadWeek(week, year, std::nullopt).takeResult();
+        const WeekCardFonts fonts = model->cardFonts();
+        const auto label = [](const LessonPlacement&) { return u"KW 10 · Mo, 1. Stunde"_s; };
+        const auto times = bench::timed(50, [&](int) {
+            for (const auto& day : shown->days)
+                for (const auto& e : day.entries) cardHeightFor(fonts, e, {}, model->columnWidth() - 16, label);
+        });
+        std::printf("  measuring the 35 cards: median %.2f ms\n", bench::median(times));
+    }
+
+    // (c) Scrolling: one step per frame; the frame time is from the step to its swap.
+    auto* grid = findIn(window->contentItem(), u"weekGrid"_s);
+    QList<QQuickItem*> before;
+    collect(window->contentItem(), u"entryCard:"_s, before);
+    collect(window->contentItem(), u"sticker:"_s, before);
+    int layouts = 0;
+    for (QQuickItem* item : before)
+        for (auto signal : {&QQuickItem::widthChanged, &QQuickItem::heightChanged, &QQuickItem::xChanged, &QQuickItem::yChanged})
+            QObject::connect(item, signal, item, [&layouts] { ++layouts; });
+    std::vector<double> scrollFrames;
+    Steady::time_point stepAt;
+    bool waiting = false;
+    auto frameConnection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (!waiting) return;
+        waiting = false;
+        scrollFrames.push_back(msSince(stepAt));
+    }, Qt::DirectConnection);
+    const auto step = [&](const char* property, double value) {
+        stepAt = Steady::now();
+        waiting = true;
+        grid->setProperty(property, value);
+        waitUntil([&] { return !waiting; }, 2000);
+    };
+    const double maxY = std::max(0.0, grid->property("contentHeight").toDouble() - grid->height());
+    for (int i = 0; i <= 60; ++i) step("contentY", maxY * (i <= 30 ? i : 60 - i) / 30.0);
+    const int laidOutVertically = layouts;
+    QList<QQuickItem*> wide;
+    collect(window->contentItem(), u"entryCard:"_s, wide);
+    collect(window->contentItem(), u"sticker:"_s, wide);
+    int created = 0;
+    const QSet<QQuickItem*> atStart(before.begin(), before.end());
+    for (QQuickItem* item : wide) created += atStart.contains(item) ? 0 : 1;
+    // Narrow enough to scroll sideways; the resize itself lays the grid out anew, which is no scroll.
+    window->resize(900, 800);
+    QTest::qWait(500);
+    QList<QQuickItem*> narrow;
+    collect(window->contentItem(), u"entryCard:"_s, narrow);
+    collect(window->contentItem(), u"sticker:"_s, narrow);
+    const int layoutsBeforeSideways = layouts;
+    const double maxX = std::max(0.0, grid->property("contentWidth").toDouble() - grid->width());
+    for (int i = 0; i <= 60; ++i) step("contentX", maxX * (i <= 30 ? i : 60 - i) / 30.0);
+    const int laidOut = laidOutVertically + (layouts - layoutsBeforeSideways);
+    QList<QQuickItem*> after;
+    collect(window->contentItem(), u"entryCard:"_s, after);
+    collect(window->contentItem(), u"sticker:"_s, after);
+    const QSet<QQuickItem*> known(narrow.begin(), narrow.end());
+    for (QQuickItem* item : after) created += known.contains(item) ? 0 : 1;
+    QObject::disconnect(frameConnection);
+    window->resize(1280, 800);
+    QTest::qWait(500);
+
+    // A drag of a card across three columns, one move per frame.
+    std::vector<double> dragFrames;
+    QList<QQuickItem*> cards;
+    collect(window->contentItem(), u"entryCard:"_s, cards);
+    QQuickItem* card = nullptr;
+    for (QQuickItem* c : cards)
+        if (!card || c->mapToScene({0, 0}).x() < card->mapToScene({0, 0}).x() ||
+            (c->mapToScene({0, 0}).x() == card->mapToScene({0, 0}).x() && c->mapToScene({0, 0}).y() < card->mapToScene({0, 0}).y()))
+            card = c;
+    if (card) {
+        const QPoint from = card->mapToScene({card->width() / 2, 20}).toPoint();
+        const QPoint to = from + QPoint(int(3 * model->columnWidth()), 0);
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        frameConnection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+            if (!waiting) return;
+            waiting = false;
+            dragFrames.push_back(msSince(stepAt));
+        }, Qt::DirectConnection);
+        for (int i = 1; i <= 60; ++i) {
+            stepAt = Steady::now();
+            waiting = true;
+            QTest::mouseMove(window, from + (to - from) * i / 60);
+            waitUntil([&] { return !waiting; }, 2000);
+        }
+        QTest::keyClick(window, Qt::Key_Escape);  // cancel: nothing is written
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        QObject::disconnect(frameConnection);
+    }
+
+    const double scrollP95 = bench::percentile(scrollFrames, 0.95);
+    const double dragP95 = dragFrames.empty() ? 0 : bench::percentile(dragFrames, 0.95);
+    std::printf("(c) scrolling, %zu frames: median %.2f ms, p95 %.2f ms (target p95 <= %.1f ms) %s\n", scrollFrames.size(),
+                bench::median(scrollFrames), scrollP95, kFrame, bench::verdict(scrollP95 <= kFrame));
+    std::printf("(c) card and sticker items created while scrolling: %d (target 0) %s\n", created, bench::verdict(created == 0));
+    std::printf("(c) card and sticker items laid out while scrolling: %d (target 0) %s\n", laidOut,
+                bench::verdict(laidOut == 0));
+    std::printf("(c) dragging a card across three columns, %zu frames: median %.2f ms, p95 %.2f ms (target p95 <= %.1f ms) %s\n",
+                dragFrames.size(), dragFrames.empty() ? 0 : bench::median(dragFrames), dragP95, kFrame,
+                bench::verdict(!dragFrames.empty() && dragP95 <= kFrame));
+    subscription = {};
+    return 0;
+}
