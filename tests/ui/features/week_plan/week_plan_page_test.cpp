@@ -251,8 +251,10 @@ TEST_F(WeekPage, DeletingAndUndoingTheWeek) {
 
     // A pointer going down on the page hides the undo.
     deleteThroughTheMenu();
-    QTest::mousePress(app->window(), Qt::LeftButton, {}, centreOf(item(u"weekArea"_s)));
-    QTest::mouseRelease(app->window(), Qt::LeftButton, {}, centreOf(item(u"weekArea"_s)));
+    auto* area = item(u"weekArea"_s);
+    const QPoint blank = area->mapToScene(QPointF(20, area->height() - 20)).toPoint();  // no button there
+    QTest::mousePress(app->window(), Qt::LeftButton, {}, blank);
+    QTest::mouseRelease(app->window(), Qt::LeftButton, {}, blank);
     ASSERT_TRUE(processEventsUntil([&] { return !messenger()->showing(); }));
 
     // An undo after the week was created again says why nothing came back.

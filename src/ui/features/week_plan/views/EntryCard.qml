@@ -15,7 +15,6 @@ PointerAwareDraggable {
     readonly property string entryId: entry.id
     readonly property color subjectColour: entry.colour !== undefined ? entry.colour : AppTheme.planner.unnamedSubject
     readonly property var markInk: AppTheme.planner.markInkOf(entry.argb)
-    readonly property alias face: face
     objectName: "entryCard:" + entry.id
 
     dragData: ({ entryId: card.entryId })
