@@ -357,15 +357,17 @@ QFuture<void> WeekPlanRepository::removeEntry(const QString& entryId) const {
     });
 }
 
-QFuture<void> WeekPlanRepository::restoreEntry(const QString& entryId) const {
+QFuture<bool> WeekPlanRepository::restoreEntry(const QString& entryId) const {
     return db_->run([self = *this, entryId](sql::Session& s) {
         const auto row = repo::singleOrNull(s.selectRows(self.db_->wochenplanItems(), u"WHERE id = ?"_s, {entryId}));
-        if (!row) return;
+        if (!row) return false;
+        if (!row->deletedAt) return true;
         QList<std::optional<int>> taken;
         for (const auto& lane : self._period(s, row->tagId, row->position))
             taken << (lane.stufe ? std::optional(int(*lane.stufe)) : std::nullopt);
-        if (!isFree(row->stufe ? std::optional(int(*row->stufe)) : std::nullopt, taken)) return;
+        if (!isFree(row->stufe ? std::optional(int(*row->stufe)) : std::nullopt, taken)) return false;
         s.update(WochenplanItemsCompanion{.updatedAt = self.clock_(), .deletedAt = kNull}, u"id = ?"_s, {entryId});
+        return true;
     });
 }
 

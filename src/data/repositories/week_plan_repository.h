@@ -90,8 +90,9 @@ public:
     // Adds an entry to the period (making its day row when needed); returns its id.
     QFuture<QString> addEntry(NewEntry entry) const;
     QFuture<void> removeEntry(const QString& entryId) const;
-    // Brings a removed entry back when its lane of the period is free; otherwise nothing happens.
-    QFuture<void> restoreEntry(const QString& entryId) const;
+    // Brings a removed entry back when its lane of the period is free; otherwise nothing happens. True when
+    // the entry is live afterwards.
+    QFuture<bool> restoreEntry(const QString& entryId) const;
     // Links a library lesson (or none) and drops the entry's own version and continuation marks.
     QFuture<void> assignLesson(const QString& entryId, const std::optional<QString>& lessonId) const;
     QFuture<void> nameEntry(const QString& entryId, const QString& title) const;

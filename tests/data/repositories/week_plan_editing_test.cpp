@@ -262,12 +262,12 @@ TEST_F(EntryEditingTest, RestoreEntryComesBackOnlyIntoAFreeLane) {
         const DateTime removedAt = *now;
         EXPECT_EQ(entry(id).deletedAt, removedAt);
         const DateTime restoredAt = tick();
-        await(repository().restoreEntry(id));
+        EXPECT_EQ(await(repository().restoreEntry(id)), c.comesBack);
         const WochenplanItemRow row = entry(id);
         EXPECT_EQ(row.deletedAt, c.comesBack ? std::nullopt : std::optional(removedAt));
         EXPECT_EQ(row.updatedAt, c.comesBack ? restoredAt : removedAt);
     }
-    await(repository().restoreEntry(u"unknown"_s));  // nothing to do, nothing fails
+    EXPECT_FALSE(await(repository().restoreEntry(u"unknown"_s)));  // nothing to do, nothing fails
 }
 
 TEST_F(EntryEditingTest, TeachTogetherAndSplitByStufeWorkOnTheLanesOfOnePeriod) {
@@ -293,7 +293,7 @@ TEST_F(EntryEditingTest, TeachTogetherAndSplitByStufeWorkOnTheLanesOfOnePeriod) 
     EXPECT_EQ(entry(four).updatedAt, splitAt);
     await(repository().restoreEntry(five));
     EXPECT_EQ(entry(five).deletedAt, std::nullopt);
-    await(repository().restoreEntry(three));  // grade 3 is taken
+    EXPECT_FALSE(await(repository().restoreEntry(three)));  // grade 3 is taken
     EXPECT_EQ(entry(three).deletedAt, stamp);
 
     // An unknown id: fails, and the transaction writes nothing.

@@ -14,6 +14,9 @@ FocusScope {
     required property Component content
     property real maxHeightFraction: 0.9
 
+    // Set by content holding typed input: a tap on the dimmed background then keeps the panel.
+    property bool keepOnBarrierTap: false
+
     signal resultReady(var result)
     signal closed()
 
@@ -72,7 +75,7 @@ FocusScope {
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
-            onClicked: route.pop(null)
+            onClicked: if (!route.keepOnBarrierTap) route.pop(null)
             onWheel: (wheel) => wheel.accepted = true
         }
     }

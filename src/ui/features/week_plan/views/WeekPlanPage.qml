@@ -15,6 +15,11 @@ Item {
         dismissArea: body
         areaWidth: weekArea.width
     }
+    // The pickers and entry commands behind the page's taps.
+    WeekPlanActions {
+        page: page
+        model: pageModel
+    }
 
     // The week's planner theme; without a week the built-in classic look of the app's mode.
     readonly property bool appDark: page.parent ? page.parent.Material.theme === Material.Dark : false

@@ -1,0 +1,167 @@
+// The lesson picker's library search on a teacher's five years (3,000 lessons in 12 subjects, every
+// subject listed in every class), with the picker on screen and its scope on all subjects of the class.
+// Types "Bruchrechnung" key by key and deletes it again, then a two-word query and a one-letter query
+// with more than 1,000 hits. Per keystroke: (a) the search with snippets and hit ranges plus the result
+// rows (measured on a second picker model with the same scope read), (b) from the key event to the
+// frameSwapped that shows the results. Target: (b) p95 within one 60 Hz frame (16.7 ms); (a) beside it.
+// Also prints the once-per-scope read of the items and the progress. Run under xvfb-run (xcb).
+#include "bench_support.h"
+#include "data/repositories/content_repository.h"
+#include "data/services/database/database_provider.h"
+#include "platform/time/clock.h"
+#include "ui/core/app_scope.h"
+#include "ui/core/app_setup.h"
+#include "ui/core/snack_bar/snack_bar_controller.h"
+#include "ui/features/week_plan/pickers/lesson_picker.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(MirvoPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool spinUntil(const std::function<bool()>& done, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QQuickItem* findIn(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findIn(child, name)) return found;
+    return nullptr;
+}
+
+// The texts typed one after another, each measured.
+QStringList keystrokes() {
+    QStringList out;
+    const QString word = u"Bruchrechnung"_s;
+    for (int i = 1; i <= word.size(); ++i) out << word.left(i);
+    for (int i = word.size() - 1; i >= 0; --i) out << word.left(i);
+    const QString two = u"lernbereich stunde"_s;
+    for (int i = 1; i <= two.size(); ++i) out << two.left(i);
+    for (int i = two.size() - 1; i >= 0; --i) out << two.left(i);
+    out << u"e"_s << QString();
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::useBerlinTime();
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    prepareApplication();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"five-years.sqlite"_s);
+    {
+        AppDatabase db(file);
+        db.run([](sql::Session& s) { bench::buildFiveYears(s); }).waitForFinished();
+    }
+    state::ProviderContainer container{{databaseProviderOverride(file),
+                                        clockProvider.overrideWithValue([] { return DateTime::local(2025, 3, 10, 7, 30); })}};
+    QQmlApplicationEngine engine;
+    engine.addImportPath(u"qrc:/"_s);
+    SnackBarController messenger;
+    messenger.install(engine);
+    AppScope::install(engine, container);
+    QQmlComponent page(&engine);
+    page.setData(R"(
+import QtQuick
+import Mirvo
+Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anchors.fill: parent } }
+)", QUrl(u"qrc:/bench/Page.qml"_s));
+    auto* window = qobject_cast<QQuickWindow*>(page.create());
+    if (!window || !QTest::qWaitForWindowExposed(window)) {
+        std::printf("no window (run under xvfb-run)\n");
+        return 1;
+    }
+    QQuickItem* root = findIn(window->contentItem(), u"page"_s);
+    const QString klasse = u"klasse-0"_s, fach = bench::subjectId(0);
+    LessonPickerOptions options;
+    options.offerSubjectOnly = false;
+    auto picked = showLessonPicker(root, u"2024/2025"_s, fach, klasse, std::nullopt, options);
+    QQuickItem* panel = nullptr;
+    spinUntil([&] { return (panel = findIn(window->contentItem(), u"lessonPicker"_s)) != nullptr; });
+    auto* model = panel->property("model").value<LessonPickerModel*>();
+    spinUntil([&] { return !model->opening() && !model->loading(); });
+    QTest::qWait(500);
+    model->setSearchAll(true);
+
+    // The read once per scope: items of all subjects and the progress of every subject.
+    QQuickItem* field = findIn(window->contentItem(), u"lessonPickerSearch"_s);
+    field->forceActiveFocus();
+    auto t0 = bench::Steady::now();
+    QTest::keyClick(window, Qt::Key_B);
+    spinUntil([&] { return !model->resultsLoading(); });
+    const double scopeRead = bench::msSince(t0);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    spinUntil([&] { return model->searchText().isEmpty(); });
+    QTest::qWait(100);
+
+    // (a) on a second model holding the same scope.
+    LessonPickerModel offscreen(container, {u"2024/2025"_s, fach, klasse, std::nullopt, {}});
+    spinUntil([&] { return !offscreen.opening() && !offscreen.loading(); });
+    offscreen.setSearchAll(true);
+    offscreen.setSearchText(u"b"_s);
+    spinUntil([&] { return !offscreen.resultsLoading(); });
+
+    std::vector<double> searchMs, frameMs;
+    int maxHits = 0;
+    for (int round = 0; round < 3; ++round) {
+        QString previous;
+        for (const QString& text : keystrokes()) {
+            const auto a0 = bench::Steady::now();
+            offscreen.setSearchText(text);
+            searchMs.push_back(bench::msSince(a0));
+
+            bool swapped = false;
+            auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; },
+                                      Qt::DirectConnection);
+            const auto b0 = bench::Steady::now();
+            if (text.size() > previous.size())
+                QTest::keyClick(window, text.back().toLatin1());
+            else
+                QTest::keyClick(window, Qt::Key_Backspace);
+            spinUntil([&] { return model->searchText() == text; }, 2000);
+            spinUntil([&] { return swapped; }, 2000);
+            frameMs.push_back(bench::msSince(b0));
+            QObject::disconnect(c);
+            maxHits = std::max(maxHits, int(model->results().size()) + (model->moreLine().isEmpty() ? 0 : 1000));
+            previous = text;
+            QTest::qWait(20);
+        }
+    }
+    offscreen.setSearchText(u"e"_s);
+    const QString more = offscreen.moreLine();
+
+    const double p95 = bench::percentile(frameMs, 0.95);
+    std::printf("scope read (items and progress of 12 subjects, once per scope): %.1f ms\n", scopeRead);
+    std::printf("(a) search + result rows per keystroke: median %.2f ms, p95 %.2f ms (printed beside (b))\n",
+                bench::median(searchMs), bench::percentile(searchMs, 0.95));
+    std::printf("one-letter query \"e\": %s\n", more.toUtf8().constData());
+    std::printf("(b) key event to frame shown, p95: %.2f ms (median %.2f ms), target <= 16.7 ms: %s\n", p95,
+                bench::median(frameMs), bench::verdict(p95 <= 16.7));
+    Q_UNUSED(picked);
+    Q_UNUSED(maxHits);
+    return 0;
+}

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Mirvo
+
+// One node of the lesson picker's tree or search results: dot, title (rich only for the escaped search
+// highlights), status line, kind and location, detail or snippet, and the trailing mark with its tooltip.
+ItemDelegate {
+    id: row
+    required property var row
+    property string richTitle: ""
+    signal tapped()
+
+    readonly property color muted: AppTheme.colors.onSurfaceVariant
+    leftPadding: 24
+    rightPadding: 12
+    topPadding: 8
+    bottomPadding: 8
+    onClicked: row.tapped()
+
+    contentItem: RowLayout {
+        spacing: 12
+        Rectangle {
+            visible: row.row.dot !== undefined
+            Layout.alignment: Qt.AlignTop
+            Layout.topMargin: 3
+            width: 16
+            height: 16
+            radius: 8
+            color: row.row.dot === null || row.row.dot === undefined ? AppTheme.colors.outline : ColorPickers.toColor(row.row.dot)
+            opacity: row.row.dimmed ? 0.35 : 1
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 1
+            Label {
+                objectName: "nodeTitle"
+                Layout.fillWidth: true
+                text: row.richTitle.length > 0 ? row.richTitle : row.row.title
+                textFormat: row.richTitle.length > 0 ? Text.RichText : Text.PlainText
+                wrapMode: row.richTitle.length > 0 ? Text.Wrap : Text.NoWrap
+                maximumLineCount: row.richTitle.length > 0 ? 2 : 1
+                elide: Text.ElideRight
+                font.pixelSize: 15
+                color: row.row.dimmed ? row.muted : AppTheme.colors.onSurface
+            }
+            Label {
+                objectName: "nodeStatus"
+                visible: row.row.status.length > 0
+                Layout.fillWidth: true
+                text: row.row.status
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 12
+                color: row.row.statusAccent ? AppTheme.colors.primary : row.muted
+            }
+            Label {
+                objectName: "nodeKind"
+                visible: row.row.kindHtml !== undefined
+                Layout.fillWidth: true
+                textFormat: Text.RichText
+                text: row.row.kindHtml === undefined ? "" : row.row.kindHtml
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 12
+                color: row.muted
+            }
+            Label {
+                objectName: "nodeDetail"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                text: row.row.snippetHtml !== undefined ? row.row.snippetHtml : row.row.detail
+                textFormat: row.row.snippetHtml !== undefined ? Text.RichText : Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: row.row.snippetHtml !== undefined ? 2 : (row.row.status.length > 0 ? 2 : 4)
+                elide: Text.ElideRight
+                font.pixelSize: 13
+                color: row.muted
+            }
+        }
+        Row {
+            objectName: "nodeTrailing"
+            Layout.alignment: Qt.AlignVCenter
+            spacing: 4
+            HoverHandler { id: markHover }
+            MaterialIcon {
+                visible: row.row.trailing === "check" || row.row.trailing === "checkCircle"
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.row.trailing === "checkCircle" ? "\ue86c" : "\ue5ca"
+                size: 18
+                color: row.muted
+                Accessible.name: row.row.tooltip
+            }
+            Label {
+                visible: row.row.trailing === "count"
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.row.trailingText
+                font.pixelSize: 12
+                color: row.muted
+            }
+            MaterialIcon {
+                visible: row.row.trailing === "chevron" || row.row.chevronAfterMark
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\ue5cc"
+                size: 20
+                color: row.muted
+            }
+            AppToolTip { visible: markHover.hovered && row.row.tooltip.length > 0; text: row.row.tooltip }
+        }
+    }
+}
