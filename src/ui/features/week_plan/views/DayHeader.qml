@@ -107,11 +107,13 @@ Item {
                 font: header.styled(14, header.heavier ? Font.Bold : Font.Normal)
                 color: header.look.text
             }
+            // The ring reaches 7 beside and 5 above and below the date without taking room, so today's
+            // header keeps the height of the others and the rows stay aligned.
             Item {
                 id: dateBox
                 anchors.verticalCenter: parent.verticalCenter
-                width: header.heavier ? ring.implicitWidth : dateText.implicitWidth
-                height: header.heavier ? ring.implicitHeight : dateText.implicitHeight
+                width: header.heavier ? ring.implicitWidth - 14 : dateText.implicitWidth
+                height: dateText.implicitHeight
                 Text {
                     id: dateText
                     objectName: "dayDate"
@@ -123,6 +125,8 @@ Item {
                 PenRing {
                     id: ring
                     objectName: "dayDateRing"
+                    x: -7
+                    y: -5
                     visible: header.heavier
                     text: header.dateText
                     font: header.styled(12, Font.Bold)
