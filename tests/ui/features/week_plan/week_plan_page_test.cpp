@@ -114,9 +114,19 @@ protected:
     QString monday1, tuesday1, friday;
 
     QPoint centreOf(QQuickItem* i) const { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
+    // The shown item of that name (every day header has its own note dialog, for example).
+    QQuickItem* shownItem(const QString& name) {
+        QList<QQuickItem*> items{app->window()->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem* i = items.takeFirst();
+            if (i->objectName() == name && AppHarness::shown(i)) return i;
+            items << i->childItems();
+        }
+        return nullptr;
+    }
     void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
         QQuickItem* i = nullptr;
-        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(i = item(name)); })) << name.toStdString();
+        ASSERT_TRUE(processEventsUntil([&] { return (i = shownItem(name)) != nullptr; })) << name.toStdString();
         QTest::mouseClick(app->window(), button, {}, centreOf(i));
     }
     // A shown popup (menu, dialog) by its object name: its item sits in the overlay, owned by the popup.
@@ -406,7 +416,7 @@ TEST_F(WeekPage, MenusDialogsNotesAndDuties) {
     // The note dialog saves a note, and blanks clear it.
     click(u"dayHeader:2"_s);
     ASSERT_TRUE(opened(u"noteDialog"_s));
-    ASSERT_TRUE(processEventsUntil([&] { return item(u"noteField"_s)->hasActiveFocus(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return shownItem(u"noteField"_s) && shownItem(u"noteField"_s)->hasActiveFocus(); }));
     typeText(u"Ausflug in den Zoo"_s);
     QTest::mouseClick(app->window(), Qt::LeftButton, {}, QPoint(app->window()->width() - 5, app->window()->height() - 60));
     EXPECT_TRUE(popup(u"noteDialog"_s)) << "a stray click must not lose the typed note";
@@ -417,7 +427,7 @@ TEST_F(WeekPage, MenusDialogsNotesAndDuties) {
     ASSERT_TRUE(closed(u"noteDialog"_s));
     click(u"dayHeader:2"_s);
     ASSERT_TRUE(opened(u"noteDialog"_s));
-    ASSERT_TRUE(processEventsUntil([&] { return item(u"noteField"_s)->hasActiveFocus(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return shownItem(u"noteField"_s) && shownItem(u"noteField"_s)->hasActiveFocus(); }));
     QTest::keyClick(app->window(), Qt::Key_A, Qt::ControlModifier);
     typeText(u"   "_s);
     click(u"noteSave"_s);
@@ -437,7 +447,7 @@ TEST_F(WeekPage, MenusDialogsNotesAndDuties) {
     const QStringList before = duties();
     click(u"breakBar:3:2"_s);
     ASSERT_TRUE(opened(u"breakDutyDialog"_s));
-    ASSERT_TRUE(processEventsUntil([&] { return item(u"breakDutyPlace"_s)->hasActiveFocus(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return shownItem(u"breakDutyPlace"_s) && shownItem(u"breakDutyPlace"_s)->hasActiveFocus(); }));
     typeText(u"Turnhalle"_s);
     settle();
     app->shot(u"week-duty-dialog"_s);
