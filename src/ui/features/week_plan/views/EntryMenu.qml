@@ -23,7 +23,7 @@ PointerMenu {
             }
             menu.addItem(row.createObject(menu, {
                 objectName: "entryMenu:" + item.action,
-                action: item.action,
+                actionKey: item.action,
                 text: item.label,
                 iconGlyph: item.checkable ? "" : item.icon,
                 secondLine: item.reason || "",
@@ -37,8 +37,8 @@ PointerMenu {
     Component {
         id: row
         MenuRow {
-            property string action
-            onTriggered: menu.chosen(action)
+            property string actionKey
+            onTriggered: menu.chosen(actionKey)
         }
     }
     Component {
