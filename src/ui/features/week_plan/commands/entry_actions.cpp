@@ -13,6 +13,7 @@
 
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -289,12 +290,14 @@ QFuture<bool> continueLessonLater(QQuickItem* context, state::ProviderContainer&
     QVariantList rows;
     for (const auto& t : targets) rows << slotMap(t);
     auto* asker = new ContinuationAsker(repo);
+    asker->setParent(context->window());
     QQmlEngine::setObjectOwnership(asker, QQmlEngine::CppOwnership);
+    const QPointer<ContinuationAsker> askerAlive(asker);
     const QVariantMap properties{{u"targets"_s, rows}, {u"nichtFertig"_s, nichtFertig},
                                  {u"asker"_s, QVariant::fromValue(asker)}};
     const QString dialogFile = u"ContinueDialog.qml"_s;
     const QVariant answer = co_await openOverlay(context, dialogFile, properties);
-    releaseAfterClosing(asker);
+    releaseAfterClosing(askerAlive);
     const QVariantMap result = answer.toMap();
     if (result.isEmpty() || !view) co_return false;
     const QString target = result.value(u"targetId"_s).toString();

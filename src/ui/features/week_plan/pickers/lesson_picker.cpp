@@ -17,6 +17,7 @@
 
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -627,13 +628,14 @@ QFuture<std::optional<LessonChoice>> showLessonPicker(QQuickItem* context, std::
     const QPointer<SnackBarController> bar = SnackBarController::of(context);
     const std::optional<FlyOutOrigin> from = options.from;
     auto* model = new LessonPickerModel(*container, {schoolYear, fachId, klasseId, week, std::move(options)});
+    model->setParent(context->window());
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     const QPointer<LessonPickerModel> picker(model);
     QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     if (from) properties.insert(u"origin"_s, QVariant::fromValue(*from));
     const QString route = from ? u"LessonPickerFlyOut.qml"_s : u"LessonPickerSheet.qml"_s;
     const QVariant answer = co_await openOverlay(context, route, properties);
-    releaseAfterClosing(model);
+    releaseAfterClosing(picker);
     if (answer.toMap().isEmpty() || !picker || !picker->result()) co_return std::nullopt;
     const LessonPickerModel::Result result = *picker->result();
     if (const auto* choice = std::get_if<LessonChoice>(&result)) co_return *choice;

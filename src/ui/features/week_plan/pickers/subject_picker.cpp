@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QTimer>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +29,7 @@ QString failureText(std::exception_ptr error) {
 
 void releaseAfterClosing(QObject* model) {
     // The panel still shows it while it shrinks away; the overlay has gone a second later.
-    QTimer::singleShot(1500, model, &QObject::deleteLater);
+    if (model) QTimer::singleShot(1500, model, &QObject::deleteLater);
 }
 
 QList<ContentNode> subjectsForPart(const QList<ContentNode>& subjects, int stufe) {
@@ -192,13 +193,15 @@ QFuture<std::optional<SlotChoice>> showSubjectPicker(QQuickItem* context, std::o
     state::ProviderContainer* container = context ? AppScope::of(context) : nullptr;
     if (!container) co_return std::nullopt;
     auto* model = new SubjectPickerModel(*container, schoolYear, title, options);
+    // It goes with the window at the latest, before the container it listens to.
+    model->setParent(context->window());
     QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     QPointer<SubjectPickerModel> panel(model);
     QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     if (origin) properties.insert(u"origin"_s, QVariant::fromValue(*origin));
     const QString route = origin ? u"SubjectPickerFlyOut.qml"_s : u"SubjectPickerSheet.qml"_s;
     const QVariant answer = co_await openOverlay(context, route, properties);
-    releaseAfterClosing(model);
+    releaseAfterClosing(panel);
     const QVariantMap result = answer.toMap();
     if (result.isEmpty() || !panel || !panel->choice()) co_return std::nullopt;
     const SlotChoice choice = *panel->choice();
