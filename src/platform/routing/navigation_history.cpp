@@ -22,7 +22,8 @@ std::optional<QString> NavigationHistory::locationOf(const Router& router) {
 
 void NavigationHistory::back() {
     if (!router_) return;
-    if (router_->pop()) return;  // the location change that follows is recorded by changed()
+    // A refused request stays with the page that refused it; a pop is recorded by changed().
+    if (router_->back() != Router::BackResult::nothing) return;
     if (!back_.isEmpty()) router_->go(back_.last());
 }
 

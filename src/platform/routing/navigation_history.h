@@ -22,7 +22,8 @@ public:
     NavigationHistory(const NavigationHistory&) = delete;
     NavigationHistory& operator=(const NavigationHistory&) = delete;
 
-    // Closes a pushed page first; otherwise goes to the previous location.
+    // A back request to the router first (a guarded page may refuse it, a pushed page closes);
+    // otherwise goes to the previous location.
     void back();
     void forward();
 

@@ -1,5 +1,6 @@
 #include "platform/routing/router.h"
 
+#include <QPromise>
 #include <QUrl>
 
 #include <stdexcept>
@@ -117,15 +118,59 @@ void Router::go(const QString& location) {
     if (!m) return;
     stacks_[size_t(m->branch)] = pagesFor(*m, stacks_[size_t(m->branch)]);
     current_ = m->branch;
-    emit changed();
+    announce();
 }
 
-void Router::push(const QString& location) {
+QFuture<void> Router::push(const QString& location) {
     const auto m = matchOrFail(location);
-    if (!m) return;
+    if (!m) return QtFuture::makeReadyFuture();
     current_ = m->branch;
-    stacks_[size_t(current_)].push_back(entryFor(m->steps.back()));
+    PageEntry entry = entryFor(m->steps.back());
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> done = promise->future();
+    pushed_.emplace(entry.key, std::move(promise));
+    stacks_[size_t(current_)].push_back(std::move(entry));
+    announce();
+    return done;
+}
+
+bool Router::onAnyStack(quint64 key) const {
+    for (const auto& stack : stacks_)
+        for (const auto& e : stack)
+            if (e.key == key) return true;
+    return false;
+}
+
+void Router::announce() {
     emit changed();
+    for (auto it = guarded_.begin(); it != guarded_.end();) it = onAnyStack(*it) ? std::next(it) : guarded_.erase(it);
+    // Finished after the change is out, so an awaiting page already sees the stack it is shown on.
+    std::vector<std::shared_ptr<QPromise<void>>> gone;
+    for (auto it = pushed_.begin(); it != pushed_.end();) {
+        if (onAnyStack(it->first)) {
+            ++it;
+        } else {
+            gone.push_back(std::move(it->second));
+            it = pushed_.erase(it);
+        }
+    }
+    for (auto& p : gone) p->finish();
+}
+
+Router::BackResult Router::back() {
+    if (!error_ && guarded_.contains(top().key)) {
+        emit backRefused(top().key);
+        return BackResult::refused;
+    }
+    return pop() ? BackResult::popped : BackResult::nothing;
+}
+
+void Router::setBackGuard(quint64 key, bool enabled) {
+    if (enabled && onAnyStack(key))
+        guarded_.insert(key);
+    else
+        guarded_.remove(key);
 }
 
 bool Router::canPop() const { return error_.has_value() || stacks_[size_t(current_)].size() > 1; }
@@ -139,7 +184,7 @@ bool Router::pop() {
     auto& stack = stacks_[size_t(current_)];
     if (stack.size() <= 1) return false;
     stack.pop_back();
-    emit changed();
+    announce();
     return true;
 }
 
@@ -151,7 +196,7 @@ void Router::goBranch(int index, bool initialLocation) {
         stacks_[size_t(index)] = pagesFor(*m, stacks_[size_t(index)]);
     }
     current_ = index;
-    emit changed();
+    announce();
 }
 
 QString Router::location() const {

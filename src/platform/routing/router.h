@@ -3,14 +3,26 @@
 // A small router with nested navigation branches: every branch keeps its own page stack, routes
 // carry path parameters (":name" segments), `go` replaces the target branch's stack with the pages
 // of a location, `push` lays one page on top, and re-selecting a branch can reset it.
+//
+// A pushed page's future finishes when the page leaves its stack by any road (pop, back, a branch
+// reset, a `go` that replaces it), so the pusher can refresh when it shows again. A page may hold a
+// back guard: while the top page of the current branch holds one, a back request (`back`) is refused
+// and `backRefused` names the page; `pop` itself is never refused.
 
+#include <QFuture>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
+
+template <class T>
+class QPromise;
 
 namespace routing {
 
@@ -57,10 +69,18 @@ public:
     std::optional<Match> matchOrFail(const QString& location);
 
     void go(const QString& location);
-    void push(const QString& location);
+    // Finishes when the pushed page leaves its stack; at once when the location is unknown.
+    QFuture<void> push(const QString& location);
     // Closes the top page of the current branch (or the error page); false when nothing was open.
     bool pop();
     bool canPop() const;
+
+    // What a back request did: refused by the top page's guard, closed a page, or found nothing to close.
+    enum class BackResult { refused, popped, nothing };
+    BackResult back();
+    // Turns the back guard of the page with `key` on or off; a page that leaves its stack loses it.
+    void setBackGuard(quint64 key, bool enabled);
+    bool hasBackGuard(quint64 key) const { return guarded_.contains(key); }
     // Shows branch `index`; with `initialLocation` the branch is reset to its first page.
     void goBranch(int index, bool initialLocation);
 
@@ -76,8 +96,13 @@ public:
 
 signals:
     void changed();
+    void backRefused(quint64 key);
 
 private:
+    // Emits `changed`, then finishes the pushes and drops the guards of pages no stack holds any more.
+    void announce();
+    bool onAnyStack(quint64 key) const;
+
     std::vector<PageEntry> pagesFor(const Match& m, const std::vector<PageEntry>& reuse);
     PageEntry entryFor(const Match::Step& step);
 
@@ -86,6 +111,8 @@ private:
     int current_ = 0;
     std::optional<QString> error_;
     quint64 nextKey_ = 1;
+    std::map<quint64, std::shared_ptr<QPromise<void>>> pushed_;
+    QSet<quint64> guarded_;
 };
 
 }  // namespace routing

@@ -197,3 +197,90 @@ TEST(NavigationHistory, OnlyTheMouseSideButtonsCount) {
     EXPECT_EQ(historyButtonFor(false, 0x08), HistoryButton::None);
     EXPECT_EQ(historyButtonFor(false, 0x10), HistoryButton::None);
 }
+
+TEST(Router, APushFinishesWhenItsPageLeavesByAnyRoad) {
+    // Each road that takes the pushed page off its stack; the page below stays.
+    const std::vector<std::pair<const char*, std::function<void(Router&)>>> roads = {
+        {"pop", [](Router& r) { r.pop(); }},
+        {"back", [](Router& r) { r.back(); }},
+        {"re-selecting the branch", [](Router& r) { r.goBranch(1, true); }},
+        {"go replacing the stack", [](Router& r) { r.go(QStringLiteral("/wochenplan")); }},
+        {"go to another detail", [](Router& r) { r.go(QStringLiteral("/wochenplan/stunde/e2")); }},
+    };
+    for (const auto& [name, road] : roads) {
+        SCOPED_TRACE(name);
+        Router r(branches(), QStringLiteral("/wochenplan"));
+        const QFuture<void> done = r.push(QStringLiteral("/wochenplan/stunde/e1"));
+        EXPECT_FALSE(done.isFinished());
+        // Leaving the branch, or a go that keeps the page, is no leaving.
+        r.goBranch(2, false);
+        r.goBranch(1, false);
+        r.go(QStringLiteral("/wochenplan/stunde/e1"));
+        EXPECT_FALSE(done.isFinished());
+        road(r);
+        EXPECT_TRUE(done.isFinished());
+        EXPECT_FALSE(done.isCanceled());
+    }
+
+    // A page pushed above another keeps the one below waiting; an unknown location finishes at once.
+    Router r(branches(), QStringLiteral("/wochenplan"));
+    const QFuture<void> lower = r.push(QStringLiteral("/wochenplan/stunde/e1"));
+    const QFuture<void> upper = r.push(QStringLiteral("/wochenplan/stunde/e2"));
+    r.pop();
+    EXPECT_TRUE(upper.isFinished());
+    EXPECT_FALSE(lower.isFinished());
+    EXPECT_TRUE(r.push(QStringLiteral("/nirgends")).isFinished());
+}
+
+TEST(Router, ABackGuardRefusesBackRequestsButNotPop) {
+    Router r(branches(), QStringLiteral("/wochenplan"));
+    QSignalSpy refused(&r, &Router::backRefused);
+    r.push(QStringLiteral("/wochenplan/stunde/e1"));
+    const quint64 detail = r.top().key;
+    const quint64 week = r.stack(1).front().key;
+
+    r.setBackGuard(detail, true);
+    EXPECT_EQ(r.back(), Router::BackResult::refused);
+    EXPECT_EQ(r.location(), QStringLiteral("/wochenplan/stunde/e1"));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.front().front().toULongLong(), detail);
+
+    // A guard on a page below does not hold back the top one.
+    r.setBackGuard(detail, false);
+    r.setBackGuard(week, true);
+    EXPECT_EQ(r.back(), Router::BackResult::popped);
+    // The root page's guard refuses too, so a page can take back requests for its own steps.
+    EXPECT_EQ(r.back(), Router::BackResult::refused);
+    r.setBackGuard(week, false);
+    EXPECT_EQ(r.back(), Router::BackResult::nothing);
+
+    // pop is never refused, and a page that leaves loses its guard.
+    r.push(QStringLiteral("/wochenplan/stunde/e2"));
+    const quint64 second = r.top().key;
+    r.setBackGuard(second, true);
+    EXPECT_TRUE(r.pop());
+    EXPECT_FALSE(r.hasBackGuard(second));
+    r.setBackGuard(second, true);  // a gone page takes none
+    EXPECT_FALSE(r.hasBackGuard(second));
+
+    // The error page leaves on back whatever the page under it holds.
+    r.setBackGuard(week, true);
+    r.go(QStringLiteral("/nirgends"));
+    EXPECT_EQ(r.back(), Router::BackResult::popped);
+    EXPECT_FALSE(r.isError());
+}
+
+TEST(NavigationHistory, BackStopsAtAGuardAndThenGoesOn) {
+    Router r(branches(), QStringLiteral("/heute"));
+    NavigationHistory h(r);
+    r.go(QStringLiteral("/material"));
+    const quint64 material = r.top().key;
+    r.setBackGuard(material, true);
+    QSignalSpy refused(&r, &Router::backRefused);
+    h.back();
+    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(r.location(), QStringLiteral("/material"));
+    r.setBackGuard(material, false);
+    h.back();
+    EXPECT_EQ(r.location(), QStringLiteral("/heute"));
+}

@@ -1,5 +1,6 @@
 #include "app_harness.h"
 #include "ui/core/routing/app_routes.h"
+#include "ui/core/shell/back_guard.h"
 #include "ui/core/shell/navigation_shell_model.h"
 
 #include <QFont>
@@ -167,6 +168,25 @@ TEST_F(ShellFixture, SelectingBranchesKeepsOrResetsTheirPages) {
     QStringList compact;
     for (const QVariant& d : model.compactDestinations()) compact << d.toMap().value("label").toString();
     EXPECT_EQ(compact, QStringList({"Heute", "Wochenplan", "Unterricht", "Material", "Mehr"}));
+}
+
+TEST_F(ShellFixture, APageBackGuardHoldsTheBackButtonsAndIsToldOfEachRefusal) {
+    router->push(DetailRoute::lesson(QStringLiteral("e1")));
+    auto guard = std::make_unique<BackGuard>();
+    guard->attach(router);
+    guard->setRouteKey(QString::number(router->top().key));
+    QSignalSpy refused(guard.get(), &BackGuard::refused);
+    guard->setEnabled(true);
+
+    EXPECT_FALSE(model.back());
+    container.read(navigationHistoryProvider)->back();
+    EXPECT_EQ(refused.count(), 2);
+    EXPECT_EQ(router->location(), QStringLiteral("/wochenplan/stunde/e1"));
+
+    // A guard that goes with its page's view lets the page go.
+    guard.reset();
+    EXPECT_TRUE(model.back());
+    EXPECT_EQ(router->location(), QStringLiteral("/wochenplan"));
 }
 
 namespace {

@@ -4,7 +4,8 @@ QVariant BranchStackModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(pages_.size())) return {};
     const auto& p = pages_[size_t(index.row())];
     switch (role) {
-    case KeyRole: return QString::number(p.key);
+    case KeyRole:
+    case RouteKeyRole: return QString::number(p.key);
     case PageRole: return p.page;
     case LocationRole: return p.location;
     case ArgumentsRole: return p.arguments;
@@ -14,7 +15,7 @@ QVariant BranchStackModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> BranchStackModel::roleNames() const {
-    return {{KeyRole, "pageKey"}, {PageRole, "page"}, {LocationRole, "location"}, {ArgumentsRole, "arguments"}, {IsTopRole, "isTop"}};
+    return {{KeyRole, "pageKey"}, {PageRole, "page"}, {LocationRole, "location"}, {ArgumentsRole, "arguments"}, {IsTopRole, "isTop"}, {RouteKeyRole, "routeKey"}};
 }
 
 void BranchStackModel::sync(const std::vector<routing::PageEntry>& pages) {

@@ -14,7 +14,7 @@ class BranchStackModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Roles { KeyRole = Qt::UserRole + 1, PageRole, LocationRole, ArgumentsRole, IsTopRole };
+    enum Roles { KeyRole = Qt::UserRole + 1, PageRole, LocationRole, ArgumentsRole, IsTopRole, RouteKeyRole };
 
     explicit BranchStackModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
 

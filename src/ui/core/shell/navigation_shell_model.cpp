@@ -204,6 +204,12 @@ void NavigationShellModel::openProfile() {
 
 bool NavigationShellModel::pop() { return router_ && router_->pop(); }
 
+bool NavigationShellModel::back() { return router_ && router_->back() == routing::Router::BackResult::popped; }
+
+void NavigationShellModel::push(const QString& location) {
+    if (router_) router_->push(location);
+}
+
 QString NavigationShellModel::pageTitle(const QString& page) const {
     static const QHash<QString, QString> titles = {
         {QLatin1String(AppPage::today), QStringLiteral("Heute")},

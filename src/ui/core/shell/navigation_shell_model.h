@@ -98,6 +98,9 @@ public:
     Q_INVOKABLE void moreChosen(int result);
     Q_INVOKABLE void openProfile();
     Q_INVOKABLE bool pop();
+    // A page's back button: refused while the top page holds a back guard.
+    Q_INVOKABLE bool back();
+    Q_INVOKABLE void push(const QString& location);
 
     // The title a page shows in its placeholder.
     Q_INVOKABLE QString pageTitle(const QString& page) const;

@@ -5,6 +5,8 @@ import Mirvo
 Loader {
     id: host
     required property string pageKey
+    // The router's key of this page: what a BackGuard names.
+    required property string routeKey
     required property var pageArguments
     required property NavigationShellModel shellModel
     required property bool canGoBack
@@ -23,7 +25,7 @@ Loader {
             title: host.shellModel.pageTitle(host.pageKey)
             arguments: host.pageArguments
             canGoBack: host.canGoBack
-            onBack: host.shellModel.pop()
+            onBack: host.shellModel.back()
         }
     }
 }
