@@ -18,6 +18,8 @@ AbstractButton {
 
     implicitHeight: 32
     implicitWidth: row.implicitWidth + 24
+    leftPadding: 12
+    rightPadding: 12
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: filter ? Accessible.CheckBox : Accessible.Button
@@ -35,7 +37,6 @@ AbstractButton {
     }
     contentItem: Row {
         id: row
-        x: 12
         spacing: 8
         MaterialIcon {
             visible: chip.on || chip.glyph.length > 0

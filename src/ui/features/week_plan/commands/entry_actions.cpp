@@ -13,6 +13,7 @@
 
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -219,7 +220,8 @@ QFuture<QList<PickerAction>> probeActions(QQuickItem* context, state::ProviderCo
     QList<PickerAction> out;
     if (!fachId || !klasseId) co_return out;
     const auto weeks = ref.read(weekPlanRepositoryProvider);
-    const QList<YearPlanWeek> plan = co_await ref.read(yearPlanRepositoryProvider)->loadWeek(monday);
+    const auto yearPlans = ref.read(yearPlanRepositoryProvider);
+    const QList<YearPlanWeek> plan = co_await yearPlans->loadWeek(monday);
     QList<YearDate> dates;
     for (const auto& k : plan)
         if (k.klasse.id == *klasseId)
@@ -288,10 +290,14 @@ QFuture<bool> continueLessonLater(QQuickItem* context, state::ProviderContainer&
     QVariantList rows;
     for (const auto& t : targets) rows << slotMap(t);
     auto* asker = new ContinuationAsker(repo);
-    QQmlEngine::setObjectOwnership(asker, QQmlEngine::JavaScriptOwnership);
+    asker->setParent(context->window());
+    QQmlEngine::setObjectOwnership(asker, QQmlEngine::CppOwnership);
+    const QPointer<ContinuationAsker> askerAlive(asker);
     const QVariantMap properties{{u"targets"_s, rows}, {u"nichtFertig"_s, nichtFertig},
                                  {u"asker"_s, QVariant::fromValue(asker)}};
-    const QVariant answer = co_await openOverlay(context, u"ContinueDialog.qml"_s, properties);
+    const QString dialogFile = u"ContinueDialog.qml"_s;
+    const QVariant answer = co_await openOverlay(context, dialogFile, properties);
+    releaseAfterClosing(askerAlive);
     const QVariantMap result = answer.toMap();
     if (result.isEmpty() || !view) co_return false;
     const QString target = result.value(u"targetId"_s).toString();
@@ -304,8 +310,9 @@ QFuture<bool> continueLessonLater(QQuickItem* context, state::ProviderContainer&
         }
         co_return true;
     }
-    co_await continueLessonInto(context, ref, entryId, target, result.value(u"moveOn"_s).toBool(),
-                                result.value(u"note"_s).toString());
+    const bool moveOn = result.value(u"moveOn"_s).toBool();
+    const QString note = result.value(u"note"_s).toString();
+    co_await continueLessonInto(context, ref, entryId, target, moveOn, note);
     co_return true;
 }
 
@@ -329,7 +336,8 @@ QFuture<void> continueLessonInto(QQuickItem* context, state::ProviderContainer& 
 
 QFuture<std::optional<QString>> askContinuationNote(QQuickItem* context, QString note) {
     const QVariantMap properties{{u"note"_s, note}};
-    const QVariant answer = co_await openOverlay(context, u"ContinuationNoteDialog.qml"_s, properties);
+    const QString dialogFile = u"ContinuationNoteDialog.qml"_s;
+    const QVariant answer = co_await openOverlay(context, dialogFile, properties);
     if (!answer.isValid() || answer.isNull()) co_return std::nullopt;
     co_return answer.toString();
 }
@@ -346,7 +354,9 @@ void ContinuationAsker::askReplace(QQuickItem* dialogItem, const QString& target
         const QVariantMap properties{
             {u"title"_s, AppLocalizations::of().continueReplaceTitle(name)},
             {u"movedOff"_s, movedOff ? AppLocalizations::of().continueMovedOff(*movedOff) : QString()}};
-        const QVariant answer = co_await openOverlay(dialog, u"MoveOnDialog.qml"_s, properties);
+        const QString dialogFile = u"MoveOnDialog.qml"_s;
+        QQuickItem* over = dialog.data();
+        const QVariant answer = co_await openOverlay(over, dialogFile, properties);
         if (!dialog) co_return QVariant();
         co_return answer;
     };

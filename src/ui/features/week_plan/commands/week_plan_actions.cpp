@@ -226,8 +226,10 @@ void WeekPlanActions::runAction(const QString& entryId, const QString& action) {
         guarded(context, this, splitPeriodByStufe(*c, entry->classStufen(), entryId, subjectStufe));
     } else if (action == entryActionKey(EntryAction::swapWeek)) {
         auto swap = [](QPointer<QQuickItem> context, state::ProviderContainer* c, QString id) -> QFuture<void> {
-            const auto found = co_await c->read(weekPlanRepositoryProvider)->weekSwapFor(id);
-            if (found && context) co_await swapPeriodWeek(context, *c, id, *found);
+            const auto weeks = c->read(weekPlanRepositoryProvider);
+            const auto found = co_await weeks->weekSwapFor(id);
+            QQuickItem* at = context.data();
+            if (found && at) co_await swapPeriodWeek(at, *c, id, *found);
         };
         guarded(context, this, swap(context, c, entryId));
     }
@@ -255,13 +257,17 @@ void WeekPlanActions::openLessonPicker(const QString& entryId, bool withActions)
         options.forEntryId = entry.item.id;
         options.from = origin;
         options.offerSubjectOnly = false;
-        if (withActions) options.actions = co_await entryPickerActions(context, *c, entry, block, monday);
+        QQuickItem* from = context.data();
+        if (withActions) options.actions = co_await entryPickerActions(from, *c, entry, block, monday);
         if (!context) co_return;
-        const auto choice = co_await showLessonPicker(context, schoolYearOf(date), entry.item.fachId, entry.item.klasseId,
-                                                      monday, options);
+        const std::optional<QString> year = schoolYearOf(date);
+        const std::optional<DateTime> week = monday;
+        QQuickItem* at = context.data();
+        const auto choice = co_await showLessonPicker(at, year, entry.item.fachId, entry.item.klasseId, week, options);
         if (!choice) co_return;
         const std::optional<QString> lesson = choice->stunde ? std::optional(choice->stunde->id) : std::nullopt;
-        co_await c->read(weekPlanRepositoryProvider)->assignLesson(entry.item.id, lesson);
+        const auto weeks = c->read(weekPlanRepositoryProvider);
+        co_await weeks->assignLesson(entry.item.id, lesson);
     };
     guarded(page_, this,
             open(page_.data(), c, *entry, doubleBlockOf(*plan, *entry, periodsPerDayOf(*c)), monday, date, withActions,
@@ -332,7 +338,8 @@ QFuture<QList<PickerAction>> entryPickerActions(QQuickItem* context, state::Prov
         a.detail = u"kopiert"_s;
         a.place = PickerPlace::suggestion;
         a.onSelected = [view, c, clip = *clip, id, holds = facts.holds]() -> QFuture<void> {
-            co_await pasteOverEntry(view, *c, clip, id, holds);
+            QQuickItem* at = view.data();
+            co_await pasteOverEntry(at, *c, clip, id, holds);
         };
         out << a;
     }
@@ -368,7 +375,8 @@ QFuture<QList<PickerAction>> entryPickerActions(QQuickItem* context, state::Prov
         a.label = periodSwapShortLabel(l10n, *swap);
         a.place = PickerPlace::slot;
         a.onSelected = [view, c, id, swap = *swap]() -> QFuture<void> {
-            const auto done = co_await swapPeriodWeek(view, *c, id, swap);
+            QQuickItem* at = view.data();
+            const auto done = co_await swapPeriodWeek(at, *c, id, swap);
             if (done && !done->seededIds.isEmpty()) PickerHandoff::set(*c, done->seededIds.first());
         };
         out << a;
@@ -378,7 +386,10 @@ QFuture<QList<PickerAction>> entryPickerActions(QQuickItem* context, state::Prov
         a.icon = u"\ue0b3"_s;  // merge
         a.label = u"Gemeinsam unterrichten"_s;
         a.place = PickerPlace::slotMore;
-        a.onSelected = [view, c, id]() -> QFuture<void> { co_await teachPeriodTogether(view, *c, id, true); };
+        a.onSelected = [view, c, id]() -> QFuture<void> {
+            QQuickItem* at = view.data();
+            co_await teachPeriodTogether(at, *c, id, true);
+        };
         out << a;
     }
     if (facts.canSplit) {

@@ -17,6 +17,7 @@
 
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -62,7 +63,8 @@ void PickerHandoff::set(state::ProviderContainer& container, std::optional<QStri
 QFuture<QList<WeekTopic>> loadWeekTopics(state::ProviderContainer& container, QString klasseId, QString fachId,
                                          DateTime monday) {
     const auto content = container.read(contentRepositoryProvider);
-    const QList<YearPlanWeek> week = co_await container.read(yearPlanRepositoryProvider)->loadWeek(monday);
+    const auto yearPlans = container.read(yearPlanRepositoryProvider);
+    const QList<YearPlanWeek> week = co_await yearPlans->loadWeek(monday);
     QList<YearTopic> topics;
     for (const auto& k : week)
         if (k.klasse.id == klasseId)
@@ -161,15 +163,16 @@ void LessonPickerModel::loadLevel() {
         Level out;
         if (path.isEmpty()) {
             const ContentRepository::Under under{.schuljahr = a.schoolYear};
-            for (const auto& n : co_await content->children(ContentLevel::klasse, under))
-                out.nodes << ContentEntry{ContentLevel::klasse, n};
+            const QList<ContentNode> classes = co_await content->children(ContentLevel::klasse, under);
+            for (const auto& n : classes) out.nodes << ContentEntry{ContentLevel::klasse, n};
         } else if (path.last().level == ContentLevel::sequenz) {
             out.nodes = co_await content->sequenzContents(path.last().node.id);
         } else {
             const ContentLevel parent = path.last().level;
             const ContentLevel level = ContentLevel(int(parent) + 1);
             const ContentRepository::Under under{.parentId = path.last().node.id, .schuljahr = a.schoolYear};
-            for (const auto& n : co_await content->children(level, under)) out.nodes << ContentEntry{level, n};
+            const QList<ContentNode> nodes = co_await content->children(level, under);
+            for (const auto& n : nodes) out.nodes << ContentEntry{level, n};
         }
         if (path.size() >= 2) {
             const QString klasse = path[0].node.id, fach = path[1].node.id;
@@ -443,8 +446,11 @@ void LessonPickerModel::runSearch() {
         }
         if (needProgress && a.schoolYear)
             for (const auto& s : classSubjects)
-                out.progress.insert(s.id, co_await content->planningProgress(a.options.forEntryId, s.id, klasse.node.id,
-                                                                            *a.schoolYear));
+            {
+                const PlanningProgress p =
+                    co_await content->planningProgress(a.options.forEntryId, s.id, klasse.node.id, *a.schoolYear);
+                out.progress.insert(s.id, p);
+            }
         co_return out;
     };
     const std::optional<ContentEntry> fach = path_.size() >= 2 ? std::optional(path_[1]) : std::nullopt;
@@ -622,12 +628,14 @@ QFuture<std::optional<LessonChoice>> showLessonPicker(QQuickItem* context, std::
     const QPointer<SnackBarController> bar = SnackBarController::of(context);
     const std::optional<FlyOutOrigin> from = options.from;
     auto* model = new LessonPickerModel(*container, {schoolYear, fachId, klasseId, week, std::move(options)});
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    model->setParent(context->window());
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     const QPointer<LessonPickerModel> picker(model);
     QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     if (from) properties.insert(u"origin"_s, QVariant::fromValue(*from));
     const QString route = from ? u"LessonPickerFlyOut.qml"_s : u"LessonPickerSheet.qml"_s;
     const QVariant answer = co_await openOverlay(context, route, properties);
+    releaseAfterClosing(picker);
     if (answer.toMap().isEmpty() || !picker || !picker->result()) co_return std::nullopt;
     const LessonPickerModel::Result result = *picker->result();
     if (const auto* choice = std::get_if<LessonChoice>(&result)) co_return *choice;

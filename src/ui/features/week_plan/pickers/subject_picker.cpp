@@ -11,7 +11,9 @@
 #include "l10n/app_localizations.h"
 
 #include <QQmlEngine>
+#include <QTimer>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +27,11 @@ QString failureText(std::exception_ptr error) {
     return u"Unbekannter Fehler"_s;
 }
 
+void releaseAfterClosing(QObject* model) {
+    // The panel still shows it while it shrinks away; the overlay has gone a second later.
+    if (model) QTimer::singleShot(1500, model, &QObject::deleteLater);
+}
+
 QList<ContentNode> subjectsForPart(const QList<ContentNode>& subjects, int stufe) {
     QList<ContentNode> out;
     for (const auto& s : subjects)
@@ -34,13 +41,13 @@ QList<ContentNode> subjectsForPart(const QList<ContentNode>& subjects, int stufe
 
 QFuture<QList<ClassGroup>> loadClassGroups(std::shared_ptr<ContentRepository> repository,
                                            std::optional<QString> schoolYear, std::optional<PartTarget> forPart) {
-    const QList<ContentNode> classes =
-        co_await repository->children(ContentLevel::klasse, ContentRepository::Under{.schuljahr = schoolYear});
+    const ContentRepository::Under ofYear{.schuljahr = schoolYear};
+    const QList<ContentNode> classes = co_await repository->children(ContentLevel::klasse, ofYear);
     QList<ClassGroup> groups;
     for (const auto& klasse : classes) {
         if (forPart && klasse.id != forPart->klasseId) continue;
-        QList<ContentNode> subjects =
-            co_await repository->children(ContentLevel::fach, ContentRepository::Under{.parentId = klasse.id});
+        const ContentRepository::Under ofClass{.parentId = klasse.id};
+        QList<ContentNode> subjects = co_await repository->children(ContentLevel::fach, ofClass);
         if (forPart) subjects = subjectsForPart(subjects, forPart->stufe);
         groups << ClassGroup{klasse, subjects};
     }
@@ -152,7 +159,8 @@ QFuture<std::optional<SonderstundeRow>> createSpecialPeriod(QPointer<SubjectPick
     if (m.isEmpty()) co_return std::nullopt;
     const QVariant c = m.value(u"color"_s);
     const std::optional<qint64> color = c.isValid() && !c.isNull() ? std::optional(qint64(c.toDouble())) : std::nullopt;
-    const SonderstundeRow row = co_await repository->add(color, m.value(u"title"_s).toString());
+    const QString title = m.value(u"title"_s).toString();
+    const SonderstundeRow row = co_await repository->add(color, title);
     co_return row;
 }
 
@@ -185,13 +193,15 @@ QFuture<std::optional<SlotChoice>> showSubjectPicker(QQuickItem* context, std::o
     state::ProviderContainer* container = context ? AppScope::of(context) : nullptr;
     if (!container) co_return std::nullopt;
     auto* model = new SubjectPickerModel(*container, schoolYear, title, options);
-    // The open overlay keeps it; the engine deletes it once the overlay has gone.
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+    // It goes with the window at the latest, before the container it listens to.
+    model->setParent(context->window());
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
     QPointer<SubjectPickerModel> panel(model);
     QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     if (origin) properties.insert(u"origin"_s, QVariant::fromValue(*origin));
     const QString route = origin ? u"SubjectPickerFlyOut.qml"_s : u"SubjectPickerSheet.qml"_s;
     const QVariant answer = co_await openOverlay(context, route, properties);
+    releaseAfterClosing(panel);
     const QVariantMap result = answer.toMap();
     if (result.isEmpty() || !panel || !panel->choice()) co_return std::nullopt;
     const SlotChoice choice = *panel->choice();
@@ -201,8 +211,9 @@ QFuture<std::optional<SlotChoice>> showSubjectPicker(QQuickItem* context, std::o
     LessonPickerOptions lessonOptions;
     lessonOptions.from = origin;
     lessonOptions.offerSubjectOnly = true;
+    QQuickItem* at = caller.data();
     const std::optional<LessonChoice> lesson = co_await showLessonPicker(
-        caller, schoolYear, subject->choice.fach.id, subject->choice.klasse.id, options.week, lessonOptions);
+        at, schoolYear, subject->choice.fach.id, subject->choice.klasse.id, options.week, lessonOptions);
     if (!lesson) co_return std::nullopt;
     co_return SubjectChoice{*lesson};
 }

@@ -137,5 +137,8 @@ public:
                           const QVariantMap& options, const QJSValue& done = {});
 };
 
+// Deletes a picker's state once its overlay has shrunk away.
+void releaseAfterClosing(QObject* model);
+
 // A text of the German error catalogue for a failed job.
 QString failureText(std::exception_ptr error);

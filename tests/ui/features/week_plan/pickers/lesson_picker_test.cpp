@@ -67,7 +67,7 @@ TEST_F(LessonPickerTest, OpensWhereTheLastLessonWasPickedAndClimbsOverFullyPlann
     closed();
 
     // Every lesson of the sequence planned: it climbs over the sequence and the learning area.
-    for (int i = 1; i <= 4; ++i) f.add(1, i - 1, u"mathe"_s, u"k4a"_s, u"st%1"_s.arg(i));
+    for (int i = 1; i <= 4; ++i) f.add(4, i - 1, u"mathe"_s, u"k4a"_s, u"st%1"_s.arg(i));  // Thursday: planned
     auto third = open();
     m = picker();
     EXPECT_EQ(crumbs(m), (QStringList{u"4a"_s, u"Mathe"_s}));
@@ -80,7 +80,7 @@ TEST_F(LessonPickerTest, OpensWhereTheLastLessonWasPickedAndClimbsOverFullyPlann
 }
 
 TEST_F(LessonPickerTest, RowsShowPlacementsCountsAndTheCurrentLesson) {
-    f.add(2, 1, u"mathe"_s, u"k4a"_s, u"st2"_s);  // planned this week (after "today", Wednesday? no: Tuesday)
+    f.add(2, 1, u"mathe"_s, u"k4a"_s, u"st2"_s);  // Tuesday, before today: taught
     const QString entry = f.add(5, 2, u"mathe"_s, u"k4a"_s, u"st3"_s);
     f.container->read(pickerMemoryProvider)->remember(u"mathe"_s, {u"seq"_s, ContentLevel::sequenz}, u"k4a"_s);
     LessonPickerOptions options;

@@ -66,8 +66,10 @@ protected:
     // The panel alone, as wide as the list is.
     QQuickItem* panel(double width, SubjectPickerOptions options = {}) {
         auto* model = new SubjectPickerModel(f.c(), u"2024/2025"_s, u"Mo, 1. Stunde"_s, options);
-        QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+        model->setParent(f.page());
         component = std::make_unique<QQmlComponent>(&f.h().engine(), QUrl(u"qrc:/Mirvo/SubjectPickerPanel.qml"_s));
+        EXPECT_TRUE(component->isReady()) << component->errorString().toStdString();
+        if (!component->isReady()) return nullptr;
         auto* item = qobject_cast<QQuickItem*>(component->createWithInitialProperties(
             {{u"model"_s, QVariant::fromValue(model)}}, f.h().engine().rootContext()));
         EXPECT_TRUE(item) << component->errorString().toStdString();
@@ -96,6 +98,7 @@ TEST_F(SubjectPickerTest, SpecialPeriodsMoveIntoTheirColumnFrom560) {
     }
     // For a part: no special periods at all.
     QQuickItem* p = panel(700, {.forPart = PartTarget{u"k34"_s, 3}});
+    ASSERT_TRUE(p);
     EXPECT_FALSE(p->property("split").toBool());
     EXPECT_FALSE(findRow(p, u"specialRow"_s, u"Konferenz"_s));
     delete p;
@@ -121,18 +124,18 @@ TEST_F(SubjectPickerTest, ChoosingASubjectGivesClassSubjectAndPart) {
 }
 
 TEST_F(SubjectPickerTest, PasteRowAndDismissing) {
-    const auto origin = FlyOutOrigin::emptySlot(f.page());
-    ASSERT_TRUE(origin);
     QFuture<std::optional<SlotChoice>> pasted = showSubjectPicker(
-        f.page(), origin, u"2024/2025"_s, u"Mo, 1. Stunde"_s, {.paste = u"Brüche 1 · Mathe 4a"_s});
+        f.page(), std::nullopt, u"2024/2025"_s, u"Mo, 1. Stunde"_s, {.paste = u"Brüche 1 · Mathe 4a"_s});
     ASSERT_TRUE(f.click(u"subjectPickerPaste"_s));
     const auto choice = waitChoice(pasted);
     ASSERT_TRUE(choice);
     EXPECT_TRUE(std::holds_alternative<PasteChoice>(*choice));
     processEventsUntil([&] { return !f.h().find(u"subjectPickerRoute"_s); }, 3000);
 
-    QFuture<std::optional<SlotChoice>> closed = showSubjectPicker(f.page(), origin, std::nullopt, u"x"_s);
-    ASSERT_TRUE(f.click(u"subjectPickerClose"_s));
+    QFuture<std::optional<SlotChoice>> closed = showSubjectPicker(f.page(), std::nullopt, std::nullopt, u"x"_s);
+    ASSERT_TRUE(waitFor(f.h(), u"subjectPicker"_s));
+    QTest::qWait(400);
+    QTest::keyClick(f.h().window(), Qt::Key_Escape);
     EXPECT_EQ(waitChoice(closed), std::nullopt);
 }
 

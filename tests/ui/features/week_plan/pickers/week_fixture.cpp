@@ -16,14 +16,13 @@ Window {
     width: %1
     height: %2
     visible: true
-    color: AppTheme.background
-    AppTheme.mode: "%3"
+    color: "%3"
     Item { objectName: "page"; anchors.fill: parent }
 }
 )")
         .arg(size.width())
         .arg(size.height())
-        .arg(dark ? u"dark"_s : u"light"_s)
+        .arg(dark ? u"#1b1b1f"_s : u"#fefbff"_s)
         .toUtf8();
 }
 
@@ -74,8 +73,12 @@ QString WeekFixture::add(int weekday, int position, std::optional<QString> fach,
 bool WeekFixture::click(const QString& objectName) {
     QQuickItem* item = waitFor(*harness, objectName, 3000);
     if (!item) return false;
-    QTest::qWait(350);  // overlays take no input until open
-    if (!item->isVisible() || !item->isEnabled()) return false;
+    // Overlays take no input until they are open.
+    if (!processEventsUntil([&] { return item->isVisible() && item->isEnabled() && item->width() > 0; }, 3000)) {
+        qWarning() << objectName << "visible" << item->isVisible() << "enabled" << item->isEnabled() << item->size();
+        return false;
+    }
+    QTest::qWait(50);
     QTest::mouseClick(harness->window(), Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
     return true;
 }

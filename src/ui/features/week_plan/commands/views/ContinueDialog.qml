@@ -23,13 +23,14 @@ AppDialog {
             dialog.finish({moveOn: false, note: note.text, targetId: target.entryId})
             return
         }
-        dialog.asker.askReplace(dialog.contentItem, target.entryId, target.name, function(moveOn) {
+        dialog.asker.askReplace(body, target.entryId, target.name, function(moveOn) {
             if (moveOn === null || moveOn === undefined) return
             dialog.finish({moveOn: moveOn, note: note.text, targetId: target.entryId})
         })
     }
 
     ColumnLayout {
+        id: body
         width: parent.width
         spacing: 0
         Label {

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -204,7 +203,6 @@ Item {
                                         objectName: "chooseLesson" + group.index + "_" + subjectRow.index
                                         visible: panel.model.offerLessons && panel.canChooseLesson
                                         flat: false
-                                        Material.roundedScale: Material.FullScale
                                         topInset: 6
                                         bottomInset: 6
                                         leftPadding: 12
