@@ -10,6 +10,8 @@ Item {
     objectName: "weekPlanPage"
 
     readonly property WeekPlanPageModel model: pageModel
+    // The margin stands beside the week from a window width of 1360.
+    readonly property bool marginFits: (page.Window.window ? page.Window.window.width : page.width) >= 1360
     WeekPlanPageModel {
         id: pageModel
         dismissArea: body
@@ -36,7 +38,7 @@ Item {
             id: weekArea
             objectName: "weekArea"
             anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.right: marginColumn.left
             anchors.top: parent.top
             anchors.bottom: strip.top
 
@@ -46,6 +48,10 @@ Item {
                 width: parent.width
                 model: pageModel
                 onDeleteAsked: deleteDialog.open()
+                onAddStickerAsked: stickerTools.add()
+                marginButtonShown: pageModel.marginShown && !page.marginFits
+                todoCount: stickerTools.todoCount
+                onMarginAsked: marginPanel.open()
             }
 
             Item {
@@ -114,6 +120,7 @@ Item {
                             height: pageModel.gridHeight
                             TapHandler {
                                 enabled: pageModel.decorating
+                                onTapped: stickerTools.layer.clearSelection()
                             }
                             Row {
                                 enabled: !pageModel.decorating
@@ -182,21 +189,25 @@ Item {
                     Component.onCompleted: pageModel.stickerLayerItem = stickerLayer
                     Repeater {
                         model: pageModel.stickers
-                        delegate: StickerView {
-                            required property string key
-                            required property real fx
-                            required property real fy
-                            required property real stickerScale
-                            objectName: "sticker:" + key
-                            baseWidth: pageModel.columnWidth * 28 / 190
-                            scale_: stickerScale
-                            x: fx * stickerLayer.width - width / 2
-                            y: fy * stickerLayer.height - height / 2
+                        delegate: PlacedSticker {
+                            layer: stickerTools.layer
+                            columnWidth: pageModel.columnWidth
+                            gridWidth: stickerLayer.width
+                            gridHeight: stickerLayer.height
                         }
                     }
                 }
             }
             Component.onCompleted: pageModel.areaItem = weekArea
+        }
+
+        WeekMargin {
+            id: marginColumn
+            visible: pageModel.marginShown && page.marginFits
+            width: visible ? 220 : 0
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: strip.top
         }
 
         ClipboardStrip {
@@ -206,6 +217,15 @@ Item {
             anchors.bottom: parent.bottom
             model: pageModel
         }
+    }
+
+    WeekStickerTools {
+        id: stickerTools
+        weekId: pageModel.weekId
+    }
+    WeekMarginPanel {
+        id: marginPanel
+        themeData: page.AppTheme.data
     }
 
     Dialog {
