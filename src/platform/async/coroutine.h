@@ -4,12 +4,15 @@
 // jobs and network requests one after another (the sync):
 //
 //   QFuture<int> countRows(Database& db) {
-//       const auto rows = co_await db.run([](Session& s) { return ...; });  // resumes on the UI thread
+//       const auto select = [](Session& s) { return ...; };
+//       const auto rows = co_await db.run(select);  // resumes on the UI thread
 //       co_return int(rows.size());
 //   }
 //
-// Keep every co_await expression free of temporaries holding arrays (string literals in a braced
-// initializer, QStringLiteral): GCC 12 miscompiles them ("array used as initializer"); name them first.
+// A co_await expression holds no temporary but the awaited future: name lambdas, strings and every
+// argument that would be converted or copied into a by-value parameter before the wait. GCC 12
+// miscompiles such temporaries: arrays fail to build ("array used as initializer"), and the others are
+// destroyed twice, or destroyed without ever being made, when this wait or an earlier one throws.
 //
 // The body starts at once, on the calling thread; every co_await of a QFuture resumes on the thread
 // that owns the application object, in a later pass of its event loop, whatever thread finished the

@@ -37,23 +37,21 @@ void ImportRun::_readFach(const Json& e, const QString& klasseId, int index) {
     faecher.push_back(FaecherCompanion::insert(id, stamp, {.title = _text(e, "Title"), .color = _color(e), .sortIndex = index}));
     _count(u"Faecher"_s);
 
-    const Json& aues = _asList(_value(e, "AUEs"));
-    for (std::size_t k = 0; k < aues.size(); ++k) {
-        const Json& a = _asMap(aues[k]);
-        const QString aueId = _allocateId(_text(a, "Id"), u"AufwaermUebungen"_s);
-        aueIds.insert(aueId);
-        aufwaermUebungen.push_back(AufwaermUebungenCompanion::insert(
-            aueId, stamp, id, {.title = _text(a, "Title"), .color = _color(a), .sortIndex = qint64(k)}));
-        _count(u"AufwaermUebungen"_s);
-    }
-    const Json& aids = _asList(_value(e, "Lehrmittels"));
-    for (std::size_t k = 0; k < aids.size(); ++k) {
-        const Json& a = _asMap(aids[k]);
-        const QString aidId = _allocateId(_text(a, "Id"), u"Lehrmittel"_s);
-        lehrmittel.push_back(LehrmittelCompanion::insert(
-            aidId, stamp, id, {.title = _text(a, "Title"), .color = _color(a), .sortIndex = qint64(k)}));
-        _count(u"Lehrmittel"_s);
-    }
+    // Warm-ups and teaching aids: both plain titled lists under the subject.
+    const auto readList = [&](const char* key, const QString& table, auto& rows, QSet<QString>* ids) {
+        const Json& list = _asList(_value(e, key));
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const Json& a = _asMap(list[k]);
+            const QString childId = _allocateId(_text(a, "Id"), table);
+            if (ids) ids->insert(childId);
+            using Companion = typename std::decay_t<decltype(rows)>::value_type;
+            rows.push_back(Companion::insert(
+                childId, stamp, id, {.title = _text(a, "Title"), .color = _color(a), .sortIndex = qint64(k)}));
+            _count(table);
+        }
+    };
+    readList("AUEs", u"AufwaermUebungen"_s, aufwaermUebungen, &aueIds);
+    readList("Lehrmittels", u"Lehrmittel"_s, lehrmittel, nullptr);
     const Json& areas = _asList(_value(e, "LBs"));
     for (std::size_t k = 0; k < areas.size(); ++k) _readLernbereich(_asMap(areas[k]), id, int(k));
 }
