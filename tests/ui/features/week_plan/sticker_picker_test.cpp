@@ -60,8 +60,11 @@ TEST(StickerGridPlan, ColumnsCellsAndSpans) {
     for (double width : {120.0, 200.0, 300.0}) {
         plan = stickerGridPlan({*star, *wide, *star}, width, true);
         EXPECT_EQ(plan.columns, 3);
-        EXPECT_DOUBLE_EQ(plan.tiles[1].width, width);
-        EXPECT_DOUBLE_EQ(plan.tiles[2].y, 0);  // the second star fits beside the first
+        // Tiles come row by row: the second star fills the first row beside the first.
+        EXPECT_EQ(plan.tiles[1].sticker, *star);
+        EXPECT_DOUBLE_EQ(plan.tiles[1].y, 0);
+        EXPECT_EQ(plan.tiles[2].sticker, *wide);
+        EXPECT_DOUBLE_EQ(plan.tiles[2].width, width);
         EXPECT_DOUBLE_EQ(plan.height, 2 * 104 + 8);
     }
     EXPECT_EQ(stickerSpan(1.49), 1);

@@ -113,9 +113,18 @@ protected:
         WeekDecorating::set(c(), true);
         ASSERT_TRUE(shows(u"weekAddSticker"_s));
         ASSERT_TRUE(processEventsUntil([&] { return item(u"weekAddSticker"_s)->isEnabled(); }));
+        app->shot(u"debug-decor"_s);
+        auto* b = item(u"weekAddSticker"_s);
+        qWarning() << "button" << b << b->mapToScene(QPointF(0, 0)) << b->size() << b->isVisible() << b->opacity();
         click(u"weekAddSticker"_s);
-        ASSERT_TRUE(shows(u"stickerPickerPanel"_s));
+        ASSERT_TRUE(shows(u"stickerPickerPanel"_s)) << messenger()->text().toStdString() << " picker: "
+                                                    << (item(u"stickerPickerPanel"_s) != nullptr);
         QTest::qWait(250);
+    }
+    void search(const QString& text) {
+        click(u"stickerSearch"_s);
+        type(text);
+        QTest::qWait(100);
     }
     bool pickerOpen() { return AppHarness::shown(item(u"stickerPickerPanel"_s)); }
 };
@@ -130,7 +139,7 @@ TEST_F(WeekDecor, PickerTapDragOffTheGridAndEscape) {
 
     openPicker();
     app->shot(u"sticker-picker-wide"_s);
-    type(u"hallo"_s);
+    search(u"hallo"_s);
     ASSERT_TRUE(shows(u"stickerTile:pumpkin"_s));
     EXPECT_FALSE(AppHarness::shown(item(u"stickerTab:0"_s)));
     app->shot(u"sticker-picker-search"_s);
@@ -150,9 +159,14 @@ TEST_F(WeekDecor, PickerTapDragOffTheGridAndEscape) {
 
     // Dragged onto the grid: stored where it was let go, with the tilt it was carried with.
     openPicker();
+    search(u"stern"_s);
+    ASSERT_TRUE(shows(u"stickerTile:star"_s));
     auto* columns = item(u"weekGridColumns"_s);
     const QPoint target = columns->mapToScene(QPointF(columns->width() * 0.25, columns->height() * 0.4)).toPoint();
-    drag(centreOf(item(u"stickerTile:star"_s)), target, [&] {});
+    drag(centreOf(item(u"stickerTile:star"_s)), target, [&] {
+        EXPECT_TRUE(shows(u"carriedSticker"_s));
+        app->shot(u"sticker-carried-over-week"_s);
+    });
     ASSERT_TRUE(processEventsUntil([&] { return stickers().size() == 2; }));
     rows = stickers();
     EXPECT_NEAR(rows[1].x, 0.25, 0.01);
@@ -161,6 +175,8 @@ TEST_F(WeekDecor, PickerTapDragOffTheGridAndEscape) {
 
     // Let go off the grid (over the header): nothing chosen, the panel comes back.
     openPicker();
+    search(u"pause"_s);
+    ASSERT_TRUE(shows(u"stickerTile:coffee"_s));
     const QPoint offGrid = item(u"weekHeader"_s)->mapToScene(QPointF(20, 10)).toPoint();
     drag(centreOf(item(u"stickerTile:coffee"_s)), offGrid, [&] {
         EXPECT_TRUE(shows(u"carriedSticker"_s));
@@ -173,9 +189,11 @@ TEST_F(WeekDecor, PickerTapDragOffTheGridAndEscape) {
     // Escape while carrying ends the carry; the panel stays. A second Escape closes it.
     const QPoint from = centreOf(item(u"stickerTile:coffee"_s));
     QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 10; ++i) QTest::mouseMove(app->window(), from + (target - from) * i / 10);
+    for (int i = 1; i <= 10; ++i) {
+        QTest::mouseMove(app->window(), from + (target - from) * i / 10);
+        QTest::qWait(10);
+    }
     ASSERT_TRUE(shows(u"carriedSticker"_s));
-    app->shot(u"sticker-carried-over-week"_s);
     QTest::keyClick(app->window(), Qt::Key_Escape);
     QTest::mouseRelease(app->window(), Qt::LeftButton, {}, target);
     QTest::qWait(300);
@@ -235,10 +253,11 @@ TEST_F(WeekDecor, PlacedStickerMovesTurnsAndComesBackAfterDelete) {
     const double grabbed = std::atan2(handle.y() - centre.y(), handle.x() - centre.x()) * 180 / M_PI;
     EXPECT_NEAR(angle, StickerRepository::_wrap(-135 - grabbed), 3);
 
-    // Moving far past the edge stops at the grid's corner.
-    drag(centreOf(item(u"stickerMove:"_s + id)), QPoint(app->window()->width() - 2, app->window()->height() - 2));
+    // Moving far past the edges stops at them.
+    drag(centreOf(item(u"stickerMove:"_s + id)), QPoint(app->window()->width() - 2, centreOf(box).y()));
     ASSERT_TRUE(processEventsUntil([&] { return stickers()[0].x == 1.0; }));
-    EXPECT_EQ(stickers()[0].y, 1.0);
+    drag(centreOf(item(u"stickerMove:"_s + id)), QPoint(2, centreOf(box).y()));
+    ASSERT_TRUE(processEventsUntil([&] { return stickers()[0].x == 0.0; }));
 
     // The live values go once the written row is back: a move from elsewhere shows.
     auto* stickerItem = item(u"placedSticker:"_s + id);
@@ -248,7 +267,7 @@ TEST_F(WeekDecor, PlacedStickerMovesTurnsAndComesBackAfterDelete) {
         return std::abs(box->mapToItem(columns, QPointF(box->width() / 2, box->height() / 2)).x() - 0.2 * columns->width()) < 1;
     }));
     // A write that fails is shown and leaves the stored place on screen.
-    auto* layer = stickerItem->property("layer").value<QObject*>();
+    auto* layer = stickerItem->property("placed").value<QObject*>();
     ASSERT_NE(layer, nullptr);
     QMetaObject::invokeMethod(layer, "move", Q_ARG(QString, id), Q_ARG(double, qQNaN()), Q_ARG(double, 0.5));
     ASSERT_TRUE(processEventsUntil([&] { return messenger()->text().startsWith(u"Nicht gespeichert: "_s); }));

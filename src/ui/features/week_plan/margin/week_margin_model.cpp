@@ -202,3 +202,11 @@ void WeekMarginModel::toYearPlan(const QString& klasseId) {
             return;
         }
 }
+
+QString WeekMarginModel::moreText(int count) const {
+    return AppLocalizations::of().weekMarginMore(count);
+}
+
+QString WeekMarginModel::materialOpenText(int count) const {
+    return AppLocalizations::of().weekMarginMaterialOpen(count);
+}

@@ -66,6 +66,9 @@ public:
     Q_INVOKABLE void openEntry(const QString& entryId);
     Q_INVOKABLE void toMaterial();
     Q_INVOKABLE void toYearPlan(const QString& klasseId);
+    // "2 weitere", "5 offen".
+    Q_INVOKABLE QString moreText(int count) const;
+    Q_INVOKABLE QString materialOpenText(int count) const;
 
 signals:
     void changed();

@@ -20,6 +20,8 @@ Item {
 
     // The week's planner theme; without a week the built-in classic look of the app's mode.
     readonly property bool appDark: page.parent ? page.parent.Material.theme === Material.Dark : false
+    // The planner theme's key, also for the overlays that lie outside the page.
+    readonly property string plannerKey: pageModel.hasWeek ? pageModel.themeKey : (appDark ? "classic-dark" : "classic")
     AppTheme.data: AppTheme.forPlanner(pageModel.hasWeek ? pageModel.themeKey : (appDark ? "classic-dark" : "classic"))
     Material.theme: AppTheme.data.dark ? Material.Dark : Material.Light
     Material.primary: AppTheme.colors.primary
@@ -120,7 +122,7 @@ Item {
                             height: pageModel.gridHeight
                             TapHandler {
                                 enabled: pageModel.decorating
-                                onTapped: stickerTools.layer.clearSelection()
+                                onTapped: stickerTools.placed.clearSelection()
                             }
                             Row {
                                 enabled: !pageModel.decorating
@@ -190,7 +192,7 @@ Item {
                     Repeater {
                         model: pageModel.stickers
                         delegate: PlacedSticker {
-                            layer: stickerTools.layer
+                            placed: stickerTools.placed
                             columnWidth: pageModel.columnWidth
                             gridWidth: stickerLayer.width
                             gridHeight: stickerLayer.height
@@ -222,10 +224,11 @@ Item {
     WeekStickerTools {
         id: stickerTools
         weekId: pageModel.weekId
+        themeKey: page.plannerKey
     }
     WeekMarginPanel {
         id: marginPanel
-        themeData: page.AppTheme.data
+        themeKey: page.plannerKey
     }
 
     Dialog {

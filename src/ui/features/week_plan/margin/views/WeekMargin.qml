@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -93,7 +92,7 @@ Rectangle {
 
             MarginGroup {
                 objectName: "marginTests"
-                title: "Proben"
+                title: L10n.weekMarginTests
                 shown: marginModel.tests.length > 0
                 Repeater {
                     model: marginModel.tests
@@ -108,7 +107,7 @@ Rectangle {
             }
             MarginGroup {
                 objectName: "marginEvents"
-                title: "Termine"
+                title: L10n.weekMarginEvents
                 shown: marginModel.events.length > 0
                 Repeater {
                     model: marginModel.events
@@ -123,7 +122,7 @@ Rectangle {
             }
             MarginGroup {
                 objectName: "marginRemember"
-                title: "Nicht vergessen"
+                title: L10n.weekMarginRemember
                 shown: marginModel.hasPlan
                 Repeater {
                     model: marginModel.reminders
@@ -142,7 +141,7 @@ Rectangle {
             }
             MarginGroup {
                 objectName: "marginFree"
-                title: "noch frei"
+                title: L10n.marginNextFree
                 shown: marginModel.free.length > 0
                 Repeater {
                     model: margin.expanded ? marginModel.free : marginModel.free.slice(0, 5)
@@ -158,7 +157,7 @@ Rectangle {
                     objectName: "marginFreeMore"
                     visible: !margin.expanded && marginModel.free.length > 5
                     width: groups.width
-                    plain: marginModel.free.length - 5 === 1 ? "1 weitere" : (marginModel.free.length - 5) + " weitere"
+                    plain: marginModel.moreText(marginModel.free.length - 5)
                     onTapped: margin.expanded = true
                 }
             }
@@ -169,7 +168,7 @@ Rectangle {
                 MarginLine {
                     visible: marginModel.materials.length >= 5
                     width: groups.width
-                    line: ({ leadHtml: marginModel.materials.length + " offen", textHtml: "", extraHtml: "" })
+                    line: ({ leadHtml: marginModel.materialOpenText(marginModel.materials.length), textHtml: "", extraHtml: "" })
                     onTapped: { margin.leave(); marginModel.toMaterial() }
                 }
                 Repeater {
@@ -185,7 +184,7 @@ Rectangle {
             }
             MarginGroup {
                 objectName: "marginUnfinished"
-                title: "nicht fertig"
+                title: L10n.weekMarginUnfinished
                 shown: marginModel.unfinished.length > 0
                 Repeater {
                     model: marginModel.unfinished
@@ -200,7 +199,7 @@ Rectangle {
             }
             MarginGroup {
                 objectName: "marginDuties"
-                title: "Aufsicht"
+                title: L10n.weekMarginDuties
                 shown: marginModel.hasPlan && marginModel.duties.length > 0
                 Repeater {
                     model: marginModel.duties

@@ -9,7 +9,8 @@ import Mirvo
 Popup {
     id: panel
     objectName: "weekMarginPanel"
-    required property var themeData   // the page's theme: the overlay lies outside the page
+    required property string themeKey   // the page's planner theme: the overlay lies outside the page
+    readonly property var themeData: AppTheme.forPlanner(themeKey)
     Material.theme: themeData.dark ? Material.Dark : Material.Light
     Material.primary: themeData.colors.primary
     Material.accent: themeData.colors.primary
@@ -45,14 +46,14 @@ Popup {
         }
     }
     background: Rectangle {
-        AppTheme.data: panel.themeData
+        AppTheme.data: AppTheme.forPlanner(panel.themeKey)
         color: AppTheme.planner.card
     }
     onAboutToHide: if (loader.item) loader.item.flush()
 
     contentItem: Loader {
         id: loader
-        AppTheme.data: panel.themeData
+        AppTheme.data: AppTheme.forPlanner(panel.themeKey)
         // Each opening starts collapsed.
         active: panel.visible
         sourceComponent: WeekMargin {

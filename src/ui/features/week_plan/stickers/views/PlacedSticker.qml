@@ -18,7 +18,7 @@ Item {
     required property real angle
     required property real stickerScale
     required property string stamp   // the row's updated_at: a new one is a newly delivered row
-    required property PlacedStickerModel layer
+    required property PlacedStickerModel placed
     required property real columnWidth
     required property real gridWidth
     required property real gridHeight
@@ -29,10 +29,10 @@ Item {
     property var livePos: null
     property var liveScale: null
     property var liveRotation: null
-    property string writtenOver: ""   // the stamp a write was made over; the next row drops the live values
+    property bool written: false   // a write is under way: the next delivered row drops the live values
     property var grabbed: null
 
-    readonly property bool selected: layer.selectedId === key
+    readonly property bool selected: placed.selectedId === key
     readonly property real currentScale: liveScale !== null ? liveScale : stickerScale
     readonly property real currentRotation: liveRotation !== null ? liveRotation : angle
     readonly property real baseWidth: columnWidth * 28 / 190
@@ -45,11 +45,18 @@ Item {
         livePos = null
         liveScale = null
         liveRotation = null
-        writtenOver = ""
+        written = false
     }
-    onStampChanged: if (writtenOver !== "" && stamp !== writtenOver) dropLive()
+    function rowDelivered() {
+        if (written) dropLive()
+    }
+    onFxChanged: rowDelivered()
+    onFyChanged: rowDelivered()
+    onAngleChanged: rowDelivered()
+    onStickerScaleChanged: rowDelivered()
+    onStampChanged: rowDelivered()
     Connections {
-        target: sticker.layer
+        target: sticker.placed
         function onWriteFailed(id) { if (id === sticker.key) sticker.dropLive() }
     }
     onSelectedChanged: followSelection()
@@ -61,26 +68,26 @@ Item {
 
     function moveBy(dx, dy) {
         const q = livePos !== null ? livePos : Qt.point(fx, fy)
-        const p = layer.moved(q.x, q.y, dx, dy, gridWidth, gridHeight)
+        const p = placed.moved(q.x, q.y, dx, dy, gridWidth, gridHeight)
         if (p !== undefined && p !== null) livePos = p
     }
     function commitMove() {
         if (livePos === null) return
-        writtenOver = stamp
-        layer.move(key, livePos.x, livePos.y)
+        written = true
+        placed.move(key, livePos.x, livePos.y)
     }
     function centre() {
         return box.mapToGlobal(box.width / 2, box.height / 2)
     }
     function grabHandle(global) {
         const c = centre()
-        grabbed = layer.grab(global.x, global.y, c.x, c.y, currentScale, currentRotation)
+        grabbed = placed.grab(global.x, global.y, c.x, c.y, currentScale, currentRotation)
         return grabbed !== undefined && grabbed !== null
     }
     function turnTo(global) {
         if (!grabbed) return
         const c = centre()
-        const shape = layer.turned(grabbed, global.x, global.y, c.x, c.y)
+        const shape = placed.turned(grabbed, global.x, global.y, c.x, c.y)
         if (shape === undefined || shape === null) return
         liveScale = shape.scale
         liveRotation = shape.rotation
@@ -88,8 +95,8 @@ Item {
     function commitShape() {
         grabbed = null
         if (liveScale === null && liveRotation === null) return
-        writtenOver = stamp
-        layer.reshape(key, liveRotation === null ? undefined : liveRotation, liveScale === null ? undefined : liveScale)
+        written = true
+        placed.reshape(key, liveRotation === null ? undefined : liveRotation, liveScale === null ? undefined : liveScale)
     }
 
     Item {
@@ -109,7 +116,7 @@ Item {
             Keys.onPressed: event => {
                 if ((event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) && event.modifiers === Qt.NoModifier) {
                     event.accepted = true
-                    sticker.layer.remove(sticker.key)
+                    sticker.placed.remove(sticker.key)
                 }
             }
         }
@@ -140,7 +147,9 @@ Item {
                 border.color: AppTheme.colors.primary
             }
             TapHandler {
-                onTapped: sticker.layer.toggle(sticker.key)
+                // Exclusive: the grid's tap below (which clears the selection) must not see it too.
+                gesturePolicy: TapHandler.WithinBounds
+                onTapped: sticker.placed.toggle(sticker.key)
             }
             DragHandler {
                 id: bodyDrag
@@ -175,7 +184,7 @@ Item {
             glyph: "close"
             glyphSize: 12
             tip: "Entfernen"
-            onTapped: sticker.layer.remove(sticker.key)
+            onTapped: sticker.placed.remove(sticker.key)
         }
         StickerGrip {
             objectName: "stickerHandle:" + sticker.key
@@ -200,7 +209,7 @@ Item {
             glyph: "open_with"
             glyphSize: 12
             tip: "Verschieben"
-            onTapped: sticker.layer.toggle(sticker.key)
+            onTapped: sticker.placed.toggle(sticker.key)
             onDragged: (global, delta) => sticker.moveBy(delta.x, delta.y)
             onEnded: sticker.commitMove()
         }

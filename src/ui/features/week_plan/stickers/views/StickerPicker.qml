@@ -11,7 +11,8 @@ import Mirvo
 Popup {
     id: picker
     required property StickerPickerModel model
-    required property var themeData   // the caller's theme: the overlay lies outside the page
+    required property string themeKey   // the caller's planner theme: the overlay lies outside the page
+    readonly property var themeData: AppTheme.forPlanner(themeKey)
     signal finished()
 
     objectName: "stickerPicker"
@@ -97,7 +98,7 @@ Popup {
     contentItem: Item {
         id: content
         focus: true
-        AppTheme.data: picker.themeData
+        AppTheme.data: AppTheme.forPlanner(picker.themeKey)
         Keys.onEscapePressed: event => {
             event.accepted = true
             if (!picker.model.dismiss()) picker.close()

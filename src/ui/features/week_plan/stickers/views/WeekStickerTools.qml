@@ -6,10 +6,12 @@ import Mirvo
 Item {
     id: tools
     property string weekId
-    readonly property PlacedStickerModel layer: layerModel
+    property string themeKey
+    readonly property PlacedStickerModel placed: layerModel
     readonly property int todoCount: todos.todoCount
 
     function add() {
+        console.warn("add sticker")
         adder.start(pickerModel)
     }
 
@@ -25,12 +27,12 @@ Item {
     StickerAdder {
         id: adder
         weekId: tools.weekId
-        onPickerRequested: picker.open()
+        onPickerRequested: { console.warn("picker requested"); picker.open() }
     }
     StickerPicker {
         id: picker
         model: pickerModel
-        themeData: tools.AppTheme.data
+        themeKey: tools.themeKey
         onFinished: adder.finish(pickerModel)
     }
 }
