@@ -203,13 +203,14 @@ Item {
             Component.onCompleted: pageModel.areaItem = weekArea
         }
 
-        WeekMargin {
+        Loader {
             id: marginColumn
-            visible: pageModel.marginShown && page.marginFits
-            width: visible ? 220 : 0
+            active: pageModel.marginShown && page.marginFits
+            width: active ? 220 : 0
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: strip.top
+            sourceComponent: WeekMargin {}
         }
 
         ClipboardStrip {

@@ -352,6 +352,7 @@ Popup {
                         boundsBehavior: Flickable.StopAtBounds
                         StickerTileGrid {
                             id: matchGrid
+                            namePrefix: "stickerMatch:"
                             x: area.inset
                             y: 16
                             width: matches.width - 2 * area.inset

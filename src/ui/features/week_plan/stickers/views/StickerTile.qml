@@ -13,7 +13,6 @@ PointerAwareDragGestureRecognizer {
     signal released(point scenePos)
     signal canceled()
 
-    objectName: "stickerTile:" + sticker.key
     enabled: true
     readonly property real artWidth: sticker.artWidth
     readonly property real artHeight: artWidth / Math.max(sticker.aspect, 0.01)

@@ -8,6 +8,7 @@ Item {
     required property var plan
     required property bool canCarry
     required property var host   // the picker: lift, carry, release
+    property string namePrefix: "stickerTile:"
     height: plan.height
 
     Repeater {
@@ -15,6 +16,7 @@ Item {
         delegate: StickerTile {
             required property var modelData
             sticker: modelData
+            objectName: grid.namePrefix + modelData.key
             canCarry: grid.canCarry
             x: modelData.x
             y: modelData.y
