@@ -19,8 +19,10 @@ Item {
     CheckBox {
         id: box
         objectName: "reminderTick:" + line.reminder.id
-        x: -8
+        x: -6
         anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: 32
+        implicitHeight: 32
         checked: line.reminder.done
         padding: 0
         Material.accent: AppTheme.notebook.marginInk
@@ -30,7 +32,7 @@ Item {
     Text {
         id: text
         anchors.left: box.right
-        anchors.leftMargin: -4
+        anchors.leftMargin: 2
         anchors.right: strike.left
         anchors.verticalCenter: parent.verticalCenter
         text: line.reminder.text
