@@ -130,13 +130,13 @@ Rectangle {
                         required property var modelData
                         width: groups.width
                         reminder: modelData
-                        marginModel: marginModel
+                        marginModel: margin.model
                     }
                 }
                 ReminderField {
                     id: field
                     width: groups.width
-                    marginModel: marginModel
+                    marginModel: margin.model
                 }
             }
             MarginGroup {
