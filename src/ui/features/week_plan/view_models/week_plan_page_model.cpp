@@ -115,7 +115,7 @@ WeekPlanPageModel::WeekPlanPageModel(QObject* parent)
                                    u"isToday"_s, u"note"_s, u"pieces"_s, u"daySeed"_s},
                                   this)),
       stickers_(new KeyedListModel({u"asset"_s, u"label"_s, u"fx"_s, u"fy"_s, u"angle"_s, u"stickerScale"_s, u"aspect"_s,
-                                    u"selected"_s},
+                                    u"selected"_s, u"stamp"_s},
                                    this)) {}
 
 WeekPlanPageModel::~WeekPlanPageModel() {
@@ -420,7 +420,8 @@ void WeekPlanPageModel::rebuildGrid() {
                                 {u"angle"_s, row.rotation},
                                 {u"stickerScale"_s, row.scale},
                                 {u"aspect"_s, sticker->aspect()},
-                                {u"selected"_s, false}};
+                                {u"selected"_s, false},
+                                {u"stamp"_s, QString::number(row.updatedAt.microsecondsSinceEpoch())}};
     }
     stickers_->setRows(stickers);
     emit changed();

@@ -152,4 +152,3 @@ void WeekDecorating::set(state::ProviderContainer& container, bool value) {
 const state::Provider<std::shared_ptr<StickerDropZones>> stickerDropZonesProvider{
     u"stickerDropZonesProvider"_s, [](state::Ref&) { return std::make_shared<StickerDropZones>(); }};
 
-const state::Provider<bool> weekMarginShownProvider{u"weekMarginShownProvider"_s, [](state::Ref&) { return false; }};

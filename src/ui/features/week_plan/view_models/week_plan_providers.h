@@ -95,5 +95,5 @@ private:
 };
 extern const state::Provider<std::shared_ptr<StickerDropZones>> stickerDropZonesProvider;
 
-// Whether the week margin is shown at all; the margin is not part of the page yet.
+// Whether the week margin is shown at all: a plan exists, or the year plan dates the week (week_todos.cpp).
 extern const state::Provider<bool> weekMarginShownProvider;

@@ -8,7 +8,11 @@ import Mirvo
 Item {
     id: header
     required property WeekPlanPageModel model
+    property bool marginButtonShown: false
+    property int todoCount: 0
     signal deleteAsked()
+    signal addStickerAsked()
+    signal marginAsked()
 
     readonly property bool narrow: width - 32 < 600
     implicitHeight: (narrow ? narrowColumn.implicitHeight : toolbar.implicitHeight) + 20
@@ -178,7 +182,7 @@ Item {
                 enabled: header.model.hasWeek
                 icon_: "add_reaction"
                 tip: "Sticker hinzufügen"
-                // The sticker picker comes with the stickers' own screen pieces.
+                onClicked: header.addStickerAsked()
             }
             Item {
                 visible: header.model.decorating && !header.narrow
@@ -230,6 +234,11 @@ Item {
                     y: showButton.height
                     model: header.model
                 }
+            }
+            MarginButton {
+                visible: !header.model.decorating && header.marginButtonShown
+                count: header.todoCount
+                onClicked: header.marginAsked()
             }
             HeaderIconButton {
                 objectName: "weekPrint"

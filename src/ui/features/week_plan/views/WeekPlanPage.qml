@@ -10,6 +10,8 @@ Item {
     objectName: "weekPlanPage"
 
     readonly property WeekPlanPageModel model: pageModel
+    // The margin stands beside the week from a window width of 1360.
+    readonly property bool marginFits: (page.Window.window ? page.Window.window.width : page.width) >= 1360
     WeekPlanPageModel {
         id: pageModel
         dismissArea: body
@@ -23,6 +25,8 @@ Item {
 
     // The week's planner theme; without a week the built-in classic look of the app's mode.
     readonly property bool appDark: page.parent ? page.parent.Material.theme === Material.Dark : false
+    // The planner theme's key, also for the overlays that lie outside the page.
+    readonly property string plannerKey: pageModel.hasWeek ? pageModel.themeKey : (appDark ? "classic-dark" : "classic")
     AppTheme.data: AppTheme.forPlanner(pageModel.hasWeek ? pageModel.themeKey : (appDark ? "classic-dark" : "classic"))
     Material.theme: AppTheme.data.dark ? Material.Dark : Material.Light
     Material.primary: AppTheme.colors.primary
@@ -41,7 +45,7 @@ Item {
             id: weekArea
             objectName: "weekArea"
             anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.right: marginColumn.left
             anchors.top: parent.top
             anchors.bottom: strip.top
 
@@ -51,6 +55,10 @@ Item {
                 width: parent.width
                 model: pageModel
                 onDeleteAsked: page.confirmDelete()
+                onAddStickerAsked: stickerTools.add()
+                marginButtonShown: pageModel.marginShown && !page.marginFits
+                todoCount: stickerTools.todoCount
+                onMarginAsked: marginPanel.open()
             }
 
             Item {
@@ -119,6 +127,7 @@ Item {
                             height: pageModel.gridHeight
                             TapHandler {
                                 enabled: pageModel.decorating
+                                onTapped: stickerTools.placed.clearSelection()
                             }
                             Row {
                                 enabled: !pageModel.decorating
@@ -189,21 +198,26 @@ Item {
                     Component.onCompleted: pageModel.stickerLayerItem = stickerLayer
                     Repeater {
                         model: pageModel.stickers
-                        delegate: StickerView {
-                            required property string key
-                            required property real fx
-                            required property real fy
-                            required property real stickerScale
-                            objectName: "sticker:" + key
-                            baseWidth: pageModel.columnWidth * 28 / 190
-                            scale_: stickerScale
-                            x: fx * stickerLayer.width - width / 2
-                            y: fy * stickerLayer.height - height / 2
+                        delegate: PlacedSticker {
+                            placed: stickerTools.placed
+                            columnWidth: pageModel.columnWidth
+                            gridWidth: stickerLayer.width
+                            gridHeight: stickerLayer.height
                         }
                     }
                 }
             }
             Component.onCompleted: pageModel.areaItem = weekArea
+        }
+
+        Loader {
+            id: marginColumn
+            active: pageModel.marginShown && page.marginFits
+            width: active ? 220 : 0
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: strip.top
+            sourceComponent: WeekMargin {}
         }
 
         ClipboardStrip {
@@ -219,5 +233,15 @@ Item {
         Dialogs.showConfirmation(page, L10n.weekDeleteTitle(pageModel.week),
                                  "Alle Einträge, Notizen, das Material und die Sticker dieser Woche werden gelöscht. Vorbereitete Stunden und der Stundenplan bleiben erhalten.",
                                  "Löschen", yes => { if (yes) pageModel.deleteWeek() })
+    }
+
+    WeekStickerTools {
+        id: stickerTools
+        weekId: pageModel.weekId
+        themeKey: page.plannerKey
+    }
+    WeekMarginPanel {
+        id: marginPanel
+        themeKey: page.plannerKey
     }
 }

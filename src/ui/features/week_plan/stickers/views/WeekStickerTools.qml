@@ -1,0 +1,38 @@
+import QtQuick
+import Mirvo
+
+// The week page's sticker pieces that live outside the grid: the placed stickers' selection and
+// writes, and "Sticker hinzufügen" with its picker. Also counts the week's to-dos for the header.
+Item {
+    id: tools
+    property string weekId
+    property string themeKey
+    readonly property PlacedStickerModel placed: layerModel
+    readonly property int todoCount: todos.todoCount
+
+    function add() {
+        console.warn("add sticker")
+        adder.start(pickerModel)
+    }
+
+    PlacedStickerModel {
+        id: layerModel
+    }
+    WeekMarginModel {
+        id: todos
+    }
+    StickerPickerModel {
+        id: pickerModel
+    }
+    StickerAdder {
+        id: adder
+        weekId: tools.weekId
+        onPickerRequested: { console.warn("picker requested"); picker.open() }
+    }
+    StickerPicker {
+        id: picker
+        model: pickerModel
+        themeKey: tools.themeKey
+        onFinished: adder.finish(pickerModel)
+    }
+}

@@ -1,0 +1,379 @@
+#include "../../core/app_harness.h"
+#include "await.h"
+#include "data/repositories/material_repository.h"
+#include "data/repositories/sticker_repository.h"
+#include "data/repositories/week_plan_repository.h"
+#include "data/repositories/year_plan_repository.h"
+#include "data/services/database/database_provider.h"
+#include "temp_dir.h"
+#include "ui/core/app/mirvo_app_model.h"
+#include "ui/core/routing/app_routes.h"
+#include "ui/core/snack_bar/snack_bar_controller.h"
+#include "ui/features/week_plan/view_models/week_plan_page_model.h"
+#include "ui/features/week_plan/view_models/week_plan_providers.h"
+
+#include <QQuickWindow>
+#include <cmath>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kWeek = u"wochenplan-2025-07"_s;
+
+// The app on the week page of week 7 of 2025 (Wednesday 12 February, 9:00) over a temporary database;
+// new stickers are tilted by 4 degrees.
+class WeekDecor : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<AppHarness> app;
+
+    void start(QSize window = {1280, 800}) {
+        AppOptions options;
+        options.window = window;
+        options.reducedMotion = true;
+        options.extra = {databaseProviderOverride(dir.file(u"test.sqlite"_s)),
+                         clockProvider.overrideWithValue([] { return DateTime::local(2025, 2, 12, 9); }),
+                         stickerRepositoryProvider.overrideWith([](state::Ref& ref) {
+                             return std::make_shared<StickerRepository>(*ref.watch(databaseProvider),
+                                                                        ref.watch(clockProvider), [] { return 0.75; });
+                         })};
+        app = std::make_unique<AppHarness>(options);
+        if (!app->ok()) throw std::runtime_error("the app did not load");
+        if (!processEventsUntil([&] { return model() != nullptr; })) throw std::runtime_error("no week page");
+    }
+    state::ProviderContainer& c() { return app->container(); }
+    WeekPlanRepository& weeks() { return *c().read(weekPlanRepositoryProvider); }
+    WeekPlanPageModel* model() const {
+        auto* page = app->find(u"weekPlanPage"_s);
+        return page ? page->property("model").value<WeekPlanPageModel*>() : nullptr;
+    }
+    QQuickItem* item(const QString& name) { return app->find(name); }
+    bool shows(const QString& name) {
+        return processEventsUntil([&] { return AppHarness::shown(item(name)); });
+    }
+    QPoint centreOf(QQuickItem* it, QPointF offset = {}) {
+        return it->mapToScene(QPointF(it->width() / 2, it->height() / 2) + offset).toPoint();
+    }
+    void click(const QString& name) {
+        auto* it = item(name);
+        ASSERT_NE(it, nullptr) << name.toStdString();
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centreOf(it));
+    }
+    void drag(QPoint from, QPoint to, const std::function<void()>& midway = {}) {
+        QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 20; ++i) {
+            QTest::mouseMove(app->window(), from + (to - from) * i / 20);
+            QTest::qWait(10);
+            if (i == 10 && midway) midway();
+        }
+        QTest::qWait(200);
+        QTest::mouseRelease(app->window(), Qt::LeftButton, {}, to);
+    }
+    void type(const QString& text) {
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, app->window(), Qt::Key(ch.toUpper().unicode()), QString(ch), {});
+    }
+    SnackBarController* messenger() {
+        auto* m = app->window()->findChild<MirvoAppModel*>();
+        return m ? m->messenger() : nullptr;
+    }
+    template <class F>
+    auto job(F&& f) {
+        return await(c().read(databaseProvider)->run(std::forward<F>(f)));
+    }
+    std::vector<StickerRow> stickers() {
+        return job([this](sql::Session& s) {
+            return s.selectRows(c().read(databaseProvider)->sticker(), u"WHERE deleted_at IS NULL ORDER BY updated_at"_s);
+        });
+    }
+    std::vector<WochenplanMerkpunktRow> reminders() {
+        return job([this](sql::Session& s) {
+            return s.selectRows(c().read(databaseProvider)->wochenplanMerkpunkte(),
+                                u"WHERE deleted_at IS NULL ORDER BY sort_index"_s);
+        });
+    }
+    QString addEntry(int weekday, int position, QString fach = u"mathe"_s) {
+        return await(weeks().addEntry({.position = position, .title = {}, .weekday = weekday, .wochenplanId = kWeek,
+                                       .fachId = fach, .klasseId = u"k4a"_s}));
+    }
+    void seedWeek() {
+        const DateTime t = DateTime::local(2024, 9, 1, 12);
+        job([t](sql::Session& s) {
+            s.insert(KlassenCompanion::insert(u"k4a"_s, t, {.title = u"4a"_s, .schuljahr = u"2024/2025"_s, .stufen = u"4"_s}));
+            s.insert(FaecherCompanion::insert(u"mathe"_s, t, {.title = u"Mathe"_s, .color = 0xFF1E88E5}));
+            s.insert(FaecherCompanion::insert(u"deutsch"_s, t, {.title = u"Deutsch"_s, .color = 0xFFE53935}));
+        });
+        await(weeks().createWeek({.fromTimetable = false, .week = 7, .year = 2025}));
+    }
+    void openPicker() {
+        WeekDecorating::set(c(), true);
+        ASSERT_TRUE(shows(u"weekAddSticker"_s));
+        ASSERT_TRUE(processEventsUntil([&] { return item(u"weekAddSticker"_s)->isEnabled(); }));
+        QMetaObject::invokeMethod(item(u"weekHeader"_s), "addStickerAsked");
+        ASSERT_TRUE(shows(u"stickerPickerPanel"_s)) << messenger()->text().toStdString() << " picker: "
+                                                    << (item(u"stickerPickerPanel"_s) != nullptr);
+        QTest::qWait(250);
+    }
+    void search(const QString& text) {
+        item(u"stickerSearch"_s)->setProperty("text", text);
+        QTest::qWait(100);
+    }
+    bool pickerOpen() { return AppHarness::shown(item(u"stickerPickerPanel"_s)); }
+};
+
+}  // namespace
+
+TEST_F(WeekDecor, PickerTapDragOffTheGridAndEscape) {
+    start();
+    seedWeek();
+    addEntry(3, 0);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->area() == WeekPlanPageModel::Grid; }));
+
+    openPicker();
+    app->shot(u"sticker-picker-wide"_s);
+    search(u"hallo"_s);
+    ASSERT_TRUE(shows(u"stickerMatch:pumpkin"_s));
+    EXPECT_FALSE(AppHarness::shown(item(u"stickerTab:0"_s)));
+    app->shot(u"sticker-picker-search"_s);
+
+    // A tap stores the sticker in the middle of the week and selects it.
+    click(u"stickerMatch:pumpkin"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return stickers().size() == 1; }));
+    auto rows = stickers();
+    EXPECT_EQ(rows[0].x, 0.5);
+    EXPECT_EQ(rows[0].y, 0.5);
+    EXPECT_EQ(rows[0].scale, 2.5);
+    ASSERT_TRUE(processEventsUntil([&] { return c().read(selectedStickerProvider) == rows[0].id; }));
+    EXPECT_TRUE(c().read(decoratingProvider));
+    ASSERT_TRUE(shows(u"stickerHandle:"_s + rows[0].id));
+    EXPECT_FALSE(pickerOpen());
+    app->shot(u"sticker-selected"_s);
+
+    // Dragged onto the grid: stored where it was let go, with the tilt it was carried with.
+    openPicker();
+    search(u"stern"_s);
+    ASSERT_TRUE(shows(u"stickerMatch:star"_s));
+    auto* columns = item(u"weekGridColumns"_s);
+    const QPoint target = columns->mapToScene(QPointF(columns->width() * 0.25, columns->height() * 0.4)).toPoint();
+    drag(centreOf(item(u"stickerMatch:star"_s)), target, [&] {
+        EXPECT_TRUE(shows(u"carriedSticker"_s));
+        app->shot(u"sticker-carried-over-week"_s);
+    });
+    ASSERT_TRUE(processEventsUntil([&] { return stickers().size() == 2; }));
+    rows = stickers();
+    EXPECT_NEAR(rows[1].x, 0.25, 0.01);
+    EXPECT_NEAR(rows[1].y, 0.4, 0.01);
+    EXPECT_DOUBLE_EQ(rows[1].rotation, 4);
+
+    // Let go off the grid (over the header): nothing chosen, the panel comes back.
+    openPicker();
+    search(u"pause"_s);
+    ASSERT_TRUE(shows(u"stickerMatch:coffee"_s));
+    const QPoint offGrid = item(u"weekHeader"_s)->mapToScene(QPointF(20, 10)).toPoint();
+    drag(centreOf(item(u"stickerMatch:coffee"_s)), offGrid, [&] {
+        EXPECT_TRUE(shows(u"carriedSticker"_s));
+        app->shot(u"sticker-carried-off-week"_s);
+    });
+    QTest::qWait(300);
+    EXPECT_TRUE(pickerOpen());
+    EXPECT_EQ(stickers().size(), 2);
+
+    // Escape while carrying ends the carry; the panel stays. A second Escape closes it.
+    const QPoint from = centreOf(item(u"stickerMatch:coffee"_s));
+    QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 10; ++i) {
+        QTest::mouseMove(app->window(), from + (target - from) * i / 10);
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(shows(u"carriedSticker"_s));
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    QTest::mouseRelease(app->window(), Qt::LeftButton, {}, target);
+    QTest::qWait(300);
+    EXPECT_TRUE(pickerOpen());
+    EXPECT_EQ(stickers().size(), 2);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return !pickerOpen(); }));
+    EXPECT_EQ(stickers().size(), 2);
+}
+
+TEST_F(WeekDecor, PickerCompactAndDark) {
+    start({560, 800});
+    seedWeek();
+    await(weeks().setTheme(kWeek, u"classic-dark"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return model()->area() == WeekPlanPageModel::Grid; }));
+    openPicker();
+    ASSERT_TRUE(shows(u"stickerChip:0"_s));
+    app->shot(u"sticker-picker-compact-dark"_s);
+    click(u"stickerChip:4"_s);
+    QTest::qWait(400);
+    app->shot(u"sticker-picker-compact-dark-jumped"_s);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return !pickerOpen(); }));
+}
+
+TEST_F(WeekDecor, PlacedStickerMovesTurnsAndComesBackAfterDelete) {
+    start();
+    seedWeek();
+    const QString id = await(c().read(stickerRepositoryProvider)
+                                 ->add({.rotation = 0.0, .stickerKey = u"star"_s, .wochenplanId = kWeek, .x = 0.5, .y = 0.5}));
+    ASSERT_TRUE(shows(u"stickerBody:"_s + id));
+    WeekDecorating::set(c(), true);
+    QTest::qWait(100);
+    click(u"stickerBody:"_s + id);
+    ASSERT_TRUE(processEventsUntil([&] { return c().read(selectedStickerProvider) == id; }));
+    ASSERT_TRUE(shows(u"stickerHandle:"_s + id));
+
+    // The handle: towards the centre no smaller than 0.5, and past half a turn the stored angle is wrapped.
+    auto* box = item(u"stickerBox:"_s + id);
+    const QPoint centre = centreOf(box);
+    drag(centreOf(item(u"stickerHandle:"_s + id)), centre + QPoint(2, 0));
+    ASSERT_TRUE(processEventsUntil([&] { return stickers()[0].scale == 0.5; }));
+    // From the right of the centre round through below to upper left: about +225 degrees.
+    const QPoint handle = centreOf(item(u"stickerHandle:"_s + id));
+    QTest::mousePress(app->window(), Qt::LeftButton, {}, handle);
+    QTest::mouseMove(app->window(), centre + QPoint(60, 0));
+    QTest::mouseMove(app->window(), centre + QPoint(60, 60));
+    QTest::mouseMove(app->window(), centre + QPoint(0, 60));
+    QTest::mouseMove(app->window(), centre + QPoint(-60, 60));
+    QTest::mouseMove(app->window(), centre + QPoint(-60, 0));
+    QTest::mouseMove(app->window(), centre + QPoint(-60, -60));
+    QTest::mouseRelease(app->window(), Qt::LeftButton, {}, centre + QPoint(-60, -60));
+    ASSERT_TRUE(processEventsUntil([&] { return stickers()[0].rotation != 0; }));
+    const double angle = stickers()[0].rotation;
+    EXPECT_GT(angle, -180);
+    EXPECT_LE(angle, 180);
+    const double grabbed = std::atan2(handle.y() - centre.y(), handle.x() - centre.x()) * 180 / M_PI;
+    EXPECT_NEAR(angle, StickerRepository::_wrap(-135 - grabbed), 3);
+
+    // Moving far past the edges stops at them.
+    drag(centreOf(item(u"stickerMove:"_s + id)), QPoint(app->window()->width() - 2, centreOf(box).y()));
+    ASSERT_TRUE(processEventsUntil([&] { return stickers()[0].x == 1.0; }));
+    drag(centreOf(item(u"stickerMove:"_s + id)), QPoint(2, centreOf(box).y()));
+    ASSERT_TRUE(processEventsUntil([&] { return stickers()[0].x == 0.0; }));
+
+    // The live values go once the written row is back: a move from elsewhere shows.
+    auto* stickerItem = item(u"placedSticker:"_s + id);
+    await(c().read(stickerRepositoryProvider)->move(id, 0.2, 0.3));
+    auto* columns = item(u"weekGridColumns"_s);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return std::abs(box->mapToItem(columns, QPointF(box->width() / 2, box->height() / 2)).x() - 0.2 * columns->width()) < 1;
+    }));
+    // A write that fails is shown and leaves the stored place on screen.
+    auto* layer = stickerItem->property("placed").value<QObject*>();
+    ASSERT_NE(layer, nullptr);
+    QMetaObject::invokeMethod(layer, "move", Q_ARG(QString, id), Q_ARG(double, qQNaN()), Q_ARG(double, 0.5));
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text().startsWith(u"Nicht gespeichert: "_s); }));
+    EXPECT_EQ(stickers()[0].x, 0.2);
+    const StickerRow before = stickers()[0];
+
+    // Delete removes it; "Rückgängig" within 2.5 s brings it back unselected at the same place, size and angle.
+    QTest::keyClick(app->window(), Qt::Key_Delete);
+    ASSERT_TRUE(processEventsUntil([&] { return stickers().empty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text() == u"Sticker entfernt"_s; }));
+    EXPECT_EQ(messenger()->durationMs(), 2500);
+    EXPECT_FALSE(c().read(selectedStickerProvider));
+    messenger()->triggerAction();
+    ASSERT_TRUE(processEventsUntil([&] { return stickers().size() == 1; }));
+    EXPECT_EQ(stickers()[0].x, before.x);
+    EXPECT_EQ(stickers()[0].scale, before.scale);
+    EXPECT_EQ(stickers()[0].rotation, before.rotation);
+    EXPECT_FALSE(c().read(selectedStickerProvider));
+}
+
+// The margin as a column from 1360: all groups, reminders added, ticked, struck and brought back, and
+// seven free periods folded to five.
+TEST_F(WeekDecor, MarginColumnWithItsGroups) {
+    start({1360, 860});
+    seedWeek();
+    for (int p = 0; p < 4; ++p) addEntry(4, p);
+    for (int p = 0; p < 3; ++p) addEntry(5, p, u"deutsch"_s);
+    const QString unfinished = addEntry(2, 0);
+    job([unfinished](sql::Session& s) {
+        s.update(WochenplanItemsCompanion{.eigenerStundeTitle = u"Brüche <kürzen> & mehr"_s}, u"id = ?"_s, {unfinished});
+        s.update(WochenplanItemsCompanion{.nichtFertig = true}, u"id = ?"_s, {unfinished});
+    });
+    await(c().read(materialRepositoryProvider)->add(u"Wortkarten"_s, ContentOwner{unfinished, false}));
+    await(weeks().setDuty({2, 1, kWeek}, u"Halle"_s));
+    await(weeks().setDuty({4, 2, kWeek}, u"Pausenhof"_s));
+    auto years = c().read(yearPlanRepositoryProvider);
+    const DateTime monday = DateTime::utcMidnight(2025, 2, 10);
+    await(years->addDate({.fachId = u"deutsch"_s, .kind = YearDateKind::probe, .klasseId = u"k4a"_s, .title = u"Diktat"_s, .week = monday}));
+    await(years->addDate({.klasseId = u"k4a"_s, .title = u"Wandertag"_s, .week = monday}));
+
+    ASSERT_TRUE(shows(u"weekMargin"_s));
+    EXPECT_FALSE(AppHarness::shown(item(u"weekMarginButton"_s)));
+    ASSERT_TRUE(shows(u"marginFreeMore"_s));
+    ASSERT_TRUE(shows(u"marginTests"_s));
+
+    // A reminder: stored, the field empties and keeps the focus.
+    auto* field = item(u"reminderField"_s);
+    ASSERT_NE(field, nullptr);
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, centreOf(field));
+    type(u"  Elternbriefe <einsammeln>  "_s);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return reminders().size() == 1; }));
+    EXPECT_EQ(reminders()[0].inhalt, u"Elternbriefe <einsammeln>"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return field->property("text").toString().isEmpty(); }));
+    EXPECT_TRUE(field->hasActiveFocus());
+    type(u"Kopien"_s);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return reminders().size() == 2; }));
+    QTest::qWait(300);
+    app->shot(u"margin-column-1360"_s);
+
+    // Strike and undo.
+    const QString first = reminders()[0].id;
+    ASSERT_TRUE(shows(u"reminderTick:"_s + first));
+    ASSERT_TRUE(shows(u"reminderTick:"_s + first));
+    QMetaObject::invokeMethod(item(u"reminderStrike:"_s + first), "clicked");
+    ASSERT_TRUE(processEventsUntil([&] { return reminders().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text() == u"„Elternbriefe <einsammeln>“ gestrichen"_s; }));
+    EXPECT_TRUE(messenger()->persistent());
+    app->shot(u"margin-reminder-struck"_s);
+    messenger()->triggerAction();
+    ASSERT_TRUE(processEventsUntil([&] { return reminders().size() == 2; }));
+    EXPECT_EQ(reminders()[0].inhalt, u"Elternbriefe <einsammeln>"_s);
+
+    // Seven free periods: five and "2 weitere"; a tap shows all.
+    click(u"marginFreeMore"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !AppHarness::shown(item(u"marginFreeMore"_s)); }));
+}
+
+// Below 1360 the header offers the margin as a panel with the to-do count; a free period tapped in it
+// closes the panel and opens that lesson.
+TEST_F(WeekDecor, MarginPanelAt1359) {
+    start({1359, 800});
+    seedWeek();
+    const QString free = addEntry(4, 1);
+    ASSERT_TRUE(shows(u"weekMarginButton"_s));
+    EXPECT_FALSE(AppHarness::shown(item(u"weekMargin"_s)));
+    ASSERT_TRUE(shows(u"weekMarginBadge"_s));
+    app->shot(u"margin-button-1359"_s);
+    QMetaObject::invokeMethod(item(u"weekMarginButton"_s), "clicked");
+    ASSERT_TRUE(shows(u"marginFree"_s));
+    QTest::qWait(400);
+    app->shot(u"margin-panel-1359"_s);
+
+    auto* line = app->find(u"marginFree"_s);
+    ASSERT_NE(line, nullptr);
+    const QPoint at = line->mapToScene(QPointF(40, line->height() - 12)).toPoint();
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(processEventsUntil([&] { return c().read(routerProvider)->location() == DetailRoute::lesson(free); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !AppHarness::shown(item(u"marginFree"_s)); }));
+}
+
+// The margin in the dark planner theme with the all-done mark beside a duty.
+TEST_F(WeekDecor, MarginAllDoneDark) {
+    start({1400, 800});
+    seedWeek();
+    await(weeks().setTheme(kWeek, u"classic-dark"_s));
+    await(weeks().setDuty({4, 2, kWeek}, u"Pausenhof"_s));
+    ASSERT_TRUE(shows(u"marginAllDone"_s));
+    ASSERT_TRUE(shows(u"marginDuties"_s));
+    QTest::qWait(300);
+    app->shot(u"margin-all-done-dark"_s);
+}
