@@ -247,4 +247,9 @@ Item {
             }
         }
     }
+
+    Connections {
+        target: pageModel
+        function onClassesDialogRequested(schoolYear) { TimetableDialogs.showClassesDialog(page, schoolYear) }
+    }
 }
