@@ -12,11 +12,16 @@ Loader {
     required property bool canGoBack
 
     objectName: "page:" + pageKey
-    sourceComponent: pageKey === "WeekPlanPage" ? weekPlan : placeholder
+    sourceComponent: pageKey === "WeekPlanPage" ? weekPlan : pageKey === "TimetablePage" ? timetable : placeholder
 
     Component {
         id: weekPlan
         WeekPlanPage {}
+    }
+
+    Component {
+        id: timetable
+        TimetablePage {}
     }
 
     Component {

@@ -69,6 +69,7 @@ class SubjectPickerModel : public QObject {
     Q_PROPERTY(bool noSubjects READ noSubjects NOTIFY groupsChanged)
     Q_PROPERTY(QVariantList specials READ specials NOTIFY specialsChanged)
     Q_PROPERTY(bool canAddClasses READ canAddClasses CONSTANT)
+    Q_PROPERTY(QString schoolYearText READ schoolYearText CONSTANT)  // "" for every school year
 
 public:
     SubjectPickerModel(state::ProviderContainer& container, std::optional<QString> schoolYear, QString title,
@@ -87,7 +88,8 @@ public:
     bool noClasses() const { return !loading_ && loadError_.isEmpty() && groups_.isEmpty(); }
     bool noSubjects() const;
     QVariantList specials() const;
-    bool canAddClasses() const { return false; }  // the classes dialog is not part of the program yet
+    bool canAddClasses() const { return true; }
+    QString schoolYearText() const { return schoolYear_.value_or(QString()); }
 
     // Stores the choice the panel closes with.
     Q_INVOKABLE void pickSubject(int group, int subject);

@@ -244,4 +244,9 @@ Item {
         id: marginPanel
         themeKey: page.plannerKey
     }
+
+    Connections {
+        target: pageModel
+        function onClassesDialogRequested(schoolYear) { TimetableDialogs.showClassesDialog(page, schoolYear) }
+    }
 }

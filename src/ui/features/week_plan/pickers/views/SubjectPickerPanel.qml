@@ -150,6 +150,8 @@ Item {
                             highlighted: true
                             text: "Klasse anlegen"
                             icon.source: ""
+                            onClicked: TimetableDialogs.showClassesDialog(panel, panel.model.schoolYearText,
+                                                                          () => panel.model.reload())
                         }
                     }
                     Repeater {

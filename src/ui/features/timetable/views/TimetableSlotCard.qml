@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Mirvo
+
+// One slot on its subject-coloured card: the week tag, the title (two lines at most) and the class
+// badge. A tap opens the slot's actions; a drag (a mouse at once, a finger after a hold) moves the
+// whole period onto another block.
+PointerAwareDraggable {
+    id: drag
+    required property TimetablePageModel page
+    required property Item pageItem
+    required property var cell
+
+    readonly property string slotId: cell.slotId
+    objectName: "slotCard:" + slotId
+    dragData: slotId
+    keys: ["mirvo/timetable-slot"]
+    opacityWhileDragging: 0.3
+    hapticFeedbackOnStart: true
+    feedback: feedbackComponent
+    onDraggingChanged: pageItem.dragging = dragging
+
+    SubjectCard {
+        id: card
+        width: drag.width
+        height: drag.height
+        color: drag.cell.hasColor ? drag.cell.color : AppTheme.planner.unnamedSubject
+        seed: drag.slotId
+        titleLeftPadding: 8
+        titleRightPadding: 8
+        titleTopPadding: 4
+        titleBottomPadding: 4 + drag.cell.extraHeight
+        onTap: drag.pageItem.showActions(drag.slotId)
+
+        title: [
+            Item {
+                id: content
+                width: drag.width - 16
+                height: Math.max(0, drag.height - 16 - drag.cell.extraHeight)
+
+                Rectangle {
+                    id: tag
+                    objectName: "weekTypeTag"
+                    visible: drag.cell.weekTypeKey !== ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: visible ? tagText.implicitWidth + 8 : 0
+                    height: tagText.implicitHeight + 2
+                    radius: 4
+                    color: AppTheme.planner.card
+                    border.width: 1
+                    border.color: AppTheme.colors.outline
+                    Text {
+                        id: tagText
+                        anchors.centerIn: parent
+                        text: drag.cell.weekTypeKey
+                        font.family: "Noto Sans"
+                        font.pixelSize: 12
+                        font.weight: Font.Bold
+                        color: AppTheme.planner.ink
+                    }
+                    HoverHandler {
+                        id: tagHover
+                        acceptedDevices: PointerDevice.Mouse
+                    }
+                    AppToolTip {
+                        visible: tagHover.hovered
+                        delay: 600
+                        text: drag.cell.weekTypeName
+                    }
+                }
+                Text {
+                    id: titleText
+                    objectName: "slotTitle"
+                    anchors.left: tag.visible ? tag.right : parent.left
+                    anchors.leftMargin: tag.visible ? 4 : 0
+                    anchors.right: badge.visible ? badge.left : parent.right
+                    anchors.rightMargin: badge.visible ? 6 : 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: drag.cell.title
+                    font: card.subjectStyle
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                    color: AppTheme.planner.ink
+                }
+                Rectangle {
+                    id: badge
+                    objectName: "slotBadge"
+                    visible: drag.cell.badge !== ""
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(badgeText.implicitWidth + 10, drag.cell.compact ? 44 : 72)
+                    height: badgeText.implicitHeight + 2
+                    radius: 6
+                    color: AppTheme.planner.card
+                    Text {
+                        id: badgeText
+                        anchors.centerIn: parent
+                        width: Math.min(implicitWidth, parent.width - 10)
+                        text: drag.cell.badge
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.family: "Noto Sans"
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: AppTheme.planner.ink
+                    }
+                }
+            }
+        ]
+    }
+
+    Component {
+        id: feedbackComponent
+        Rectangle {
+            enabled: false
+            width: Math.min(160, Math.max(drag.width, 80))
+            height: 40
+            radius: 10
+            color: AppTheme.colors.surface
+            border.width: 2
+            border.color: AppTheme.colors.primary
+            layer.enabled: true
+            Text {
+                anchors.centerIn: parent
+                width: parent.width - 16
+                text: drag.cell.title
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                horizontalAlignment: Text.AlignHCenter
+                font.family: "Noto Sans"
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: AppTheme.colors.onSurface
+            }
+        }
+    }
+}

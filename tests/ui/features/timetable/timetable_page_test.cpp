@@ -1,0 +1,415 @@
+#include "../../core/app_harness.h"
+#include "../../core/components/qml_harness.h"
+#include "await.h"
+#include "data/repositories/content_repository.h"
+#include "data/repositories/settings_repository.h"
+#include "data/repositories/timetable_repository.h"
+#include "data/services/database/database_provider.h"
+#include "temp_dir.h"
+#include "ui/core/app/mirvo_app_model.h"
+#include "ui/core/routing/app_routes.h"
+#include "ui/core/snack_bar/snack_bar_controller.h"
+#include "ui/features/timetable/view_models/timetable_page_model.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The app on the timetable page over a temporary database, on Wednesday 8 October 2025 (Bayern).
+class TimetablePageTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<AppHarness> app;
+
+    void start(QSize window = {1280, 800}, QString themeMode = u"light"_s) {
+        AppOptions options;
+        options.window = window;
+        options.themeMode = themeMode;
+        options.extra = {databaseProviderOverride(dir.file(u"test.sqlite"_s)),
+                         // Wednesday 9:00, a millisecond later at every read: undo finds rows by their stamp.
+                         clockProvider.overrideWithValue([n = std::make_shared<qint64>(0)] {
+                             return DateTime::fromMicrosecondsSinceEpoch(
+                                 DateTime::local(2025, 10, 8, 9).microsecondsSinceEpoch() + 1000 * ++*n);
+                         })};
+        app = std::make_unique<AppHarness>(options);
+        if (!app->ok()) throw std::runtime_error("the app did not load");
+        c().read(routerProvider)->go(appRoutePath(AppRoute::timetable));
+        if (!processEventsUntil([&] { return model() != nullptr && model()->area() == TimetablePageModel::Grid; }))
+            throw std::runtime_error("no timetable");
+        QTest::qWait(300);
+    }
+    state::ProviderContainer& c() { return app->container(); }
+    TimetableRepository& timetable() { return *c().read(timetableRepositoryProvider); }
+    TimetablePageModel* model() const {
+        auto* page = app->find(u"timetablePage"_s);
+        return page ? page->property("model").value<TimetablePageModel*>() : nullptr;
+    }
+    SnackBarController* messenger() { return app->window()->findChild<MirvoAppModel*>()->messenger(); }
+    QQuickItem* item(const QString& name) {
+        QQuickItem* found = nullptr;
+        processEventsUntil([&] { return (found = app->find(name)) != nullptr; }, 3000);
+        return found;
+    }
+    void click(const QString& name) {
+        auto* i = item(name);
+        ASSERT_TRUE(i) << name.toStdString();
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, i->mapToScene({i->width() / 2, i->height() / 2}).toPoint());
+    }
+    template <class F>
+    auto job(F&& f) {
+        return await(c().read(databaseProvider)->run(std::forward<F>(f)));
+    }
+    QList<StundenplanSlotRow> liveSlots() {
+        auto db = c().read(databaseProvider);
+        return job([db](sql::Session& s) {
+            const auto rows = s.selectRows(db->stundenplanSlots(), u"WHERE deleted_at IS NULL ORDER BY weekday, position, id"_s);
+            return QList<StundenplanSlotRow>(rows.begin(), rows.end());
+        });
+    }
+    QList<StundenplanAufsichtRow> liveDuties() {
+        auto db = c().read(databaseProvider);
+        return job([db](sql::Session& s) {
+            const auto rows = s.selectRows(db->stundenplanAufsichten(), u"WHERE deleted_at IS NULL ORDER BY weekday, nach_stunde"_s);
+            return QList<StundenplanAufsichtRow>(rows.begin(), rows.end());
+        });
+    }
+    std::optional<StundenplanSlotRow> row(const QString& id) {
+        for (const auto& r : liveSlots())
+            if (r.id == id) return r;
+        return std::nullopt;
+    }
+    // Waits until the page shows the slot list as the database has it.
+    void settle() {
+        processEventsUntil([&] { return model()->shownSlots().size() == liveSlots().size(); }, 5000);
+        QTest::qWait(250);
+    }
+    // Starts the app again with a window whose grid area is that wide (the shell's rail takes the rest).
+    // A fresh window each time: resizing one whose other branches hold popups is not what is tested here.
+    void startWithArea(int area, const QString& mode) {
+        int width = area + 96;
+        for (int i = 0; i < 3; ++i) {
+            app.reset();
+            start({width, 800}, mode);
+            const double body = item(u"timetableBody"_s)->width();
+            if (qFuzzyCompare(body, double(area))) return;
+            width += int(area - body);
+        }
+        FAIL() << "no window gives an area of " << area;
+    }
+    QString add(TimetableRepository::NewSlot s) { return await(timetable().addSlot(std::move(s))); }
+
+    // Classes, subjects, a special period and a filled A/B timetable.
+    void seed() {
+        const DateTime t = DateTime::local(2025, 9, 1, 12);
+        job([t](sql::Session& s) {
+            s.insert(KlassenCompanion::insert(u"k4"_s, t, {.title = u"Klasse 4"_s, .schuljahr = u"2025/2026"_s, .stufen = u"4"_s}));
+            s.insert(KlassenCompanion::insert(u"k34"_s, t, {.title = u"3/4"_s, .schuljahr = u"2025/2026"_s, .stufen = u"3,4"_s}));
+            s.insert(KlassenCompanion::insert(u"k2"_s, t, {.title = u"2b"_s, .schuljahr = u"2024/2025"_s, .stufen = u"2"_s}));
+            s.insert(FaecherCompanion::insert(u"mathe"_s, t, {.title = u"Mathematik"_s, .color = 0xFF1E88E5, .klassenstufe = 4}));
+            s.insert(FaecherCompanion::insert(u"deutsch"_s, t, {.title = u"Deutsch"_s, .color = 0xFFE53935, .klassenstufe = 4}));
+            s.insert(FaecherCompanion::insert(u"sach"_s, t, {.title = u"Sachunterricht"_s, .color = 0xFF43A047, .klassenstufe = 3}));
+            s.insert(FaecherCompanion::insert(u"lang"_s, t,
+                                              {.title = u"Heimat- und Sachunterricht mit Werken und Gestalten"_s,
+                                               .color = 0xFFFB8C00, .klassenstufe = 4}));
+            s.insert(SonderstundenCompanion::insert(u"chor"_s, t, {.title = u"Chor"_s, .color = 0xFF8E24AA}));
+        });
+        mathe = add({.isDoppelstunde = true, .position = 1, .title = u"Mathematik"_s, .weekday = 1,
+                     .fachId = u"mathe"_s, .klasseId = u"k4"_s});
+        deutschA = add({.position = 3, .title = u"Deutsch"_s, .weekType = WeekType::a, .weekday = 3,
+                        .fachId = u"deutsch"_s, .klasseId = u"k4"_s});
+        every = add({.position = 3, .title = u"Mathematik"_s, .weekday = 3, .fachId = u"mathe"_s, .klasseId = u"k4"_s});
+        sach3 = add({.position = 0, .title = u"Sachunterricht"_s, .weekday = 4, .fachId = u"sach"_s,
+                     .klasseId = u"k34"_s, .stufe = 3});
+        chor = add({.position = 0, .title = u"Chor"_s, .weekday = 5, .sonderstundeId = u"chor"_s});
+        unnamed = add({.position = 2, .title = u"Förderstunde"_s, .weekday = 5});
+        lang = add({.position = 4, .title = {}, .weekday = 2, .fachId = u"lang"_s, .klasseId = u"k4"_s});
+        whole34 = add({.position = 5, .title = u"Deutsch"_s, .weekday = 2, .fachId = u"deutsch"_s, .klasseId = u"k34"_s});
+        await(timetable().setDuty({2, 1}, u"Halle"_s));
+        await(timetable().setDuty({2, 2}, u"Pausenhof"_s));
+        await(c().read(settingsRepositoryProvider)->update({.aWocheAb = DateTime::utcMidnight(2025, 9, 15)}));
+    }
+    QString mathe, deutschA, every, sach3, chor, unnamed, lang, whole34;
+
+    // Drags the card by the mouse over the target; releases unless told not to.
+    void drag(const QString& slotId, const QString& target, bool release = true, const QString& shot = {}) {
+        auto* card = item(u"slotCard:"_s + slotId);
+        auto* to = item(target);
+        ASSERT_TRUE(card && to);
+        const QPoint a = card->mapToScene({card->width() / 2, 12}).toPoint();
+        const QPoint b = to->mapToScene({to->width() / 2, to->height() / 2}).toPoint();
+        QTest::mousePress(app->window(), Qt::LeftButton, {}, a);
+        for (int i = 1; i <= 20; ++i) {
+            QTest::mouseMove(app->window(), a + (b - a) * i / 20);
+            QTest::qWait(10);
+        }
+        QTest::qWait(100);
+        EXPECT_TRUE(card->property("dragging").toBool());
+        if (!shot.isEmpty()) app->shot(shot);
+        if (release) QTest::mouseRelease(app->window(), Qt::LeftButton, {}, b);
+    }
+    void openSheet(const QString& slotId) {
+        auto* card = item(u"slotCard:"_s + slotId);
+        ASSERT_TRUE(card);
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, card->mapToScene({card->width() / 2, 12}).toPoint());
+        ASSERT_TRUE(item(u"slotSheet"_s));
+        QTest::qWait(400);
+    }
+    void runAction(const QString& slotId, const QString& action) {
+        openSheet(slotId);
+        click(u"slotAction:"_s + action);
+        QTest::qWait(400);
+    }
+};
+
+}  // namespace
+
+TEST_F(TimetablePageTest, EmptyTimetableOnAFreshDatabase) {
+    start();
+    EXPECT_FALSE(model()->menuShown());
+    EXPECT_FALSE(item(u"timetableMore"_s)->isVisible());
+    EXPECT_NE(item(u"timetableEmptySlot:1:0"_s), nullptr);
+    EXPECT_NE(item(u"timetableBreak:1:2"_s), nullptr);
+    EXPECT_NE(item(u"timetableBreak:5:4"_s), nullptr);
+    EXPECT_EQ(item(u"timetableEmptySlot:3:2"_s)->findChild<QQuickItem*>(u"emptyCellText"_s)->property("text").toString(), u"3"_s);
+    app->shot(u"timetable-empty-light"_s);
+}
+
+TEST_F(TimetablePageTest, FilledTimetableInBothThemesAndWidths) {
+    for (const QString mode : {u"light"_s, u"dark"_s}) {
+        start({1280, 800}, mode);
+        if (mode == u"light"_s) seed();
+        settle();
+        ASSERT_NE(item(u"slotCard:"_s + mathe), nullptr);
+        EXPECT_TRUE(model()->menuShown());
+        EXPECT_TRUE(model()->alternates());
+        EXPECT_NE(item(u"timetableInnerBreak:1:2"_s), nullptr);
+        EXPECT_NE(item(u"timetableEmptySlot:3:3:B"_s), nullptr);
+        EXPECT_NE(item(u"timetableEmptyPart:4:4:0"_s), nullptr);
+        app->shot(u"timetable-filled-"_s + mode + u"-1280"_s);
+        click(u"timetableMore"_s);
+        QTest::qWait(300);
+        EXPECT_TRUE(item(u"timetableMenuWeekTypes"_s)->isVisible());
+        app->shot(u"timetable-menu-open-"_s + mode);
+        QTest::keyClick(app->window(), Qt::Key_Escape);
+        QTest::qWait(300);
+        for (int area : {766, 765}) {
+            startWithArea(area, mode);
+            EXPECT_DOUBLE_EQ(model()->columnWidth(), 150);
+            EXPECT_EQ(model()->scrolls(), area == 765);
+            app->shot(u"timetable-"_s + mode + u"-area-"_s + QString::number(area));
+        }
+        app.reset();
+    }
+}
+
+TEST_F(TimetablePageTest, SaturdayColumnsAtTheirBreakpoint) {
+    start();
+    await(c().read(settingsRepositoryProvider)->update({.zeigeSamstag = true}));
+    ASSERT_TRUE(processEventsUntil([&] { return model()->days() == 6; }));
+    for (int area : {916, 915}) {
+        startWithArea(area, u"light"_s);
+        EXPECT_EQ(model()->scrolls(), area == 915);
+        app->shot(u"timetable-saturday-area-"_s + QString::number(area));
+    }
+}
+
+TEST_F(TimetablePageTest, MovingPeriodsByDragging) {
+    start();
+    seed();
+    settle();
+    // Onto an empty cell: the whole double period moves, the old cell is empty.
+    drag(mathe, u"timetableTarget:5:4"_s, false, u"timetable-drag-accepted"_s);
+    EXPECT_TRUE(item(u"timetableHighlight:5:4"_s)->isVisible());
+    QTest::mouseRelease(app->window(), Qt::LeftButton, {}, item(u"timetableTarget:5:4"_s)->mapToScene({20, 20}).toPoint());
+    ASSERT_TRUE(processEventsUntil([&] { return row(mathe)->weekday == 5 && row(mathe)->position == 4; }));
+    EXPECT_TRUE(row(mathe)->isDoppelstunde);
+    settle();
+
+    // Onto a filled cell: the periods swap with halves and flags.
+    drag(sach3, u"timetableTarget:3:3"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return row(sach3)->weekday == 3; }));
+    EXPECT_EQ(row(deutschA)->weekday, 4);
+    EXPECT_EQ(row(deutschA)->wochentyp, u"A"_s);
+    EXPECT_EQ(row(every)->weekday, 4);
+    settle();
+
+    // Onto its own block: nothing is written, not even updated_at.
+    const DateTime stamp = row(chor)->updatedAt;
+    drag(chor, u"timetableTarget:5:0"_s);
+    QTest::qWait(300);
+    EXPECT_EQ(row(chor)->updatedAt, stamp);
+
+    // A double period where the next period is taken: no highlight, nothing written, the message.
+    settle();
+    drag(mathe, u"timetableTarget:2:4"_s, false, u"timetable-drag-refused"_s);
+    EXPECT_FALSE(item(u"timetableHighlight:2:4"_s)->isVisible());
+    QTest::mouseRelease(app->window(), Qt::LeftButton, {}, item(u"timetableTarget:2:4"_s)->mapToScene({20, 20}).toPoint());
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text().startsWith(u"Hier ist kein Platz"_s); }));
+    EXPECT_EQ(row(mathe)->weekday, 5);
+
+    // Outside every target: the card comes back to full opacity.
+    auto* card = item(u"slotCard:"_s + chor);
+    drag(chor, u"timetableHint"_s);
+    QTest::qWait(200);
+    EXPECT_FALSE(card->property("dragging").toBool());
+    EXPECT_EQ(row(chor)->position, 0);
+
+    // The dragged slot removed meanwhile: the drop writes nothing.
+    drag(unnamed, u"timetableTarget:1:0"_s, false);
+    await(timetable().removeSlot(unnamed));
+    QTest::qWait(300);
+    QTest::mouseRelease(app->window(), Qt::LeftButton, {}, item(u"timetableTarget:1:0"_s)->mapToScene({20, 20}).toPoint());
+    QTest::qWait(300);
+    for (const auto& r : liveSlots()) EXPECT_FALSE(r.weekday == 1 && r.position == 0) << r.id.toStdString();
+}
+
+TEST_F(TimetablePageTest, SlotSheetActions) {
+    start();
+    seed();
+    settle();
+    // The sheet of a whole-class slot of a 3/4 class, then splitting it by its subject's level.
+    openSheet(whole34);
+    app->shot(u"timetable-sheet-whole-class"_s);
+    click(u"slotAction:split"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return row(whole34)->stufe == 4; }));
+    settle();
+
+    // Together on the only card of its row writes at once.
+    runAction(whole34, u"together"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !row(whole34)->stufe; }));
+    settle();
+
+    // Double period on (next period free) and off again.
+    runAction(chor, u"double"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return row(chor)->isDoppelstunde; }));
+    settle();
+    runAction(chor, u"double"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !row(chor)->isDoppelstunde; }));
+    settle();
+
+    // The last period: the switch explains itself.
+    const QString last = add({.position = 5, .title = u"Musik"_s, .weekday = 4});
+    settle();
+    openSheet(last);
+    EXPECT_FALSE(item(u"slotDoubleSwitch"_s)->isEnabled());
+    app->shot(u"timetable-sheet-last-period"_s);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    QTest::qWait(400);
+
+    // Swap A and B, then back to every week with an empty other half: no question.
+    runAction(deutschA, u"swapWeeks"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return row(deutschA)->wochentyp == u"B"_s; }));
+    settle();
+    // Every week from B removes the every-week slot of the A half: it asks first.
+    runAction(deutschA, u"everyWeek"_s);
+    ASSERT_TRUE(item(u"confirmationConfirm"_s));
+    QTest::qWait(300);
+    click(u"confirmationConfirm"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !row(every) && row(deutschA) && !row(deutschA)->wochentyp; }));
+    settle();
+
+    // Alternating with an anchor stored makes the slot "A" at once.
+    runAction(deutschA, u"alternate"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return row(deutschA)->wochentyp == u"A"_s; }));
+    settle();
+
+    // Removing.
+    runAction(unnamed, u"remove"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !row(unnamed); }));
+}
+
+TEST_F(TimetablePageTest, AlternatingWithoutAnchorAsksTheWeekFirst) {
+    start();
+    const QString id = add({.position = 0, .title = u"Musik"_s, .weekday = 1});
+    settle();
+    runAction(id, u"alternate"_s);
+    ASSERT_TRUE(item(u"weekTypeCancel"_s));
+    QTest::qWait(300);
+    app->shot(u"timetable-week-type-dialog"_s);
+    click(u"weekTypeCancel"_s);
+    QTest::qWait(400);
+    EXPECT_FALSE(row(id)->wochentyp);
+    runAction(id, u"alternate"_s);
+    ASSERT_TRUE(item(u"weekTypeA"_s));
+    QTest::qWait(300);
+    click(u"weekTypeA"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return row(id)->wochentyp == u"A"_s; }));
+    EXPECT_EQ(await(c().read(settingsRepositoryProvider)->loadOnce()).aWocheAb, DateTime::utcMidnight(2025, 10, 6));
+}
+
+TEST_F(TimetablePageTest, DeletingTheTimetableWithUndo) {
+    start();
+    seed();
+    settle();
+    const QString earlier = add({.position = 5, .title = u"Weg"_s, .weekday = 5});
+    await(timetable().removeSlot(earlier));
+    settle();
+    const auto shown = liveSlots().size();
+    click(u"timetableMore"_s);
+    QTest::qWait(300);
+    click(u"timetableMenuDelete"_s);
+    ASSERT_TRUE(item(u"confirmationConfirm"_s));
+    QTest::qWait(300);
+    app->shot(u"timetable-delete-question"_s);
+    click(u"confirmationConfirm"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text() == u"Stundenplan gelöscht"_s; }));
+    ASSERT_TRUE(processEventsUntil([&] { return !model()->menuShown(); }));
+    EXPECT_TRUE(liveSlots().isEmpty());
+    EXPECT_TRUE(liveDuties().isEmpty());
+    app->shot(u"timetable-deleted-snack"_s);
+    messenger()->triggerAction();
+    ASSERT_TRUE(processEventsUntil([&] { return liveSlots().size() == shown; }));
+    EXPECT_EQ(liveDuties().size(), 2);
+    EXPECT_FALSE(row(earlier));
+
+    // Refilled before the undo: the undo says so.
+    click(u"timetableMore"_s);
+    QTest::qWait(300);
+    click(u"timetableMenuDelete"_s);
+    ASSERT_TRUE(item(u"confirmationConfirm"_s));
+    QTest::qWait(300);
+    click(u"confirmationConfirm"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return liveSlots().isEmpty(); }));
+    add({.position = 0, .title = u"Neu"_s, .weekday = 1});
+    messenger()->triggerAction();
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text().startsWith(u"Nicht wiederhergestellt"_s); }));
+}
+
+TEST_F(TimetablePageTest, BreakDuties) {
+    start();
+    click(u"timetableBreak:1:2"_s);
+    ASSERT_TRUE(item(u"breakDutyPlace"_s));
+    QTest::qWait(300);
+    typeText(app->window(), u"Pausenhof"_s);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return liveDuties().size() == 1; }));
+    EXPECT_EQ(liveDuties()[0].ort, u"Pausenhof"_s);
+    const QString id = liveDuties()[0].id;
+    QTest::qWait(300);
+
+    // An edit changes that row; cancelling changes nothing; "Keine Aufsicht" removes it.
+    click(u"timetableBreak:1:2"_s);
+    ASSERT_TRUE(item(u"breakDutyPlace"_s));
+    QTest::qWait(300);
+    QTest::keyClick(app->window(), Qt::Key_A, Qt::ControlModifier);
+    typeText(app->window(), u"Pausenhof Nord"_s);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return liveDuties().size() == 1 && liveDuties()[0].ort == u"Pausenhof Nord"_s; }));
+    EXPECT_EQ(liveDuties()[0].id, id);
+    QTest::qWait(300);
+    click(u"timetableBreak:1:2"_s);
+    ASSERT_TRUE(item(u"breakDutyRemove"_s));
+    QTest::qWait(300);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    QTest::qWait(300);
+    EXPECT_EQ(liveDuties().size(), 1);
+    click(u"timetableBreak:1:2"_s);
+    QTest::qWait(400);
+    click(u"breakDutyRemove"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return liveDuties().isEmpty(); }));
+}
