@@ -12,11 +12,25 @@ Loader {
     required property bool canGoBack
 
     objectName: "page:" + pageKey
-    sourceComponent: pageKey === "WeekPlanPage" ? weekPlan : placeholder
+    sourceComponent: pageKey === "WeekPlanPage" ? weekPlan
+                   : pageKey === "LessonsPage" ? lessons
+                   : pageKey === "TeachingMaterialPage" ? teachingMaterial : placeholder
 
     Component {
         id: weekPlan
         WeekPlanPage {}
+    }
+
+    Component {
+        id: lessons
+        LessonsPage {
+            routeKey: host.routeKey
+        }
+    }
+
+    Component {
+        id: teachingMaterial
+        TeachingMaterialPage {}
     }
 
     Component {
