@@ -22,11 +22,13 @@ ToolButton {
     contentItem: MaterialIcon { text: "\ue5d4"; size: 20; color: button.iconColor }
     AppToolTip { visible: button.hovered && !(menuLoader.item && menuLoader.item.visible); text: "Mehr" }
 
-    // Qt closes an open menu on the press outside it; that press's click must not open it again.
-    property bool closedByThisPress: false
-    onPressed: closedByThisPress = menuLoader.item !== null && menuLoader.item.visible
+    // Qt closes an open menu on the press outside it, before this button sees the press; the click
+    // that follows must not open it again.
+    property double closedOverButtonAt: 0
     onClicked: {
-        if (closedByThisPress) { closedByThisPress = false; return }
+        const closedByThisPress = Date.now() - closedOverButtonAt < 600
+        closedOverButtonAt = 0
+        if (closedByThisPress) return
         menuLoader.active = true
         menuLoader.item.popup(button, 0, button.height)
     }
@@ -37,7 +39,7 @@ ToolButton {
         sourceComponent: PointerMenu {
             id: menu
             objectName: "nodeMenu"
-            onAboutToHide: button.closedByThisPress = button.pressed
+            onAboutToHide: button.closedOverButtonAt = button.hovered ? Date.now() : 0
             Instantiator {
                 model: LibraryDialogs.menuItems(button.level, button.hasParent, button.hasEarlier, button.hasLater)
                 delegate: MenuRow {
