@@ -290,3 +290,65 @@ TEST_F(Library, AFailedWriteSaysSoAndShowsTheStoredState) {
     EXPECT_TRUE(messages.last().at(0).toString().startsWith(u"Nicht gespeichert: "_s));
     ASSERT_TRUE(sheetShows({u"Zahlen und Operationen"_s, u"Größen und Messen"_s}));
 }
+
+TEST_F(Library, LooksInDarkWithDialogsAndTheMenu) {
+    start({1280, 800}, u"dark"_s);
+    seed();
+    page()->chooseStufe(4);
+    page()->raiseGeneration();
+    ASSERT_TRUE(binderShows(4, 3));
+    QTest::qWait(300);
+    app->shot(u"library-binder-dark"_s);
+
+    // The first card's menu
+    auto* card = item(u"subjectCard0"_s);
+    ASSERT_NE(card, nullptr);
+    QQuickItem* menuButton = nullptr;
+    for (auto* child : card->findChildren<QQuickItem*>())
+        if (child->objectName() == u"nodeMenuButton"_s) menuButton = child;
+    ASSERT_NE(menuButton, nullptr);
+    QTest::mouseClick(app->window(), Qt::LeftButton, {},
+                      menuButton->mapToScene(QPointF(menuButton->width() / 2, menuButton->height() / 2)).toPoint());
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nodeMenu_recolor"_s)); }));
+    EXPECT_EQ(item(u"nodeMenu_earlier"_s), nullptr);  // the first card
+    QTest::qWait(300);
+    app->shot(u"library-card-menu-dark"_s);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    QTest::qWait(300);
+
+    // The grade dialog refuses 14 with its error
+    auto* pageItem = item(u"lessonsPage"_s);
+    click(u"addStufeTab"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"stufeField"_s)); }));
+    QTest::keyClicks(app->window(), u"14"_s);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"stufeError"_s)); }));
+    QTest::qWait(300);
+    app->shot(u"library-grade-dialog-error"_s);
+    click(u"stufeCancel"_s);
+    QTest::qWait(300);
+
+    // The subject dialog with chips and a suggested colour
+    QMetaObject::invokeMethod(pageItem, "addFach", Q_ARG(QVariant, 4));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"subjectName"_s)); }));
+    QTest::keyClicks(app->window(), u"Ku"_s);
+    QTest::qWait(500);
+    app->shot(u"library-subject-dialog"_s);
+    click(u"subjectCancel"_s);
+    QTest::qWait(300);
+
+    // A Sequenz at 599 and a compact Einheit with its note (wide)
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    page()->open(u"lernbereich"_s, nodeOf(lb, u"Zahlen und Operationen"_s));
+    page()->open(u"sequenz"_s, nodeOf(seq, u"Brüche"_s));
+    ASSERT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile vergleichen"_s, u"Brüche ordnen"_s}));
+    QTest::qWait(300);
+    app->shot(u"library-sequenz-dark"_s);
+    page()->open(u"einheit"_s, nodeOf(einheit, u"Brüche erkunden"_s));
+    ASSERT_TRUE(sheetShows({u"Pizza teilen"_s}));
+    QTest::qWait(300);
+    app->shot(u"library-einheit-dark"_s);
+    app->resize({720, 800});
+    QTest::qWait(300);
+    app->shot(u"library-einheit-narrow-dark"_s);
+}
