@@ -320,7 +320,7 @@ TEST_F(Library, LooksInDarkWithDialogsAndTheMenu) {
     auto* pageItem = item(u"lessonsPage"_s);
     click(u"addStufeTab"_s);
     ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"stufeField"_s)); }));
-    QTest::keyClicks(app->window(), u"14"_s);
+    for (char ch : {'1', '4'}) QTest::keyClick(app->window(), ch);
     QTest::keyClick(app->window(), Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"stufeError"_s)); }));
     QTest::qWait(300);
@@ -331,7 +331,7 @@ TEST_F(Library, LooksInDarkWithDialogsAndTheMenu) {
     // The subject dialog with chips and a suggested colour
     QMetaObject::invokeMethod(pageItem, "addFach", Q_ARG(QVariant, 4));
     ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"subjectName"_s)); }));
-    QTest::keyClicks(app->window(), u"Ku"_s);
+    for (char ch : {'K', 'u'}) QTest::keyClick(app->window(), ch);
     QTest::qWait(500);
     app->shot(u"library-subject-dialog"_s);
     click(u"subjectCancel"_s);
