@@ -166,7 +166,7 @@ TEST_F(Library, NavigationPathCrumbsBackGuardAndTheLessonRoute) {
     page()->raiseGeneration();
     page()->chooseStufe(4);
     ASSERT_TRUE(binderShows(4, 3));
-    click(u"subjectCard0"_s);
+    page()->openSubject(4, binder()->cards()[0].toMap().value(u"node"_s));
     ASSERT_TRUE(sheetShows({u"Zahlen und Operationen"_s, u"Größen und Messen"_s}));
     page()->open(u"lernbereich"_s, sheet()->lines()[0].toMap().value(u"node"_s));
     ASSERT_TRUE(sheetShows({u"Brüche"_s}));

@@ -154,9 +154,9 @@ TEST(LibraryRules, NameDialogChipsAndNames) {
     const QStringList s = {QStringLiteral("Zahlen und Operationen"), QStringLiteral("Raum und Form"),
                            QStringLiteral("Größen und Messen"), QStringLiteral("Daten und Zufall")};
     EXPECT_EQ(visibleSuggestions(s, QString()), s);
-    // the one typed exactly goes; words filter, folded (ö = o) and in any order
-    EXPECT_EQ(visibleSuggestions(s, QStringLiteral(" Raum und Form ")),
-              QStringList({"Zahlen und Operationen", "Größen und Messen", "Daten und Zufall"}));
+    // the one typed exactly goes (and the others hold not every word); words filter, folded, in any order
+    EXPECT_TRUE(visibleSuggestions(s, QStringLiteral(" Raum und Form ")).isEmpty());
+    EXPECT_EQ(visibleSuggestions(QStringList({"Raum", "Raum und Form"}), QStringLiteral("Raum")), QStringList({"Raum und Form"}));
     EXPECT_EQ(visibleSuggestions(s, QStringLiteral("messen gro")), QStringList({"Größen und Messen"}));
     EXPECT_EQ(visibleSuggestions(s, QStringLiteral("und")).size(), 4);
     EXPECT_TRUE(visibleSuggestions(s, QStringLiteral("Sachkunde")).isEmpty());

@@ -17,7 +17,8 @@ Item {
         radius: 7
         strokeWidth: 2
         color: add.activeFocus ? AppTheme.colors.primary : AppTheme.planner.outline
-        Column {
+    }
+    Column {
             anchors.centerIn: parent
             spacing: 4
             MaterialIcon {
@@ -31,7 +32,6 @@ Item {
                 font: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
                 color: AppTheme.planner.mutedInk
             }
-        }
     }
     MouseArea {
         anchors.fill: parent

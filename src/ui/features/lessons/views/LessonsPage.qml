@@ -190,14 +190,14 @@ Item {
 
         ContentClipboardStrip {
             Layout.fillWidth: true
-            pageModel: pageModel
+            pageModel: page.model
         }
     }
 
     Component {
         id: binderComponent
         ClassBinder {
-            pageModel: pageModel
+            pageModel: page.model
             onAddFach: grade => page.addFach(grade)
             onNodeAction: (key, level, node) => page.nodeAction(key, level, node, "")
         }
@@ -206,7 +206,7 @@ Item {
     Component {
         id: sheetComponent
         ContentsSheet {
-            pageModel: pageModel
+            pageModel: page.model
             onAdd: (level, parentId, parentLevel) => page.add(level, parentId, parentLevel)
             onNodeAction: (key, level, node, parentId) => page.nodeAction(key, level, node, parentId)
         }
