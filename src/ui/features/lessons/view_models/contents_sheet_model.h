@@ -50,10 +50,10 @@ class ContentsSheetModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(LessonsPageModel* page READ page WRITE setPage NOTIFY pageChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY dataChanged)
     Q_PROPERTY(QString loadError READ loadError NOTIFY dataChanged)
-    Q_PROPERTY(QString openedLevel READ openedLevel CONSTANT)
-    Q_PROPERTY(QString openedId READ openedId CONSTANT)
+    Q_PROPERTY(QString openedLevel READ openedLevel NOTIFY pageChanged)
+    Q_PROPERTY(QString openedId READ openedId NOTIFY pageChanged)
     Q_PROPERTY(QString title READ title NOTIFY pageChanged)
-    Q_PROPERTY(bool sequenz READ sequenz CONSTANT)
+    Q_PROPERTY(bool sequenz READ sequenz NOTIFY pageChanged)
     Q_PROPERTY(QString listed READ listed NOTIFY labelsChanged)
     Q_PROPERTY(QString moreLabel READ moreLabel NOTIFY labelsChanged)
     // [{level, label}]
