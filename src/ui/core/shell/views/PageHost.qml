@@ -12,7 +12,10 @@ Loader {
     required property bool canGoBack
 
     objectName: "page:" + pageKey
-    sourceComponent: pageKey === "WeekPlanPage" ? weekPlan : pageKey === "TimetablePage" ? timetable : placeholder
+    sourceComponent: pageKey === "WeekPlanPage" ? weekPlan
+                   : pageKey === "TimetablePage" ? timetable
+                   : pageKey === "LessonsPage" ? lessons
+                   : pageKey === "TeachingMaterialPage" ? teachingMaterial : placeholder
 
     Component {
         id: weekPlan
@@ -22,6 +25,18 @@ Loader {
     Component {
         id: timetable
         TimetablePage {}
+    }
+
+    Component {
+        id: lessons
+        LessonsPage {
+            routeKey: host.routeKey
+        }
+    }
+
+    Component {
+        id: teachingMaterial
+        TeachingMaterialPage {}
     }
 
     Component {

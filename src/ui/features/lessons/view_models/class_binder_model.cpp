@@ -1,0 +1,178 @@
+#include "ui/features/lessons/view_models/class_binder_model.h"
+
+#include "data/repositories/content_repository.h"
+#include "l10n/app_localizations.h"
+#include "platform/sql/deliver.h"
+#include "ui/core/app_scope.h"
+#include "ui/features/lessons/view_models/content_variant.h"
+#include "ui/features/lessons/view_models/lessons_page_model.h"
+#include "ui/features/lessons/view_models/state_curriculum.h"
+
+ClassBinderModel::ClassBinderModel(QObject* parent) : QObject(parent) {}
+ClassBinderModel::~ClassBinderModel() = default;
+
+void ClassBinderModel::classBegin() {
+    if (auto* c = AppScope::of(this)) attach(*c);
+}
+
+void ClassBinderModel::componentComplete() { load(); }
+
+void ClassBinderModel::attach(state::ProviderContainer& container) {
+    if (container_) return;
+    container_ = &container;
+    // Changes from anywhere reach the tabs and cards; the grades added here stay.
+    changes_ = container.listen<AsyncValue<int>>(contentChangesProvider, [this](const AsyncValue<int>& v) {
+        if (v.hasValue()) load();
+    });
+}
+
+void ClassBinderModel::setPage(LessonsPageModel* page) {
+    if (page_ == page) return;
+    for (const auto& c : pageConnections_) disconnect(c);
+    pageConnections_.clear();
+    page_ = page;
+    if (page_) {
+        lastGeneration_ = page_->generation();
+        pageConnections_ << connect(page_, &LessonsPageModel::pathChanged, this, [this] {
+            emit tabsChanged();
+            if (stufenInUse_ && loadedStufe_ != selected()) loadFaecher();
+        });
+        pageConnections_ << connect(page_, &LessonsPageModel::generationChanged, this, &ClassBinderModel::generationChanged);
+        pageConnections_ << connect(page_, &LessonsPageModel::termChanged, this, &ClassBinderModel::cardsChanged);
+    }
+    emit pageChanged();
+    emit tabsChanged();
+}
+
+// A change the page wrote: a fresh binder in all but the shown cards, which stay until the new load.
+void ClassBinderModel::generationChanged() {
+    if (!page_ || page_->generation() == lastGeneration_) return;
+    lastGeneration_ = page_->generation();
+    added_.clear();
+    load();
+}
+
+void ClassBinderModel::setWidth(double w) {
+    if (w == width_) return;
+    width_ = w;
+    emit layoutChanged();
+}
+
+double ClassBinderModel::cardWidth() const {
+    const int n = columns();
+    return std::max(0.0, (width_ - (n - 1) * 28) / n);
+}
+
+QList<int> ClassBinderModel::tabs() const { return library::binderTabs(stufenInUse_.value_or(QList<int>()), added_); }
+
+int ClassBinderModel::selected() const { return library::selectedTab(page_ ? page_->stufe() : std::nullopt, tabs()); }
+
+QVariantList ClassBinderModel::tabsVariant() const {
+    QVariantList out;
+    const QList<int> t = tabs();
+    const int sel = selected();
+    for (int i = 0; i < t.size(); ++i)
+        out << QVariantMap{{QStringLiteral("grade"), t[i]},
+                           {QStringLiteral("label"), library::stufeLabel(t[i])},
+                           {QStringLiteral("tint"), (i % 5) + 1},
+                           {QStringLiteral("selected"), t[i] == sel}};
+    return out;
+}
+
+QString ClassBinderModel::summaryText(int areas, int lessons, const QString& subjectTitle) const {
+    const auto label = container_ ? container_->read(stateCurriculumProvider)->stateLabel() : std::nullopt;
+    const LevelTerm term = library::areaTermOfState(label, subjectTitle);
+    return AppLocalizations::of().contentSubjectSummary(term.singular, term.plural, areas, lessons);
+}
+
+QVariantList ClassBinderModel::cards() const {
+    QVariantList out;
+    for (int i = 0; i < faecher_.size(); ++i) {
+        const ContentNode& s = faecher_[i];
+        const SubjectSummary sum = summaries_.value(s.id);
+        const double tilt = library::cardTilt(i);
+        out << QVariantMap{{QStringLiteral("node"), library::nodeToVariant(s)},
+                           {QStringLiteral("title"), library::shownTitle(s.title)},
+                           {QStringLiteral("summary"), summaryText(sum.lernbereiche, sum.lessons, s.title)},
+                           {QStringLiteral("tilt"), tilt},
+                           {QStringLiteral("tapeAngle"), library::cardTapeAngle(tilt)},
+                           {QStringLiteral("earlier"), i > 0},
+                           {QStringLiteral("later"), i < faecher_.size() - 1}};
+    }
+    return out;
+}
+
+// Only a first load that fails says so; later ones keep what is shown.
+void ClassBinderModel::firstLoadFailed(std::exception_ptr error) {
+    loadError_ = QStringLiteral("Nicht geladen: ") + library::failureText(error);
+    emit cardsChanged();
+}
+
+void ClassBinderModel::load() {
+    if (!container_) return;
+    const quint64 token = ++loadToken_;
+    sql::deliver(container_->read(contentRepositoryProvider)->stufen(), this, [this, token](QFuture<QList<int>> f) {
+        if (token != loadToken_) return;
+        try {
+            stufenInUse_ = f.result();
+        } catch (...) {
+            if (!stufenInUse_) firstLoadFailed(std::current_exception());
+            return;
+        }
+        emit tabsChanged();
+        loadFaecher();
+    });
+}
+
+void ClassBinderModel::loadFaecher() {
+    if (!container_) return;
+    const int g = selected();
+    const auto grade = g == 0 ? std::nullopt : std::optional<int>(g);
+    const auto repository = container_->read(contentRepositoryProvider);
+    sql::deliver(repository->subjectsOf(grade), this, [this, g, grade, repository](QFuture<QList<ContentNode>> f) {
+        QList<ContentNode> subjects;
+        try {
+            subjects = f.result();
+        } catch (...) {
+            if (!loadedStufe_) firstLoadFailed(std::current_exception());
+            return;
+        }
+        sql::deliver(repository->subjectSummaries(grade), this,
+                     [this, g, subjects](QFuture<QHash<QString, SubjectSummary>> s) {
+                         if (selected() != g) return;  // the teacher has left that grade
+                         QHash<QString, SubjectSummary> sums;
+                         try {
+                             sums = s.result();
+                         } catch (...) {
+                             if (!loadedStufe_) firstLoadFailed(std::current_exception());
+                             return;
+                         }
+                         faecher_ = subjects;
+                         summaries_ = sums;
+                         loadedStufe_ = g;
+                         loadError_.clear();
+                         emit cardsChanged();
+                     });
+    });
+}
+
+void ClassBinderModel::addStufe(int grade) {
+    if (grade < 1 || grade > 13) return;
+    if (!added_.contains(grade)) added_ << grade;
+    emit tabsChanged();
+    if (page_) page_->chooseStufe(grade);
+}
+
+void ClassBinderModel::moveFach(const QString& id, int delta) {
+    if (!cardsLoaded()) return;
+    int i = -1;
+    for (int k = 0; k < faecher_.size(); ++k)
+        if (faecher_[k].id == id) i = k;
+    const int to = i + delta;
+    if (i < 0 || to < 0 || to >= faecher_.size()) return;  // gone, or no neighbour on that side
+    faecher_.move(i, to);
+    emit cardsChanged();
+    QVariantList entries;
+    for (const auto& s : faecher_) entries << library::entryToVariant({ContentLevel::fach, s});
+    if (page_) page_->reorder(entries);
+}

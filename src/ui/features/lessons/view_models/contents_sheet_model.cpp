@@ -1,0 +1,371 @@
+#include "ui/features/lessons/view_models/contents_sheet_model.h"
+
+#include "data/repositories/content_repository.h"
+#include "data/services/database/database_provider.h"
+#include "data/services/links/file_links.h"
+#include "l10n/app_localizations.h"
+#include "platform/sql/deliver.h"
+#include "ui/core/app_scope.h"
+#include "ui/features/lessons/view_models/content_clipboard.h"
+#include "ui/features/lessons/view_models/content_variant.h"
+#include "ui/features/lessons/view_models/lessons_page_model.h"
+
+#include <QUrl>
+
+using library::nodeToVariant;
+using library::shownTitle;
+
+std::optional<SheetCurriculum> sheetCurriculum(const std::optional<SubjectCurriculum>& curriculum, std::optional<int> grade,
+                                               ContentLevel opened, const QString& openedTitle,
+                                               const QList<ContentEntry>& entries) {
+    if (!curriculum || !grade) return std::nullopt;
+    if (opened == ContentLevel::fach) {
+        SheetCurriculum card{*curriculum, *grade, std::nullopt, {}, true};
+        for (const auto& e : entries) card.existing << e.node.title;
+        return card;
+    }
+    if (opened == ContentLevel::lernbereich) {
+        auto area = areaFor(curriculum->plan, *grade, openedTitle);
+        if (!area) return std::nullopt;
+        return SheetCurriculum{*curriculum, *grade, std::move(area), {}, false};
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The source button: only a strict http or https address with a host opens; anything else is text.
+QVariant sourceOf(const std::optional<QString>& source) {
+    if (!source || source->trimmed().isEmpty()) return QVariant::fromValue(nullptr);
+    const QUrl url(source->trimmed(), QUrl::StrictMode);
+    if (url.isValid() && isWebAddress(url) && !url.host().isEmpty())
+        return QVariantMap{{QStringLiteral("host"), url.host()}, {QStringLiteral("url"), url.toString()}};
+    return QVariantMap{{QStringLiteral("text"), source->trimmed()}};
+}
+
+}  // namespace
+
+QVariantMap curriculumCardData(const SheetCurriculum& card) {
+    const auto& l10n = AppLocalizations::of();
+    const CurriculumPlan& plan = card.curriculum.plan;
+    QVariantMap out{{QStringLiteral("stateLine"), l10n.curriculumFor(card.curriculum.state.label(), card.grade)}};
+    const LevelTerm term = areaTermOf(plan);
+    out.insert(QStringLiteral("createTooltip"), l10n.curriculumCreate(term.singular));
+    if (!card.area) {
+        QVariantList areas, crossCutting;
+        int covered = 0, total = 0;
+        for (const CurriculumArea& a : plan.areasAt(card.grade)) {
+            if (a.crossCutting) {
+                crossCutting << QVariantMap{{QStringLiteral("title"), a.title}};
+                continue;
+            }
+            ++total;
+            bool isCovered = false;
+            for (const QString& t : card.existing) isCovered = isCovered || coversArea(t, a);
+            covered += isCovered ? 1 : 0;
+            areas << QVariantMap{{QStringLiteral("title"), a.title}, {QStringLiteral("covered"), isCovered},
+                                 {QStringLiteral("creatable"), card.creates && !isCovered}};
+        }
+        out.insert(QStringLiteral("mode"), QStringLiteral("areas"));
+        out.insert(QStringLiteral("heading"), l10n.curriculumCovered(term.dativePlural(), covered, total));
+        out.insert(QStringLiteral("areas"), areas);
+        out.insert(QStringLiteral("crossCutting"), crossCutting);
+        return out;
+    }
+    const CurriculumArea& area = *card.area;
+    QStringList points;
+    bool titled = false;
+    for (const auto& p : area.parts) titled = titled || !p.title.isEmpty();
+    if (titled) {
+        for (const auto& p : area.parts)
+            if (!p.title.isEmpty()) points << QStringLiteral("· ") + p.title;
+    } else {
+        for (const auto& p : area.parts)
+            for (int i = 0; i < p.contents.size() && i < 4; ++i) points << QStringLiteral("· ") + p.contents[i];
+    }
+    const auto partTerm = partTermOf(plan);
+    out.insert(QStringLiteral("mode"), QStringLiteral("parts"));
+    out.insert(QStringLiteral("areaTitle"), area.title);
+    out.insert(QStringLiteral("partLabel"), titled && partTerm ? partTerm->plural : QString());
+    out.insert(QStringLiteral("points"), points);
+    return out;
+}
+
+ContentsSheetModel::ContentsSheetModel(QObject* parent) : QObject(parent) {}
+
+ContentsSheetModel::~ContentsSheetModel() {
+    for (const auto& c : connections_) disconnect(c);
+}
+
+void ContentsSheetModel::classBegin() {
+    if (auto* c = AppScope::of(this)) attach(*c);
+}
+
+void ContentsSheetModel::componentComplete() { load(); }
+
+void ContentsSheetModel::attach(state::ProviderContainer& container) {
+    if (container_) return;
+    container_ = &container;
+    changes_ = container.listen<AsyncValue<int>>(contentChangesProvider, [this](const AsyncValue<int>& v) {
+        if (v.hasValue()) load();
+    });
+    // Material ticks do not tick the content changes: the chips follow material writes on their own.
+    materialWrites_ = std::make_unique<TableChangeCounter>(
+        *container.read(databaseProvider), QSet<QString>{QStringLiteral("material_items")},
+        container.read(contentChangesTimerProvider)(), [this](int) { reloadStatuses(); });
+    auto clipboard = container.read(contentClipboardProvider);
+    connections_ << connect(clipboard.get(), &ContentClipboard::changed, this, [this] {
+        emit clipChanged();
+        emit linesChanged();
+    });
+    connections_ << connect(container.read(stateCurriculumProvider).get(), &StateCurriculum::changed, this,
+                            &ContentsSheetModel::curriculumChanged);
+}
+
+void ContentsSheetModel::setPage(LessonsPageModel* page) {
+    if (page_ == page || !page) return;
+    page_ = page;
+    const auto& path = page->pathEntries();
+    if (!path.isEmpty()) {
+        opened_ = path.last();
+        if (path.size() > 1) parentId_ = path[path.size() - 2].node.id;
+    }
+    grade_ = page->gradeHandedOn();
+    lastGeneration_ = page->generation();
+    connections_ << connect(page, &LessonsPageModel::generationChanged, this, [this] {
+        if (!page_ || page_->generation() == lastGeneration_) return;
+        lastGeneration_ = page_->generation();
+        load();  // same node: the shown lines stay until the new load applies
+    });
+    connections_ << connect(page, &LessonsPageModel::pathChanged, this, &ContentsSheetModel::pageChanged);
+    connections_ << connect(page, &LessonsPageModel::termChanged, this, [this] {
+        emit labelsChanged();
+        emit curriculumChanged();
+    });
+    emit pageChanged();
+    emit labelsChanged();
+}
+
+LevelTerm ContentsSheetModel::term() const { return page_ ? page_->areaTerm() : areaTermFor(std::nullopt, QString()); }
+
+QString ContentsSheetModel::listed() const { return library::listedLabel(opened_.level, term()); }
+QString ContentsSheetModel::moreLabel() const { return library::moreLabel(opened_.level, term()); }
+
+QVariantList ContentsSheetModel::addButtons() const {
+    QVariantList out;
+    for (ContentLevel l : library::sheetLevels(opened_.level))
+        out << QVariantMap{{QStringLiteral("level"), contentLevelName(l)}, {QStringLiteral("label"), library::addLabel(l, term())}};
+    return out;
+}
+
+QVariantList ContentsSheetModel::lines() const {
+    QVariantList out;
+    if (!data_ || !container_) return out;
+    const DateTime now = container_->read(clockProvider)();
+    const auto& clip = container_->read(contentClipboardProvider)->clip();
+    const auto& l10n = AppLocalizations::of();
+    for (int i = 0; i < data_->entries.size(); ++i) {
+        const ContentEntry& e = data_->entries[i];
+        const bool lesson = e.level == ContentLevel::stunde;
+        const bool unitInSequence = sequenz() && e.level == ContentLevel::einheit;
+        const int count = data_->counts.value(e.node.id);
+        QVariantMap line{{QStringLiteral("number"), i + 1},
+                         {QStringLiteral("level"), contentLevelName(e.level)},
+                         {QStringLiteral("id"), e.node.id},
+                         {QStringLiteral("node"), nodeToVariant(e.node)},
+                         {QStringLiteral("title"), shownTitle(e.node.title)},
+                         {QStringLiteral("lesson"), lesson},
+                         {QStringLiteral("count"), unitInSequence ? l10n.contentLessonCount(count) : QString::number(count)},
+                         {QStringLiteral("dimmed"), clip && clip->cut && clip->node.id == e.node.id}};
+        if (lesson) {
+            const auto m = library::lessonMargin(data_->statuses.value(e.node.id), now);
+            line.insert(QStringLiteral("taught"), m.taught);
+            line.insert(QStringLiteral("placement"), m.placement);
+            line.insert(QStringLiteral("placed"), m.placed);
+            line.insert(QStringLiteral("chip"), m.chip);
+            line.insert(QStringLiteral("chipDone"), m.chipDone);
+        }
+        out << line;
+    }
+    return out;
+}
+
+bool ContentsSheetModel::pasteOffered() const {
+    if (!container_) return false;
+    return library::pasteOffered(container_->read(contentClipboardProvider)->clip(), library::sheetLevels(opened_.level),
+                                 opened_.node.id);
+}
+
+QString ContentsSheetModel::pasteLabel() const {
+    if (!container_) return {};
+    const auto& clip = container_->read(contentClipboardProvider)->clip();
+    return clip ? AppLocalizations::of().contentPasteHere(shownTitle(clip->node.title)) : QString();
+}
+
+QString ContentsSheetModel::plannedNote() const {
+    if (!data_ || opened_.level != ContentLevel::einheit) return {};
+    int planned = 0, total = 0;
+    for (const auto& e : data_->entries) {
+        if (e.level != ContentLevel::stunde) continue;
+        ++total;
+        if (data_->statuses.value(e.node.id).placement) ++planned;
+    }
+    return total > 0 ? AppLocalizations::of().contentPlannedOfTotal(planned, total) : QString();
+}
+
+QVariantList ContentsSheetModel::siblings() const {
+    QVariantList out;
+    if (!data_ || data_->siblings.size() <= 1) return out;
+    for (const auto& s : data_->siblings)
+        out << QVariantMap{{QStringLiteral("node"), nodeToVariant(s)},
+                           {QStringLiteral("title"), shownTitle(s.title)},
+                           {QStringLiteral("count"), data_->siblingCounts.value(s.id)},
+                           {QStringLiteral("current"), s.id == opened_.node.id}};
+    return out;
+}
+
+std::optional<SheetCurriculum> ContentsSheetModel::card() const {
+    if (!container_ || !page_) return std::nullopt;
+    const auto subject = curriculumIn(container_->read(stateCurriculumProvider)->current(), grade_, page_->subjectTitle());
+    return sheetCurriculum(subject, grade_, opened_.level, opened_.node.title,
+                           data_ ? data_->entries : QList<ContentEntry>());
+}
+
+QVariantMap ContentsSheetModel::curriculum() const {
+    const auto c = card();
+    return c ? curriculumCardData(*c) : QVariantMap();
+}
+
+QVariantMap ContentsSheetModel::areaDialog(const QString& title) const {
+    const auto c = card();
+    if (!c) return {};
+    for (const CurriculumArea& a : c->curriculum.plan.areasAt(c->grade)) {
+        if (a.title != title) continue;
+        QVariantList parts;
+        for (const auto& p : a.parts) {
+            QStringList scope;
+            if (!p.scope.isEmpty()) scope << p.scope;
+            if (!p.time.isEmpty()) scope << QStringLiteral("Zeitrichtwert: ") + p.time;
+            parts << QVariantMap{{QStringLiteral("title"), p.title},
+                                 {QStringLiteral("scopeLine"), scope.join(QStringLiteral(" · "))},
+                                 {QStringLiteral("verified"), p.verified},
+                                 {QStringLiteral("contents"), p.contents}};
+        }
+        bool covered = false;
+        for (const QString& t : c->existing) covered = covered || coversArea(t, a);
+        return {{QStringLiteral("title"), a.title},
+                {QStringLiteral("planName"), c->curriculum.plan.name},
+                {QStringLiteral("parts"), parts},
+                {QStringLiteral("source"), sourceOf(a.sourceIn(c->curriculum.plan))},
+                {QStringLiteral("creatable"), c->creates && !a.crossCutting && !covered},
+                {QStringLiteral("createLabel"), AppLocalizations::of().curriculumCreate(areaTermOf(c->curriculum.plan).singular)}};
+    }
+    return {};
+}
+
+void ContentsSheetModel::setDragging(bool dragging) {
+    if (dragging_ == dragging) return;
+    dragging_ = dragging;
+    emit draggingChanged();
+    if (!dragging_ && reloadAfterDrop_) {
+        reloadAfterDrop_ = false;
+        load();
+    }
+}
+
+void ContentsSheetModel::load() {
+    if (!container_ || !page_ || opened_.node.id.isEmpty()) return;
+    if (dragging_) {
+        reloadAfterDrop_ = true;
+        return;
+    }
+    const quint64 token = ++token_;
+    const auto repository = *container_->read(contentRepositoryProvider);
+    const ContentEntry opened = opened_;
+    const auto parentId = parentId_;
+    const auto grade = grade_;
+    const DateTime now = container_->read(clockProvider)();
+    // The five reads one after another in one job, applied in one step.
+    auto job = [repository, opened, parentId, grade, now](sql::Session& s) {
+        SheetData d;
+        const auto levels = library::sheetLevels(opened.level);
+        if (opened.level == ContentLevel::sequenz) {
+            d.entries = repository.sequenzContents(s, opened.node.id);
+        } else if (!levels.isEmpty()) {
+            for (const auto& n : repository.children(s, levels.first(), {opened.node.id, {}})) d.entries << ContentEntry{levels.first(), n};
+        }
+        QStringList lessons;
+        for (ContentLevel l : levels) {
+            QStringList ids;
+            for (const auto& e : d.entries)
+                if (e.level == l) ids << e.node.id;
+            if (l == ContentLevel::stunde)
+                lessons = ids;
+            else
+                d.counts.insert(repository.childCounts(s, ids, l));
+        }
+        d.statuses = repository.lessonStatus(s, lessons, now);
+        d.siblings = opened.level == ContentLevel::fach ? repository.subjectsOf(s, grade)
+                                                        : repository.children(s, opened.level, {parentId, {}});
+        QStringList siblingIds;
+        for (const auto& n : d.siblings) siblingIds << n.id;
+        d.siblingCounts = repository.childCounts(s, siblingIds, opened.level);
+        return d;
+    };
+    sql::deliver(container_->read(databaseProvider)->run(std::move(job)), this, [this, token](QFuture<SheetData> f) {
+        if (token != token_) return;  // a later load wins
+        try {
+            apply(f.result());
+        } catch (...) {
+            // Before the first load the teacher sees why; later failures keep what is shown.
+            if (!data_) {
+                loadError_ = QStringLiteral("Nicht geladen: ") + library::failureText(std::current_exception());
+                emit dataChanged();
+            }
+        }
+    });
+}
+
+void ContentsSheetModel::apply(SheetData data) {
+    if (dragging_) {  // the drop decides first; the reload follows it
+        reloadAfterDrop_ = true;
+        return;
+    }
+    data_ = std::move(data);
+    loadError_.clear();
+    emit dataChanged();
+    emit linesChanged();
+    emit curriculumChanged();
+}
+
+void ContentsSheetModel::reloadStatuses() {
+    if (!data_ || !container_) return;
+    QStringList lessons;
+    for (const auto& e : data_->entries)
+        if (e.level == ContentLevel::stunde) lessons << e.node.id;
+    if (lessons.isEmpty()) return;
+    const quint64 token = token_;
+    sql::deliver(container_->read(contentRepositoryProvider)->lessonStatus(lessons, container_->read(clockProvider)()), this,
+                 [this, token](QFuture<QHash<QString, LessonStatus>> f) {
+                     if (token != token_ || !data_) return;
+                     try {
+                         data_->statuses = f.result();
+                     } catch (...) {
+                         return;
+                     }
+                     emit linesChanged();
+                 });
+}
+
+void ContentsSheetModel::moveLine(const QString& id, int to) {
+    if (!data_ || !page_) return;
+    int from = -1;
+    for (int i = 0; i < data_->entries.size(); ++i)
+        if (data_->entries[i].node.id == id) from = i;
+    if (from < 0 || from == to) return;
+    data_->entries = library::reordered(data_->entries, from, to);
+    emit linesChanged();
+    QVariantList entries;
+    for (const auto& e : data_->entries) entries << library::entryToVariant(e);
+    page_->reorder(entries);
+}

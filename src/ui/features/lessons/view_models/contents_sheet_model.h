@@ -1,0 +1,137 @@
+#pragma once
+
+// The contents sheet of the last opened node: its children as numbered lines with counts, the lesson
+// margins, the paste offer, the siblings and the curriculum card's data.
+
+#include "data/repositories/change_counter.h"
+#include "platform/state/provider.h"
+#include "ui/features/lessons/view_models/lessons_page_model.h"
+#include "ui/features/lessons/view_models/library_rules.h"
+#include "ui/features/lessons/view_models/state_curriculum.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+
+
+// What one load reads, applied in one step.
+struct SheetData {
+    QList<ContentEntry> entries;
+    QHash<QString, int> counts;
+    QHash<QString, LessonStatus> statuses;
+    QList<ContentNode> siblings;
+    QHash<QString, int> siblingCounts;
+};
+
+// The curriculum card of a sheet: the whole plan under a Fach, the one covered area under a Lernbereich.
+struct SheetCurriculum {
+    SubjectCurriculum curriculum;
+    int grade = 0;
+    std::optional<CurriculumArea> area;  // none: the plan's areas
+    QStringList existing;                // the listed Lernbereiche (under a Fach)
+    bool creates = false;
+};
+std::optional<SheetCurriculum> sheetCurriculum(const std::optional<SubjectCurriculum>& curriculum, std::optional<int> grade,
+                                               ContentLevel opened, const QString& openedTitle,
+                                               const QList<ContentEntry>& entries);
+// The card's lines and texts for QML: {heading, stateLine, areas: [{title, covered, crossCutting}],
+// crossCutting: [...], area: {title, partLabel, points}}.
+QVariantMap curriculumCardData(const SheetCurriculum& card);
+
+class ContentsSheetModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(LessonsPageModel* page READ page WRITE setPage NOTIFY pageChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY dataChanged)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY dataChanged)
+    Q_PROPERTY(QString openedLevel READ openedLevel NOTIFY pageChanged)
+    Q_PROPERTY(QString openedId READ openedId NOTIFY pageChanged)
+    Q_PROPERTY(QString title READ title NOTIFY pageChanged)
+    Q_PROPERTY(bool sequenz READ sequenz NOTIFY pageChanged)
+    Q_PROPERTY(QString listed READ listed NOTIFY labelsChanged)
+    Q_PROPERTY(QString moreLabel READ moreLabel NOTIFY labelsChanged)
+    // [{level, label}]
+    Q_PROPERTY(QVariantList addButtons READ addButtons NOTIFY labelsChanged)
+    // [{number, level, node, title, count, unitInSequence, lesson, taught, placement, placed, chip, chipDone, dimmed}]
+    Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
+    Q_PROPERTY(bool pasteOffered READ pasteOffered NOTIFY clipChanged)
+    Q_PROPERTY(QString pasteLabel READ pasteLabel NOTIFY clipChanged)
+    // "2 von 5 bereits im Wochenplan" in an Einheit with lessons; empty otherwise
+    Q_PROPERTY(QString plannedNote READ plannedNote NOTIFY linesChanged)
+    // [{node, title, count, current}]; empty with one sibling only
+    Q_PROPERTY(QVariantList siblings READ siblings NOTIFY dataChanged)
+    Q_PROPERTY(QVariantMap curriculum READ curriculum NOTIFY curriculumChanged)
+    // A drag is under way: a reload waits for the drop.
+    Q_PROPERTY(bool dragging READ dragging WRITE setDragging NOTIFY draggingChanged)
+
+public:
+    explicit ContentsSheetModel(QObject* parent = nullptr);
+    ~ContentsSheetModel() override;
+    void classBegin() override;
+    void componentComplete() override;
+    void attach(state::ProviderContainer& container);
+
+    LessonsPageModel* page() const { return page_; }
+    void setPage(LessonsPageModel* page);
+    bool loaded() const { return data_.has_value(); }
+    QString loadError() const { return loadError_; }
+    QString openedLevel() const { return contentLevelName(opened_.level); }
+    QString openedId() const { return opened_.node.id; }
+    QString title() const { return library::shownTitle(opened_.node.title); }
+    bool sequenz() const { return opened_.level == ContentLevel::sequenz; }
+    QString listed() const;
+    QString moreLabel() const;
+    QVariantList addButtons() const;
+    QVariantList lines() const;
+    bool pasteOffered() const;
+    QString pasteLabel() const;
+    QString plannedNote() const;
+    QVariantList siblings() const;
+    QVariantMap curriculum() const;
+    bool dragging() const { return dragging_; }
+    void setDragging(bool dragging);
+    const std::optional<SheetData>& data() const { return data_; }
+    std::optional<SheetCurriculum> card() const;
+
+    Q_INVOKABLE void load();
+    // The list's move: `to` is counted without the moved line. The new order shows at once and is stored.
+    Q_INVOKABLE void moveLine(const QString& id, int to);
+    // The area dialog of a plan area: {title, planName, parts: [{title, scopeLine, verified, contents}],
+    // source: {host, url} or null, creatable}.
+    Q_INVOKABLE QVariantMap areaDialog(const QString& title) const;
+
+signals:
+    void pageChanged();
+    void dataChanged();
+    void linesChanged();
+    void labelsChanged();
+    void clipChanged();
+    void curriculumChanged();
+    void draggingChanged();
+
+private:
+    void apply(SheetData data);
+    void reloadStatuses();
+    LevelTerm term() const;
+
+    state::ProviderContainer* container_ = nullptr;
+    QPointer<LessonsPageModel> page_;
+    ContentEntry opened_{};
+    std::optional<QString> parentId_;  // the element before the opened one; none for a Fach
+    std::optional<int> grade_;
+    int lastGeneration_ = -1;
+    quint64 token_ = 0;
+    bool dragging_ = false;
+    bool reloadAfterDrop_ = false;
+    std::optional<SheetData> data_;
+    QString loadError_;
+    state::Subscription changes_;
+    std::unique_ptr<TableChangeCounter> materialWrites_;
+    QList<QMetaObject::Connection> connections_;
+};

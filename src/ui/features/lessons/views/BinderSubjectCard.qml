@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Qt5Compat.GraphicalEffects
+import Mirvo
+
+// A subject's card in the binder: title, menu and the summary line, slightly tilted, with tape in the
+// subject's colour on its top edge.
+Item {
+    id: card
+    required property var card
+    signal tapped()
+    signal menuChosen(string key)
+
+    readonly property color subjectColor: LibraryDialogs.colorOf(card.card.node.color, AppTheme.planner.unnamedSubject)
+
+    implicitHeight: Math.max(115, content.implicitHeight + 36)
+    activeFocusOnTab: true
+    Keys.onReturnPressed: tapped()
+    Keys.onSpacePressed: tapped()
+
+    Item {
+        anchors.fill: parent
+        rotation: card.card.tilt
+        antialiasing: true
+
+        Rectangle {
+            id: sheet
+            anchors.fill: parent
+            radius: 6
+            color: AppTheme.planner.card
+            border.color: card.activeFocus ? AppTheme.colors.primary : Qt.alpha(AppTheme.planner.outline, 0.6)
+            border.width: card.activeFocus ? 2 : 1
+            layer.enabled: true
+            layer.effect: DropShadow {
+                transparentBorder: true
+                verticalOffset: 1
+                radius: 4
+                samples: 9
+                color: AppTheme.notebook.sheetShadow
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: card.tapped()
+        }
+        Column {
+            id: content
+            x: 16
+            y: 22
+            width: parent.width - 32
+            spacing: 6
+            Row {
+                width: parent.width
+                Text {
+                    objectName: "subjectTitle"
+                    width: parent.width - menu.width
+                    text: card.card.title
+                    font: AppTheme.planner.accent(Qt.font({ pixelSize: 20, bold: true }))
+                    color: AppTheme.planner.ink
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 2
+                    elide: Text.ElideRight
+                }
+                NodeMenuButton {
+                    id: menu
+                    level: "fach"
+                    hasEarlier: card.card.earlier
+                    hasLater: card.card.later
+                    onChosen: key => card.menuChosen(key)
+                }
+            }
+            Text {
+                objectName: "subjectSummary"
+                width: parent.width
+                text: card.card.summary
+                color: AppTheme.planner.mutedInk
+                font.pixelSize: 14
+                elide: Text.ElideRight
+            }
+        }
+        WashiTape {
+            x: (parent.width - width) / 2
+            y: -12
+            width: 110
+            height: 24
+            color: card.subjectColor
+            angle: card.card.tapeAngle
+        }
+    }
+}

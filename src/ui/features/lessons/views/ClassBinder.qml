@@ -1,0 +1,157 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Material
+import Qt5Compat.GraphicalEffects
+import Mirvo
+
+// The binder while nothing is opened: one tab per grade, the subjects of the selected one as cards.
+Item {
+    id: binder
+    objectName: "classBinder"
+    required property LessonsPageModel pageModel
+    signal addFach(int grade)
+    signal nodeAction(string key, string level, var node)
+
+    readonly property ClassBinderModel model: binderModel
+    ClassBinderModel {
+        id: binderModel
+        page: binder.pageModel
+        width: Math.max(0, binder.width - 48 - 56)
+    }
+
+    function addStufe() {
+        LibraryDialogs.open(binder, "StufeDialog", { pageModel: binder.pageModel },
+                            grade => { if (grade !== null && grade !== undefined) binderModel.addStufe(grade) })
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: !binderModel.tabsLoaded && binderModel.loadError.length === 0
+        running: visible
+    }
+    Text {
+        objectName: "binderError"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        visible: binderModel.loadError.length > 0 && !binderModel.cardsLoaded
+        text: binderModel.loadError
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: AppTheme.planner.ink
+        MouseArea { anchors.fill: parent; onClicked: binderModel.load() }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "binderScroll"
+        anchors.fill: parent
+        visible: binderModel.tabsLoaded
+        contentHeight: column.height + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: column
+            x: 24
+            width: scroller.width - 48
+            topPadding: 8
+
+            // The tab strip
+            Flickable {
+                width: parent.width
+                height: 60
+                contentWidth: tabRow.width + 40
+                flickableDirection: Flickable.HorizontalFlick
+                boundsBehavior: Flickable.StopAtBounds
+                clip: true
+                Row {
+                    id: tabRow
+                    x: 20
+                    height: 60
+                    spacing: 4
+                    Repeater {
+                        model: binderModel.tabs
+                        delegate: StufeTab {
+                            required property var modelData
+                            objectName: "stufeTab" + modelData.grade
+                            grade: modelData.grade
+                            label: modelData.label
+                            tint: AppTheme.planner.weekdayTint(modelData.tint)
+                            selected: modelData.selected
+                            onTapped: binder.pageModel.chooseStufe(modelData.grade)
+                        }
+                    }
+                    AddStufeTab {
+                        onTapped: binder.addStufe()
+                    }
+                }
+            }
+
+            // The binder's page
+            Item {
+                width: parent.width
+                height: Math.max(cards.height + 56, 240)
+                Rectangle {
+                    id: paper
+                    anchors.fill: parent
+                    color: AppTheme.planner.card
+                    border.color: AppTheme.planner.outline
+                    radius: 18
+                    layer.enabled: true
+                    layer.effect: DropShadow {
+                        transparentBorder: true
+                        verticalOffset: 6
+                        radius: 18
+                        samples: 37
+                        color: AppTheme.notebook.sheetShadow
+                    }
+                }
+                // the top left corner is the tab's: nearly square
+                Rectangle {
+                    width: 18; height: 18
+                    color: AppTheme.planner.card
+                    border.color: AppTheme.planner.outline
+                    Rectangle { x: 1; y: 1; width: 18; height: 18; color: AppTheme.planner.card }
+                }
+
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    visible: !binderModel.cardsLoaded
+                    running: visible
+                }
+
+                Flow {
+                    id: cards
+                    objectName: "binderCards"
+                    x: 28
+                    y: 36
+                    width: parent.width - 56
+                    spacing: 28
+                    visible: binderModel.cardsLoaded
+                    Repeater {
+                        model: binderModel.cards
+                        delegate: BinderSubjectCard {
+                            required property var modelData
+                            required property int index
+                            objectName: "subjectCard" + index
+                            width: binderModel.cardWidth
+                            card: modelData
+                            onTapped: binder.pageModel.openSubject(binderModel.selected, modelData.node)
+                            onMenuChosen: key => {
+                                if (key === "earlier") binderModel.moveFach(modelData.node.id, -1)
+                                else if (key === "later") binderModel.moveFach(modelData.node.id, 1)
+                                else binder.nodeAction(key, "fach", modelData.node)
+                            }
+                        }
+                    }
+                    AddSubjectCard {
+                        objectName: "addSubjectCard"
+                        width: binderModel.cardWidth
+                        onTapped: binder.addFach(binderModel.selected)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,361 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Mirvo
+
+// The opened node's children as numbered lines on a ruled notebook sheet, with the aside (curriculum,
+// planned lessons, siblings) on wide screens.
+Item {
+    id: sheet
+    objectName: "contentsSheet"
+    required property LessonsPageModel pageModel
+    signal add(string level, string parentId, string parentLevel)
+    signal nodeAction(string key, string level, var node, string parentId)
+
+    readonly property ContentsSheetModel model: sheetModel
+    ContentsSheetModel {
+        id: sheetModel
+        page: sheet.pageModel
+    }
+
+    readonly property real bodyWidth: width
+    readonly property bool wide: bodyWidth >= 1000
+    readonly property bool compact: bodyWidth < 600
+    readonly property real marginWidth: compact ? 128 : 248
+    readonly property real rightInset: compact ? 8 : 24
+    readonly property real strip: compact ? 36 : 72
+    readonly property color subjectColor: LibraryDialogs.colorOf(pageModel.subjectColor, AppTheme.planner.unnamedSubject)
+    readonly property bool hasCard: sheetModel.curriculum.mode !== undefined
+    readonly property var lines: sheetModel.lines
+
+    // ---- Reordering: the line follows the pointer, the others make room; the drop is stored by id.
+    property int dragFrom: -1
+    property int dragTo: -1
+    property real dragDy: 0
+    property real dragStartY: 0
+    property real dragStartContentY: 0
+    property real dragSceneY: 0
+    readonly property real lineHeight: 56
+
+    function dragStart(index, sceneY) {
+        dragFrom = index
+        dragTo = index
+        dragStartY = sceneY
+        dragSceneY = sceneY
+        dragStartContentY = scroller.contentY
+        dragDy = 0
+        sheetModel.dragging = true
+    }
+    function dragMove(sceneY) {
+        if (dragFrom < 0) return
+        dragSceneY = sceneY
+        dragDy = sceneY - dragStartY + (scroller.contentY - dragStartContentY)
+        dragTo = Math.max(0, Math.min(lines.length - 1, Math.round(dragFrom + dragDy / lineHeight)))
+    }
+    function dragEnd() {
+        if (dragFrom < 0) return
+        const id = lines[dragFrom].id
+        const to = dragTo
+        dragFrom = -1
+        dragTo = -1
+        dragDy = 0
+        sheetModel.moveLine(id, to)
+        sheetModel.dragging = false
+    }
+    function dragCancel() {
+        dragFrom = -1
+        dragTo = -1
+        dragDy = 0
+        sheetModel.dragging = false
+    }
+    function shiftOf(i) {
+        if (dragFrom < 0 || i === dragFrom) return 0
+        if (dragFrom < i && i <= dragTo) return -lineHeight
+        if (dragTo <= i && i < dragFrom) return lineHeight
+        return 0
+    }
+    // Scrolls while a dragged line nears the page's edge.
+    Timer {
+        interval: 16
+        repeat: true
+        running: sheet.dragFrom >= 0
+        onTriggered: {
+            const p = scroller.mapFromItem(null, 0, sheet.dragSceneY).y
+            let step = 0
+            if (p < 60) step = -Math.max(2, (60 - p) / 4)
+            else if (p > scroller.height - 60) step = Math.max(2, (p - scroller.height + 60) / 4)
+            if (step === 0) return
+            const before = scroller.contentY
+            scroller.contentY = Math.max(0, Math.min(scroller.contentHeight - scroller.height, scroller.contentY + step))
+            if (scroller.contentY !== before) sheet.dragMove(sheet.dragSceneY)
+        }
+    }
+
+    function openArea(title) {
+        const data = sheetModel.areaDialog(title)
+        if (!data.title) return
+        LibraryDialogs.open(sheet, "AreaDialog", { area: data }, result => {
+            // The dialog is closed by now; then the Lernbereich is made.
+            if (result === "create") sheet.pageModel.createArea(title)
+        })
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: !sheetModel.loaded && sheetModel.loadError.length === 0
+        running: visible
+    }
+    Text {
+        objectName: "sheetError"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        visible: !sheetModel.loaded && sheetModel.loadError.length > 0
+        text: sheetModel.loadError
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: AppTheme.planner.ink
+        MouseArea { anchors.fill: parent; onClicked: sheetModel.load() }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "sheetScroll"
+        anchors.fill: parent
+        visible: sheetModel.loaded
+        contentHeight: layout.height + 48
+        clip: true
+        interactive: sheet.dragFrom < 0
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Item {
+            id: layout
+            x: sheet.compact ? 12 : 24
+            y: 16
+            width: scroller.width - 2 * x
+            height: Math.max(scroller.height - 48, sheet.wide ? Math.max(paper.height, aside.height)
+                                                              : paper.height + (sheet.hasCard ? 36 + belowCard.height : 0))
+
+            NotebookSheet {
+                id: paper
+                objectName: "contentsPaper"
+                width: sheet.wide ? Math.min(900, layout.width - 36 - 300) : layout.width
+                minHeight: (sheet.wide || !sheet.hasCard) ? scroller.height - 48 : 0
+                tapeColor: sheet.subjectColor
+                title: sheetModel.listed
+                lineSpacing: 56
+                lineOffset: 84
+                rightMargin: sheet.marginWidth + sheet.rightInset
+                holes: sheet.compact ? 0 : 3
+                margin: sheet.strip
+                leftPadding: sheet.strip + 4
+                rightPadding: sheet.rightInset
+                topPadding: 0
+                bottomPadding: 24
+
+                Column {
+                    width: paper.width - paper.leftPadding - paper.rightPadding
+                    // Heading
+                    Item {
+                        width: parent.width
+                        height: 112
+                        RowLayout {
+                            anchors.fill: parent
+                            anchors.topMargin: 36
+                            spacing: 8
+                            Column {
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignTop
+                                Text {
+                                    objectName: "sheetTitle"
+                                    width: parent.width
+                                    text: sheetModel.title
+                                    font: AppTheme.planner.accent(Qt.font({ pixelSize: sheet.compact ? 28 : 36, bold: true }))
+                                    color: AppTheme.planner.ink
+                                    elide: Text.ElideRight
+                                }
+                                HandUnderline {
+                                    width: sheet.compact ? 160 : 260
+                                    color: sheet.subjectColor
+                                }
+                            }
+                            Button {
+                                objectName: "asDocument"
+                                visible: sheetModel.sequenz
+                                Layout.alignment: Qt.AlignTop
+                                flat: true
+                                text: sheet.compact ? "" : "Als Dokument"
+                                icon.source: ""
+                                font.capitalization: Font.MixedCase
+                                contentItem: Row {
+                                    spacing: 6
+                                    MaterialIcon { text: "\ue873"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+                                    Text {
+                                        visible: !sheet.compact
+                                        text: "Als Dokument"
+                                        color: AppTheme.colors.primary
+                                        font.pixelSize: 14
+                                        anchors.verticalCenter: parent.verticalCenter
+                                    }
+                                }
+                                AppToolTip { visible: sheet.compact && parent.hovered; text: "Als Dokument" }
+                                onClicked: sheet.pageModel.openSequenceDocument(sheetModel.openedId)
+                            }
+                        }
+                    }
+                    // Lines
+                    Item {
+                        objectName: "sheetLines"
+                        width: parent.width
+                        height: sheet.lines.length * sheet.lineHeight
+                        Repeater {
+                            model: sheet.lines
+                            delegate: ContentsLine {
+                                required property var modelData
+                                required property int index
+                                objectName: "line" + index
+                                line: modelData
+                                width: parent.width
+                                height: sheet.lineHeight
+                                y: index * sheet.lineHeight + (index === sheet.dragFrom ? sheet.dragDy : sheet.shiftOf(index))
+                                z: index === sheet.dragFrom ? 2 : 0
+                                dragged: index === sheet.dragFrom
+                                compact: sheet.compact
+                                marginWidth: sheet.marginWidth
+                                subjectColor: sheet.subjectColor
+                                sequenz: sheetModel.sequenz
+                                Behavior on y { enabled: sheet.dragFrom >= 0 && index !== sheet.dragFrom; NumberAnimation { duration: 120 } }
+                                onTapped: sheet.pageModel.open(modelData.level, modelData.node)
+                                onMenuChosen: key => sheet.nodeAction(key, modelData.level, modelData.node, sheetModel.openedId)
+                                onDragStarted: sceneY => sheet.dragStart(index, sceneY)
+                                onDragMoved: sceneY => sheet.dragMove(sceneY)
+                                onDragEnded: sheet.dragEnd()
+                                onDragCanceled: sheet.dragCancel()
+                            }
+                        }
+                    }
+                    // Paste
+                    Button {
+                        objectName: "pasteHere"
+                        visible: sheetModel.pasteOffered
+                        enabled: !sheet.pageModel.pasting
+                        width: Math.min(implicitWidth, parent.width)
+                        flat: true
+                        font.capitalization: Font.MixedCase
+                        contentItem: Row {
+                            spacing: 8
+                            MaterialIcon { text: "\ue14f"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+                            Text {
+                                text: sheetModel.pasteLabel
+                                color: AppTheme.colors.primary
+                                font.pixelSize: 14
+                                elide: Text.ElideRight
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                        onClicked: sheet.pageModel.paste(sheetModel.openedId, sheetModel.openedLevel)
+                    }
+                    // Add
+                    Repeater {
+                        model: sheetModel.addButtons
+                        delegate: Button {
+                            required property var modelData
+                            objectName: "add_" + modelData.level
+                            flat: true
+                            font.capitalization: Font.MixedCase
+                            contentItem: Row {
+                                spacing: 8
+                                MaterialIcon { text: "\ue145"; size: 18; color: AppTheme.planner.mutedInk; anchors.verticalCenter: parent.verticalCenter }
+                                Text {
+                                    text: modelData.label
+                                    color: AppTheme.planner.mutedInk
+                                    font: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
+                                    anchors.verticalCenter: parent.verticalCenter
+                                }
+                            }
+                            onClicked: sheet.add(modelData.level, sheetModel.openedId, sheetModel.openedLevel)
+                        }
+                    }
+                }
+            }
+
+            // Aside (wide)
+            Column {
+                id: aside
+                objectName: "sheetAside"
+                visible: sheet.wide
+                x: paper.width + 36
+                width: 300
+                spacing: 28
+                Loader {
+                    width: parent.width
+                    active: sheet.hasCard && sheet.wide
+                    sourceComponent: CurriculumCard {
+                        info: sheetModel.curriculum
+                        subjectColor: sheet.subjectColor
+                        creating: sheet.pageModel.creatingAreas
+                        onOpenArea: title => sheet.openArea(title)
+                        onCreate: title => sheet.pageModel.createArea(title)
+                    }
+                }
+                StickyNote {
+                    objectName: "plannedNote"
+                    visible: sheetModel.plannedNote.length > 0
+                    width: parent.width
+                    tilt: 1.6
+                    tapeColor: AppTheme.planner.weekdayTint(1)
+                    Text {
+                        width: parent.width
+                        text: sheetModel.title
+                        font: AppTheme.planner.accent(Qt.font({ pixelSize: 17, bold: true }))
+                        color: AppTheme.notebook.marginInk
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        width: parent.width
+                        text: sheetModel.plannedNote
+                        color: AppTheme.planner.ink
+                        font.pixelSize: 14
+                        wrapMode: Text.Wrap
+                    }
+                }
+                Column {
+                    visible: sheetModel.siblings.length > 0
+                    width: parent.width
+                    spacing: 8
+                    Text {
+                        text: sheetModel.moreLabel
+                        color: AppTheme.planner.mutedInk
+                        font: AppTheme.planner.accent(Qt.font({ pixelSize: 15 }))
+                    }
+                    Repeater {
+                        model: sheetModel.siblings
+                        delegate: SiblingCard {
+                            required property var modelData
+                            required property int index
+                            objectName: "sibling" + index
+                            width: 300
+                            sibling: modelData
+                            onTapped: sheet.pageModel.switchSibling(modelData.node)
+                        }
+                    }
+                }
+            }
+
+            // The card below the sheet (not wide)
+            Loader {
+                id: belowCard
+                y: paper.height + 36
+                width: layout.width
+                active: sheet.hasCard && !sheet.wide
+                sourceComponent: CurriculumCard {
+                    info: sheetModel.curriculum
+                    subjectColor: sheet.subjectColor
+                    creating: sheet.pageModel.creatingAreas
+                    onOpenArea: title => sheet.openArea(title)
+                    onCreate: title => sheet.pageModel.createArea(title)
+                }
+            }
+        }
+    }
+}

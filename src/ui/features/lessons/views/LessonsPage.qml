@@ -1,0 +1,214 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Mirvo
+
+// The route "/stunden": the class binder, or the contents sheet of the last opened node, under the
+// header or the breadcrumb, with the content clipboard strip at the bottom edge.
+Item {
+    id: page
+    objectName: "lessonsPage"
+    required property string routeKey
+
+    readonly property LessonsPageModel model: pageModel
+    readonly property bool appDark: page.parent ? page.parent.Material.theme === Material.Dark : false
+    AppTheme.data: AppTheme.notebookTheme(appDark)
+    Material.theme: AppTheme.data.dark ? Material.Dark : Material.Light
+    Material.primary: AppTheme.colors.primary
+    Material.accent: AppTheme.colors.primary
+
+    LessonsPageModel {
+        id: pageModel
+    }
+
+    // Back with an opened node steps up one level instead of leaving the page.
+    BackGuard {
+        routeKey: page.routeKey
+        enabled: pageModel.pathLength > 0
+        onRefused: pageModel.back()
+    }
+
+    // ---- The page's operations that ask first
+
+    function askForName(title, initial, suggestions, scope, done) {
+        LibraryDialogs.open(page, "NameDialog", {
+            title: title, initial: initial || "", suggestions: suggestions || [], scope: scope || "", pageModel: pageModel
+        }, result => { if (result !== null && result !== undefined && String(result).trim().length > 0) done(result) })
+    }
+
+    function add(level, parentId, parentLevel) {
+        const go = suggestions => askForName(pageModel.addLabel(level), "", suggestions.titles, suggestions.state,
+                                             name => pageModel.addNode(level, parentId, parentLevel, name))
+        if (level === "lernbereich" && pageModel.pathLength > 0)
+            pageModel.areaSuggestions(parentId, go)
+        else
+            go({ state: null, titles: [] })
+    }
+
+    function addFach(grade) {
+        LibraryDialogs.open(page, "SubjectDialog", { grade: grade, pageModel: pageModel },
+                            result => { if (result) pageModel.addFach(grade, result.title, result.color) })
+    }
+
+    function nodeAction(key, level, node, parentId) {
+        switch (key) {
+        case "rename":
+            askForName("Umbenennen", node.title, [], "", name => pageModel.rename(level, node, name))
+            break
+        case "recolor":
+            ColorPickers.showColorPicker(page, node.color, choice => {
+                if (choice) pageModel.recolor(level, node, choice.hasColor ? choice.argb : null)
+            })
+            break
+        case "delete":
+            Dialogs.showConfirmation(page, "", pageModel.deleteQuestion(node), "Löschen",
+                                     ok => { if (ok) pageModel.remove(level, node) })
+            break
+        case "copy":
+            pageModel.hold(level, node, parentId, false)
+            break
+        case "cut":
+            pageModel.hold(level, node, parentId, true)
+            break
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.planner.page
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Header on the binder
+        Column {
+            objectName: "lessonsHeader"
+            visible: pageModel.pathLength === 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 20
+            Layout.bottomMargin: 8
+            spacing: 4
+            Text {
+                text: "Unterricht"
+                font: AppTheme.planner.accent(Qt.font({ pixelSize: 28, bold: true }))
+                lineHeight: 1.0
+                color: AppTheme.planner.ink
+            }
+            Text {
+                width: parent.width
+                text: "Alles, was vorbereitet ist – nach Klassenstufe und Fach"
+                color: AppTheme.planner.mutedInk
+                font.pixelSize: 14
+                maximumLineCount: 2
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+            }
+        }
+
+        // Breadcrumb with an opened node
+        RowLayout {
+            objectName: "lessonsBreadcrumb"
+            visible: pageModel.pathLength > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.topMargin: 8
+            spacing: 0
+            ToolButton {
+                objectName: "crumbBack"
+                contentItem: MaterialIcon { text: "\ue5c4"; size: 22; color: AppTheme.planner.ink }
+                onClicked: pageModel.back()
+                AppToolTip { visible: parent.hovered; text: "Zurück" }
+            }
+            Flickable {
+                id: crumbFlick
+                objectName: "crumbFlick"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 48
+                contentWidth: crumbRow.width
+                contentHeight: height
+                flickableDirection: Flickable.HorizontalFlick
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                // The deepest crumb stays in view whenever the path grows.
+                function toEnd() { contentX = Math.max(0, contentWidth - width) }
+                onContentWidthChanged: toEnd()
+                onWidthChanged: toEnd()
+                Row {
+                    id: crumbRow
+                    height: parent.height
+                    Repeater {
+                        model: pageModel.crumbs
+                        delegate: Row {
+                            required property var modelData
+                            required property int index
+                            height: crumbRow.height
+                            Text {
+                                visible: index > 0
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "›"
+                                color: AppTheme.planner.faintInk
+                                font.pixelSize: 16
+                            }
+                            ToolButton {
+                                objectName: "crumb" + index
+                                anchors.verticalCenter: parent.verticalCenter
+                                height: 44
+                                leftPadding: 6
+                                rightPadding: 6
+                                enabled: index < pageModel.crumbs.length - 1
+                                text: modelData.label
+                                font.capitalization: Font.MixedCase
+                                font.pixelSize: 14
+                                Material.foreground: AppTheme.planner.mutedInk
+                                onClicked: pageModel.cutPath(modelData.index)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // Body: the binder, or one sheet per opened node (a sheet keeps its place across reloads).
+        Loader {
+            id: body
+            objectName: "lessonsBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            readonly property string key: pageModel.pathLength === 0 ? "binder"
+                                                                    : pageModel.childLevel + "-" + pageModel.topNode.id
+            onKeyChanged: reload()
+            function reload() {
+                sourceComponent = null
+                sourceComponent = pageModel.pathLength === 0 ? binderComponent : sheetComponent
+            }
+            Component.onCompleted: reload()
+        }
+
+        ContentClipboardStrip {
+            Layout.fillWidth: true
+            pageModel: page.model
+        }
+    }
+
+    Component {
+        id: binderComponent
+        ClassBinder {
+            pageModel: page.model
+            onAddFach: grade => page.addFach(grade)
+            onNodeAction: (key, level, node) => page.nodeAction(key, level, node, "")
+        }
+    }
+
+    Component {
+        id: sheetComponent
+        ContentsSheet {
+            pageModel: page.model
+            onAdd: (level, parentId, parentLevel) => page.add(level, parentId, parentLevel)
+            onNodeAction: (key, level, node, parentId) => page.nodeAction(key, level, node, parentId)
+        }
+    }
+}

@@ -1,0 +1,354 @@
+#include "../../core/app_harness.h"
+#include "await.h"
+#include "data/repositories/content_repository.h"
+#include "data/repositories/settings_repository.h"
+#include "data/repositories/week_plan_repository.h"
+#include "data/services/database/database_provider.h"
+#include "temp_dir.h"
+#include "ui/core/routing/app_routes.h"
+#include "ui/features/lessons/view_models/class_binder_model.h"
+#include "ui/features/lessons/view_models/content_clipboard.h"
+#include "ui/features/lessons/view_models/contents_sheet_model.h"
+#include "ui/features/lessons/view_models/content_variant.h"
+#include "ui/features/lessons/view_models/lessons_page_model.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The app on the library over a temporary database, on Wednesday 8 October 2025.
+class Library : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<AppHarness> app;
+
+    void start(QSize window = {1280, 800}, QString themeMode = u"light"_s) {
+        AppOptions options;
+        options.window = window;
+        options.themeMode = themeMode;
+        options.extra = {databaseProviderOverride(dir.file(u"test.sqlite"_s)),
+                         clockProvider.overrideWithValue([] { return DateTime::local(2025, 10, 8, 9); })};
+        app = std::make_unique<AppHarness>(options);
+        if (!app->ok()) throw std::runtime_error("the app did not load");
+        router()->go(u"/stunden"_s);
+        if (!processEventsUntil([&] { return page() != nullptr; })) throw std::runtime_error("no library page");
+    }
+    state::ProviderContainer& c() { return app->container(); }
+    ContentRepository& content() { return *c().read(contentRepositoryProvider); }
+    RouterPtr router() { return c().read(routerProvider); }
+    LessonsPageModel* page() const {
+        auto* p = app->find(u"lessonsPage"_s);
+        return p ? p->property("model").value<LessonsPageModel*>() : nullptr;
+    }
+    ClassBinderModel* binder() const {
+        auto* b = app->find(u"classBinder"_s);
+        return b ? b->property("model").value<ClassBinderModel*>() : nullptr;
+    }
+    ContentsSheetModel* sheet() const {
+        auto* s = app->find(u"contentsSheet"_s);
+        return s ? s->property("model").value<ContentsSheetModel*>() : nullptr;
+    }
+    QQuickItem* item(const QString& name) { return app->find(name); }
+    void click(const QString& name) {
+        auto* i = item(name);
+        ASSERT_NE(i, nullptr) << name.toStdString();
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+    }
+    QString add(ContentLevel level, const QString& title, ContentRepository::NewNode node = {}) {
+        return await(content().add(level, title, node));
+    }
+    bool binderShows(int grade, int cards) {
+        return processEventsUntil([&] {
+            return binder() && binder()->cardsLoaded() && binder()->selected() == grade && binder()->cards().size() == cards;
+        });
+    }
+    QStringList lineTitles() {
+        QStringList out;
+        if (!sheet()) return out;
+        for (const auto& l : sheet()->lines()) out << l.toMap().value(u"title"_s).toString();
+        return out;
+    }
+    bool sheetShows(const QStringList& titles) {
+        return processEventsUntil([&] { return sheet() && sheet()->loaded() && lineTitles() == titles; });
+    }
+    QStringList liveTitles(ContentLevel level, const QString& parent) {
+        QStringList out;
+        for (const auto& n : await(content().children(level, {parent, {}}))) out << n.title;
+        return out;
+    }
+
+    // 3a in 2024/2025; 4a and 3/4b in 2025/2026; subjects of grades 3 and 4 and one without grade;
+    // Mathematik 4 holds a Lernbereich with a Sequenz of an Einheit and two direct Stunden.
+    QString mathe4, lb, seq, einheit;
+    void seed() {
+        add(ContentLevel::klasse, u"3a"_s, {.schuljahr = u"2024/2025"_s, .stufen = {3}});
+        add(ContentLevel::klasse, u"4a"_s, {.schuljahr = u"2025/2026"_s, .stufen = {4}});
+        add(ContentLevel::klasse, u"3/4b"_s, {.schuljahr = u"2025/2026"_s, .stufen = {3, 4}});
+        add(ContentLevel::fach, u"Deutsch"_s, {.color = 0xFFE53935, .stufe = 3});
+        add(ContentLevel::fach, u"Mathematik"_s, {.color = 0xFF1E88E5, .stufe = 3});
+        mathe4 = add(ContentLevel::fach, u"Mathematik"_s, {.color = 0xFF1E88E5, .stufe = 4});
+        add(ContentLevel::fach, u"Deutsch"_s, {.color = 0xFFE53935, .stufe = 4});
+        add(ContentLevel::fach, u"Sachunterricht"_s, {.color = 0xFF43A047, .stufe = 4});
+        add(ContentLevel::fach, u"Religion"_s, {.color = 0xFF8E24AA});
+        lb = add(ContentLevel::lernbereich, u"Zahlen und Operationen"_s, {.parentId = mathe4});
+        add(ContentLevel::lernbereich, u"Größen und Messen"_s, {.parentId = mathe4});
+        seq = add(ContentLevel::sequenz, u"Brüche"_s, {.parentId = lb});
+        einheit = add(ContentLevel::einheit, u"Brüche erkunden"_s, {.parentId = seq});
+        add(ContentLevel::stunde, u"Pizza teilen"_s, {.parentId = einheit});
+        add(ContentLevel::stunde, u"Anteile vergleichen"_s, {.parentId = seq, .parentLevel = ContentLevel::sequenz});
+        add(ContentLevel::stunde, u"Brüche ordnen"_s, {.parentId = seq, .parentLevel = ContentLevel::sequenz});
+    }
+    QVariant nodeOf(const QString& id, const QString& title) {
+        ContentNode n;
+        n.id = id;
+        n.title = title;
+        return library::nodeToVariant(n);
+    }
+};
+
+}  // namespace
+
+TEST_F(Library, EmptyLibraryShowsOnlyOhneKlasseAndTheAddCard) {
+    start();
+    ASSERT_TRUE(binderShows(0, 0));
+    EXPECT_EQ(binder()->tabs(), QList<int>({0}));
+    EXPECT_TRUE(AppHarness::shown(item(u"addSubjectCard"_s)));
+    QTest::qWait(200);
+    app->shot(u"library-empty"_s);
+}
+
+TEST_F(Library, BinderGradesColumnsAndMoves) {
+    start();
+    seed();
+    page()->raiseGeneration();
+    ASSERT_TRUE(processEventsUntil([&] { return binder() && binder()->tabs() == QList<int>({3, 4, 0}); }));
+    ASSERT_TRUE(binderShows(3, 2));
+    page()->chooseStufe(4);
+    ASSERT_TRUE(binderShows(4, 3));
+    QTest::qWait(300);
+    for (const auto& [w, name] : std::vector<std::pair<int, QString>>{{1280, u"4"_s}, {1000, u"3"_s}, {760, u"2"_s}, {560, u"1"_s}}) {
+        app->resize({w, 800});
+        QTest::qWait(250);
+        app->shot(u"library-binder-"_s + name + u"-columns"_s);
+    }
+    app->resize({1280, 800});
+
+    // "Nach vorne" on the second card puts it first and stores 0, 1, 2.
+    const QString second = binder()->subjects()[1].id;
+    binder()->moveFach(second, -1);
+    EXPECT_EQ(binder()->subjects()[0].id, second);
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto s = await(content().subjectsOf(4));
+        return s.size() == 3 && s[0].id == second && s[0].sortIndex == 0 && s[1].sortIndex == 1 && s[2].sortIndex == 2;
+    }));
+    // A stale menu: a subject that is gone, or one without a neighbour, moves nothing.
+    const auto before = binder()->subjects();
+    binder()->moveFach(u"gone"_s, 1);
+    binder()->moveFach(before.last().id, 1);
+    EXPECT_EQ(binder()->subjects(), before);
+
+    // An added grade is selected, and gone after the next page write when unused.
+    binder()->addStufe(7);
+    ASSERT_TRUE(binderShows(7, 0));
+    EXPECT_EQ(binder()->tabs(), QList<int>({3, 4, 7, 0}));
+    page()->addFach(0, u"Kunst"_s, QVariant());
+    ASSERT_TRUE(processEventsUntil([&] { return binder()->tabs() == QList<int>({3, 4, 0}); }));
+}
+
+TEST_F(Library, NavigationPathCrumbsBackGuardAndTheLessonRoute) {
+    start();
+    seed();
+    page()->raiseGeneration();
+    page()->chooseStufe(4);
+    ASSERT_TRUE(binderShows(4, 3));
+    page()->openSubject(4, binder()->cards()[0].toMap().value(u"node"_s));
+    ASSERT_TRUE(sheetShows({u"Zahlen und Operationen"_s, u"Größen und Messen"_s}));
+    page()->open(u"lernbereich"_s, sheet()->lines()[0].toMap().value(u"node"_s));
+    ASSERT_TRUE(sheetShows({u"Brüche"_s}));
+    page()->open(u"sequenz"_s, sheet()->lines()[0].toMap().value(u"node"_s));
+    // A Sequenz's Einheit and Stunden share one numbering.
+    ASSERT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile vergleichen"_s, u"Brüche ordnen"_s}));
+    EXPECT_EQ(sheet()->lines()[0].toMap().value(u"count"_s).toString(), u"1 Stunde"_s);
+    EXPECT_EQ(sheet()->lines()[1].toMap().value(u"placement"_s).toString(), u"noch frei"_s);
+    EXPECT_EQ(sheet()->listed(), u"Einheiten und Stunden"_s);
+    QTest::qWait(300);
+    app->shot(u"library-sequenz"_s);
+
+    // Crumbs: Unterricht, the grade, then the path; the last is disabled.
+    QStringList crumbs;
+    for (const auto& v : page()->crumbs()) crumbs << v.toMap().value(u"label"_s).toString();
+    EXPECT_EQ(crumbs, QStringList({"Unterricht", "Klasse 4", "Mathematik", "Zahlen und Operationen", "Brüche"}));
+    auto* last = item(u"crumb4"_s);
+    ASSERT_NE(last, nullptr);
+    EXPECT_FALSE(last->isEnabled());
+
+    // A Stunde pushes the lesson route; its return reloads the sheet, also through the rail.
+    const int generation = page()->generation();
+    page()->open(u"stunde"_s, sheet()->lines()[1].toMap().value(u"node"_s));
+    EXPECT_TRUE(router()->location().startsWith(u"/stunden/stunde/"_s));
+    EXPECT_EQ(page()->pathLength(), 3);
+    router()->goBranch(2, true);
+    ASSERT_TRUE(processEventsUntil([&] { return page()->generation() == generation + 1; }));
+
+    // The mouse's back button steps up the path, then leaves through the history.
+    auto history = c().read(navigationHistoryProvider);
+    history->back();
+    EXPECT_EQ(page()->pathLength(), 2);
+    history->back();
+    history->back();
+    EXPECT_EQ(page()->pathLength(), 0);
+    EXPECT_EQ(page()->stufe(), 4);  // the binder opens on the same grade
+    ASSERT_TRUE(binderShows(4, 3));
+    history->back();
+    EXPECT_NE(router()->currentBranch(), 2);
+}
+
+TEST_F(Library, WritesReorderClipboardAndOneLernbereichPerPress) {
+    start();
+    seed();
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    ASSERT_TRUE(sheetShows({u"Zahlen und Operationen"_s, u"Größen und Messen"_s}));
+
+    // Two presses on a curriculum create while the first write runs: one Lernbereich.
+    page()->createArea(u"Raum und Form"_s);
+    page()->createArea(u"Raum und Form"_s);
+    ASSERT_TRUE(sheetShows({u"Zahlen und Operationen"_s, u"Größen und Messen"_s, u"Raum und Form"_s}));
+    drainEvents();
+    EXPECT_EQ(liveTitles(ContentLevel::lernbereich, mathe4).count(u"Raum und Form"_s), 1);
+
+    // Line 1 dropped below line 3 shows 2, 3, 1 and stores 0, 1, 2.
+    sheet()->moveLine(sheet()->lines()[0].toMap().value(u"id"_s).toString(), 2);
+    EXPECT_EQ(lineTitles(), QStringList({"Größen und Messen", "Raum und Form", "Zahlen und Operationen"}));
+    ASSERT_TRUE(processEventsUntil([&] {
+        return liveTitles(ContentLevel::lernbereich, mathe4) ==
+               QStringList({"Größen und Messen", "Raum und Form", "Zahlen und Operationen"});
+    }));
+
+    // A blank rename keeps the title; a name with a line break becomes one line.
+    const QVariant first = sheet()->lines()[0].toMap().value(u"node"_s);
+    page()->rename(u"lernbereich"_s, first, u"   "_s);
+    page()->rename(u"lernbereich"_s, first, u"Größen\nund Messen"_s);
+    ASSERT_TRUE(sheetShows({u"Größen und Messen"_s, u"Raum und Form"_s, u"Zahlen und Operationen"_s}));
+
+    // Cut a Sequenz: no paste offer in its own Lernbereich, the line dimmed; pasted elsewhere the clip goes.
+    page()->open(u"lernbereich"_s, nodeOf(lb, u"Zahlen und Operationen"_s));
+    ASSERT_TRUE(sheetShows({u"Brüche"_s}));
+    page()->hold(u"sequenz"_s, sheet()->lines()[0].toMap().value(u"node"_s), lb, true);
+    EXPECT_FALSE(sheet()->pasteOffered());
+    EXPECT_TRUE(sheet()->lines()[0].toMap().value(u"dimmed"_s).toBool());
+    EXPECT_EQ(page()->clipHint(), u"In einen Lernbereich einfügen"_s);
+    QTest::qWait(250);
+    app->shot(u"library-cut-line"_s);
+    page()->back();
+    const QString other = liveTitles(ContentLevel::lernbereich, mathe4).indexOf(u"Raum und Form"_s) >= 0
+                              ? await(content().children(ContentLevel::lernbereich, {mathe4, {}}))[1].id
+                              : QString();
+    page()->open(u"lernbereich"_s, nodeOf(other, u"Raum und Form"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() && sheet()->loaded() && sheet()->pasteOffered(); }));
+    page()->paste(other, u"lernbereich"_s);
+    page()->paste(other, u"lernbereich"_s);  // while the first runs: nothing
+    ASSERT_TRUE(sheetShows({u"Brüche"_s}));
+    EXPECT_FALSE(page()->hasClip());
+    EXPECT_TRUE(liveTitles(ContentLevel::sequenz, lb).isEmpty());
+
+    // A copy stays and pastes twice.
+    page()->hold(u"sequenz"_s, sheet()->lines()[0].toMap().value(u"node"_s), other, false);
+    page()->paste(other, u"lernbereich"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return lineTitles().size() == 2; }));
+    page()->paste(other, u"lernbereich"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return lineTitles().size() == 3; }));
+    EXPECT_TRUE(page()->hasClip());
+
+    // A cut node removed meanwhile: the repository's message, and the clip stays.
+    QSignalSpy messages(page(), &LessonsPageModel::message);
+    const QVariant victim = sheet()->lines()[1].toMap().value(u"node"_s);
+    page()->hold(u"sequenz"_s, victim, other, true);
+    await(content().remove(library::nodeFromVariant(victim).id, ContentLevel::sequenz));
+    page()->paste(lb, u"lernbereich"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return messages.count() > 0; }));
+    EXPECT_FALSE(messages.last().at(0).toString().startsWith(u"Nicht gespeichert"_s));
+    EXPECT_TRUE(page()->hasClip());
+}
+
+TEST_F(Library, AFailedWriteSaysSoAndShowsTheStoredState) {
+    start();
+    seed();
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    ASSERT_TRUE(sheetShows({u"Zahlen und Operationen"_s, u"Größen und Messen"_s}));
+    await(c().read(databaseProvider)->run([](sql::Session& s) {
+        s.exec(u"CREATE TRIGGER no_order BEFORE UPDATE OF sort_index ON lernbereiche BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"_s);
+    }));
+    QSignalSpy messages(page(), &LessonsPageModel::message);
+    sheet()->moveLine(sheet()->lines()[0].toMap().value(u"id"_s).toString(), 1);
+    EXPECT_EQ(lineTitles(), QStringList({"Größen und Messen", "Zahlen und Operationen"}));
+    ASSERT_TRUE(processEventsUntil([&] { return messages.count() > 0; }));
+    EXPECT_TRUE(messages.last().at(0).toString().startsWith(u"Nicht gespeichert: "_s));
+    ASSERT_TRUE(sheetShows({u"Zahlen und Operationen"_s, u"Größen und Messen"_s}));
+}
+
+TEST_F(Library, LooksInDarkWithDialogsAndTheMenu) {
+    start({1280, 800}, u"dark"_s);
+    seed();
+    page()->chooseStufe(4);
+    page()->raiseGeneration();
+    ASSERT_TRUE(binderShows(4, 3));
+    QTest::qWait(300);
+    app->shot(u"library-binder-dark"_s);
+
+    // The first card's menu
+    auto* card = item(u"subjectCard0"_s);
+    ASSERT_NE(card, nullptr);
+    QQuickItem* menuButton = nullptr;
+    for (auto* child : card->findChildren<QQuickItem*>())
+        if (child->objectName() == u"nodeMenuButton"_s) menuButton = child;
+    ASSERT_NE(menuButton, nullptr);
+    QTest::mouseClick(app->window(), Qt::LeftButton, {},
+                      menuButton->mapToScene(QPointF(menuButton->width() / 2, menuButton->height() / 2)).toPoint());
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nodeMenu_recolor"_s)); }));
+    EXPECT_EQ(item(u"nodeMenu_earlier"_s), nullptr);  // the first card
+    QTest::qWait(300);
+    app->shot(u"library-card-menu-dark"_s);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    QTest::qWait(300);
+
+    // The grade dialog refuses 14 with its error
+    auto* pageItem = item(u"lessonsPage"_s);
+    click(u"addStufeTab"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"stufeField"_s)); }));
+    for (char ch : {'1', '4'}) QTest::keyClick(app->window(), ch);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"stufeError"_s)); }));
+    QTest::qWait(300);
+    app->shot(u"library-grade-dialog-error"_s);
+    click(u"stufeCancel"_s);
+    QTest::qWait(300);
+
+    // The subject dialog with chips and a suggested colour
+    QMetaObject::invokeMethod(pageItem, "addFach", Q_ARG(QVariant, 4));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"subjectName"_s)); }));
+    for (char ch : {'K', 'u'}) QTest::keyClick(app->window(), ch);
+    QTest::qWait(500);
+    app->shot(u"library-subject-dialog"_s);
+    click(u"subjectCancel"_s);
+    QTest::qWait(300);
+
+    // A Sequenz at 599 and a compact Einheit with its note (wide)
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    page()->open(u"lernbereich"_s, nodeOf(lb, u"Zahlen und Operationen"_s));
+    page()->open(u"sequenz"_s, nodeOf(seq, u"Brüche"_s));
+    ASSERT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile vergleichen"_s, u"Brüche ordnen"_s}));
+    QTest::qWait(300);
+    app->shot(u"library-sequenz-dark"_s);
+    page()->open(u"einheit"_s, nodeOf(einheit, u"Brüche erkunden"_s));
+    ASSERT_TRUE(sheetShows({u"Pizza teilen"_s}));
+    QTest::qWait(300);
+    app->shot(u"library-einheit-dark"_s);
+    app->resize({720, 800});
+    QTest::qWait(300);
+    app->shot(u"library-einheit-narrow-dark"_s);
+}

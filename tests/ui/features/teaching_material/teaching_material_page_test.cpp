@@ -1,0 +1,148 @@
+#include "../../core/app_harness.h"
+#include "await.h"
+#include "data/repositories/content_repository.h"
+#include "data/repositories/material_repository.h"
+#include "data/repositories/week_plan_repository.h"
+#include "data/services/database/database_provider.h"
+#include "temp_dir.h"
+#include "ui/core/routing/app_routes.h"
+#include "ui/core/snack_bar/snack_bar_controller.h"
+#include "ui/features/teaching_material/view_models/teaching_material_model.h"
+#include "ui/features/week_plan/view_models/week_plan_providers.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The material page over a temporary database on Wednesday 8 October 2025 (week 41).
+class MaterialPage : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<AppHarness> app;
+
+    void start(QSize window = {1280, 800}, QString themeMode = u"light"_s) {
+        AppOptions options;
+        options.window = window;
+        options.themeMode = themeMode;
+        options.extra = {databaseProviderOverride(dir.file(u"test.sqlite"_s)),
+                         clockProvider.overrideWithValue([] { return DateTime::local(2025, 10, 8, 9); })};
+        app = std::make_unique<AppHarness>(options);
+        if (!app->ok()) throw std::runtime_error("the app did not load");
+        c().read(routerProvider)->go(u"/material"_s);
+        if (!processEventsUntil([&] { return model() != nullptr; })) throw std::runtime_error("no material page");
+    }
+    state::ProviderContainer& c() { return app->container(); }
+    TeachingMaterialModel* model() const {
+        auto* p = app->find(u"teachingMaterialPage"_s);
+        return p ? p->property("model").value<TeachingMaterialModel*>() : nullptr;
+    }
+    MaterialRepository& materials() { return *c().read(materialRepositoryProvider); }
+    QStringList piles() {
+        QStringList out;
+        for (const auto& p : model()->piles()) {
+            QStringList items;
+            for (const auto& i : p.toMap().value(u"items"_s).toList()) items << i.toMap().value(u"text"_s).toString();
+            out << p.toMap().value(u"label"_s).toString() + u": "_s + items.join(u", "_s);
+        }
+        return out;
+    }
+    bool shows(const QStringList& want) {
+        return processEventsUntil([&] { return model()->loading() == false && piles() == want; });
+    }
+    QString idOf(const QString& text) {
+        for (const auto& p : model()->piles())
+            for (const auto& i : p.toMap().value(u"items"_s).toList())
+                if (i.toMap().value(u"text"_s).toString() == text) return i.toMap().value(u"id"_s).toString();
+        return {};
+    }
+
+    // Week 41 with a Wednesday and a Thursday entry of 4a; five items, two of them done.
+    void seed() {
+        auto& content = *c().read(contentRepositoryProvider);
+        const QString klasse = await(content.add(ContentLevel::klasse, u"4a"_s, {.schuljahr = u"2025/2026"_s, .stufen = {4}}));
+        const QString fach = await(content.add(ContentLevel::fach, u"Mathematik"_s, {.color = 0xFF1E88E5, .stufe = 4}));
+        auto& weeks = *c().read(weekPlanRepositoryProvider);
+        await(weeks.createWeek({.fromTimetable = false, .week = 41, .year = 2025}));
+        const QString wochenplan = u"wochenplan-2025-41"_s;
+        const QString wed = await(weeks.addEntry({.position = 0, .title = u"Brüche"_s, .weekday = 3, .wochenplanId = wochenplan,
+                                                  .fachId = fach, .klasseId = klasse}));
+        const QString thu = await(weeks.addEntry({.position = 1, .title = u"Messen"_s, .weekday = 4, .wochenplanId = wochenplan,
+                                                  .fachId = fach, .klasseId = klasse}));
+        const auto item = [&](const QString& text, const QString& entry, std::optional<MaterialArt> art, bool done) {
+            const QString id = await(materials().add(text, ContentOwner{entry, false}));
+            if (art) await(materials().setArt(art, id));
+            if (done) await(materials().setDone(true, id));
+            return id;
+        };
+        item(u"Bruchstreifen"_s, wed, MaterialArt::erstellen, false);
+        item(u"Arbeitsblatt"_s, wed, MaterialArt::kopieren, true);
+        item(u"Pizzakarton"_s, thu, MaterialArt::besorgen, false);
+        item(u"Maßband"_s, thu, std::nullopt, false);
+        item(u"Lineal"_s, thu, std::nullopt, true);
+    }
+};
+
+}  // namespace
+
+TEST_F(MaterialPage, AnEmptyWeekAndTheFivePiles) {
+    start();
+    ASSERT_TRUE(processEventsUntil([&] { return model()->empty(); }));
+    EXPECT_EQ(model()->weekLabel(), u"KW 41"_s);
+    EXPECT_EQ(model()->monday(), u"6. Oktober 2025"_s);
+    QTest::qWait(200);
+    app->shot(u"material-empty"_s);
+
+    seed();
+    ASSERT_TRUE(shows({u"Erstellen: Bruchstreifen"_s, u"Besorgen: Pizzakarton"_s, u"Einpacken: Maßband"_s,
+                       u"Erledigt: Arbeitsblatt, Lineal"_s}));
+    EXPECT_EQ(model()->countLine(), u"2 von 5 erledigt"_s);
+    const auto first = model()->piles()[0].toMap().value(u"items"_s).toList()[0].toMap();
+    EXPECT_EQ(first.value(u"day"_s).toString(), u"heute"_s);
+    const auto thursday = model()->piles()[1].toMap().value(u"items"_s).toList()[0].toMap();
+    EXPECT_EQ(thursday.value(u"day"_s).toString(), u"Do"_s);
+    QTest::qWait(300);
+    app->shot(u"material-piles"_s);
+    app->resize({600 + 96, 800});
+    QTest::qWait(250);
+    app->shot(u"material-600"_s);
+    app->resize({599 + 96, 800});
+    QTest::qWait(250);
+    app->shot(u"material-599"_s);
+}
+
+TEST_F(MaterialPage, TickingMovesThroughThePilesOneWriteAtATime) {
+    start();
+    seed();
+    ASSERT_TRUE(processEventsUntil([&] { return !idOf(u"Bruchstreifen"_s).isEmpty(); }));
+    auto* pageItem = app->find(u"teachingMaterialPage"_s);
+    const QString id = idOf(u"Bruchstreifen"_s);
+    // A double tap: the second finds the first still writing and does nothing.
+    model()->tick(pageItem, id, true);
+    model()->tick(pageItem, id, true);
+    ASSERT_TRUE(shows({u"Kopieren: Bruchstreifen"_s, u"Besorgen: Pizzakarton"_s, u"Einpacken: Maßband"_s,
+                       u"Erledigt: Arbeitsblatt, Lineal"_s}));
+    auto* messenger = SnackBarController::of(pageItem);
+    ASSERT_NE(messenger, nullptr);
+    EXPECT_EQ(messenger->text(), u"„Bruchstreifen“ ist erstellt – jetzt noch kopieren."_s);
+    EXPECT_EQ(messenger->durationMs(), 4000);
+    QTest::qWait(200);
+    app->shot(u"material-snackbar"_s);
+
+    model()->tick(pageItem, id, true);
+    ASSERT_TRUE(shows({u"Besorgen: Pizzakarton"_s, u"Einpacken: Maßband"_s, u"Erledigt: Bruchstreifen, Arbeitsblatt, Lineal"_s}));
+    model()->tick(pageItem, id, false);
+    ASSERT_TRUE(shows({u"Kopieren: Bruchstreifen"_s, u"Besorgen: Pizzakarton"_s, u"Einpacken: Maßband"_s,
+                       u"Erledigt: Arbeitsblatt, Lineal"_s}));
+
+    // Stepping the week moves the week plan's week too, and back returns to the same list.
+    model()->next();
+    EXPECT_EQ(c().read(selectedWeekProvider), (IsoWeek{42, 2025}));
+    ASSERT_TRUE(processEventsUntil([&] { return model()->empty(); }));
+    model()->previous();
+    ASSERT_TRUE(shows({u"Kopieren: Bruchstreifen"_s, u"Besorgen: Pizzakarton"_s, u"Einpacken: Maßband"_s,
+                       u"Erledigt: Arbeitsblatt, Lineal"_s}));
+}
