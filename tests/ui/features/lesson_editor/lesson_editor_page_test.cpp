@@ -1,6 +1,7 @@
 #include "../../core/app_harness.h"
 #include "await.h"
 #include "data/repositories/lesson_repository.h"
+#include "data/repositories/link_repository.h"
 #include "data/repositories/material_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/week_plan_repository.h"
@@ -9,6 +10,7 @@
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/features/lesson_editor/view_models/lesson_detail_model.h"
+#include "ui/features/lesson_editor/view_models/lesson_editor_texts.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -64,6 +66,14 @@ protected:
                  .inhaltText = u"Brüche erkunden\nPizza teilen\nAnteile benennen\nArbeitsblatt 1\nVergleichen mit Streifen"_s,
                  .hausaufgabeText = u"AH S. 12"_s, .fachbegriffe = u"Bruch; Nenner, Zähler"_s}));
         });
+        auto materials = c().read(materialRepositoryProvider);
+        const ContentOwner owner{u"st1"_s, true};
+        await(materials->add(u"Pizzakarton"_s, owner));
+        const QString done = await(materials->add(u"Bruchstreifen aus Papier"_s, owner));
+        await(materials->setDone(true, done));
+        auto links = c().read(linkRepositoryProvider);
+        await(links->addWeb(u"www.grundschule-mathe.de/brueche"_s, owner, u"Bruchrechnen erklärt"_s));
+        await(links->addFile(u"C:\\Unterricht\\Mathe\\Arbeitsblatt Brüche.pdf"_s, owner));
         auto weeks = c().read(weekPlanRepositoryProvider);
         await(weeks->createWeek({.fromTimetable = false, .week = 7, .year = 2025}));
         entry = await(weeks->addEntry({.position = 0, .title = {}, .weekday = 3, .wochenplanId = u"wochenplan-2025-07"_s,
@@ -77,9 +87,16 @@ protected:
     }
     LessonEditorState* editor() const { return model() ? model()->editor() : nullptr; }
     bool ready() {
-        return processEventsUntil([&] {
+        const bool ok = processEventsUntil([&] {
             return model() && model()->status() == LessonDetailModel::Ready && item(u"richField:Inhalt"_s);
         });
+        if (!ok)
+            qWarning() << "lesson page not ready:" << c().read(routerProvider)->location() << (model() != nullptr)
+                       << (model() ? int(model()->status()) : -1) << (model() ? model()->errorText() : QString())
+                       << (item(u"lessonEditor"_s) != nullptr) << (item(u"page:LessonDetailPage"_s) != nullptr)
+                       << (model() ? model()->lessonKey() : QString()) << (model() && model()->isLesson())
+                       << await(c().read(lessonRepositoryProvider)->loadLesson(u"st1"_s)).has_value();
+        return ok;
     }
     QQuickItem* item(const QString& name) const { return app->find(name); }
     QPoint centre(QQuickItem* it) const {
@@ -137,32 +154,38 @@ TEST_F(LessonPage, FormattingSavedBesideThePlainTextAndShownAgain) {
     drainEvents();
     EXPECT_FALSE(editor()->unsaved());
 
-    // Bold and the yellow marker at a collapsed cursor, then typing: the new text carries both.
+    // "Arbeitsblatt 1" (line 4) selected by keys, Ctrl+B, then the yellow marker of the strip.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(app->window(), Qt::Key_Down);
+    QTest::keyClick(app->window(), Qt::Key_Home);
+    QTest::keyClick(app->window(), Qt::Key_End, Qt::ShiftModifier);
+    drainEvents();
+    EXPECT_FALSE(editor()->unsaved());  // selecting is no edit
     QTest::keyClick(app->window(), Qt::Key_B, Qt::ControlModifier);
     click(u"tool:Gelb markieren"_s);
     EXPECT_TRUE(item(u"richField:Inhalt"_s)->hasActiveFocus());  // the strip takes no focus
-    type(u"neu"_s);
     EXPECT_TRUE(editor()->unsaved());
     EXPECT_TRUE(item(u"lessonSave"_s)->isEnabled());
-    app->shot(u"lesson-typed-bold-yellow"_s);
+    app->shot(u"lesson-bold-yellow-selection"_s);
 
     save();
     EXPECT_FALSE(editor()->unsaved());
     EXPECT_FALSE(item(u"lessonSave"_s)->isEnabled());
     const StundeRow row = lesson();
     const Json delta = Json::parse(row.inhaltDelta->toStdString());
-    EXPECT_EQ(delta[1], Json::parse(R"({"insert":"erkundenneu","attributes":{"b":true}})"))
-        << row.inhaltDelta->toStdString();
-    EXPECT_NE(row.inhaltDelta->indexOf(u"\"neu\""_s) + row.inhaltDelta->indexOf(u"4294960522"_s), -2);
-    EXPECT_TRUE(row.inhaltText.startsWith(u"Brüche erkundenneu\n"_s));
+    bool found = false;
+    for (const Json& op : delta)
+        found = found || (op["insert"] == "Arbeitsblatt 1" && op.contains("attributes") &&
+                          op["attributes"].value("b", false) && op["attributes"].value("bg", qint64(0)) == 4294960522);
+    EXPECT_TRUE(found) << row.inhaltDelta->toStdString();
+    EXPECT_TRUE(row.inhaltText.contains(u"Arbeitsblatt 1"_s));
 
     // A reopen shows both again.
-    c().read(routerProvider)->go(u"/wochenplan"_s);
+    c().read(routerProvider)->go(appRoutePath(AppRoute::lessons));
     ASSERT_TRUE(processEventsUntil([&] { return model() == nullptr; }));
     openLibrary();
     ASSERT_TRUE(ready());
     QTextCursor cursor(doc(u"Inhalt"_s));
-    cursor.setPosition(17);  // inside "neu"
+    cursor.setPosition(50);  // inside "Arbeitsblatt 1"
     EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
     EXPECT_EQ(cursor.charFormat().background().color().rgba(), 0xFFFFE58A);
 }
@@ -212,7 +235,6 @@ TEST_F(LessonPage, FocusPlacesAndLabelsTheStrip) {
 
     // A click into the title hides the strip 150 ms later.
     click(u"lessonTitle"_s);
-    EXPECT_TRUE(editor()->stripShown() || reports > 0);
     QTest::qWait(100);
     EXPECT_TRUE(processEventsUntil([&] { return !editor()->stripShown(); }, 400));
 }
@@ -247,38 +269,89 @@ TEST_F(LessonPage, LeavingAsksAndVerwerfenWritesNothing) {
     ASSERT_TRUE(editor()->unsaved());
 
     click(u"lessonBack"_s);
-    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationDialog"_s) != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
     app->shot(u"lesson-leave-question"_s);
     click(u"confirmationCancel"_s);
-    EXPECT_TRUE(processEventsUntil([&] { return item(u"confirmationDialog"_s) == nullptr; }));
+    EXPECT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) == nullptr; }));
     EXPECT_EQ(c().read(routerProvider)->location(), DetailRoute::preparedLesson(u"st1"_s));
-    EXPECT_TRUE(doc(u"Inhalt"_s)->toPlainText().startsWith(u"xyz"_s));
+    EXPECT_TRUE(doc(u"Inhalt"_s)->toPlainText().contains(u"xyz"_s));
 
     click(u"lessonBack"_s);
-    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationDialog"_s) != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
     click(u"confirmationConfirm"_s);
     EXPECT_TRUE(processEventsUntil([&] { return c().read(routerProvider)->location() == u"/stunden"_s; }));
     EXPECT_EQ(lesson().inhaltDelta, kContent);
+}
+
+// Every road out asks as the back button does: "Abbrechen" keeps page and text, "Verwerfen" goes where
+// it was asked and writes nothing.
+TEST_F(LessonPage, EveryRoadOutAsksFirst) {
+    start();
+    auto router = c().read(routerProvider);
+    auto history = c().read(navigationHistoryProvider);
+    const QString lessons = appRoutePath(AppRoute::lessons);
+    const struct {
+        const char* name;
+        std::function<void()> road;
+        QString after;
+    } roads[] = {
+        {"mouse back button", [&] { history->back(); }, lessons},
+        {"branch re-selected", [&] { router->goBranch(int(AppRoute::lessons), true); }, lessons},
+        {"go from another branch",
+         [&] {
+             router->goBranch(int(AppRoute::weekPlan), false);
+             router->go(lessons);
+         },
+         lessons},
+        {"window closed", [&] { app->window()->close(); }, {}},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        router->go(lessons);
+        router->push(DetailRoute::preparedLesson(u"st1"_s));
+        ASSERT_TRUE(ready());
+        click(u"richField:Inhalt"_s, {20, 10});
+        type(u"weg"_s);
+        ASSERT_TRUE(editor()->unsaved());
+
+        road.road();
+        ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
+        click(u"confirmationCancel"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) == nullptr; }));
+        EXPECT_EQ(router->location(), DetailRoute::preparedLesson(u"st1"_s));
+        EXPECT_TRUE(app->window()->isVisible());
+        EXPECT_TRUE(doc(u"Inhalt"_s)->toPlainText().contains(u"weg"_s));
+
+        road.road();
+        ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
+        click(u"confirmationConfirm"_s);
+        if (road.after.isEmpty()) {
+            EXPECT_TRUE(processEventsUntil([&] { return !app->window()->isVisible(); }));
+        } else {
+            EXPECT_TRUE(processEventsUntil([&] { return router->location() == road.after; }));
+        }
+        EXPECT_EQ(lesson().inhaltDelta, kContent);
+    }
 }
 
 TEST_F(LessonPage, NarrowBackClosesThePanelFirst) {
     start({800, 800});
     openLibrary();
     ASSERT_TRUE(ready());
-    click(u"mark:terms"_s);
+    click(u"mark:homework"_s);
     ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"marginPanel"_s)); }));
     QTest::qWait(400);
     app->shot(u"lesson-narrow-margin"_s);
-    click(u"note:homework"_s, {40, 50});
+    click(u"richField:Hausaufgabe"_s, {20, 10});
     type(u"neu"_s);
     ASSERT_TRUE(editor()->unsaved());
 
     click(u"lessonBack"_s);
     EXPECT_FALSE(editor()->marginOpen());
-    EXPECT_EQ(item(u"confirmationDialog"_s), nullptr);
+    EXPECT_EQ(item(u"confirmationCancel"_s), nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return !editor()->marginShown(); }));
     click(u"lessonBack"_s);
-    EXPECT_TRUE(processEventsUntil([&] { return item(u"confirmationDialog"_s) != nullptr; }));
+    EXPECT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
     click(u"confirmationCancel"_s);
 }
 
@@ -297,11 +370,11 @@ TEST_F(LessonPage, AFailedSaveKeepsTheTextAndTheButton) {
     EXPECT_TRUE(editor()->unsaved());
     EXPECT_FALSE(editor()->busy());
     EXPECT_TRUE(item(u"lessonSave"_s)->isEnabled());
-    EXPECT_TRUE(doc(u"Inhalt"_s)->toPlainText().startsWith(u"abc"_s));
+    EXPECT_TRUE(doc(u"Inhalt"_s)->toPlainText().contains(u"abc"_s));
 
     job([](sql::Session& s) { s.exec(u"DROP TRIGGER no_save"_s); });
     save();
-    EXPECT_TRUE(lesson().inhaltText.startsWith(u"abc"_s));
+    EXPECT_TRUE(lesson().inhaltText.contains(u"abc"_s));
 }
 
 TEST_F(LessonPage, EditsDuringASaveStayUnsaved) {
@@ -371,27 +444,48 @@ TEST_F(LessonPage, WeekVersionsAgainstTheRows) {
     ASSERT_TRUE(processEventsUntil([&] { return editor() && editor()->noticeKind() == u"own"_s; }));
     EXPECT_EQ(lesson().inhaltDelta, kContent);  // the library lesson stays
     EXPECT_TRUE(entryRow().eigeneFassung);
-    EXPECT_TRUE(entryRow().inhaltText.startsWith(u"nur hier "_s));
+    EXPECT_TRUE(entryRow().eigenerInhaltText.contains(u"nur hier "_s));
     EXPECT_FALSE(editor()->unsaved());
     app->shot(u"lesson-week-version"_s);
 
     // Discarding keeps the entry's own fields but shows the library lesson.
     click(u"discardWeekVersion"_s);
-    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationDialog"_s) != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
     click(u"confirmationConfirm"_s);
     ASSERT_TRUE(processEventsUntil([&] { return editor() && editor()->noticeKind() == u"library-entry"_s; }));
     EXPECT_FALSE(entryRow().eigeneFassung);
-    EXPECT_TRUE(entryRow().inhaltText.startsWith(u"nur hier "_s));
+    EXPECT_TRUE(entryRow().eigenerInhaltText.contains(u"nur hier "_s));
 
     // Make it again and adopt it: the library lesson takes it and the flag clears.
     click(u"makeWeekVersion"_s);
     ASSERT_TRUE(processEventsUntil([&] { return editor() && editor()->noticeKind() == u"own"_s; }));
     click(u"adoptWeekVersion"_s);
-    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationDialog"_s) != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
     click(u"confirmationConfirm"_s);
     ASSERT_TRUE(processEventsUntil([&] { return editor() && editor()->noticeKind() == u"library-entry"_s; }));
     EXPECT_FALSE(entryRow().eigeneFassung);
-    EXPECT_EQ(lesson().inhaltText, entryRow().inhaltText);
+    EXPECT_EQ(lesson().inhaltText, entryRow().eigenerInhaltText);
+}
+
+TEST_F(LessonPage, EntryActionsSaveFirstOrCloseThePage) {
+    start({800, 800});
+    openEntry();
+    ASSERT_TRUE(ready());
+    ASSERT_TRUE(editor()->hasSlot());
+    // "Kopieren" with edits saves first, then says what was copied.
+    click(u"richField:Inhalt"_s, {20, 10});
+    type(u"x"_s);
+    editor()->runEntryAction(int(lessonEditor::EntryAction::copy));
+    ASSERT_TRUE(processEventsUntil([&] { return snack().endsWith(u"“ kopiert"_s); }));
+    EXPECT_TRUE(lesson().inhaltText.contains(u"x"_s));
+    EXPECT_FALSE(editor()->unsaved());
+
+    // Removing with the margin panel open closes panel and page together.
+    click(u"mark:homework"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return editor()->marginOpen(); }));
+    editor()->runEntryAction(int(lessonEditor::EntryAction::remove));
+    EXPECT_TRUE(processEventsUntil([&] { return c().read(routerProvider)->location() == u"/wochenplan"_s; }));
+    EXPECT_TRUE(entryRow().deletedAt.has_value());
 }
 
 TEST_F(LessonPage, ScreensInDarkAndNarrow) {

@@ -12,11 +12,21 @@ Loader {
     required property bool canGoBack
 
     objectName: "page:" + pageKey
-    sourceComponent: pageKey === "WeekPlanPage" ? weekPlan : placeholder
+    sourceComponent: pageKey === "WeekPlanPage" ? weekPlan
+                   : pageKey === "LessonDetailPage" ? lessonDetail : placeholder
 
     Component {
         id: weekPlan
         WeekPlanPage {}
+    }
+
+    Component {
+        id: lessonDetail
+        LessonDetailPage {
+            routeArguments: host.pageArguments
+            routeKey: host.routeKey
+            onBack: host.shellModel.back()
+        }
     }
 
     Component {

@@ -4,6 +4,7 @@
 #include "data/repositories/material_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "ui/core/app_scope.h"
+#include "ui/core/routing/app_routes.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
 
 using namespace Qt::StringLiterals;
@@ -11,6 +12,7 @@ using namespace Qt::StringLiterals;
 LessonDetailModel::LessonDetailModel(QObject* parent) : QObject(parent) {}
 
 LessonDetailModel::~LessonDetailModel() {
+    if (container_ && routeKey_) container_->read(routerProvider)->setLeaveGuard(routeKey_, {});
     materials_.reset();
     subscriptions_.clear();
     delete editor_.data();
@@ -24,6 +26,34 @@ void LessonDetailModel::componentComplete() {
 void LessonDetailModel::attach(state::ProviderContainer& container) {
     container_ = &container;
     subscribe();
+    setRouteKey(routeKey());
+}
+
+void LessonDetailModel::setRouteKey(const QString& key) {
+    const quint64 next = key.toULongLong();
+    if (container_) {
+        auto router = container_->read(routerProvider);
+        if (routeKey_ && routeKey_ != next) router->setLeaveGuard(routeKey_, {});
+        if (next) {
+            const QPointer<LessonDetailModel> self(this);
+            router->setLeaveGuard(next, [self](const std::function<void()>& proceed) {
+                return !self || self->allowLeave(proceed);
+            });
+        }
+    }
+    if (next == routeKey_) return;
+    routeKey_ = next;
+    emit keyChanged();
+}
+
+bool LessonDetailModel::allowLeave(const std::function<void()>& proceed) {
+    if (!editor_) return true;
+    if (editor_->mayLeave(narrow_)) {
+        editor_->commitDrafts();
+        return true;
+    }
+    editor_->askLeave(narrow_, proceed);
+    return false;
 }
 
 void LessonDetailModel::setLessonKey(const QString& id) {
@@ -133,5 +163,3 @@ void LessonDetailModel::watchMaterials() {
         },
         true);
 }
-
-bool LessonDetailModel::mayLeave(bool narrow) const { return !editor_ || editor_->mayLeave(narrow); }

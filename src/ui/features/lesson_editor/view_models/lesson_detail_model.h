@@ -29,6 +29,9 @@ class LessonDetailModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
     Q_PROPERTY(LessonEditorState* editor READ editor NOTIFY editorChanged)
     Q_PROPERTY(int lessonLoads READ lessonLoads NOTIFY statusChanged)
+    // The router's key of this page, whose leaving the editor guards, and whether the narrow layout shows.
+    Q_PROPERTY(QString routeKey READ routeKey WRITE setRouteKey NOTIFY keyChanged)
+    Q_PROPERTY(bool narrow MEMBER narrow_ NOTIFY keyChanged)
 
 public:
     enum Status { Loading, Failed, Missing, Ready };
@@ -50,8 +53,11 @@ public:
     // Lessons delivered so far (the benchmark checks a reload builds no document again).
     int lessonLoads() const { return loads_; }
 
-    // The header's back button and every other way out ask this first: true when the page may go now.
-    Q_INVOKABLE bool mayLeave(bool narrow) const;
+    QString routeKey() const { return routeKey_ ? QString::number(routeKey_) : QString(); }
+    void setRouteKey(const QString& key);
+    // Every way out asks this first (through the router): true when the page may go now. Otherwise it
+    // closes the margin panel or asks "Änderungen verwerfen?", and carries out `proceed` on "Verwerfen".
+    bool allowLeave(const std::function<void()>& proceed);
 
 signals:
     void keyChanged();
@@ -77,4 +83,6 @@ private:
     QString errorText_;
     QPointer<LessonEditorState> editor_;
     int loads_ = 0;
+    quint64 routeKey_ = 0;
+    bool narrow_ = false;
 };

@@ -1,6 +1,7 @@
 #include "lesson_editor_state.h"
 
 #include "data/repositories/lesson_repository.h"
+#include "data/repositories/live_stream.h"
 #include "data/repositories/material_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/week_plan_repository.h"
@@ -17,20 +18,6 @@
 #include <QQuickItem>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString reasonOf(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return u"Unbekannter Fehler"_s;
-}
-
-}  // namespace
 
 LessonEditorState::LessonEditorState(state::ProviderContainer& container, ContentOwner key, EditableLesson lesson,
                                      EinstellungenRow settings, QObject* parent)
@@ -309,7 +296,7 @@ QFuture<bool> LessonEditorState::write(std::function<QFuture<void>()> action, QS
         QFuture<void> running = action();
         co_await running;
     } catch (...) {
-        const QString reason = reasonOf(std::current_exception());
+        const QString reason = repo::errorMessage(std::current_exception());
         if (self) {
             setFlag(busy_, false);
             setFlag(inputLocked_, false);
@@ -403,12 +390,10 @@ QFuture<bool> LessonEditorState::confirmLeave(bool narrow) {
     co_return true;
 }
 
-void LessonEditorState::requestLeave(bool narrow) {
+void LessonEditorState::askLeave(bool narrow, std::function<void()> proceed) {
     const QPointer<LessonEditorState> self(this);
-    sql::deliver(confirmLeave(narrow), this, [self](QFuture<bool> ok) {
-        if (!self || !ok.result()) return;
-        self->commitDrafts();
-        emit self->leaveAllowed();
+    sql::deliver(confirmLeave(narrow), this, [self, proceed = std::move(proceed)](QFuture<bool> ok) {
+        if (self && ok.result()) proceed();
     });
 }
 
@@ -422,7 +407,7 @@ void LessonEditorState::addMaterial() {
             done.waitForFinished();
         } catch (...) {
             // The text stays in the field.
-            if (self) self->message(u"Nicht gespeichert: "_s + reasonOf(std::current_exception()));
+            if (self) self->message(u"Nicht gespeichert: "_s + repo::errorMessage(std::current_exception()));
             return;
         }
         if (self && self->materialDraft_.trimmed() == text) self->setMaterialDraft(QString());
@@ -446,7 +431,7 @@ void LessonEditorState::setSwitch(int index, bool on) {
                      try {
                          done.waitForFinished();
                      } catch (...) {
-                         if (self) self->message(u"Nicht gespeichert: "_s + reasonOf(std::current_exception()));
+                         if (self) self->message(u"Nicht gespeichert: "_s + repo::errorMessage(std::current_exception()));
                      }
                  });
 }
@@ -466,7 +451,7 @@ void LessonEditorState::setDouble(bool on) {
                          // The chip and the placement text go back to what is stored.
                          self->isDouble_ = !on;
                          emit self->lessonChanged();
-                         self->message(u"Nicht gespeichert: "_s + reasonOf(std::current_exception()));
+                         self->message(u"Nicht gespeichert: "_s + repo::errorMessage(std::current_exception()));
                      }
                  });
 }

@@ -14,6 +14,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QSet>
 #include <QTimer>
 #include <QVariantList>
@@ -24,7 +25,7 @@
 namespace state {
 class ProviderContainer;
 }
-class QQuickItem;
+
 class SnackBarController;
 
 class LessonEditorState : public QObject {
@@ -81,7 +82,7 @@ class LessonEditorState : public QObject {
     Q_PROPERTY(bool showObservation READ showObservation NOTIFY settingsChanged)
     Q_PROPERTY(QVariantList marginMarks READ marginMarks NOTIFY marksChanged)
     // Set by the view: where dialogs open and messages show.
-    Q_PROPERTY(QQuickItem* dialogAnchor MEMBER dialogAnchor_)
+    Q_PROPERTY(QQuickItem* dialogAnchor READ dialogAnchor WRITE setDialogAnchor)
 
 public:
     LessonEditorState(state::ProviderContainer& container, ContentOwner key, EditableLesson lesson,
@@ -91,6 +92,8 @@ public:
     // A reload under the same id: the lesson's facts change, the texts stay.
     void updateLesson(const EditableLesson& lesson);
     void updateSettings(const EinstellungenRow& settings);
+    QQuickItem* dialogAnchor() const { return dialogAnchor_; }
+    void setDialogAnchor(QQuickItem* item) { dialogAnchor_ = item; }
     const EditableLesson& lesson() const { return lesson_; }
 
     QString lessonId() const { return lesson_.id; }
@@ -177,13 +180,19 @@ public:
     bool mayLeave(bool narrow) const { return !unsaved_ && !(narrow && marginOpen_); }
     // A refused leave: closes the panel (narrow) or asks "Änderungen verwerfen?"; true when the page may go.
     QFuture<bool> confirmLeave(bool narrow);
-    // For the view's back button: emits leaveAllowed() once the page may go (drafts committed).
-    Q_INVOKABLE void requestLeave(bool narrow);
+    // A refused leave: closes the panel (narrow), or asks and carries out `proceed` on "Verwerfen".
+    void askLeave(bool narrow, std::function<void()> proceed);
     // Adds what the material field holds, as Enter would, before the page goes.
     void commitDrafts();
     // Asks before unsaved edits are given up.
     QFuture<bool> mayLeaveEdits();
     QFuture<bool> confirm(const QString& verb, const QString& title, const QString& body = {});
+
+    // Week-entry actions: the menu's items (built each time it opens) and running one of them.
+    bool hasContent() const;
+    Q_INVOKABLE QVariantList entryActions() const;
+    Q_INVOKABLE void runEntryAction(int action);
+    Q_INVOKABLE void editContinuationNote();
 
     // The rows written since this state was made (tests).
     void setMessengerForTests(SnackBarController* m) { messengerOverride_ = m; }
@@ -202,7 +211,8 @@ signals:
     void dropFocus();
     // The page's lesson must load again (a write finished).
     void reloadRequested();
-    void leaveAllowed();
+    // An entry action took the entry away: the page closes.
+    void closeRequested();
 
 private:
     const EntrySlot* slot() const;
@@ -211,6 +221,11 @@ private:
     void setFlag(bool& flag, bool value);
     // Runs one write: busy while it runs, then reload and the message; a failure keeps the edits.
     QFuture<bool> write(std::function<QFuture<void>()> action, QString messageText, bool locksInput = false);
+    void reload();
+    void closeAfterEntryAction();
+    QFuture<void> runEntryActionNow(int action, EntrySlot slot);
+    static QFuture<void> continueInto(QPointer<LessonEditorState> self, QPointer<QQuickItem> context,
+                                      state::ProviderContainer* ref, QString from, QString into);
     RichTextController* makeController(const QString& label, double lineHeight, const RichFieldValue& value);
     void setPlain(QString& field, const QString& text);
 

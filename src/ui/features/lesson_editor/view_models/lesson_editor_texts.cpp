@@ -1,6 +1,7 @@
 #include "lesson_editor_texts.h"
 
 #include "l10n/app_localizations.h"
+#include "ui/features/week_plan/commands/entry_actions.h"
 
 #include <QRegularExpression>
 
@@ -94,17 +95,13 @@ QList<MarginMark> marginMarks(const MarginInput& in) {
     return out;
 }
 
-QString swapLabel(const WeekSwap& swap) {
-    return u"Stattdessen "_s + swap.otherNames.join(u" / "_s) + u" ("_s + swap.otherWeek.key() + u"-Woche)"_s;
-}
-
 QList<EntryMenuItem> entryMenu(const EntrySlot& slot, bool hasContent) {
     QList<EntryMenuItem> out;
     if (!slot.isSpecial) out << EntryMenuItem{EntryAction::assignOther, u"Andere Stunde zuordnen"_s, u"link"_s};
     if (slot.stufe) out << EntryMenuItem{EntryAction::together, u"Gemeinsam unterrichten"_s, u"merge_type"_s};
     else if (slot.classStufen.size() > 1)
         out << EntryMenuItem{EntryAction::split, u"Nach Klassenstufen teilen"_s, u"call_split"_s};
-    if (slot.weekSwap) out << EntryMenuItem{EntryAction::swapWeek, swapLabel(*slot.weekSwap), u"swap_vert"_s};
+    if (slot.weekSwap) out << EntryMenuItem{EntryAction::swapWeek, periodSwapLabel(AppLocalizations::of(), *slot.weekSwap), u"swap_vert"_s};
     if (!slot.isSpecial && hasContent) {
         if (slot.continuedIn)
             out << EntryMenuItem{EntryAction::finished, u"Doch fertig"_s, u"task_alt"_s};

@@ -67,8 +67,6 @@ struct EntryMenuItem {
     QString icon;
     friend bool operator==(const EntryMenuItem&, const EntryMenuItem&) = default;
 };
-// "Stattdessen " + the other week's names joined " / " + " (A-Woche)" or " (B-Woche)".
-QString swapLabel(const WeekSwap& swap);
 QList<EntryMenuItem> entryMenu(const EntrySlot& slot, bool hasContent);
 
 }  // namespace lessonEditor

@@ -31,16 +31,6 @@ const state::ProviderFamily<AsyncValue<bool>, QString> fileHereProvider{
 
 namespace {
 
-QString reasonOf(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return u"Unbekannter Fehler"_s;
-}
-
 const QString kMissingFile = u"Diese Datei liegt nicht auf diesem Gerät. Sie wurde auf einem anderen Computer verlinkt."_s;
 const QString kNotOpened = u"Konnte nicht geöffnet werden."_s;
 
@@ -123,7 +113,7 @@ void MaterialListModel::remove(const QString& id) {
         try {
             done.waitForFinished();
         } catch (...) {
-            if (self) self->message(u"Nicht gespeichert: "_s + reasonOf(std::current_exception()));
+            if (self) self->message(u"Nicht gespeichert: "_s + repo::errorMessage(std::current_exception()));
         }
     });
 }
@@ -226,7 +216,7 @@ void LinkListModel::addWeb(const QString& address, const QString& title) {
                      try {
                          done.waitForFinished();
                      } catch (...) {
-                         if (self) self->message(u"Nicht gespeichert: "_s + reasonOf(std::current_exception()));
+                         if (self) self->message(u"Nicht gespeichert: "_s + repo::errorMessage(std::current_exception()));
                      }
                  });
 }
@@ -292,7 +282,7 @@ void LinkListModel::remove(const QString& id) {
         try {
             done.waitForFinished();
         } catch (...) {
-            if (self) self->message(u"Nicht gespeichert: "_s + reasonOf(std::current_exception()));
+            if (self) self->message(u"Nicht gespeichert: "_s + repo::errorMessage(std::current_exception()));
             return;
         }
         if (self) self->message(u"Link entfernt"_s, u"Rückgängig"_s, [repo, id] { repo->restore(id); });

@@ -27,7 +27,7 @@ class OwnerListBase : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString ownerId READ ownerId WRITE setOwnerId NOTIFY ownerChanged)
     Q_PROPERTY(bool ownerIsLesson READ ownerIsLesson WRITE setOwnerIsLesson NOTIFY ownerChanged)
     // Where dialogs open and messages show.
-    Q_PROPERTY(QQuickItem* context MEMBER context_)
+    Q_PROPERTY(QQuickItem* context READ context WRITE setContext)
 
 public:
     using QObject::QObject;
@@ -38,6 +38,8 @@ public:
     bool ownerIsLesson() const { return owner_.isLesson; }
     void setOwnerId(const QString& id);
     void setOwnerIsLesson(bool on);
+    QQuickItem* context() const { return context_; }
+    void setContext(QQuickItem* item) { context_ = item; }
 
 signals:
     void ownerChanged();

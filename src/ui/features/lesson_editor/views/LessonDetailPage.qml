@@ -9,15 +9,25 @@ import Mirvo
 Item {
     id: page
     objectName: "lessonDetailPage"
-    required property var arguments
+    required property var routeArguments
+    property string routeKey: ""
     signal back()
 
     readonly property LessonDetailModel model: pageModel
     LessonDetailModel {
         id: pageModel
-        lessonKey: page.arguments && page.arguments.id !== undefined ? page.arguments.id : ""
-        isLesson: page.arguments && page.arguments.isLesson === true
+        routeKey: page.routeKey
+        narrow: page.width < 1000
     }
+
+    // The page key {id, isLesson} from the route's arguments.
+    function applyKey() {
+        const args = page.routeArguments || {}
+        pageModel.lessonKey = args["id"] !== undefined ? String(args["id"]) : ""
+        pageModel.isLesson = args["isLesson"] === true
+    }
+    onRouteArgumentsChanged: applyKey()
+    Component.onCompleted: applyKey()
 
     readonly property bool appDark: page.parent ? page.parent.Material.theme === Material.Dark : false
     AppTheme.data: AppTheme.notebookTheme(appDark)

@@ -23,7 +23,7 @@ Item {
     Connections {
         target: view.editorState
         function onDropFocus() { view.dropFocus() }
-        function onLeaveAllowed() { view.leave() }
+        function onCloseRequested() { view.leave() }
         function onScrollToSection(section) { Qt.callLater(view.scrollPanelTo, section) }
     }
 
@@ -51,7 +51,7 @@ Item {
                 objectName: "lessonBack"
                 focusPolicy: Qt.NoFocus
                 contentItem: MaterialIcon { text: "arrow_back"; size: 24; color: AppTheme.planner.ink }
-                onClicked: view.editorState.requestLeave(!view.wide)
+                onClicked: view.leave()
                 AppToolTip { visible: parent.hovered; text: "Zurück"; delay: 600 }
             }
             Text {
@@ -94,6 +94,34 @@ Item {
                             checkable: true
                             checked: modelData.on
                             onTriggered: view.editorState.setSwitch(index, checked)
+                        }
+                    }
+                }
+            }
+            ToolButton {
+                id: actionsButton
+                objectName: "lessonActions"
+                visible: view.editorState.hasSlot
+                enabled: !view.editorState.busy
+                focusPolicy: Qt.NoFocus
+                contentItem: MaterialIcon { text: "more_vert"; size: 22; color: AppTheme.planner.ink }
+                onClicked: {
+                    actionsMenu.items = view.editorState.entryActions()
+                    actionsMenu.popup(actionsButton, 0, actionsButton.height)
+                }
+                AppToolTip { visible: parent.hovered && !actionsMenu.visible; text: "Weitere Aktionen"; delay: 600 }
+                Menu {
+                    id: actionsMenu
+                    objectName: "lessonActionsMenu"
+                    property var items: []
+                    Repeater {
+                        model: actionsMenu.items
+                        delegate: MenuRow {
+                            required property var modelData
+                            objectName: "entryAction:" + modelData.action
+                            text: modelData.label
+                            iconGlyph: modelData.icon
+                            onTriggered: view.editorState.runEntryAction(modelData.action)
                         }
                     }
                 }

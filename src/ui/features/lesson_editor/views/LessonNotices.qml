@@ -105,6 +105,27 @@ Column {
                 font.weight: Font.DemiBold
                 color: AppTheme.planner.ink
             }
+            Button {
+                objectName: "editContinuationNote"
+                visible: cl.modelData.icon === "redo"
+                x: 16
+                flat: true
+                focusPolicy: Qt.NoFocus
+                enabled: !notices.editorState.busy
+                leftPadding: 8
+                contentItem: Row {
+                    spacing: 6
+                    MaterialIcon { text: "edit_note"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: cl.modelData.note.length > 0 ? "Notiz ändern" : "Notieren, wo ihr aufgehört habt"
+                        font.family: "Noto Sans"
+                        font.pixelSize: 14
+                        color: AppTheme.colors.primary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                onClicked: notices.editorState.editContinuationNote()
+            }
         }
     }
 }
