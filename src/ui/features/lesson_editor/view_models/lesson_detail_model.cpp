@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 LessonDetailModel::LessonDetailModel(QObject* parent) : QObject(parent) {}
 
 LessonDetailModel::~LessonDetailModel() {
-    if (container_ && routeKey_) container_->read(routerProvider)->setLeaveGuard(routeKey_, {});
+    if (const auto router = router_.lock(); router && routeKey_) router->setLeaveGuard(routeKey_, {});
     materials_.reset();
     subscriptions_.clear();
     delete editor_.data();
@@ -33,6 +33,7 @@ void LessonDetailModel::setRouteKey(const QString& key) {
     const quint64 next = key.toULongLong();
     if (container_) {
         auto router = container_->read(routerProvider);
+        router_ = router;
         if (routeKey_ && routeKey_ != next) router->setLeaveGuard(routeKey_, {});
         if (next) {
             const QPointer<LessonDetailModel> self(this);

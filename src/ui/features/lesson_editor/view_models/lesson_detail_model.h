@@ -9,6 +9,7 @@
 #include "domain/models/editable_lesson.h"
 #include "lesson_editor_state.h"
 #include "platform/state/async_value.h"
+#include "platform/routing/router.h"
 #include "platform/state/provider.h"
 
 #include <QObject>
@@ -16,6 +17,7 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -84,5 +86,7 @@ private:
     QPointer<LessonEditorState> editor_;
     int loads_ = 0;
     quint64 routeKey_ = 0;
+    // Held apart from the container: a deferred delete may run after the container has gone.
+    std::weak_ptr<routing::Router> router_;
     bool narrow_ = false;
 };
