@@ -1,6 +1,8 @@
 #include "platform/routing/router.h"
 
 #include <QPromise>
+
+#include <algorithm>
 #include <QUrl>
 
 #include <stdexcept>
@@ -116,9 +118,44 @@ std::optional<Match> Router::matchOrFail(const QString& location) {
 void Router::go(const QString& location) {
     const auto m = matchOrFail(location);
     if (!m) return;
-    stacks_[size_t(m->branch)] = pagesFor(*m, stacks_[size_t(m->branch)]);
+    auto next = stacks_;
+    next[size_t(m->branch)] = pagesFor(*m, stacks_[size_t(m->branch)]);
+    if (!allowLeaving(next, [this, location] { go(location); })) return;
+    stacks_ = std::move(next);
     current_ = m->branch;
     announce();
+}
+
+bool Router::allowLeaving(const std::vector<std::vector<PageEntry>>& next, const std::function<void()>& proceed) {
+    leaveRefused_ = false;
+    for (int b = 0; b < branchCount(); ++b) {
+        for (const PageEntry& e : stacks_[size_t(b)]) {
+            const auto guard = leaveGuards_.find(e.key);
+            if (guard == leaveGuards_.end()) continue;
+            const auto& kept = next[size_t(b)];
+            if (std::any_of(kept.begin(), kept.end(), [&](const PageEntry& k) { return k.key == e.key; })) continue;
+            if (b != current_ || error_) {
+                error_.reset();
+                current_ = b;
+                announce();
+            }
+            const LeaveGuard ask = guard->second;  // the guard may remove itself while it answers
+            if (!ask(proceed)) {
+                leaveRefused_ = true;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void Router::setLeaveGuard(quint64 key, LeaveGuard guard) {
+    if (guard) leaveGuards_[key] = std::move(guard);
+    else leaveGuards_.erase(key);
+}
+
+bool Router::mayClose(const std::function<void()>& proceed) {
+    return allowLeaving(std::vector<std::vector<PageEntry>>(stacks_.size()), proceed);
 }
 
 QFuture<void> Router::push(const QString& location) {
@@ -145,6 +182,8 @@ bool Router::onAnyStack(quint64 key) const {
 void Router::announce() {
     emit changed();
     for (auto it = guarded_.begin(); it != guarded_.end();) it = onAnyStack(*it) ? std::next(it) : guarded_.erase(it);
+    for (auto it = leaveGuards_.begin(); it != leaveGuards_.end();)
+        it = onAnyStack(it->first) ? std::next(it) : leaveGuards_.erase(it);
     // Finished after the change is out, so an awaiting page already sees the stack it is shown on.
     std::vector<std::shared_ptr<QPromise<void>>> gone;
     for (auto it = pushed_.begin(); it != pushed_.end();) {
@@ -163,7 +202,8 @@ Router::BackResult Router::back() {
         emit backRefused(top().key);
         return BackResult::refused;
     }
-    return pop() ? BackResult::popped : BackResult::nothing;
+    if (pop()) return BackResult::popped;
+    return leaveRefused_ ? BackResult::refused : BackResult::nothing;
 }
 
 void Router::setBackGuard(quint64 key, bool enabled) {
@@ -181,20 +221,26 @@ bool Router::pop() {
         emit changed();
         return true;
     }
-    auto& stack = stacks_[size_t(current_)];
-    if (stack.size() <= 1) return false;
-    stack.pop_back();
+    leaveRefused_ = false;
+    if (stacks_[size_t(current_)].size() <= 1) return false;
+    auto next = stacks_;
+    next[size_t(current_)].pop_back();
+    if (!allowLeaving(next, [this] { pop(); })) return false;
+    stacks_[size_t(current_)].pop_back();
     announce();
     return true;
 }
 
 void Router::goBranch(int index, bool initialLocation) {
     if (index < 0 || index >= branchCount()) return;
-    error_.reset();
     if (initialLocation) {
         const auto m = match(branches_[size_t(index)].path);
-        stacks_[size_t(index)] = pagesFor(*m, stacks_[size_t(index)]);
+        auto next = stacks_;
+        next[size_t(index)] = pagesFor(*m, stacks_[size_t(index)]);
+        if (!allowLeaving(next, [this, index] { goBranch(index, true); })) return;
+        stacks_ = std::move(next);
     }
+    error_.reset();
     current_ = index;
     announce();
 }

@@ -80,6 +80,15 @@ public:
     BackResult back();
     // Turns the back guard of the page with `key` on or off; a page that leaves its stack loses it.
     void setBackGuard(quint64 key, bool enabled);
+
+    // A page's leave guard: asked before pop, back, go or a branch reset would take the page off its
+    // stack, and before the window closes. True lets it go now; false keeps everything as it is, and the
+    // guard holds `proceed`, the navigation that was asked for, to carry out once the teacher agrees. A
+    // page on a branch that is not shown is shown first.
+    using LeaveGuard = std::function<bool(const std::function<void()>& proceed)>;
+    void setLeaveGuard(quint64 key, LeaveGuard guard);  // an empty guard removes it
+    // Closing the window: true when no guarded page objects.
+    bool mayClose(const std::function<void()>& proceed);
     bool hasBackGuard(quint64 key) const { return guarded_.contains(key); }
     // Shows branch `index`; with `initialLocation` the branch is reset to its first page.
     void goBranch(int index, bool initialLocation);
@@ -112,6 +121,10 @@ private:
     std::optional<QString> error_;
     quint64 nextKey_ = 1;
     std::map<quint64, std::shared_ptr<QPromise<void>>> pushed_;
+    // Asks the guards of the pages that `next` would drop; false when one refused.
+    bool allowLeaving(const std::vector<std::vector<PageEntry>>& next, const std::function<void()>& proceed);
+    std::map<quint64, LeaveGuard> leaveGuards_;
+    bool leaveRefused_ = false;
     QSet<quint64> guarded_;
 };
 

@@ -3,6 +3,9 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using routing::NavigationHistory;
@@ -283,4 +286,65 @@ TEST(NavigationHistory, BackStopsAtAGuardAndThenGoesOn) {
     r.setBackGuard(material, false);
     h.back();
     EXPECT_EQ(r.location(), QStringLiteral("/heute"));
+}
+
+// A leave guard is asked on every road that would take its page off a stack; a refusal moves nothing and
+// hands the guard the navigation, which goes through once the guard lets the page go.
+TEST(Router, ALeaveGuardHoldsEveryRoadOutUntilItAgrees) {
+    Router r(branches(), QStringLiteral("/wochenplan"));
+    NavigationHistory history(r);
+    const struct {
+        const char* name;
+        std::function<void()> road;
+        const char* after;
+    } roads[] = {
+        {"pop", [&] { r.pop(); }, "/wochenplan"},
+        {"back", [&] { EXPECT_EQ(r.back(), Router::BackResult::refused); }, "/wochenplan"},
+        {"mouse back", [&] { history.back(); }, "/wochenplan"},
+        {"branch reselected", [&] { r.goBranch(1, true); }, "/wochenplan"},
+        {"go on the page's branch", [&] { r.go(QStringLiteral("/wochenplan")); }, "/wochenplan"},
+        {"go from another branch", [&] { r.go(QStringLiteral("/wochenplan/stunde/e2")); }, "/wochenplan/stunde/e2"},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        r.go(QStringLiteral("/wochenplan/stunde/e1"));
+        const quint64 key = r.top().key;
+        bool unsaved = true;
+        int asked = 0;
+        std::function<void()> held;
+        r.setLeaveGuard(key, [&](const std::function<void()>& proceed) {
+            ++asked;
+            if (!unsaved) return true;
+            held = proceed;
+            return false;
+        });
+        if (QString::fromLatin1(road.name) == QStringLiteral("go from another branch")) r.goBranch(0, false);
+        road.road();
+        EXPECT_EQ(asked, 1);
+        // Asked on the page's own branch, which is shown first; nothing moved.
+        EXPECT_EQ(r.location(), QStringLiteral("/wochenplan/stunde/e1"));
+        ASSERT_TRUE(held);
+        unsaved = false;  // "Verwerfen"
+        held();
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(r.location(), QString::fromLatin1(road.after));
+        EXPECT_FALSE(std::any_of(r.stack(1).begin(), r.stack(1).end(),
+                                 [key](const routing::PageEntry& e) { return e.key == key; }));
+    }
+}
+
+TEST(Router, ClosingAsksTheGuardedPagesOnEveryBranch) {
+    Router r(branches(), QStringLiteral("/wochenplan/stunde/e1"));
+    const quint64 key = r.top().key;
+    bool unsaved = true;
+    r.setLeaveGuard(key, [&](const std::function<void()>&) { return !unsaved; });
+    r.goBranch(0, false);
+    EXPECT_FALSE(r.mayClose([] {}));
+    EXPECT_EQ(r.currentBranch(), 1);  // the asking page is shown
+    unsaved = false;
+    EXPECT_TRUE(r.mayClose([] {}));
+    // A page that left its stack takes its guard along.
+    unsaved = true;
+    r.setLeaveGuard(key, {});
+    EXPECT_TRUE(r.mayClose([] {}));
 }

@@ -11,6 +11,8 @@
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/theme/theme_mode.h"
 
+#include <QPointer>
+#include <QWindow>
 #include <QDebug>
 #include <QFutureWatcher>
 #include <QQmlEngine>
@@ -90,6 +92,14 @@ QString MirvoAppModel::databaseProblemTitle() { return ::databaseProblemTitle();
 
 QString MirvoAppModel::databaseProblemText() const {
     return databaseFailure_ ? ::databaseProblemText(databaseFailure_->problem) : QString();
+}
+
+bool MirvoAppModel::mayClose(QWindow* window) {
+    if (!container_ || databaseFailed()) return true;
+    const QPointer<QWindow> w(window);
+    return container_->read(routerProvider)->mayClose([w] {
+        if (w) QMetaObject::invokeMethod(w, &QWindow::close, Qt::QueuedConnection);
+    });
 }
 
 void MirvoAppModel::showDatabaseFolder() {

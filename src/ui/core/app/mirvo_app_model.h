@@ -17,6 +17,8 @@
 #include <optional>
 #include <QtQml/qqmlregistration.h>
 
+#include <QWindow>
+
 class MirvoAppModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -53,6 +55,9 @@ public:
     QString databaseFilePath() const { return databaseFailure_ ? databaseFailure_->filePath : QString(); }
     // Shows the database's folder in the file manager.
     Q_INVOKABLE void showDatabaseFolder();
+    // Closing the window: false while a page guards unsaved edits (it asks, and closes the window itself
+    // once the teacher lets the edits go).
+    Q_INVOKABLE bool mayClose(QWindow* window);
 
 signals:
     void themeChanged();

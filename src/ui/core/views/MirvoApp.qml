@@ -13,6 +13,8 @@ ApplicationWindow {
     minimumHeight: 400
     visible: true
     title: app.title
+    // Unsaved edits are asked about before the window goes.
+    onClosing: close => { if (!app.mayClose(window)) close.accepted = false }
 
     MirvoAppModel {
         id: app

@@ -11,6 +11,7 @@ Item {
     Repeater {
         model: branch.stack
         delegate: PageHost {
+            id: pageHost
             required property string page
             required property var arguments
             required property bool isTop
@@ -18,7 +19,8 @@ Item {
             anchors.fill: parent
             visible: isTop
             pageKey: page
-            pageArguments: arguments
+            // Qualified: a bare `arguments` in a binding is the binding function's own arguments object.
+            pageArguments: pageHost.arguments
             shellModel: branch.shellModel
             canGoBack: index > 0
         }

@@ -15,6 +15,7 @@ Loader {
     sourceComponent: pageKey === "WeekPlanPage" ? weekPlan
                    : pageKey === "TimetablePage" ? timetable
                    : pageKey === "LessonsPage" ? lessons
+                   : pageKey === "LessonDetailPage" ? lessonDetail
                    : pageKey === "TeachingMaterialPage" ? teachingMaterial : placeholder
 
     Component {
@@ -31,6 +32,15 @@ Loader {
         id: lessons
         LessonsPage {
             routeKey: host.routeKey
+        }
+    }
+
+    Component {
+        id: lessonDetail
+        LessonDetailPage {
+            routeArguments: host.pageArguments
+            routeKey: host.routeKey
+            onBack: host.shellModel.back()
         }
     }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+// Between the stored delta (RichTextDocument) and the QTextDocument that a text field edits.
+//
+// Inline "b", "i", "u" are bold, italic and underline; "bg" with one of the three marker colours is the
+// background. Line attributes sit on the line break: "block" "ul" is a disc list item, "cl" a list item
+// with an unchecked box, "indent" 1..8 the indentation. Everything else (unknown keys, known keys with
+// values the editor does not draw, embeds) rides along on the formats and is written back unchanged.
+
+#include "domain/rich_text.h"
+
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <optional>
+
+namespace richText {
+
+inline constexpr quint32 kYellow = 0xFFFFE58A;
+inline constexpr quint32 kPink = 0xFFF9C6D3;
+inline constexpr quint32 kMint = 0xFFBFE8D5;
+inline constexpr int kMaxIndent = 8;
+
+// Replaces the document's content by `source`; every line is exactly `lineHeight` high. Leaves the undo
+// stack as it was: callers clear it.
+void build(QTextDocument& doc, const RichTextDocument& source, double lineHeight);
+// The delta of the document, adjacent runs with equal attributes merged.
+RichTextDocument read(const QTextDocument& doc);
+
+// The inline attributes of one character format, as the delta stores them.
+Json inlineAttributes(const QTextCharFormat& format);
+// Sets (value) or removes (nullopt) one inline attribute on the format.
+void setInline(QTextCharFormat& format, const std::string& key, const std::optional<Json>& value);
+// The line attributes of a block.
+Json lineAttributes(const QTextBlock& block);
+
+// The list a line at `indent` joins: the one of the line above or below at that indent; none otherwise.
+QTextList* listBeside(const QTextBlock& block, int indent);
+
+// Gives every block from `from` to `to` (positions) the fixed line height and no margins.
+void fixLineHeights(QTextDocument& doc, int from, int to, double lineHeight);
+
+}  // namespace richText

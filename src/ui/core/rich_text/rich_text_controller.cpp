@@ -1,0 +1,390 @@
+#include "ui/core/rich_text/rich_text_controller.h"
+
+#include "ui/core/rich_text/rich_text_bridge.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QQuickTextDocument>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> gReads{0};
+qint64 gWork = 0;
+
+// Adds the lifetime of the scope to the work counter.
+struct WorkTimer {
+    QElapsedTimer t;
+    WorkTimer() { t.start(); }
+    ~WorkTimer() { gWork += t.nsecsElapsed(); }
+};
+
+Json wantedValue(const QString& attribute, const QVariant& value) {
+    if (attribute == QLatin1String("bg")) return Json(qint64(value.toLongLong()));
+    if (attribute == QLatin1String("block")) return Json(value.toString().toStdString());
+    return Json(true);
+}
+
+// The value of one drawn inline attribute in a format, null when absent.
+Json drawnValue(const QTextCharFormat& f, const std::string& key) {
+    const Json all = richText::inlineAttributes(f);
+    const auto it = all.find(key);
+    return it == all.end() ? Json() : *it;
+}
+
+int lineIndent(const QTextBlock& block) {
+    if (const QTextList* list = block.textList()) return std::max(0, list->format().indent() - 1);
+    return block.blockFormat().indent();
+}
+
+
+// Moves the block into a list item of the given kind (nullopt: a plain line) at the given indent.
+void placeBlock(QTextCursor& cursor, const QTextBlock& block, const std::optional<QString>& kind, int indent) {
+    cursor.setPosition(block.position());
+    if (QTextList* list = block.textList()) list->remove(block);
+    QTextBlockFormat bf = cursor.blockFormat();
+    bf.setIndent(kind ? 0 : indent);
+    bf.setMarker(kind == QStringLiteral("cl") ? QTextBlockFormat::MarkerType::Unchecked
+                                              : QTextBlockFormat::MarkerType::NoMarker);
+    cursor.setBlockFormat(bf);
+    if (!kind) return;
+    if (QTextList* list = richText::listBeside(cursor.block(), indent)) {
+        list->add(cursor.block());
+    } else {
+        QTextListFormat lf;
+        lf.setStyle(QTextListFormat::ListDisc);
+        lf.setIndent(indent + 1);
+        cursor.createList(lf);
+    }
+}
+
+std::optional<QString> kindOf(const QTextBlock& block) {
+    if (!block.textList()) return std::nullopt;
+    return block.blockFormat().marker() == QTextBlockFormat::MarkerType::NoMarker ? QStringLiteral("ul")
+                                                                                 : QStringLiteral("cl");
+}
+
+}  // namespace
+
+RichTextController::RichTextController(QString label, double lineHeight, QObject* parent)
+    : QObject(parent), label_(std::move(label)), lineHeight_(lineHeight),
+      source_(RichTextDocument::fromPlainText(QString())) {}
+
+RichTextController::~RichTextController() { disconnect(contents_); }
+
+int RichTextController::readCount() { return gReads.load(); }
+qint64 RichTextController::workNanos() { return gWork; }
+
+void RichTextController::load(const RichFieldValue& value) {
+    source_ = readRichText(value.delta, value.text);
+    own_.reset();
+    if (attached_) {
+        disconnect(contents_);
+        buildInto(*attached_);
+        connectDocument();
+    }
+}
+
+void RichTextController::buildInto(QTextDocument& doc) const {
+    richText::build(doc, source_, lineHeight_);
+    doc.clearUndoRedoStacks();
+}
+
+QTextDocument& RichTextController::document() const {
+    if (attached_) return *attached_;
+    if (!own_) {
+        auto* self = const_cast<RichTextController*>(this);
+        self->own_ = std::make_unique<QTextDocument>();
+        self->own_->documentLayout();  // a document reports its changes only once it has a layout
+        buildInto(*self->own_);
+        self->connectDocument();
+    }
+    return *own_;
+}
+
+RichFieldValue RichTextController::value() const {
+    if (!attached_ && !own_) return RichFieldValue::of(source_);
+    ++gReads;
+    return RichFieldValue::of(richText::read(document()));
+}
+
+QString RichTextController::plainText() const {
+    if (!attached_ && !own_) return source_.toPlainText();
+    return document().toPlainText();
+}
+
+void RichTextController::attach(QQuickTextDocument* quickDocument) {
+    if (!quickDocument || !quickDocument->textDocument()) return;
+    QTextDocument* doc = quickDocument->textDocument();
+    if (doc == attached_) return;
+    // Edits made before (on the own document, or another view's) carry over.
+    if (attached_ || own_) source_ = richText::read(document());
+    disconnect(contents_);
+    own_.reset();
+    attached_ = doc;
+    buildInto(*doc);
+    connectDocument();
+}
+
+void RichTextController::connectDocument() {
+    disconnect(contents_);
+    contents_ = connect(&document(), &QTextDocument::contentsChange, this, &RichTextController::onContentsChange);
+}
+
+void RichTextController::onContentsChange(int position, int removed, int added) {
+    if (removed == 0 && added == 0) return;
+    const WorkTimer work;
+    if (!applying_) {
+        auto pending = std::exchange(pending_, {});
+        // The typed text at the pending position; a report may span a neighbouring character as well.
+        const int grown = added - removed;
+        const bool takesPending = !pending.empty() && grown > 0 && pendingAt_ >= position && pendingAt_ <= position + removed;
+        const int start = takesPending ? pendingAt_ : position;
+        added = takesPending ? grown : added;
+        position = start;
+        pendingAt_ = -1;
+        // The document is still inside its change notification: format in a moment, before the next frame.
+        QMetaObject::invokeMethod(
+            this,
+            [this, position, added, takesPending, pending = std::move(pending), doc = QPointer<QTextDocument>(&document())] {
+                if (!doc || doc != &document()) return;
+                const WorkTimer work;
+                applying_ = true;
+                const int end = std::min(position + added, doc->characterCount() - 1);
+                if (takesPending && end > position) {
+                    QTextCursor cursor(doc);
+                    cursor.joinPreviousEditBlock();
+                    for (QTextBlock b = doc->findBlock(position); b.isValid() && b.position() < end; b = b.next()) {
+                        for (auto it = b.begin(); !it.atEnd(); ++it) {
+                            const QTextFragment fr = it.fragment();
+                            const int from = std::max(position, fr.position());
+                            const int to = std::min(end, fr.position() + fr.length());
+                            if (from >= to) continue;
+                            QTextCharFormat f = fr.charFormat();
+                            for (const auto& [key, value] : pending) richText::setInline(f, key, value);
+                            cursor.setPosition(from);
+                            cursor.setPosition(to, QTextCursor::KeepAnchor);
+                            cursor.setCharFormat(f);
+                        }
+                    }
+                    cursor.endEditBlock();
+                }
+                richText::fixLineHeights(*doc, position, std::max(position, end), lineHeight_);
+                applying_ = false;
+                announce();
+            },
+            Qt::QueuedConnection);
+    }
+    emit edited();
+    announce();
+}
+
+void RichTextController::announce() {
+    ++styleRevision_;
+    emit styleChanged();
+}
+
+void RichTextController::setCursorPosition(int position) {
+    if (position == cursor_) return;
+    const WorkTimer work;
+    cursor_ = position;
+    if (pendingAt_ != position) {
+        pending_.clear();
+        pendingAt_ = -1;
+    }
+    emit selectionChanged();
+    announce();
+}
+
+void RichTextController::setSelectionStart(int position) {
+    if (position == selStart_) return;
+    selStart_ = position;
+    emit selectionChanged();
+    announce();
+}
+
+void RichTextController::setSelectionEnd(int position) {
+    if (position == selEnd_) return;
+    selEnd_ = position;
+    emit selectionChanged();
+    announce();
+}
+
+void RichTextController::select(int start, int end) {
+    selStart_ = start;
+    selEnd_ = end;
+    setCursorPosition(end);
+    emit selectionChanged();
+    announce();
+}
+
+RichTextController::Range RichTextController::selection() const {
+    const int last = document().characterCount() - 1;
+    if (selStart_ != selEnd_) {
+        return {std::clamp(std::min(selStart_, selEnd_), 0, last), std::clamp(std::max(selStart_, selEnd_), 0, last)};
+    }
+    const int c = std::clamp(cursor_, 0, last);
+    return {c, c};
+}
+
+std::optional<Json> RichTextController::inlineValue(const std::string& key, const Json& wanted) const {
+    const Range r = selection();
+    QTextDocument& doc = document();
+    if (r.from == r.to) {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(r.from);
+        Json value = drawnValue(cursor.charFormat(), key);
+        if (pendingAt_ == r.from)
+            if (const auto p = pending_.find(key); p != pending_.end()) value = p->second.value_or(Json());
+        return value;
+    }
+    std::optional<Json> common;
+    for (QTextBlock b = doc.findBlock(r.from); b.isValid() && b.position() < r.to; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            if (fr.position() + fr.length() <= r.from || fr.position() >= r.to) continue;
+            const Json v = drawnValue(fr.charFormat(), key);
+            if (v != wanted) return Json();  // mixed or absent: a tap applies it to all
+            common = v;
+        }
+    }
+    return common.value_or(Json());
+}
+
+bool RichTextController::lineActive(const QString& kind) const {
+    const Range r = selection();
+    QTextDocument& doc = document();
+    const QTextBlock last = doc.findBlock(r.to);
+    for (QTextBlock b = doc.findBlock(r.from); b.isValid(); b = b.next()) {
+        if (kindOf(b) != kind) return false;
+        if (b == last) break;
+    }
+    return true;
+}
+
+bool RichTextController::isActive(const QString& attribute, const QVariant& value) const {
+    const Json wanted = wantedValue(attribute, value);
+    if (attribute == QLatin1String("block")) return lineActive(json::qstr(wanted));
+    const auto v = inlineValue(attribute.toStdString(), wanted);
+    return v && *v == wanted;
+}
+
+void RichTextController::toggle(const QString& attribute, const QVariant& value) {
+    const Json wanted = wantedValue(attribute, value);
+    const bool active = isActive(attribute, value);
+    if (attribute == QLatin1String("block")) {
+        setLineKind(active ? std::nullopt : std::optional<QString>(json::qstr(wanted)));
+        return;
+    }
+    const std::string key = attribute.toStdString();
+    const std::optional<Json> next = active ? std::nullopt : std::optional<Json>(wanted);
+    const Range r = selection();
+    if (r.from == r.to) {
+        if (pendingAt_ != r.from) pending_.clear();
+        pending_[key] = next;
+        pendingAt_ = r.from;
+        announce();
+        return;
+    }
+    QTextDocument& doc = document();
+    struct Piece {
+        int from, to;
+        QTextCharFormat format;
+    };
+    QList<Piece> pieces;
+    for (QTextBlock b = doc.findBlock(r.from); b.isValid() && b.position() < r.to; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            const int from = std::max(r.from, fr.position());
+            const int to = std::min(r.to, fr.position() + fr.length());
+            if (from >= to) continue;
+            QTextCharFormat f = fr.charFormat();
+            richText::setInline(f, key, next);
+            pieces.append({from, to, f});
+        }
+    }
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    applying_ = true;
+    for (const Piece& p : pieces) {
+        cursor.setPosition(p.from);
+        cursor.setPosition(p.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(p.format);
+    }
+    applying_ = false;
+    cursor.endEditBlock();
+    announce();
+}
+
+void RichTextController::setLineKind(const std::optional<QString>& kind) {
+    const Range r = selection();
+    QTextDocument& doc = document();
+    QList<QPair<int, int>> blocks;  // position, indent
+    const QTextBlock last = doc.findBlock(r.to);
+    for (QTextBlock b = doc.findBlock(r.from); b.isValid(); b = b.next()) {
+        blocks.append({b.position(), lineIndent(b)});
+        if (b == last) break;
+    }
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    applying_ = true;
+    for (const auto& [position, indent] : blocks) placeBlock(cursor, doc.findBlock(position), kind, indent);
+    applying_ = false;
+    cursor.endEditBlock();
+    announce();
+}
+
+void RichTextController::indent(int delta) {
+    const Range r = selection();
+    QTextDocument& doc = document();
+    QList<std::tuple<int, int, std::optional<QString>>> blocks;
+    const QTextBlock last = doc.findBlock(r.to);
+    for (QTextBlock b = doc.findBlock(r.from); b.isValid(); b = b.next()) {
+        blocks.append({b.position(), std::clamp(lineIndent(b) + delta, 0, richText::kMaxIndent), kindOf(b)});
+        if (b == last) break;
+    }
+    QTextCursor cursor(&doc);
+    cursor.beginEditBlock();
+    applying_ = true;
+    for (const auto& [position, indent, kind] : blocks) placeBlock(cursor, doc.findBlock(position), kind, indent);
+    applying_ = false;
+    cursor.endEditBlock();
+    announce();
+}
+
+bool RichTextController::handleKey(int key, int modifiers) {
+    const WorkTimer work;
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    const bool ctrl = mods & Qt::ControlModifier;
+    if (ctrl && !(mods & (Qt::AltModifier | Qt::ShiftModifier))) {
+        switch (key) {
+        case Qt::Key_B: toggle(QStringLiteral("b")); return true;
+        case Qt::Key_I: toggle(QStringLiteral("i")); return true;
+        case Qt::Key_U: toggle(QStringLiteral("u")); return true;
+        default: break;
+        }
+    }
+    if (ctrl || (mods & Qt::AltModifier)) return false;
+    if (key == Qt::Key_Tab && !(mods & Qt::ShiftModifier)) {
+        indent(1);
+        return true;
+    }
+    if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && (mods & Qt::ShiftModifier))) {
+        indent(-1);
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (mods & Qt::ShiftModifier)) {
+        // A soft line break has no place in the stored lines: it starts a new line.
+        const Range r = selection();
+        QTextCursor cursor(&document());
+        cursor.setPosition(r.from);
+        cursor.setPosition(r.to, QTextCursor::KeepAnchor);
+        cursor.insertBlock();
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Mirvo
+
+// The routes "stunde/:stundeId" and "stunde/:entryId": one lesson as a notebook page. Until the lesson
+// and the settings row have arrived it shows progress, an error or "gone"; afterwards it keeps the
+// editor, also while the lesson reloads after a write.
+Item {
+    id: page
+    objectName: "lessonDetailPage"
+    required property var routeArguments
+    property string routeKey: ""
+    signal back()
+
+    readonly property LessonDetailModel model: pageModel
+    LessonDetailModel {
+        id: pageModel
+        routeKey: page.routeKey
+        narrow: page.width < 1000
+    }
+
+    // The page key {id, isLesson} from the route's arguments.
+    function applyKey() {
+        const args = page.routeArguments || {}
+        pageModel.lessonKey = args["id"] !== undefined ? String(args["id"]) : ""
+        pageModel.isLesson = args["isLesson"] === true
+    }
+    onRouteArgumentsChanged: applyKey()
+    Component.onCompleted: applyKey()
+
+    readonly property bool appDark: page.parent ? page.parent.Material.theme === Material.Dark : false
+    AppTheme.data: AppTheme.notebookTheme(appDark)
+    Material.theme: AppTheme.data.dark ? Material.Dark : Material.Light
+    Material.primary: AppTheme.colors.primary
+    Material.accent: AppTheme.colors.primary
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.planner.page
+    }
+
+    // Loading, failure and a lesson that is gone: an empty bar with the back button above a centred state.
+    Item {
+        anchors.fill: parent
+        visible: pageModel.status !== LessonDetailModel.Ready
+        ToolButton {
+            objectName: "lessonStateBack"
+            x: 4
+            y: 4
+            contentItem: MaterialIcon { text: "arrow_back"; size: 24; color: AppTheme.planner.ink }
+            onClicked: page.back()
+        }
+        BusyIndicator {
+            objectName: "lessonLoading"
+            anchors.centerIn: parent
+            visible: pageModel.status === LessonDetailModel.Loading
+            running: visible
+        }
+        Text {
+            objectName: "lessonStateText"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 520)
+            visible: pageModel.status === LessonDetailModel.Failed || pageModel.status === LessonDetailModel.Missing
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: pageModel.status === LessonDetailModel.Missing ? "Diese Stunde gibt es nicht mehr." : pageModel.errorText
+            font.family: "Noto Sans"
+            font.pixelSize: 15
+            color: AppTheme.planner.ink
+        }
+    }
+
+    // One editor per loaded lesson id: a new id makes a fresh one.
+    Repeater {
+        model: pageModel.editor && pageModel.status === LessonDetailModel.Ready ? [pageModel.editor] : []
+        delegate: LessonEditorView {
+            required property var modelData
+            width: page.width
+            height: page.height
+            editorState: modelData
+            onLeave: page.back()
+        }
+    }
+}

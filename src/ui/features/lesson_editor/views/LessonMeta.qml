@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Mirvo
+
+// The meta row: class badge, position in the unit, placement chip and, for a week entry, the
+// double-lesson chip. Left out when nothing applies.
+Flow {
+    id: meta
+    required property LessonEditorState editorState
+    spacing: 10
+    bottomPadding: visible ? 10 : 0
+    visible: editorState.classBadge.length > 0 || editorState.positionText.length > 0
+             || editorState.placementText.length > 0 || editorState.hasSlot
+
+    Rectangle {
+        objectName: "classBadge"
+        visible: meta.editorState.classBadge.length > 0
+        radius: 8
+        color: AppTheme.planner.badge(meta.editorState.accentArgb)
+        width: badge.implicitWidth + 16
+        height: 28
+        Text {
+            id: badge
+            anchors.centerIn: parent
+            text: meta.editorState.classBadge
+            font.family: "Noto Sans"
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: AppTheme.planner.ink
+        }
+    }
+    Text {
+        objectName: "lessonPosition"
+        visible: meta.editorState.positionText.length > 0
+        height: 28
+        verticalAlignment: Text.AlignVCenter
+        text: meta.editorState.positionText
+        font.family: "Noto Sans"
+        font.pixelSize: 14
+        color: AppTheme.planner.mutedInk
+    }
+    Rectangle {
+        objectName: "placementChip"
+        visible: meta.editorState.placementText.length > 0
+        radius: 12
+        color: "transparent"
+        border.color: AppTheme.planner.outline
+        width: Math.min(meta.width, chipRow.implicitWidth + 20)
+        height: 28
+        Row {
+            id: chipRow
+            x: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            MaterialIcon { text: "event"; size: 16; color: AppTheme.planner.mutedInk; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                objectName: "placementText"
+                text: meta.editorState.placementText
+                elide: Text.ElideRight
+                font.family: "Noto Sans"
+                font.pixelSize: 13
+                color: AppTheme.planner.ink
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                visible: meta.editorState.morePlacements.length > 0
+                text: meta.editorState.morePlacements
+                font.family: "Noto Sans"
+                font.pixelSize: 13
+                color: AppTheme.planner.faintInk
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+    Button {
+        id: doubleChip
+        objectName: "doubleChip"
+        visible: meta.editorState.hasSlot
+        checkable: true
+        checked: meta.editorState.isDouble
+        flat: !checked
+        highlighted: checked
+        focusPolicy: Qt.NoFocus
+        height: 36
+        topInset: 4
+        bottomInset: 4
+        text: "Doppelstunde"
+        enabled: meta.editorState.doubleReason.length === 0 && !meta.editorState.busy
+        onClicked: meta.editorState.setDouble(checked)
+        HoverHandler { id: chipHover; enabled: true }
+        AppToolTip {
+            visible: chipHover.hovered && meta.editorState.doubleReason.length > 0
+            text: meta.editorState.doubleReason
+            delay: 600
+        }
+    }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import Mirvo
+
+// A heading and a rich field on ruled lines, one line every 28 px, at least `minLines` lines high.
+Column {
+    id: field
+    required property RichTextController controller
+    required property LessonEditorState editorState
+    required property string heading
+    property int minLines: 2
+    readonly property alias editor: editor
+    spacing: 4
+
+    SectionHeading {
+        width: field.width
+        text: field.heading
+    }
+    Item {
+        width: field.width
+        height: editor.height
+        RuledLinesPainter {
+            anchors.fill: parent
+            spacing: 28
+            // The ruling sits just under the baseline of each 28 px line.
+            offset: -8
+            color: AppTheme.notebook.ruledLine
+        }
+        RichFieldEditor {
+            id: editor
+            objectName: "richField:" + field.heading
+            width: parent.width
+            controller: field.controller
+            editorState: field.editorState
+            minLines: field.minLines
+            fontPx: 15.5
+        }
+    }
+}

@@ -1,0 +1,189 @@
+#include "await.h"
+#include "ui/core/rich_text/rich_text_bridge.h"
+#include "ui/core/rich_text/rich_text_controller.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Compares as unordered objects: the bridge writes the drawn keys first, then the ones it carried.
+nlohmann::json plain(const Json& j) { return nlohmann::json::parse(j.dump()); }
+
+Json roundTrip(const Json& delta) {
+    QTextDocument doc;
+    richText::build(doc, *RichTextDocument::fromDelta(delta), 28);
+    return richText::read(doc).toDelta();
+}
+
+struct RoundTripCase {
+    const char* name;
+    const char* delta;
+};
+
+}  // namespace
+
+// Delta → document → delta gives the normalised input back, whatever the editor draws or not.
+TEST(RichTextBridge, RoundTripsEveryKindOfFormatting) {
+    const RoundTripCase cases[] = {
+        {"plain", R"([{"insert":"Hallo Welt\n"}])"},
+        {"bold italic underline",
+         R"([{"insert":"a"},{"insert":"fett","attributes":{"b":true}},{"insert":" "},{"insert":"kursiv","attributes":{"i":true}},)"
+         R"({"insert":"unter","attributes":{"u":true}},{"insert":"alles","attributes":{"b":true,"i":true,"u":true}},{"insert":"\n"}])"},
+        {"three markers",
+         R"([{"insert":"gelb","attributes":{"bg":4294960522}},{"insert":"rosa","attributes":{"bg":4294559443}},)"
+         R"({"insert":"mint","attributes":{"bg":4290767061}},{"insert":"\n"}])"},
+        {"lists and indents",
+         R"([{"insert":"Punkt"},{"insert":"\n","attributes":{"block":"ul"}},{"insert":"Aufgabe"},)"
+         R"({"insert":"\n","attributes":{"block":"cl"}},{"insert":"tiefer"},{"insert":"\n","attributes":{"block":"cl","indent":2}},)"
+         R"({"insert":"eingerückt"},{"insert":"\n","attributes":{"indent":1}},{"insert":"Ende\n"}])"},
+        {"formats across lines",
+         R"([{"insert":"eins\nzwei","attributes":{"b":true}},{"insert":"\n","attributes":{"block":"ul"}},)"
+         R"({"insert":"drei","attributes":{"b":true,"bg":4294960522}},{"insert":"\n"}])"},
+        {"unknown inline and line attributes",
+         R"([{"insert":"Link","attributes":{"link":"https://x.de","b":true}},{"insert":"\n","attributes":{"align":"center"}},)"
+         R"({"insert":"erledigt"},{"insert":"\n","attributes":{"block":"cl","checked":true}},{"insert":"nummeriert"},)"
+         R"({"insert":"\n","attributes":{"block":"ol"}}])"},
+        {"undrawn values of known keys",
+         R"([{"insert":"rot","attributes":{"bg":"#ff0000"}},{"insert":"fremd","attributes":{"bg":123}},)"
+         R"({"insert":"nicht fett","attributes":{"b":false}},{"insert":"\n","attributes":{"indent":12}}])"},
+        {"embed", R"([{"insert":"Bild: "},{"insert":{"image":"a.png"}},{"insert":{"image":"b.png"},"attributes":{"b":true}},{"insert":"\n"}])"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json delta = Json::parse(c.delta);
+        EXPECT_EQ(plain(roundTrip(delta)), plain(delta));
+    }
+}
+
+TEST(RichTextBridge, DrawsWhatItReads) {
+    QTextDocument doc;
+    const Json delta = Json::parse(
+        R"([{"insert":"fett","attributes":{"b":true,"bg":4294960522}},{"insert":"\n","attributes":{"block":"ul"}},)"
+        R"({"insert":"box"},{"insert":"\n","attributes":{"block":"cl","indent":1}}])");
+    richText::build(doc, *RichTextDocument::fromDelta(delta), 26);
+    const QTextBlock first = doc.begin();
+    ASSERT_NE(first.textList(), nullptr);
+    EXPECT_EQ(first.textList()->format().style(), QTextListFormat::ListDisc);
+    EXPECT_EQ(first.blockFormat().lineHeightType(), QTextBlockFormat::FixedHeight);
+    EXPECT_EQ(first.blockFormat().lineHeight(), 26);
+    const QTextCharFormat f = first.begin().fragment().charFormat();
+    EXPECT_EQ(f.fontWeight(), QFont::Bold);
+    EXPECT_EQ(f.background().color().rgba(), richText::kYellow);
+    const QTextBlock second = first.next();
+    EXPECT_EQ(second.blockFormat().marker(), QTextBlockFormat::MarkerType::Unchecked);
+    ASSERT_NE(second.textList(), nullptr);
+    EXPECT_NE(second.textList(), first.textList());  // another indent, another list
+}
+
+// A NULL delta (old-app import) and unreadable JSON open the plain copy.
+TEST(RichTextBridge, OpensThePlainTextWithoutAReadableDelta) {
+    RichTextController controller(u"Inhalt"_s, 28);
+    for (const std::optional<QString>& delta : {std::optional<QString>(), std::optional<QString>(u"{kaputt"_s),
+                                                std::optional<QString>(u"[]"_s)}) {
+        controller.load({delta, u"Zeile eins\nZeile zwei"_s});
+        EXPECT_EQ(controller.plainText().trimmed(), u"Zeile eins\nZeile zwei"_s);
+        EXPECT_EQ(controller.value().text, u"Zeile eins\nZeile zwei"_s);
+    }
+}
+
+namespace {
+
+// A controller on its own document with "Hallo Welt\nzweite Zeile".
+struct Field {
+    RichTextController c{u"Inhalt"_s, 28};
+    Field(const char* delta = R"([{"insert":"Hallo Welt\nzweite Zeile\n"}])") {
+        c.load({QString::fromUtf8(delta), {}});
+        c.document();  // build before counting edits
+    }
+    void type(int at, const QString& text) {
+        QTextCursor cursor(&c.document());
+        cursor.setPosition(at);
+        cursor.insertText(text);
+        c.setCursorPosition(at + int(text.size()));
+        drainEvents();
+    }
+    Json delta() const { return plain(Json::parse(c.value().delta->toStdString())); }
+};
+
+}  // namespace
+
+TEST(RichTextController, PendingFormatAtACollapsedCursor) {
+    Field f(R"([{"insert":"fett","attributes":{"b":true}},{"insert":" normal\n"}])");
+    f.c.setCursorPosition(4);  // after "fett"
+    EXPECT_TRUE(f.c.isActive(u"b"_s));
+    f.c.toggle(u"b"_s);  // typing goes on plain
+    EXPECT_FALSE(f.c.isActive(u"b"_s));
+    EXPECT_EQ(f.delta(), plain(Json::parse(R"([{"insert":"fett","attributes":{"b":true}},{"insert":" normal\n"}])")));
+    f.type(4, u"X"_s);
+    f.type(5, u"Y"_s);
+    EXPECT_EQ(f.delta(),
+              plain(Json::parse(R"([{"insert":"fett","attributes":{"b":true}},{"insert":"XY normal\n"}])")));
+
+    // Pending bold is dropped by a cursor move.
+    f.c.setCursorPosition(0);
+    f.c.toggle(u"i"_s);
+    EXPECT_TRUE(f.c.isActive(u"i"_s));
+    f.c.setCursorPosition(2);
+    f.c.setCursorPosition(0);
+    EXPECT_FALSE(f.c.isActive(u"i"_s));
+}
+
+TEST(RichTextController, SelectionsMarkersAndLines) {
+    Field f(R"([{"insert":"ab"},{"insert":"cd","attributes":{"b":true,"bg":4294960522}},{"insert":"\nzwei"},)"
+            R"({"insert":"\n","attributes":{"block":"cl"}}])");
+    // A mixed selection is inactive, so a tap makes all of it bold.
+    f.c.select(0, 4);
+    EXPECT_FALSE(f.c.isActive(u"b"_s));
+    f.c.toggle(u"b"_s);
+    EXPECT_TRUE(f.c.isActive(u"b"_s));
+    // Pink over partly yellow colours all of it pink; pink again removes the marker.
+    f.c.toggle(u"bg"_s, richText::kPink);
+    EXPECT_TRUE(f.c.isActive(u"bg"_s, richText::kPink));
+    EXPECT_FALSE(f.c.isActive(u"bg"_s, richText::kYellow));
+    EXPECT_EQ(f.delta()[0], plain(Json::parse(R"({"insert":"abcd","attributes":{"b":true,"bg":4294559443}})")));
+    f.c.toggle(u"bg"_s, richText::kPink);
+    EXPECT_EQ(f.delta()[0], plain(Json::parse(R"({"insert":"abcd","attributes":{"b":true}})")));
+
+    // A checklist line shows "cl" active and "ul" not; "ul" turns it into a bulleted line.
+    f.c.setCursorPosition(7);
+    f.c.select(7, 7);
+    EXPECT_TRUE(f.c.isActive(u"block"_s, u"cl"_s));
+    EXPECT_FALSE(f.c.isActive(u"block"_s, u"ul"_s));
+    f.c.toggle(u"block"_s, u"ul"_s);
+    EXPECT_TRUE(f.c.isActive(u"block"_s, u"ul"_s));
+    EXPECT_EQ(f.delta().back(), plain(Json::parse(R"({"insert":"\n","attributes":{"block":"ul"}})")));
+    f.c.toggle(u"block"_s, u"ul"_s);
+    EXPECT_EQ(f.delta().back(), plain(Json::parse(R"({"insert":"\nzwei\n"})")));
+}
+
+TEST(RichTextController, KeysFormatIndentAndUndoInOneStep) {
+    Field f;
+    int edits = 0;
+    QObject::connect(&f.c, &RichTextController::edited, [&] { ++edits; });
+    f.c.select(0, 5);
+    EXPECT_TRUE(f.c.handleKey(Qt::Key_B, Qt::ControlModifier));
+    EXPECT_TRUE(f.c.isActive(u"b"_s));
+    EXPECT_GT(edits, 0);
+    f.c.document().undo();
+    EXPECT_FALSE(f.c.isActive(u"b"_s));
+
+    f.c.select(12, 12);
+    EXPECT_TRUE(f.c.handleKey(Qt::Key_Tab, 0));
+    EXPECT_TRUE(f.c.handleKey(Qt::Key_Tab, 0));
+    EXPECT_EQ(f.delta().back(), plain(Json::parse(R"({"insert":"\n","attributes":{"indent":2}})")));
+    EXPECT_TRUE(f.c.handleKey(Qt::Key_Backtab, Qt::ShiftModifier));
+    EXPECT_EQ(f.delta().back(), plain(Json::parse(R"({"insert":"\n","attributes":{"indent":1}})")));
+    EXPECT_FALSE(f.c.handleKey(Qt::Key_A, 0));
+
+    // Moving the cursor and selecting mark nothing.
+    edits = 0;
+    f.c.select(2, 8);
+    f.c.setCursorPosition(3);
+    EXPECT_EQ(edits, 0);
+}

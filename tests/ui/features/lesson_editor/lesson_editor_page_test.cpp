@@ -1,0 +1,503 @@
+#include "../../core/app_harness.h"
+#include "await.h"
+#include "data/repositories/lesson_repository.h"
+#include "data/repositories/link_repository.h"
+#include "data/repositories/material_repository.h"
+#include "data/repositories/settings_repository.h"
+#include "data/repositories/week_plan_repository.h"
+#include "data/services/database/database_provider.h"
+#include "temp_dir.h"
+#include "ui/core/routing/app_routes.h"
+#include "ui/core/snack_bar/snack_bar_controller.h"
+#include "ui/features/lesson_editor/view_models/lesson_detail_model.h"
+#include "ui/features/lesson_editor/view_models/lesson_editor_texts.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QQuickTextDocument>
+#include <QTest>
+#include <QTextCursor>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kContent =
+    uR"([{"insert":"Brüche "},{"insert":"erkunden","attributes":{"b":true}},{"insert":"\n"},{"insert":"Pizza teilen"},)"
+    uR"({"insert":"\n","attributes":{"block":"ul"}},{"insert":"Anteile benennen","attributes":{"bg":4294960522}},)"
+    uR"({"insert":"\n","attributes":{"block":"ul"}},{"insert":"Arbeitsblatt 1"},{"insert":"\n","attributes":{"block":"cl"}},)"
+    uR"({"insert":"Vergleichen ","attributes":{"i":true}},{"insert":"mit Streifen","attributes":{"u":true,"bg":4294559443}},{"insert":"\n"}])"_s;
+
+// The app over a temporary database with one library lesson, and a week entry showing it.
+class LessonPage : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<AppHarness> app;
+    QString entry;
+
+    void start(QSize window = {1280, 800}, QString theme = u"light"_s) {
+        AppOptions options;
+        options.window = window;
+        options.themeMode = theme;
+        options.extra = {databaseProviderOverride(dir.file(u"test.sqlite"_s)),
+                         clockProvider.overrideWithValue([] { return DateTime::local(2025, 2, 12, 9); })};
+        app = std::make_unique<AppHarness>(options);
+        if (!app->ok()) throw std::runtime_error("the app did not load");
+        seed();
+    }
+    state::ProviderContainer& c() { return app->container(); }
+    template <class F>
+    auto job(F&& f) {
+        return await(c().read(databaseProvider)->run(std::forward<F>(f)));
+    }
+    void seed() {
+        const DateTime t = DateTime::local(2024, 9, 1, 12);
+        job([t](sql::Session& s) {
+            s.insert(KlassenCompanion::insert(u"k4a"_s, t, {.title = u"4a"_s, .stufen = u"4"_s}));
+            s.insert(FaecherCompanion::insert(u"mathe"_s, t, {.title = u"Mathe"_s, .color = 0xFF1E88E5, .klassenstufe = 4}));
+            s.insert(LernbereicheCompanion::insert(u"lb"_s, t, u"mathe"_s));
+            s.insert(SequenzenCompanion::insert(u"seq"_s, t, u"lb"_s, {.title = u"Brüche"_s}));
+            s.insert(StundenCompanion::insert(
+                u"st1"_s, t,
+                {.title = u"Brüche erkunden"_s, .sequenzId = u"seq"_s, .inhaltDelta = kContent,
+                 .inhaltText = u"Brüche erkunden\nPizza teilen\nAnteile benennen\nArbeitsblatt 1\nVergleichen mit Streifen"_s,
+                 .hausaufgabeText = u"AH S. 12"_s, .fachbegriffe = u"Bruch; Nenner, Zähler"_s}));
+        });
+        auto materials = c().read(materialRepositoryProvider);
+        const ContentOwner owner{u"st1"_s, true};
+        await(materials->add(u"Pizzakarton"_s, owner));
+        const QString done = await(materials->add(u"Bruchstreifen aus Papier"_s, owner));
+        await(materials->setDone(true, done));
+        auto links = c().read(linkRepositoryProvider);
+        await(links->addWeb(u"www.grundschule-mathe.de/brueche"_s, owner, u"Bruchrechnen erklärt"_s));
+        await(links->addFile(u"C:\\Unterricht\\Mathe\\Arbeitsblatt Brüche.pdf"_s, owner));
+        auto weeks = c().read(weekPlanRepositoryProvider);
+        await(weeks->createWeek({.fromTimetable = false, .week = 7, .year = 2025}));
+        entry = await(weeks->addEntry({.position = 0, .title = {}, .weekday = 3, .wochenplanId = u"wochenplan-2025-07"_s,
+                                       .fachId = u"mathe"_s, .klasseId = u"k4a"_s, .stundeId = u"st1"_s}));
+    }
+    void openLibrary(const QString& id = u"st1"_s) { c().read(routerProvider)->go(DetailRoute::preparedLesson(id)); }
+    void openEntry() { c().read(routerProvider)->go(DetailRoute::lesson(entry)); }
+    LessonDetailModel* model() const {
+        auto* page = app->find(u"lessonDetailPage"_s);
+        return page ? page->property("model").value<LessonDetailModel*>() : nullptr;
+    }
+    LessonEditorState* editor() const { return model() ? model()->editor() : nullptr; }
+    bool ready() {
+        const bool ok = processEventsUntil([&] {
+            return model() && model()->status() == LessonDetailModel::Ready && item(u"richField:Inhalt"_s);
+        });
+        if (!ok)
+            qWarning() << "lesson page not ready:" << c().read(routerProvider)->location() << (model() != nullptr)
+                       << (model() ? int(model()->status()) : -1) << (model() ? model()->errorText() : QString())
+                       << (item(u"lessonEditor"_s) != nullptr) << (item(u"page:LessonDetailPage"_s) != nullptr)
+                       << (model() ? model()->lessonKey() : QString()) << (model() && model()->isLesson())
+                       << await(c().read(lessonRepositoryProvider)->loadLesson(u"st1"_s)).has_value();
+        return ok;
+    }
+    QQuickItem* item(const QString& name) const { return app->find(name); }
+    QPoint centre(QQuickItem* it) const {
+        return it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint();
+    }
+    void click(const QString& name, QPointF offset = {-1, -1}) {
+        QQuickItem* it = item(name);
+        ASSERT_NE(it, nullptr) << name.toStdString();
+        const QPoint at = offset.x() < 0 ? centre(it) : it->mapToScene(offset).toPoint();
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, at);
+        drainEvents();
+    }
+    void type(const QString& text) {
+        for (const QChar ch : text) QTest::keyClick(app->window(), ch.toLatin1());
+        drainEvents();
+    }
+    StundeRow lesson(const QString& id = u"st1"_s) {
+        return job([this, id](sql::Session& s) {
+            return s.selectRows(c().read(databaseProvider)->stunden(), u"WHERE id = ?"_s, {id}).front();
+        });
+    }
+    WochenplanItemRow entryRow() {
+        return job([this](sql::Session& s) {
+            return s.selectRows(c().read(databaseProvider)->wochenplanItems(), u"WHERE id = ?"_s, {entry}).front();
+        });
+    }
+    QString snack() const {
+        auto* m = SnackBarController::of(app->find(u"lessonDetailPage"_s));
+        return m && m->showing() ? m->text() : QString();
+    }
+    QTextDocument* doc(const QString& field) {
+        return item(u"richField:"_s + field)->property("textDocument").value<QQuickTextDocument*>()->textDocument();
+    }
+    // Presses Speichern and waits for the write and the reload.
+    void save() {
+        click(u"lessonSave"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return snack() == u"Gespeichert"_s; }));
+    }
+};
+
+}  // namespace
+
+TEST_F(LessonPage, FormattingSavedBesideThePlainTextAndShownAgain) {
+    start();
+    openLibrary();
+    ASSERT_TRUE(ready());
+    app->shot(u"lesson-wide-light"_s);
+    EXPECT_FALSE(editor()->unsaved());
+    EXPECT_FALSE(item(u"lessonSave"_s)->isEnabled());
+
+    // Cursor moves and resizing mark nothing.
+    click(u"richField:Inhalt"_s, {30, 10});
+    QTest::keyClick(app->window(), Qt::Key_End);
+    app->resize({1100, 800});
+    drainEvents();
+    EXPECT_FALSE(editor()->unsaved());
+
+    // "Arbeitsblatt 1" (line 4) selected by keys, Ctrl+B, then the yellow marker of the strip.
+    for (int i = 0; i < 3; ++i) QTest::keyClick(app->window(), Qt::Key_Down);
+    QTest::keyClick(app->window(), Qt::Key_Home);
+    QTest::keyClick(app->window(), Qt::Key_End, Qt::ShiftModifier);
+    drainEvents();
+    EXPECT_FALSE(editor()->unsaved());  // selecting is no edit
+    QTest::keyClick(app->window(), Qt::Key_B, Qt::ControlModifier);
+    click(u"tool:Gelb markieren"_s);
+    EXPECT_TRUE(item(u"richField:Inhalt"_s)->hasActiveFocus());  // the strip takes no focus
+    EXPECT_TRUE(editor()->unsaved());
+    EXPECT_TRUE(item(u"lessonSave"_s)->isEnabled());
+    app->shot(u"lesson-bold-yellow-selection"_s);
+
+    save();
+    EXPECT_FALSE(editor()->unsaved());
+    EXPECT_FALSE(item(u"lessonSave"_s)->isEnabled());
+    const StundeRow row = lesson();
+    const Json delta = Json::parse(row.inhaltDelta->toStdString());
+    bool found = false;
+    for (const Json& op : delta)
+        found = found || (op["insert"] == "Arbeitsblatt 1" && op.contains("attributes") &&
+                          op["attributes"].value("b", false) && op["attributes"].value("bg", qint64(0)) == 4294960522);
+    EXPECT_TRUE(found) << row.inhaltDelta->toStdString();
+    EXPECT_TRUE(row.inhaltText.contains(u"Arbeitsblatt 1"_s));
+
+    // A reopen shows both again.
+    c().read(routerProvider)->go(appRoutePath(AppRoute::lessons));
+    ASSERT_TRUE(processEventsUntil([&] { return model() == nullptr; }));
+    openLibrary();
+    ASSERT_TRUE(ready());
+    QTextCursor cursor(doc(u"Inhalt"_s));
+    cursor.setPosition(50);  // inside "Arbeitsblatt 1"
+    EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(cursor.charFormat().background().color().rgba(), 0xFFFFE58A);
+}
+
+TEST_F(LessonPage, TitleStaysOneParagraph) {
+    start();
+    openLibrary();
+    ASSERT_TRUE(ready());
+    click(u"lessonTitle"_s);
+    QTest::keyClick(app->window(), Qt::Key_End);
+    auto* mime = new QMimeData;
+    mime->setText(u"a\r\nb"_s);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    QTest::keyClick(app->window(), Qt::Key_V, Qt::ControlModifier);
+    drainEvents();
+    EXPECT_EQ(editor()->title(), u"Brüche erkundena b"_s);
+    EXPECT_EQ(item(u"lessonTitle"_s)->property("text").toString(), u"Brüche erkundena b"_s);
+}
+
+TEST_F(LessonPage, FocusPlacesAndLabelsTheStrip) {
+    start();
+    openLibrary();
+    ASSERT_TRUE(ready());
+    auto* strip = item(u"formatStripFloating"_s);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_FALSE(editor()->stripShown());
+
+    click(u"richField:Inhalt"_s, {20, 10});
+    EXPECT_TRUE(editor()->stripShown());
+    EXPECT_EQ(editor()->focusedLabel(), u"Inhalt"_s);
+    click(u"richField:Hausaufgabe"_s, {20, 10});
+    EXPECT_TRUE(editor()->stripShown());
+    EXPECT_EQ(editor()->focusedLabel(), u"Hausaufgabe"_s);
+
+    // Presses on the strip and on the menu report nothing.
+    int reports = 0;
+    QObject::connect(editor(), &LessonEditorState::focusChanged, [&] { ++reports; });
+    click(u"tool:Fett"_s);
+    QTest::mouseClick(app->window(), Qt::RightButton, {}, centre(item(u"richField:Hausaufgabe"_s)));
+    drainEvents();
+    auto* menu = item(u"richFieldMenu:selectAll"_s);
+    ASSERT_NE(menu, nullptr);
+    app->shot(u"lesson-context-menu"_s);
+    click(u"richFieldMenu:selectAll"_s);
+    EXPECT_EQ(reports, 0);
+    EXPECT_TRUE(item(u"richField:Hausaufgabe"_s)->hasActiveFocus());
+
+    // A click into the title hides the strip 150 ms later.
+    click(u"lessonTitle"_s);
+    QTest::qWait(100);
+    EXPECT_TRUE(processEventsUntil([&] { return !editor()->stripShown(); }, 400));
+}
+
+TEST_F(LessonPage, RuledFieldGrowsByOneLinePerLine) {
+    start();
+    openLibrary();
+    ASSERT_TRUE(ready());
+    auto* field = item(u"richField:Differenzierung"_s);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->height(), 56);
+    click(u"richField:Differenzierung"_s, {20, 10});
+    type(u"eins"_s);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    type(u"zwei"_s);
+    drainEvents();
+    EXPECT_EQ(field->height(), 56);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    type(u"drei"_s);
+    EXPECT_TRUE(processEventsUntil([&] { return field->height() == 84; }));
+    // A wrapped paragraph counts each of its lines.
+    for (int i = 0; i < 12; ++i) type(u" sehr lange Zeile"_s);
+    EXPECT_TRUE(processEventsUntil([&] { return int(field->height()) % 28 == 0 && field->height() >= 112; }));
+}
+
+TEST_F(LessonPage, LeavingAsksAndVerwerfenWritesNothing) {
+    start();
+    openLibrary();
+    ASSERT_TRUE(ready());
+    click(u"richField:Inhalt"_s, {20, 10});
+    type(u"xyz"_s);
+    ASSERT_TRUE(editor()->unsaved());
+
+    click(u"lessonBack"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
+    app->shot(u"lesson-leave-question"_s);
+    click(u"confirmationCancel"_s);
+    EXPECT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) == nullptr; }));
+    EXPECT_EQ(c().read(routerProvider)->location(), DetailRoute::preparedLesson(u"st1"_s));
+    EXPECT_TRUE(doc(u"Inhalt"_s)->toPlainText().contains(u"xyz"_s));
+
+    click(u"lessonBack"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
+    click(u"confirmationConfirm"_s);
+    EXPECT_TRUE(processEventsUntil([&] { return c().read(routerProvider)->location() == u"/stunden"_s; }));
+    EXPECT_EQ(lesson().inhaltDelta, kContent);
+}
+
+// Every road out asks as the back button does: "Abbrechen" keeps page and text, "Verwerfen" goes where
+// it was asked and writes nothing.
+TEST_F(LessonPage, EveryRoadOutAsksFirst) {
+    start();
+    auto router = c().read(routerProvider);
+    auto history = c().read(navigationHistoryProvider);
+    const QString lessons = appRoutePath(AppRoute::lessons);
+    const struct {
+        const char* name;
+        std::function<void()> road;
+        QString after;
+    } roads[] = {
+        {"mouse back button", [&] { history->back(); }, lessons},
+        {"branch re-selected", [&] { router->goBranch(int(AppRoute::lessons), true); }, lessons},
+        {"go from another branch",
+         [&] {
+             router->goBranch(int(AppRoute::weekPlan), false);
+             router->go(lessons);
+         },
+         lessons},
+        {"window closed", [&] { app->window()->close(); }, {}},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        router->go(lessons);
+        router->push(DetailRoute::preparedLesson(u"st1"_s));
+        ASSERT_TRUE(ready());
+        click(u"richField:Inhalt"_s, {20, 10});
+        type(u"weg"_s);
+        ASSERT_TRUE(editor()->unsaved());
+
+        road.road();
+        ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
+        click(u"confirmationCancel"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) == nullptr; }));
+        EXPECT_EQ(router->location(), DetailRoute::preparedLesson(u"st1"_s));
+        EXPECT_TRUE(app->window()->isVisible());
+        EXPECT_TRUE(doc(u"Inhalt"_s)->toPlainText().contains(u"weg"_s));
+
+        road.road();
+        ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
+        click(u"confirmationConfirm"_s);
+        if (road.after.isEmpty()) {
+            EXPECT_TRUE(processEventsUntil([&] { return !app->window()->isVisible(); }));
+        } else {
+            EXPECT_TRUE(processEventsUntil([&] { return router->location() == road.after; }));
+        }
+        EXPECT_EQ(lesson().inhaltDelta, kContent);
+    }
+}
+
+TEST_F(LessonPage, NarrowBackClosesThePanelFirst) {
+    start({800, 800});
+    openLibrary();
+    ASSERT_TRUE(ready());
+    click(u"mark:homework"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"marginPanel"_s)); }));
+    QTest::qWait(400);
+    app->shot(u"lesson-narrow-margin"_s);
+    click(u"richField:Hausaufgabe"_s, {20, 10});
+    type(u"neu"_s);
+    ASSERT_TRUE(editor()->unsaved());
+
+    click(u"lessonBack"_s);
+    EXPECT_FALSE(editor()->marginOpen());
+    EXPECT_EQ(item(u"confirmationCancel"_s), nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return !editor()->marginShown(); }));
+    click(u"lessonBack"_s);
+    EXPECT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
+    click(u"confirmationCancel"_s);
+}
+
+TEST_F(LessonPage, AFailedSaveKeepsTheTextAndTheButton) {
+    start();
+    job([](sql::Session& s) {
+        s.exec(u"CREATE TRIGGER no_save BEFORE UPDATE ON stunden BEGIN SELECT RAISE(ABORT, 'Platte voll'); END"_s);
+    });
+    openLibrary();
+    ASSERT_TRUE(ready());
+    click(u"richField:Inhalt"_s, {20, 10});
+    type(u"abc"_s);
+    click(u"lessonSave"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return snack().startsWith(u"Nicht gespeichert: "_s); }));
+    EXPECT_TRUE(snack().contains(u"Platte voll"_s));
+    EXPECT_TRUE(editor()->unsaved());
+    EXPECT_FALSE(editor()->busy());
+    EXPECT_TRUE(item(u"lessonSave"_s)->isEnabled());
+    EXPECT_TRUE(doc(u"Inhalt"_s)->toPlainText().contains(u"abc"_s));
+
+    job([](sql::Session& s) { s.exec(u"DROP TRIGGER no_save"_s); });
+    save();
+    EXPECT_TRUE(lesson().inhaltText.contains(u"abc"_s));
+}
+
+TEST_F(LessonPage, EditsDuringASaveStayUnsaved) {
+    start();
+    openLibrary();
+    ASSERT_TRUE(ready());
+    click(u"richField:Inhalt"_s, {20, 10});
+    type(u"a"_s);
+    // A job that waits holds the database worker while the save is queued behind it.
+    std::atomic<bool> release{false};
+    auto waiting = c().read(databaseProvider)->run([&release](sql::Session&) {
+        while (!release) QThread::msleep(5);
+    });
+    click(u"lessonSave"_s);
+    type(u"b"_s);
+    release = true;
+    ASSERT_TRUE(processEventsUntil([&] { return snack() == u"Gespeichert"_s; }));
+    await(waiting);
+    EXPECT_TRUE(editor()->unsaved());
+}
+
+TEST_F(LessonPage, SwitchesWriteOneColumnAndKeepTheEdits) {
+    start();
+    openLibrary();
+    ASSERT_TRUE(ready());
+    click(u"richField:Differenzierung"_s, {20, 10});
+    type(u"fuer alle"_s);
+    const auto before = job([this](sql::Session& s) {
+        return s.selectRows(c().read(databaseProvider)->einstellungen(), {}).front();
+    });
+
+    for (bool on : {false, true}) {
+        editor()->setSwitch(2, on);  // "Differenzierung"
+        ASSERT_TRUE(processEventsUntil([&] { return editor()->showDifferentiation() == on; }));
+    }
+    editor()->setSwitch(3, true);  // "Fachbegriffe"
+    ASSERT_TRUE(processEventsUntil([&] { return editor()->showTerms(); }));
+    const auto after = job([this](sql::Session& s) {
+        return s.selectRows(c().read(databaseProvider)->einstellungen(), {}).front();
+    });
+    EXPECT_TRUE(after.zeigeFachbegriffe);
+    EXPECT_EQ(after.updatedAt, before.updatedAt);
+    EXPECT_TRUE(editor()->unsaved());
+    EXPECT_TRUE(doc(u"Differenzierung"_s)->toPlainText().startsWith(u"fuer alle"_s));
+
+    // Drafts survive a change of layout.
+    editor()->setTermDraft(u"Kehrwert"_s);
+    editor()->setMaterialDraft(u"Schere"_s);
+    app->resize({800, 800});
+    drainEvents();
+    app->resize({1280, 800});
+    drainEvents();
+    EXPECT_EQ(editor()->termDraft(), u"Kehrwert"_s);
+    EXPECT_EQ(editor()->materialDraft(), u"Schere"_s);
+    EXPECT_TRUE(doc(u"Differenzierung"_s)->toPlainText().startsWith(u"fuer alle"_s));
+    EXPECT_TRUE(editor()->fields().technicalTerms.endsWith(u", Kehrwert"_s));
+}
+
+TEST_F(LessonPage, WeekVersionsAgainstTheRows) {
+    start();
+    openEntry();
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(editor()->noticeKind(), u"library-entry"_s);
+    click(u"richField:Inhalt"_s, {20, 10});
+    type(u"nur hier "_s);
+    click(u"makeWeekVersion"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return editor() && editor()->noticeKind() == u"own"_s; }));
+    EXPECT_EQ(lesson().inhaltDelta, kContent);  // the library lesson stays
+    EXPECT_TRUE(entryRow().eigeneFassung);
+    EXPECT_TRUE(entryRow().eigenerInhaltText.contains(u"nur hier "_s));
+    EXPECT_FALSE(editor()->unsaved());
+    app->shot(u"lesson-week-version"_s);
+
+    // Discarding keeps the entry's own fields but shows the library lesson.
+    click(u"discardWeekVersion"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
+    click(u"confirmationConfirm"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return editor() && editor()->noticeKind() == u"library-entry"_s; }));
+    EXPECT_FALSE(entryRow().eigeneFassung);
+    EXPECT_TRUE(entryRow().eigenerInhaltText.contains(u"nur hier "_s));
+
+    // Make it again and adopt it: the library lesson takes it and the flag clears.
+    click(u"makeWeekVersion"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return editor() && editor()->noticeKind() == u"own"_s; }));
+    click(u"adoptWeekVersion"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
+    click(u"confirmationConfirm"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return editor() && editor()->noticeKind() == u"library-entry"_s; }));
+    EXPECT_FALSE(entryRow().eigeneFassung);
+    EXPECT_EQ(lesson().inhaltText, entryRow().eigenerInhaltText);
+}
+
+TEST_F(LessonPage, EntryActionsSaveFirstOrCloseThePage) {
+    start({800, 800});
+    openEntry();
+    ASSERT_TRUE(ready());
+    ASSERT_TRUE(editor()->hasSlot());
+    // "Kopieren" with edits saves first, then says what was copied.
+    click(u"richField:Inhalt"_s, {20, 10});
+    type(u"x"_s);
+    editor()->runEntryAction(int(lessonEditor::EntryAction::copy));
+    ASSERT_TRUE(processEventsUntil([&] { return snack().endsWith(u"“ kopiert"_s); }));
+    EXPECT_TRUE(lesson().inhaltText.contains(u"x"_s));
+    EXPECT_FALSE(editor()->unsaved());
+
+    // Removing with the margin panel open closes panel and page together.
+    click(u"mark:homework"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return editor()->marginOpen(); }));
+    editor()->runEntryAction(int(lessonEditor::EntryAction::remove));
+    EXPECT_TRUE(processEventsUntil([&] { return c().read(routerProvider)->location() == u"/wochenplan"_s; }));
+    EXPECT_TRUE(entryRow().deletedAt.has_value());
+}
+
+TEST_F(LessonPage, ScreensInDarkAndNarrow) {
+    start({800, 800}, u"dark"_s);
+    openEntry();
+    ASSERT_TRUE(ready());
+    QTest::qWait(300);
+    app->shot(u"lesson-narrow-dark"_s);
+    click(u"richField:Inhalt"_s, {20, 10});
+    QTest::qWait(300);
+    app->shot(u"lesson-narrow-dark-docked-strip"_s);
+    app->resize({1280, 800});
+    QTest::qWait(400);
+    app->shot(u"lesson-wide-dark"_s);
+}
