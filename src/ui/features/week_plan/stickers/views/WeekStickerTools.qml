@@ -11,7 +11,6 @@ Item {
     readonly property int todoCount: todos.todoCount
 
     function add() {
-        console.warn("add sticker")
         adder.start(pickerModel)
     }
 
@@ -27,7 +26,7 @@ Item {
     StickerAdder {
         id: adder
         weekId: tools.weekId
-        onPickerRequested: { console.warn("picker requested"); picker.open() }
+        onPickerRequested: picker.open()
     }
     StickerPicker {
         id: picker
