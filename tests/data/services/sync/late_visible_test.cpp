@@ -50,8 +50,10 @@ TEST(SyncMarks, DocumentsThatBecomeVisibleLateArrive) {
     store->readTime = first + 2'000'000;
     const int tablesChanged = [&] {
         int n = 0;
-        QObject::connect(db.get(), &sql::Database::tablesChanged, [&n](const QSet<QString>& t) { n += t.contains(u"klassen"_s); });
+        const QMetaObject::Connection counting = QObject::connect(
+            db.get(), &sql::Database::tablesChanged, [&n](const QSet<QString>& t) { n += t.contains(u"klassen"_s); });
         await(engine->sync(u"u"_s, true));
+        QObject::disconnect(counting);  // n lives only in this scope
         return n;
     }();
     EXPECT_EQ(tablesChanged, 1);  // k2 only; k1 read again and equal
