@@ -1,6 +1,6 @@
 #include "ui/features/week_plan/pickers/subject_picker.h"
 
-#include "data/repositories/special_period_repository.h"
+#include "data/repositories/sonderstunden_repository.h"
 #include "platform/async/coroutine.h"
 #include "platform/sql/deliver.h"
 #include "ui/core/app_scope.h"
@@ -154,7 +154,7 @@ QFuture<std::optional<SonderstundeRow>> createSpecialPeriod(QPointer<SubjectPick
     const qint64 colour = co_await repository->colourForNew();
     if (!panel || !context) co_return std::nullopt;
     const QVariantMap properties{{u"initialColor"_s, double(colour)}, {u"takenTitles"_s, titles}};
-    const QVariant answer = co_await openOverlay(context, u"SpecialPeriodDialog.qml"_s, properties);
+    const QVariant answer = co_await openOverlay(context, u"SonderstundeDialog.qml"_s, properties);
     const QVariantMap m = answer.toMap();
     if (m.isEmpty()) co_return std::nullopt;
     const QVariant c = m.value(u"color"_s);

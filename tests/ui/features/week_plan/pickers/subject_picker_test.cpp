@@ -1,6 +1,6 @@
 #include "week_fixture.h"
 
-#include "data/repositories/special_period_repository.h"
+#include "data/repositories/sonderstunden_repository.h"
 #include "ui/features/week_plan/pickers/subject_picker.h"
 
 #include <QQmlComponent>

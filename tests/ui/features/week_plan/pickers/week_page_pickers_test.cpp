@@ -1,6 +1,6 @@
 #include "../../../core/app_harness.h"
 #include "await.h"
-#include "data/repositories/special_period_repository.h"
+#include "data/repositories/sonderstunden_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "data/services/database/database_provider.h"
 #include "platform/time/clock.h"

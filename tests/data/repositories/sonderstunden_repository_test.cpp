@@ -1,4 +1,4 @@
-#include "data/repositories/special_period_repository.h"
+#include "data/repositories/sonderstunden_repository.h"
 #include "domain/subject_palette.h"
 #include "repository_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "data/repositories/special_period_repository.h"
+#include "data/repositories/sonderstunden_repository.h"
 
 #include "data/repositories/live_stream.h"
 #include "data/repositories/query_support.h"
