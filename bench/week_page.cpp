@@ -131,7 +131,14 @@ int main(int argc, char** argv) {
     for (int k = 3; k < 10; ++k)
         stickers->add({.rotation = 10.0 * k, .stickerKey = u"star"_s, .wochenplanId = weekId, .x = 0.09 * k, .y = 0.1 * k})
             .waitForFinished();
-    const QString written = plan->days[2].entries.at(2).item.id;
+    // A write the card shows: the own lesson title is the card's subtitle only without a library lesson.
+    QString written;
+    for (const auto& e : plan->days[2].entries)
+        if (written.isEmpty() && !e.usesLibraryLesson()) written = e.item.id;
+    if (written.isEmpty()) {
+        std::fprintf(stderr, "the week has no entry without a library lesson\n");
+        return 2;
+    }
 
     SelectedWeek::set(container, IsoWeek{week, year});
     WeekPlanPageModel* model = nullptr;
@@ -208,8 +215,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kWrites; ++i) {
         armed = true;
         swapped = false;
-        weeks->nameEntry(written, u"Titel %1"_s.arg(i)).waitForFinished();
-        if (!waitUntil([&] { return swapped; })) {
+        const QString title = u"Titel %1"_s.arg(i);
+        weeks->nameEntry(written, title).waitForFinished();
+        const auto subtitleShown = [&] {
+            auto* card = findIn(window->contentItem(), u"entryCard:"_s + written);
+            auto* subtitle = findIn(card, u"entrySubtitle"_s);
+            return subtitle && subtitle->property("text").toString() == title;
+        };
+        if (!waitUntil([&] { return swapped && subtitleShown(); })) {
             std::fprintf(stderr, "write %d was not shown\n", i);
             return 2;
         }

@@ -126,7 +126,10 @@ Item {
             id: under
             visible: false
             sourceItem: bar.backdrop
-            sourceRect: bar.backdrop ? bar.backdrop.mapFromItem(bar, 0, 3, bar.width, bar.height - 6) : Qt.rect(0, 0, 0, 0)
+            // mapFromItem is no binding dependency: name the positions, so the sample follows the bar
+            // once it is placed (else it stays at the top of the card, its title).
+            sourceRect: bar.backdrop && bar.x + bar.y + bar.backdrop.x + bar.backdrop.y > -1e9
+                        ? bar.backdrop.mapFromItem(bar, 0, 3, bar.width, bar.height - 6) : Qt.rect(0, 0, 0, 0)
         }
         Rectangle {
             id: tint

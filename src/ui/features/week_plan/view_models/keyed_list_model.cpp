@@ -46,8 +46,13 @@ void KeyedListModel::setRows(const QList<QVariantMap>& rows) {
         for (int i = 0; i < rows.size(); ++i) {
             if (i < rows_.size() && keyOf(rows_[i]) == keyOf(rows[i])) {
                 if (rows_[i] != rows[i]) {
+                    // Only the changed roles: a delegate keeps the bindings (and the children built from
+                    // list roles) of everything else.
+                    QList<int> changed;
+                    for (int r = 0; r < roles_.size(); ++r)
+                        if (rows_[i].value(roles_[r]) != rows[i].value(roles_[r])) changed << Qt::UserRole + r;
                     rows_[i] = rows[i];
-                    emit dataChanged(index(i), index(i));
+                    if (!changed.isEmpty()) emit dataChanged(index(i), index(i), changed);
                 }
                 continue;
             }

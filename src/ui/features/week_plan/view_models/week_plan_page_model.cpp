@@ -19,6 +19,7 @@
 #include <QColor>
 
 #include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -139,6 +140,7 @@ void WeekPlanPageModel::attach(state::ProviderContainer& container) {
         settingsProvider, [this](const AsyncValue<EinstellungenRow>& v) {
             settingsValue_ = v;
             if (v.hasValue()) settings_ = v.value();
+            emit displaySwitchesChanged();
             rebuildGrid();
         },
         true));
@@ -336,6 +338,17 @@ QVariantMap WeekPlanPageModel::cardRow(const WeekEntry& entry, const std::option
 }
 
 void WeekPlanPageModel::rebuildGrid() {
+    // What the grid-wide bindings read (every card's fonts among them): announced only when it changed.
+    const auto gridFacts = [this] {
+        return std::tuple(grid_.columnWidth, grid_.scrollsHorizontally, grid_.gridSize, grid_.weekHasHolidayLine,
+                          grid_.banner, fonts_);
+    };
+    const auto before = gridFacts();
+    // The paper (its motifs are images) changes with the theme only, not with every delivery.
+    if (themeKey() != paperKey_) {
+        paperKey_ = themeKey();
+        emit paperChanged();
+    }
     if (!plan_ || !settings_ || areaWidth_ <= 0) {
         columns_->setRows({});
         stickers_->setRows({});
@@ -343,10 +356,22 @@ void WeekPlanPageModel::rebuildGrid() {
         emit gridChanged();
         return;
     }
-    fonts_ = WeekCardFonts::of(*plan_->theme);
-    const WeekCardFonts fonts = fonts_;
-    grid_ = planGrid(*plan_, *settings_, areaWidth_, [fonts](const WeekEntry& e, const WeekCardFields& f, double w) {
-        return cardHeightFor(fonts, e, f, w, placedAt);
+    const WeekCardFonts fonts = WeekCardFonts::of(*plan_->theme);
+    if (!(fonts == fonts_)) measured_.clear();
+    fonts_ = fonts;
+    // Every delivery plans the grid anew; a card whose shown texts and lane are unchanged keeps its
+    // measured height, so only new or changed cards are laid out as text again.
+    if (measured_.size() > 4000) measured_.clear();
+    grid_ = planGrid(*plan_, *settings_, areaWidth_, [this, &fonts](const WeekEntry& e, const WeekCardFields& f, double w) {
+        QString key = QString::number(w) + u'|' + QString::number(f.content) + u'|' + e.title() + u'|' + e.subtitle();
+        if (f.content) key += u'|' + e.content();
+        for (const CardExtra& x : cardExtras(e, f, placedAt))
+            key += u'|' + x.label + u'\x1f' + x.text + u'\x1f' + QString::number(x.maxLines);
+        auto found = measured_.constFind(key);
+        if (found != measured_.cend()) return *found;
+        const double h = cardHeightFor(fonts, e, f, w, placedAt);
+        measured_.insert(key, h);
+        return h;
     });
     const QDate today = container_ ? container_->read(clockProvider)().date() : QDate();
     QList<QVariantMap> columns;
@@ -369,23 +394,31 @@ void WeekPlanPageModel::rebuildGrid() {
                 QVariantList inner;
                 for (double top : piece.innerBreakTops) inner << top;
                 row.insert(u"innerBreaks"_s, inner);
-                QVariantList lanes;
+                QList<QVariantMap> lanes;
                 QString firstClass;
                 for (const auto& lane : b.lanes)
                     if (lane.item && lane.item->item.klasseId && firstClass.isEmpty()) firstClass = *lane.item->item.klasseId;
                 for (const auto& lane : b.lanes) {
+                    QVariantMap laneRow;
                     if (lane.item) {
-                        lanes << cardRow(*lane.item, b.doubleBlock);
+                        laneRow = cardRow(*lane.item, b.doubleBlock);
                     } else {
                         const int stufe = lane.stufe.value_or(0);
-                        lanes << QVariantMap{{u"kind"_s, u"part"_s},
-                                             {u"stufe"_s, stufe},
-                                             {u"klasseId"_s, firstClass},
-                                             {u"label"_s, AppLocalizations::of().partEmpty(stufe)},
-                                             {u"tooltip"_s, AppLocalizations::of().partFill(stufe)}};
+                        laneRow = {{u"kind"_s, u"part"_s},
+                                   {u"stufe"_s, stufe},
+                                   {u"klasseId"_s, firstClass},
+                                   {u"label"_s, AppLocalizations::of().partEmpty(stufe)},
+                                   {u"tooltip"_s, AppLocalizations::of().partFill(stufe)}};
                     }
+                    // Keyed by place, so another week or entry in the same lane keeps its card.
+                    lanes << QVariantMap{{u"key"_s, QString::number(lanes.size())},
+                                         {u"kind"_s, laneRow.value(u"kind"_s)},
+                                         {u"lane"_s, laneRow}};
                 }
-                row.insert(u"lanes"_s, lanes);
+                KeyedListModel*& laneModel = lanes_[c.weekday * 100 + b.position];
+                if (!laneModel) laneModel = new KeyedListModel({u"kind"_s, u"lane"_s}, this);
+                laneModel->setRows(lanes);
+                row.insert(u"lanes"_s, QVariant::fromValue(static_cast<QObject*>(laneModel)));
             }
             pieces << row;
         }
@@ -425,7 +458,7 @@ void WeekPlanPageModel::rebuildGrid() {
     }
     stickers_->setRows(stickers);
     emit changed();
-    emit gridChanged();
+    if (gridFacts() != before) emit gridChanged();
 }
 
 const WeekEntry* WeekPlanPageModel::entryById(const QString& id) const {

@@ -47,7 +47,7 @@ class WeekPlanPageModel : public QObject, public QQmlParserStatus, public Sticke
     Q_PROPERTY(QString weekLineNarrow READ weekLineNarrow NOTIFY changed)
     Q_PROPERTY(bool decorating READ decorating NOTIFY changed)
     Q_PROPERTY(bool settingsLoaded READ settingsLoaded NOTIFY changed)
-    Q_PROPERTY(QVariantList displaySwitches READ displaySwitches NOTIFY changed)
+    Q_PROPERTY(QVariantList displaySwitches READ displaySwitches NOTIFY displaySwitchesChanged)
     Q_PROPERTY(QVariantList themes READ themes CONSTANT)
     Q_PROPERTY(bool marginShown READ marginShown NOTIFY changed)
     // Area
@@ -57,7 +57,7 @@ class WeekPlanPageModel : public QObject, public QQmlParserStatus, public Sticke
     Q_PROPERTY(QString weekId READ weekId NOTIFY changed)
     Q_PROPERTY(QString themeKey READ themeKey NOTIFY changed)
     // The planner paper of the shown theme: background, ruling, corner motifs, column motif.
-    Q_PROPERTY(QVariantMap paper READ paper NOTIFY changed)
+    Q_PROPERTY(QVariantMap paper READ paper NOTIFY paperChanged)
     Q_PROPERTY(bool hasClip READ hasClip NOTIFY changed)
     Q_PROPERTY(QString clipText READ clipText NOTIFY changed)
     // Empty week
@@ -190,6 +190,8 @@ public:
 signals:
     void changed();
     void gridChanged();
+    void paperChanged();
+    void displaySwitchesChanged();
     void areaWidthChanged();
     void clipTopChanged();
     void messengerChanged();
@@ -231,9 +233,12 @@ private:
     double clipTop_ = 0;
     GridPlan grid_;
     WeekCardFonts fonts_;
+    QString paperKey_;  // the theme the paper was last announced for
+    QHash<QString, double> measured_;  // card heights in the current fonts by lane width and shown texts
     KeyedListModel* columns_;
     KeyedListModel* stickers_;
     QHash<int, KeyedListModel*> pieces_;  // weekday -> the column's blocks and break bars
+    QHash<int, KeyedListModel*> lanes_;   // weekday × 100 + position -> the block's lanes
     QPointer<QQuickItem> areaItem_;
     QPointer<QQuickItem> stickerLayerItem_;
     QPointer<SnackBarController> messenger_;

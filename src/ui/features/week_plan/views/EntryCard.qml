@@ -124,9 +124,11 @@ PointerAwareDraggable {
                         color: AppTheme.planner.ink
                     }
                     Repeater {
-                        model: card.entry.extras
+                        // By count, so another entry with as many lines keeps these texts.
+                        model: card.entry.extras.length
                         delegate: Text {
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: card.entry.extras[index] || ({ label: "", text: "", maxLines: 1 })
                             objectName: "entryExtra:" + modelData.label
                             width: bodyColumn.width
                             topPadding: 2

@@ -8,6 +8,12 @@ Item {
     required property var look   // WeekPlanPageModel.paper
     objectName: "plannerPaper"
 
+    // The theme's page colour while the picture loads again (after every resize): the ink stays
+    // readable even over a dark window.
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.planner.page
+    }
     Image {
         anchors.fill: parent
         source: paper.look.background

@@ -52,7 +52,7 @@ Item {
             required property int position
             required property bool isDouble
             required property var innerBreaks
-            required property var lanes
+            required property var lanes   // the block's KeyedListModel; none for a bar
             required property int afterPeriod
             required property string place
             required property bool hasDuty
@@ -93,21 +93,22 @@ Item {
                         id: lanesRow
                         anchors.fill: parent
                         spacing: 4
-                        visible: piece.lanes.length > 0
+                        visible: piece.lanes.count > 0
                         Repeater {
                             model: piece.lanes
                             delegate: Loader {
                                 id: laneLoader
-                                required property var modelData
-                                width: (target.width - (piece.lanes.length - 1) * 4) / Math.max(piece.lanes.length, 1)
+                                required property string kind
+                                required property var lane
+                                width: (target.width - (piece.lanes.count - 1) * 4) / Math.max(piece.lanes.count, 1)
                                 height: target.height
-                                sourceComponent: modelData.kind === "card" ? cardComponent : partComponent
+                                sourceComponent: kind === "card" ? cardComponent : partComponent
                                 Component {
                                     id: cardComponent
                                     EntryCard {
                                         page: column.page
-                                        entry: laneLoader.modelData
-                                        paper: laneLoader.modelData.plainPaper ? AppTheme.planner.card : column.lessonPaper
+                                        entry: laneLoader.lane
+                                        paper: laneLoader.lane.plainPaper ? AppTheme.planner.card : column.lessonPaper
                                     }
                                 }
                                 Component {
@@ -117,7 +118,7 @@ Item {
                                         weekday: column.weekday
                                         position: piece.position
                                         isDouble: piece.isDouble
-                                        lane: laneLoader.modelData
+                                        lane: laneLoader.lane
                                         tint: column.slotTint
                                         radius: column.slotRadius
                                     }
@@ -127,7 +128,7 @@ Item {
                     }
                     EmptySlot {
                         anchors.fill: parent
-                        visible: piece.lanes.length === 0
+                        visible: piece.lanes.count === 0
                         page: column.page
                         weekday: column.weekday
                         position: piece.position
