@@ -91,7 +91,7 @@ Item {
                 }
                 Accessible.name: "Mehr"
                 AppToolTip {
-                    visible: more.hovered && !menu.visible
+                    visible: more.hovered && more.visible && !menu.visible
                     text: "Mehr"
                 }
                 onClicked: menu.visible ? menu.close() : menu.open()
