@@ -98,7 +98,9 @@ PointerAwareDraggable {
                     visible: drag.cell.badge !== ""
                     x: content.width - width
                     y: content.stacked ? 0 : (content.height - height) / 2
-                    width: Math.min(badgeText.implicitWidth + 10, drag.cell.compact ? 44 : 72)
+                    // Never over the week tag in the narrowest lanes.
+                    width: Math.max(0, Math.min(badgeText.implicitWidth + 10, drag.cell.compact ? 44 : 72,
+                                                content.width - (tag.visible ? tag.width + 4 : 0)))
                     height: badgeText.implicitHeight + 2
                     radius: 6
                     color: AppTheme.planner.card
