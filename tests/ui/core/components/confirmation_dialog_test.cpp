@@ -68,5 +68,9 @@ TEST(OverlayLauncher, AnOverlayThatCannotBeMadeAnswersNull) {
     EXPECT_FALSE(missing.result().isValid());
     EXPECT_FALSE(delivered.isValid());
     QFuture<bool> answer = showConfirmation(page, QStringLiteral("Löschen?"), QStringLiteral("Text"), QStringLiteral("Löschen"));
-    EXPECT_TRUE(waitForOpened(h, QStringLiteral("confirmationDialog")));
+    ASSERT_TRUE(waitForOpened(h, QStringLiteral("confirmationDialog")));
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return answer.isFinished(); }));
+    EXPECT_FALSE(answer.result());
+    ASSERT_TRUE(waitForGone(h, QStringLiteral("confirmationDialog")));
 }
