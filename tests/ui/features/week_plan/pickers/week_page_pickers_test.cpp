@@ -32,7 +32,8 @@ protected:
         AppOptions options;
         options.window = window;
         options.themeMode = GetParam();
-        startApp(options, fixedClock(DateTime::local(2025, 2, 12, 9)));
+        // Ticking, so that an undo is written later than the change it takes back.
+        startApp(options, tickingClock(DateTime::local(2025, 2, 12, 9)));
         const DateTime t = DateTime::local(2024, 9, 1, 12);
         job([t](sql::Session& s) {
             s.insert(KlassenCompanion::insert(u"k4a"_s, t, {.title = u"4a"_s, .schuljahr = u"2024/2025"_s, .stufen = u"4"_s}));
@@ -189,7 +190,8 @@ TEST_P(WeekPagePickers, CardMenuSwapsTheWeekType) {
     };
     EXPECT_EQ(fachIn(2), QStringList{u"deutsch/B"_s});
     messenger->triggerAction();
-    ASSERT_TRUE(processEventsUntil([&] { return fachIn(2) == QStringList{u"mathe/A"_s}; }));
+    ASSERT_TRUE(processEventsUntil([&] { return fachIn(2) == QStringList{u"mathe/A"_s}; }))
+        << fachIn(2).join(u", "_s).toStdString() << " / " << messenger->text().toStdString();
 }
 
 // The card menus of a planned entry, an empty entry and a special period; "Nicht fertig geworden …" opens
@@ -207,7 +209,8 @@ TEST_P(WeekPagePickers, CardMenusAndTheContinueDialogs) {
     const QString monday = lesson(1, 0, u"st1"_s);
     lesson(2, 0, u"st2"_s);
     lesson(3, 0, u"st3"_s);
-    const QString empty = lesson(4, 1, std::nullopt);
+    const QString empty = await(weeks.addEntry({.position = 1, .title = u"Deutsch"_s, .weekday = 4, .wochenplanId = kWeek,
+                                                .fachId = u"deutsch"_s, .klasseId = u"k4a"_s}));
     const QString special = await(c.read(specialPeriodRepositoryProvider)->add(0xFF8E24AA, u"Schulversammlung"_s)).id;
     const QString meeting = await(weeks.addEntry({.color = 0xFF8E24AA, .position = 3, .title = u"Schulversammlung"_s,
                                                   .weekday = 5, .wochenplanId = kWeek, .sonderstundeId = special}));
