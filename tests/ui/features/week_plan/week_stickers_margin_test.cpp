@@ -186,7 +186,8 @@ TEST_F(WeekDecor, PickerCompactAndDark) {
     openPicker();
     ASSERT_TRUE(shows(u"stickerChip:0"_s));
     app->shot(u"sticker-picker-compact-dark"_s);
-    click(u"stickerChip:4"_s);
+    click(u"stickerChip:2"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"stickerChip:2"_s)->property("selected").toBool(); }));
     QTest::qWait(400);
     app->shot(u"sticker-picker-compact-dark-jumped"_s);
     QTest::keyClick(app->window(), Qt::Key_Escape);
