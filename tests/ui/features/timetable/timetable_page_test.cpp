@@ -1,14 +1,9 @@
-#include "../../core/app_harness.h"
+#include "../../core/app_page_test.h"
 #include "../../core/components/qml_harness.h"
-#include "await.h"
 #include "data/repositories/content_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/timetable_repository.h"
-#include "data/services/database/database_provider.h"
-#include "temp_dir.h"
-#include "ui/core/app/mirvo_app_model.h"
 #include "ui/core/routing/app_routes.h"
-#include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/features/timetable/view_models/timetable_page_model.h"
 
 #include <QSignalSpy>
@@ -21,48 +16,28 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The app on the timetable page over a temporary database, on Wednesday 8 October 2025 (Bayern).
-class TimetablePageTest : public ::testing::Test {
+class TimetablePageTest : public AppPageTest<> {
 protected:
-    TempDir dir;
-    std::unique_ptr<AppHarness> app;
-
     void start(QSize window = {1280, 800}, QString themeMode = u"light"_s) {
         AppOptions options;
         options.window = window;
         options.themeMode = themeMode;
-        options.extra = {databaseProviderOverride(dir.file(u"test.sqlite"_s)),
-                         // Wednesday 9:00, a millisecond later at every read: undo finds rows by their stamp.
-                         clockProvider.overrideWithValue([n = std::make_shared<qint64>(0)] {
-                             return DateTime::fromMicrosecondsSinceEpoch(
-                                 DateTime::local(2025, 10, 8, 9).microsecondsSinceEpoch() + 1000 * ++*n);
-                         })};
-        app = std::make_unique<AppHarness>(options);
-        if (!app->ok()) throw std::runtime_error("the app did not load");
+        // Undo finds rows by their stamp.
+        startApp(options, tickingClock(DateTime::local(2025, 10, 8, 9)));
         c().read(routerProvider)->go(appRoutePath(AppRoute::timetable));
         if (!processEventsUntil([&] { return model() != nullptr && model()->area() == TimetablePageModel::Grid; }))
             throw std::runtime_error("no timetable");
         QTest::qWait(300);
     }
-    state::ProviderContainer& c() { return app->container(); }
     TimetableRepository& timetable() { return *c().read(timetableRepositoryProvider); }
     TimetablePageModel* model() const {
         auto* page = app->find(u"timetablePage"_s);
         return page ? page->property("model").value<TimetablePageModel*>() : nullptr;
     }
-    SnackBarController* messenger() { return app->window()->findChild<MirvoAppModel*>()->messenger(); }
     QQuickItem* item(const QString& name) {
         QQuickItem* found = nullptr;
         processEventsUntil([&] { return (found = app->find(name)) != nullptr; }, 3000);
         return found;
-    }
-    void click(const QString& name) {
-        auto* i = item(name);
-        ASSERT_TRUE(i) << name.toStdString();
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, i->mapToScene({i->width() / 2, i->height() / 2}).toPoint());
-    }
-    template <class F>
-    auto job(F&& f) {
-        return await(c().read(databaseProvider)->run(std::forward<F>(f)));
     }
     QList<StundenplanSlotRow> liveSlots() {
         auto db = c().read(databaseProvider);
