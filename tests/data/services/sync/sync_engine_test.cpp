@@ -1,4 +1,5 @@
 #include "sync_fixture.h"
+#include "sync_fakes.h"
 
 #include "data/services/database/tables.h"
 
@@ -256,4 +257,64 @@ TEST_F(SyncEngineTest, EraseAndPushEverything) {
     await(a->engine->forgetDevice());
     EXPECT_TRUE(a->synced().isEmpty());
     EXPECT_FALSE(a->key(u"owner"_s));
+}
+
+// The reads run ahead of the applying, a bounded number of tables at a time, while the tables are
+// applied in codec order: a child whose read ends before its parent's still finds the parent. A failed
+// read stops the run at its table once the reads already under way have ended; the tables after it
+// stay as they were although their documents were read.
+TEST(SyncEngineReads, RunAheadApplyInOrderAndStopAtAFailedTable) {
+    const QString uid = u"konto"_s;
+    auto fake = std::make_shared<FakeStore>();
+    Device a(fake, DateTime::local(2025, 3, 10, 8));
+    a.job([t = *a.now](sql::Session& s) {
+        s.insert(KlassenCompanion::insert(u"k1"_s, t, {.title = u"5a"_s}));
+        s.insert(FaecherCompanion::insert(u"f1"_s, t, {.title = u"Mathe"_s}));
+        s.insert(LernbereicheCompanion::insert(u"lb1"_s, t, u"f1"_s, {.title = u"LB"_s}));
+        s.insert(SequenzenCompanion::insert(u"sq1"_s, t, u"lb1"_s, {}));
+    });
+    ASSERT_EQ(a.sync(uid), SyncResult::done);
+
+    struct Case {
+        const char* name;
+        QString held;     // this table's read ends only when the test says so
+        QString failing;  // this table's read fails
+        int waitsAt;      // the codec index of the table the run waits at while the read is held
+        QStringList arrived, missing;
+    };
+    const std::vector<Case> cases{
+        {"the parent's read ends last", u"faecher"_s, {}, 1, {u"klassen/k1"_s, u"faecher/f1"_s, u"lernbereiche/lb1"_s, u"sequenzen/sq1"_s}, {}},
+        {"a failed read with a later one under way", u"sequenzen"_s, u"lernbereiche"_s, 4,
+         {u"klassen/k1"_s, u"faecher/f1"_s}, {u"lernbereiche/lb1"_s, u"sequenzen/sq1"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hooked = std::make_shared<HookedStore>(fake);
+        Device b(hooked, DateTime::local(2025, 3, 10, 9));
+        fake->failure = [&](const QString& call) { return call == u"read "_s + c.failing ? u"unavailable"_s : QString(); };
+        QPromise<void> gate;
+        gate.start();
+        QStringList started;
+        hooked->before = [&](const QString& op, const QString& table) -> QFuture<void> {
+            if (op != u"read"_s) return async::done();
+            started << table;
+            return table == c.held ? gate.future() : async::done();
+        };
+        QFuture<SyncResult> run = b.engine->sync(uid, true);
+        const qsizetype window = c.waitsAt + SyncEngine::kReadAhead;
+        ASSERT_TRUE(processEventsUntil([&] { return started.size() >= window; }));
+        processEventsUntil([] { return false; }, 300);
+        EXPECT_EQ(started.size(), window);  // bounded, never all 25 at once
+        EXPECT_FALSE(run.isFinished());                        // the held read is still under way
+        gate.finish();
+        ASSERT_TRUE(processEventsUntil([&] { return run.isFinished(); }, 20'000));
+        if (c.failing.isEmpty()) {
+            EXPECT_EQ(run.result(), SyncResult::done);
+        } else {
+            EXPECT_THROW(run.waitForFinished(), FirebaseError);
+        }
+        for (const QString& row : c.arrived) EXPECT_TRUE(b.cell(row.section(u'/', 0, 0), row.section(u'/', 1), u"id"_s)) << row.toStdString();
+        for (const QString& row : c.missing) EXPECT_FALSE(b.cell(row.section(u'/', 0, 0), row.section(u'/', 1), u"id"_s)) << row.toStdString();
+        fake->failure = {};
+    }
 }
