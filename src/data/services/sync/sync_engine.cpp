@@ -198,10 +198,9 @@ QFuture<SyncResult> SyncEngine::sync(const QString& uid, bool pull) {
     co_return SyncResult::done;
 }
 
-// The reads run ahead of the applying, up to kReadAhead tables at a time, so that unchanged tables
-// cost one round trip together instead of one each; the tables are applied one after another in
-// codec order (parents before children), each in its own transaction. A failed read stops the run at
-// its table, after the tables before it were applied, as if the reads ran one after another.
+// Reads keep at most kReadAhead tables under way; the tables are applied one after another in codec order
+// (parents before children), each in its own transaction. A failed read stops the run at its table, after
+// the tables before it were applied.
 QFuture<void> SyncEngine::pullTables(QString uid, QStringList tables, QHash<QString, qint64> marks) {
     const auto self = shared_from_this();
     QList<QFuture<RemoteChanges>> reads;

@@ -259,11 +259,9 @@ TEST_F(SyncEngineTest, EraseAndPushEverything) {
     EXPECT_FALSE(a->key(u"owner"_s));
 }
 
-// The reads run ahead of the applying, a bounded number of tables at a time, while the tables are
-// applied in codec order: a child whose read ends before its parent's still finds the parent. A failed
-// read stops the run at its table once the reads already under way have ended; the tables after it
-// stay as they were although their documents were read.
-TEST(SyncEngineReads, RunAheadApplyInOrderAndStopAtAFailedTable) {
+// Tables are read one after another in codec order: while a table's read is under way no other table is
+// read. A failed read stops the run at its table; the tables after it are neither read nor changed.
+TEST(SyncEngineReads, OneTableAfterAnotherAndStopAtAFailedTable) {
     const QString uid = u"konto"_s;
     auto fake = std::make_shared<FakeStore>();
     Device a(fake, DateTime::local(2025, 3, 10, 8));
@@ -279,12 +277,11 @@ TEST(SyncEngineReads, RunAheadApplyInOrderAndStopAtAFailedTable) {
         const char* name;
         QString held;     // this table's read ends only when the test says so
         QString failing;  // this table's read fails
-        int waitsAt;      // the codec index of the table the run waits at while the read is held
         QStringList arrived, missing;
     };
     const std::vector<Case> cases{
-        {"the parent's read ends last", u"faecher"_s, {}, 1, {u"klassen/k1"_s, u"faecher/f1"_s, u"lernbereiche/lb1"_s, u"sequenzen/sq1"_s}, {}},
-        {"a failed read with a later one under way", u"sequenzen"_s, u"lernbereiche"_s, 4,
+        {"a held read", u"faecher"_s, {}, {u"klassen/k1"_s, u"faecher/f1"_s, u"lernbereiche/lb1"_s, u"sequenzen/sq1"_s}, {}},
+        {"a failed read", {}, u"lernbereiche"_s,
          {u"klassen/k1"_s, u"faecher/f1"_s}, {u"lernbereiche/lb1"_s, u"sequenzen/sq1"_s}},
     };
     for (const Case& c : cases) {
@@ -301,17 +298,19 @@ TEST(SyncEngineReads, RunAheadApplyInOrderAndStopAtAFailedTable) {
             return table == c.held ? gate.future() : async::done();
         };
         QFuture<SyncResult> run = b.engine->sync(uid, true);
-        const qsizetype window = c.waitsAt + SyncEngine::kReadAhead;
-        ASSERT_TRUE(processEventsUntil([&] { return started.size() >= window; }));
-        processEventsUntil([] { return false; }, 300);
-        EXPECT_EQ(started.size(), window);  // bounded, never all 25 at once
-        EXPECT_FALSE(run.isFinished());                        // the held read is still under way
+        if (!c.held.isEmpty()) {
+            ASSERT_TRUE(processEventsUntil([&] { return started.contains(c.held); }));
+            processEventsUntil([] { return false; }, 300);
+            EXPECT_EQ(started.constLast(), c.held);  // nothing read beside the held table
+            EXPECT_FALSE(run.isFinished());
+        }
         gate.finish();
         ASSERT_TRUE(processEventsUntil([&] { return run.isFinished(); }, 20'000));
         if (c.failing.isEmpty()) {
             EXPECT_EQ(run.result(), SyncResult::done);
         } else {
             EXPECT_THROW(run.waitForFinished(), FirebaseError);
+            EXPECT_EQ(started.constLast(), c.failing);  // no table read after it
         }
         for (const QString& row : c.arrived) EXPECT_TRUE(b.cell(row.section(u'/', 0, 0), row.section(u'/', 1), u"id"_s)) << row.toStdString();
         for (const QString& row : c.missing) EXPECT_FALSE(b.cell(row.section(u'/', 0, 0), row.section(u'/', 1), u"id"_s)) << row.toStdString();
