@@ -42,11 +42,8 @@ public:
 
 namespace detail {
 
-// Resumes `handle` on the application's thread once `future` has ended; never when there is no
-// application any more. Any number of coroutines may
-// wait for one future this way (Qt 6.4 keeps only the last continuation that then() attaches to a
-// future: a second waiter through then() would silence the first for ever).
-void resumeWhenFinished(QFuture<void> future, std::coroutine_handle<> handle);
+// Posts `resume` to the application's thread; drops it when there is no application any more.
+void resumeLater(std::coroutine_handle<> handle);
 
 template <class T>
 struct FutureAwaiter {
@@ -54,7 +51,7 @@ struct FutureAwaiter {
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
-        resumeWhenFinished(QFuture<void>(future), handle);
+        future.then(QtFuture::Launch::Sync, [handle](QFuture<T>) { resumeLater(handle); });
     }
     T await_resume() {
         future.waitForFinished();  // rethrows the failure
