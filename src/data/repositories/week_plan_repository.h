@@ -225,8 +225,8 @@ public:
 
     enum class WeekRestore {
         restored,
-        stampNotFound,    // restored already, made again, or removed again later
-        otherPlanExists,  // another live plan of the same ISO week wins
+        stampNotFound,    // restored already, or restored and removed again later
+        otherPlanExists,  // another live plan of the same ISO week wins, also the week made again over its row
     };
     // Brings back exactly the rows that deleteWeek removed with that stamp, and says what happened.
     QFuture<WeekRestore> restoreWeek(const DateTime& stamp, const QString& weekId) const;

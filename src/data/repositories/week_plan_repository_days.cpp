@@ -38,6 +38,19 @@ WeekRows weekRows(sql::Session& s, const QString& weekId, const std::optional<Da
     return rows;
 }
 
+// Whether any child of the week still carries the stamp of its deletion.
+bool stampStillOn(sql::Session& s, const QString& weekId, const DateTime& stamp) {
+    const auto found = s.select(
+        u"SELECT 1 FROM wochenplan_tage WHERE wochenplan_id = ?1 AND deleted_at = ?2"
+        u" UNION ALL SELECT 1 FROM wochenplan_items WHERE deleted_at = ?2"
+        u" AND tag_id IN (SELECT id FROM wochenplan_tage WHERE wochenplan_id = ?1)"
+        u" UNION ALL SELECT 1 FROM sticker WHERE wochenplan_id = ?1 AND deleted_at = ?2"
+        u" UNION ALL SELECT 1 FROM wochenplan_aufsichten WHERE wochenplan_id = ?1 AND deleted_at = ?2"
+        u" UNION ALL SELECT 1 FROM wochenplan_merkpunkte WHERE wochenplan_id = ?1 AND deleted_at = ?2 LIMIT 1"_s,
+        {weekId, stamp});
+    return !found.empty();
+}
+
 }  // namespace
 
 QFuture<void> WeekPlanRepository::setNote(DayNote day) const {
@@ -104,7 +117,12 @@ QFuture<WeekPlanRepository::WeekRestore> WeekPlanRepository::restoreWeek(const D
         const DateTime now = self.clock_();
         return s.transaction([&] {
             const auto week = s.selectRows(self.db_->wochenplaene(), u"WHERE id = ? AND deleted_at = ?"_s, {weekId, stamp});
-            if (week.empty()) return WeekRestore::stampNotFound;
+            if (week.empty()) {
+                // Made again over the same row while this deletion's rows still wait: that is another plan.
+                const bool madeAgain = !s.selectRows(self.db_->wochenplaene(), u"WHERE id = ? AND deleted_at IS NULL"_s, {weekId}).empty()
+                                       && stampStillOn(s, weekId, stamp);
+                return madeAgain ? WeekRestore::otherPlanExists : WeekRestore::stampNotFound;
+            }
             const auto twin = s.selectRows(self.db_->wochenplaene(),
                                            u"WHERE year = ? AND week = ? AND deleted_at IS NULL LIMIT 1"_s,
                                            {week.front().year, week.front().week});
@@ -137,7 +155,7 @@ std::optional<QString> WeekPlanRepository::restoreNotice(WeekRestore outcome) {
     case WeekRestore::restored:
         return std::nullopt;
     case WeekRestore::stampNotFound:
-        return u"Nicht wiederhergestellt: Der Wochenplan wurde inzwischen wiederhergestellt, neu angelegt oder erneut gelöscht."_s;
+        return u"Nicht wiederhergestellt: Der Wochenplan ist schon zurückgeholt."_s;
     case WeekRestore::otherPlanExists:
         return u"Nicht wiederhergestellt: Für diese Woche gibt es inzwischen einen anderen Wochenplan."_s;
     }

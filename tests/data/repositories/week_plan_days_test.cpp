@@ -137,9 +137,9 @@ TEST_F(WeekDaysTest, DeletingAndRestoringAWeek) {
              EXPECT_EQ(await(repository().restoreWeek(stamp, w.id)), WeekRestore::restored);
          },
          WeekRestore::stampNotFound},
-        {"a week created again", true,
+        {"a week created again: another plan", true,
          [this](const Week& w, const DateTime&) { EXPECT_EQ(createWeek(std::nullopt, false, w.number), w.id); },
-         WeekRestore::stampNotFound},
+         WeekRestore::otherPlanExists},
         {"a live twin of the same week", true,
          [this](const Week& w, const DateTime&) {
              job([this, w](sql::Session& s) {

@@ -230,7 +230,6 @@ TEST_F(WeekPage, DraggingACardSwapsThePeriods) {
 }
 
 TEST_F(WeekPage, DeletingAndUndoingTheWeek) {
-    GTEST_SKIP() << "An undo after the week was created again shows no notice (the snack bar stays empty); to be fixed.";
     start();
     seed();
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
@@ -250,6 +249,15 @@ TEST_F(WeekPage, DeletingAndUndoingTheWeek) {
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
     EXPECT_EQ(liveEntries().size(), before);
 
+    // The week made again before the undo: nothing comes back over it, and the snack bar says why.
+    deleteThroughTheMenu();
+    await(weeks().createWeek({.fromTimetable = false, .week = 7, .year = 2025}));
+    ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
+    messenger()->triggerAction();
+    const QString refused = u"Nicht wiederhergestellt: Für diese Woche gibt es inzwischen einen anderen Wochenplan."_s;
+    EXPECT_TRUE(processEventsUntil([&] { return messenger()->text() == refused; })) << messenger()->text().toStdString();
+    EXPECT_TRUE(liveEntries().empty());
+
     // A pointer going down on the page hides the undo.
     deleteThroughTheMenu();
     auto* area = item(u"weekArea"_s);
@@ -257,17 +265,6 @@ TEST_F(WeekPage, DeletingAndUndoingTheWeek) {
     QTest::mousePress(app->window(), Qt::LeftButton, {}, blank);
     QTest::mouseRelease(app->window(), Qt::LeftButton, {}, blank);
     ASSERT_TRUE(processEventsUntil([&] { return !messenger()->showing(); }));
-
-    // An undo after the week was created again says why nothing came back.
-    await(weeks().createWeek({.fromTimetable = false, .week = 7, .year = 2025}));
-    ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
-    deleteThroughTheMenu();
-    await(weeks().createWeek({.fromTimetable = false, .week = 7, .year = 2025}));
-    ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
-    messenger()->triggerAction();
-    const QString refused = u"Nicht wiederhergestellt: Für diese Woche gibt es inzwischen einen anderen Wochenplan."_s;
-    processEventsUntil([&] { return messenger()->text() == refused; });
-    EXPECT_EQ(messenger()->text(), refused);
 }
 
 TEST_F(WeekPage, DisplaySwitchWritesOnlyItsFieldWithoutStamp) {
@@ -340,6 +337,10 @@ TEST_F(WeekPage, DarkModeWidthsSaturdayAndHolidays) {
     ASSERT_FALSE(model()->emptyBanner().isEmpty());
     settle();
     app->shot(u"week-empty-school-holidays"_s);
+    app->resize({int(railWidth()) + 600, 800});
+    settle();
+    app->shot(u"week-empty-dark-600"_s);
+    app->resize({1280, 800});
     await(weeks().createWeek({.fromTimetable = false, .week = 10, .year = 2025}));
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
     EXPECT_FALSE(model()->banner().isEmpty());

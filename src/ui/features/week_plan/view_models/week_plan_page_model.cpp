@@ -187,8 +187,9 @@ void WeekPlanPageModel::attach(state::ProviderContainer& container) {
         true));
     subscriptions_.push_back(container.listen<bool>(
         weekMarginShownProvider, [this](bool shown) {
+            if (marginShown_ == shown) return;
             marginShown_ = shown;
-            emit changed();
+            emit marginShownChanged();
         },
         true));
 }

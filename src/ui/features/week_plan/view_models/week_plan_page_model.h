@@ -49,7 +49,8 @@ class WeekPlanPageModel : public QObject, public QQmlParserStatus, public Sticke
     Q_PROPERTY(bool settingsLoaded READ settingsLoaded NOTIFY changed)
     Q_PROPERTY(QVariantList displaySwitches READ displaySwitches NOTIFY displaySwitchesChanged)
     Q_PROPERTY(QVariantList themes READ themes CONSTANT)
-    Q_PROPERTY(bool marginShown READ marginShown NOTIFY changed)
+    // Its own signal: the margin column's width feeds the area width, whose change emits `changed`.
+    Q_PROPERTY(bool marginShown READ marginShown NOTIFY marginShownChanged)
     // Area
     Q_PROPERTY(Area area READ area NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
@@ -194,6 +195,7 @@ signals:
     void paperChanged();
     void displaySwitchesChanged();
     void areaWidthChanged();
+    void marginShownChanged();
     void clipTopChanged();
     void messengerChanged();
     void printed();

@@ -216,13 +216,17 @@ Item {
     MouseArea {
         id: area
         objectName: "dayHeaderTap"
+        // The tap opens the note dialog over the header: the tooltip keeps away until the pointer has left.
+        property bool tapped: false
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
+        onPressed: tapped = true
+        onContainsMouseChanged: if (!containsMouse) tapped = false
         onClicked: noteDialog.open()
     }
     AppToolTip {
-        visible: area.containsMouse
+        visible: area.containsMouse && !area.tapped
         delay: header.hasNote ? 300 : 900
         text: header.hasNote ? header.note : "Notiz bearbeiten"
     }

@@ -29,8 +29,12 @@ Rectangle {
     }
     MouseArea {
         id: area
+        // A tap opens a picker over the slot: the tooltip keeps away until the pointer has left.
+        property bool tapped: false
         anchors.fill: parent
         hoverEnabled: true
+        onPressed: tapped = true
+        onContainsMouseChanged: if (!containsMouse) tapped = false
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         cursorShape: Qt.PointingHandCursor
         onClicked: mouse => {
@@ -42,7 +46,7 @@ Rectangle {
         }
     }
     AppToolTip {
-        visible: area.containsMouse
+        visible: area.containsMouse && !area.tapped
         delay: 600
         text: part.lane.tooltip
     }

@@ -67,6 +67,23 @@ protected:
         processEventsUntil([&] { return (item = app->find(name)) && AppHarness::shown(item); }, 5000);
         return item;
     }
+    // The item of that name in the card menu that is open, if any.
+    QQuickItem* menuItem(const QString& name) const { return openMenuItem(app->window()->contentItem(), name); }
+    // Right-clicks the card and waits for its menu; returns the menu's last item ("Eintrag entfernen" or
+    // "Zuordnung entfernen").
+    QQuickItem* openCardMenu(const QString& entryId) {
+        QQuickItem* card = waitItem(u"entryCard:"_s + entryId);
+        if (!card) return nullptr;
+        QTest::mouseClick(app->window(), Qt::RightButton, {}, card->mapToScene({card->width() / 2, card->height() / 2}).toPoint());
+        QQuickItem* last = nullptr;
+        processEventsUntil([&] { return (last = menuItem(u"entryMenu:remove"_s)) || (last = menuItem(u"entryMenu:clear"_s)); }, 5000);
+        QTest::qWait(250);
+        return last;
+    }
+    bool closeCardMenu(QQuickItem* last) {
+        closeMenuOf(last);
+        return processEventsUntil([&] { return !menuItem(u"entryMenu:remove"_s) && !menuItem(u"entryMenu:clear"_s); });
+    }
 };
 
 }  // namespace
@@ -149,29 +166,14 @@ TEST_P(WeekPagePickers, CardMenuSwapsTheWeekType) {
                                                    {.title = u"Deutsch"_s, .color = 0xFFE53935, .fachId = u"deutsch"_s,
                                                     .klasseId = u"k4a"_s, .wochentyp = u"B"_s}));
     }));
-    const auto rightClick = [&](const QString& id) {
-        QQuickItem* card = waitItem(u"entryCard:"_s + id);
-        ASSERT_TRUE(card);
-        QTest::mouseClick(app->window(), Qt::RightButton, {},
-                          card->mapToScene({card->width() / 2, card->height() / 2}).toPoint());
-    };
-
-    const auto menuItem = [&](const QString& name) {
-        QQuickItem* found = nullptr;
-        processEventsUntil([&] { return (found = openMenuItem(app->window()->contentItem(), name)) != nullptr; }, 5000);
-        return found;
-    };
-
     // Every week: no swap item.
-    rightClick(every);
-    QQuickItem* remove = menuItem(u"entryMenu:remove"_s);
-    ASSERT_TRUE(remove);
-    EXPECT_FALSE(openMenuItem(app->window()->contentItem(), u"entryMenu:swapWeek"_s));
-    closeMenuOf(remove);
-    ASSERT_TRUE(processEventsUntil([&] { return !openMenuItem(app->window()->contentItem(), u"entryMenu:remove"_s); }));
+    QQuickItem* last = openCardMenu(every);
+    ASSERT_TRUE(last);
+    EXPECT_FALSE(menuItem(u"entryMenu:swapWeek"_s));
+    ASSERT_TRUE(closeCardMenu(last));
 
     // A-week entry: the swap item names the B week's lesson.
-    rightClick(typed);
+    ASSERT_TRUE(openCardMenu(typed));
     QQuickItem* swap = menuItem(u"entryMenu:swapWeek"_s);
     ASSERT_TRUE(swap);
     EXPECT_EQ(swap->property("text").toString(), u"Stattdessen Deutsch (B-Woche)"_s);
@@ -214,46 +216,29 @@ TEST_P(WeekPagePickers, CardMenusAndTheContinueDialogs) {
     const QString special = await(c.read(specialPeriodRepositoryProvider)->add(0xFF8E24AA, u"Schulversammlung"_s)).id;
     const QString meeting = await(weeks.addEntry({.color = 0xFF8E24AA, .position = 3, .title = u"Schulversammlung"_s,
                                                   .weekday = 5, .wochenplanId = kWeek, .sonderstundeId = special}));
-    const auto open = [&](const QString& name) { return openMenuItem(app->window()->contentItem(), name); };
-    // Opens the card's menu; its last item ("Eintrag entfernen" or "Zuordnung entfernen").
-    const auto menuOf = [&](const QString& id) -> QQuickItem* {
-        QQuickItem* card = waitItem(u"entryCard:"_s + id);
-        if (!card) return nullptr;
-        QTest::mouseClick(app->window(), Qt::RightButton, {},
-                          card->mapToScene({card->width() / 2, card->height() / 2}).toPoint());
-        QQuickItem* last = nullptr;
-        processEventsUntil([&] { return (last = open(u"entryMenu:remove"_s)) || (last = open(u"entryMenu:clear"_s)); }, 5000);
-        QTest::qWait(250);
-        return last;
+    // Each card's menu: its last item, the items it offers and those it leaves out.
+    const struct {
+        QString entry, shot, last;
+        QStringList offered, left;
+    } menus[] = {
+        {monday, u"planned"_s, u"entryMenu:clear"_s, {u"entryMenu:continueLater"_s, u"entryMenu:copy"_s}, {}},
+        {empty, u"empty"_s, u"entryMenu:remove"_s, {u"entryMenu:assign"_s}, {u"entryMenu:copy"_s}},
+        {meeting, u"special"_s, u"entryMenu:remove"_s, {}, {u"entryMenu:assign"_s, u"entryMenu:copy"_s}},
     };
-    const auto closeMenu = [&](QQuickItem* last) {
-        closeMenuOf(last);
-        processEventsUntil([&] { return !open(u"entryMenu:remove"_s) && !open(u"entryMenu:clear"_s); });
-    };
-
-    QQuickItem* last = menuOf(monday);
-    ASSERT_TRUE(last);
-    EXPECT_EQ(last->objectName(), u"entryMenu:clear"_s);
-    EXPECT_TRUE(open(u"entryMenu:continueLater"_s));
-    EXPECT_TRUE(open(u"entryMenu:copy"_s));
-    app->shot(u"pickers-card-menu-planned-"_s + mode);
-    closeMenu(last);
-    ASSERT_TRUE(last = menuOf(empty));
-    EXPECT_EQ(last->objectName(), u"entryMenu:remove"_s);
-    EXPECT_TRUE(open(u"entryMenu:assign"_s));
-    EXPECT_FALSE(open(u"entryMenu:copy"_s));
-    app->shot(u"pickers-card-menu-empty-"_s + mode);
-    closeMenu(last);
-    ASSERT_TRUE(last = menuOf(meeting));
-    EXPECT_EQ(last->objectName(), u"entryMenu:remove"_s);
-    EXPECT_FALSE(open(u"entryMenu:assign"_s));
-    EXPECT_FALSE(open(u"entryMenu:copy"_s));
-    app->shot(u"pickers-card-menu-special-"_s + mode);
-    closeMenu(last);
+    for (const auto& menu : menus) {
+        SCOPED_TRACE(menu.shot.toStdString());
+        QQuickItem* last = openCardMenu(menu.entry);
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->objectName(), menu.last);
+        for (const QString& name : menu.offered) EXPECT_TRUE(menuItem(name)) << name.toStdString();
+        for (const QString& name : menu.left) EXPECT_FALSE(menuItem(name)) << name.toStdString();
+        app->shot(u"pickers-card-menu-"_s + menu.shot + u"-"_s + mode);
+        ASSERT_TRUE(closeCardMenu(last));
+    }
 
     // Continue later: every later lesson holds something, so moving on would push one out of the plan.
-    ASSERT_TRUE(menuOf(monday));
-    click(open(u"entryMenu:continueLater"_s));
+    ASSERT_TRUE(openCardMenu(monday));
+    click(menuItem(u"entryMenu:continueLater"_s));
     ASSERT_TRUE(waitItem(u"continueTarget0"_s));
     QTest::qWait(400);
     app->shot(u"continue-dialog-"_s + mode);

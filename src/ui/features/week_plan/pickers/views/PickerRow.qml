@@ -50,11 +50,23 @@ ItemDelegate {
             anchors.verticalCenter: parent.verticalCenter
             text: row.text
             textFormat: Text.PlainText
-            wrapMode: row.maxLines > 1 ? Text.Wrap : Text.NoWrap
+            // Lines break between words only; a word wider than the line ("Sachunterricht" in a narrow
+            // column) keeps the title on one line, elided, instead of splitting the word.
+            readonly property bool wordsFit: {
+                const words = row.text.split(/\s+/)
+                for (let i = 0; i < words.length; ++i)
+                    if (metrics.advanceWidth(words[i]) > width) return false
+                return true
+            }
+            wrapMode: row.maxLines > 1 && wordsFit ? Text.WordWrap : Text.NoWrap
             maximumLineCount: row.maxLines
             elide: Text.ElideRight
             font.pixelSize: 15
             color: row.dimmed ? AppTheme.colors.onSurfaceVariant : AppTheme.colors.onSurface
+        }
+        FontMetrics {
+            id: metrics
+            font: label.font
         }
         Label {
             id: trailingLabel
