@@ -69,8 +69,8 @@ protected:
     // "Zuordnung entfernen").
     QQuickItem* openCardMenu(const QString& entryId) {
         QQuickItem* card = waitItem(u"entryCard:"_s + entryId);
-        if (!card) return nullptr;
-        QTest::mouseClick(app->window(), Qt::RightButton, {}, card->mapToScene({card->width() / 2, card->height() / 2}).toPoint());
+        if (!card || !waitUntilClickable(card)) return nullptr;
+        QTest::mouseClick(app->window(), Qt::RightButton, {}, centreOf(card));
         QQuickItem* last = nullptr;
         processEventsUntil([&] { return (last = menuItem(u"entryMenu:remove"_s)) || (last = menuItem(u"entryMenu:clear"_s)); }, 5000);
         QTest::qWait(250);
