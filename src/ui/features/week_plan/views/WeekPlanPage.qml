@@ -31,6 +31,10 @@ Item {
     Material.theme: AppTheme.data.dark ? Material.Dark : Material.Light
     Material.primary: AppTheme.colors.primary
     Material.accent: AppTheme.colors.primary
+    // The window sets these for the app's mode; the page's own theme overrides them too, or its text
+    // buttons keep the light ink of the dark app over a light paper.
+    Material.background: AppTheme.data.background
+    Material.foreground: AppTheme.colors.onSurface
 
     PlannerPaper {
         anchors.fill: parent
