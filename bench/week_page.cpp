@@ -190,11 +190,12 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 30; ++i) {
             waiting = true;
             requested = Steady::now();
-            window->requestUpdate();
+            window->update();  // a frame also when nothing changed
             waitUntil([&] { return !waiting; }, 2000);
             QTest::qWait(20);
         }
         QObject::disconnect(floorConnection);
+        if (floorMs.empty()) floorMs.push_back(-1);  // no frame came: printed as -1
         std::printf("frame floor (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n",
                     bench::median(floorMs), bench::percentile(floorMs, 0.95));
     }
