@@ -3,6 +3,7 @@
 #include "data/repositories/content_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/week_plan_repository.h"
+#include "data/services/database/app_database.h"
 #include "data/services/database/database_provider.h"
 #include "temp_dir.h"
 #include "ui/core/routing/app_routes.h"
@@ -351,4 +352,158 @@ TEST_F(Library, LooksInDarkWithDialogsAndTheMenu) {
     app->resize({720, 800});
     QTest::qWait(300);
     app->shot(u"library-einheit-narrow-dark"_s);
+}
+
+// The teacher's state decides the curriculum card and the name dialog's chips; a state without a plan
+// shows neither and adding still works.
+TEST_F(Library, TheStatesPlanGivesTheCardAndTheChipsOrNeither) {
+    start();
+    seed();
+    const struct {
+        QString state;
+        QString heading;        // empty: no card
+        QStringList chips;      // the plan's areas the subject lacks
+        QString filter, added;  // typed into the name dialog, and the Lernbereich that results
+    } states[] = {
+        {u"Baden-Württemberg"_s, u"2 von 5 Leitideen angelegt"_s,
+         {u"Raum und Form"_s, u"Muster und Strukturen"_s, u"Daten, Häufigkeit und Wahrscheinlichkeit"_s}, u"Mus"_s,
+         u"Muster und Strukturen"_s},
+        {u"Hessen"_s, {}, {}, u"Eigenes"_s, u"Eigenes"_s},
+    };
+    auto* pageItem = item(u"lessonsPage"_s);
+    for (const auto& st : states) {
+        SCOPED_TRACE(st.state.toStdString());
+        await(c().read(settingsRepositoryProvider)->update({.bundesland = st.state}));
+        page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+        ASSERT_TRUE(processEventsUntil([&] {
+            return sheet() && sheet()->loaded() && sheet()->curriculum().value(u"heading"_s).toString() == st.heading;
+        }));
+        QTest::qWait(300);
+        EXPECT_EQ(AppHarness::shown(item(u"curriculumCard"_s)), !st.heading.isEmpty());
+        app->shot(u"library-curriculum-"_s + (st.heading.isEmpty() ? u"none"_s : u"leitideen"_s));
+
+        const int before = int(sheet()->lines().size());
+        QMetaObject::invokeMethod(pageItem, "add", Q_ARG(QVariant, u"lernbereich"_s), Q_ARG(QVariant, mathe4),
+                                  Q_ARG(QVariant, u"fach"_s));
+        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nameField"_s)); }));
+        QTest::qWait(300);
+        const auto shownChips = [&] {
+            QStringList out;
+            for (int i = 0; i < 12; ++i)
+                if (auto* chip = item(u"nameChip"_s + QString::number(i)); AppHarness::shown(chip))
+                    out << chip->property("text").toString();
+            return out;
+        };
+        EXPECT_EQ(shownChips(), st.chips);
+        if (!st.chips.isEmpty()) app->shot(u"library-name-dialog-chips"_s);
+        QTest::keyClicks(app->window(), st.filter);
+        drainEvents();
+        if (!st.chips.isEmpty()) {
+            // Filtered to the one that matches; a tap takes it.
+            EXPECT_EQ(shownChips(), QStringList({st.added}));
+            app->shot(u"library-name-dialog-filtered"_s);
+            click(u"nameChip0"_s);
+        }
+        click(u"nameSubmit"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return sheet() && lineTitles().size() == before + 1; }));
+        EXPECT_TRUE(lineTitles().contains(st.added));
+        page()->back();
+        ASSERT_TRUE(processEventsUntil([&] { return sheet() == nullptr; }));
+    }
+}
+
+// A first load that fails says "Nicht geladen: …"; a tap on the message loads again.
+TEST_F(Library, AFailedFirstLoadSaysSoAndATapLoadsAgain) {
+    // The binder's first load runs as the window opens: the column it reads is renamed before.
+    {
+        AppDatabase db(dir.file(u"test.sqlite"_s));
+        await(db.run([](sql::Session& s) { s.exec(u"ALTER TABLE faecher RENAME COLUMN klassenstufe TO stufe_weg"_s); }));
+    }
+    start();
+    const auto rename = [&](const QString& table, const QString& from, const QString& to) {
+        await(c().read(databaseProvider)->run([=](sql::Session& s) {
+            s.exec(u"ALTER TABLE %1 RENAME COLUMN %2 TO %3"_s.arg(table, from, to));
+        }));
+    };
+    const struct {
+        const char* what;
+        QString message;
+        std::function<void()> mend, open;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"binder", u"binderError"_s, [&] { rename(u"faecher"_s, u"stufe_weg"_s, u"klassenstufe"_s); }, [] {},
+         [&] { return binder() && binder()->cardsLoaded(); }},
+        {"sheet", u"sheetError"_s, [&] { rename(u"lernbereiche"_s, u"fach_weg"_s, u"fach_id"_s); },
+         [&] {
+             seed();
+             rename(u"lernbereiche"_s, u"fach_id"_s, u"fach_weg"_s);
+             page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+         },
+         [&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 2; }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.open();
+        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(k.message)); }));
+        EXPECT_TRUE(item(k.message)->property("text").toString().startsWith(u"Nicht geladen: "_s));
+        app->shot(u"library-load-error-"_s + QString::fromLatin1(k.what));
+        k.mend();
+        click(k.message);
+        EXPECT_TRUE(processEventsUntil(k.shown));
+        EXPECT_FALSE(AppHarness::shown(item(k.message)));
+    }
+}
+
+// In the compact layout a finger held on a line drags it; a quick swipe scrolls the sheet instead.
+TEST_F(Library, CompactTouchHoldDragsAndASwipeScrolls) {
+    start({560, 800});
+    seed();
+    for (int i = 3; i <= 14; ++i)
+        add(ContentLevel::stunde, u"Stunde %1"_s.arg(i), {.parentId = seq, .parentLevel = ContentLevel::sequenz});
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    page()->open(u"lernbereich"_s, nodeOf(lb, u"Zahlen und Operationen"_s));
+    page()->open(u"sequenz"_s, nodeOf(seq, u"Brüche"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 15; }));
+    QTest::qWait(300);
+    auto* scroll = item(u"sheetScroll"_s);
+    ASSERT_NE(scroll, nullptr);
+    QPointingDevice* screen = QTest::createTouchDevice();
+    QWindow* w = app->window();
+    const auto at = [&](const QString& name) {
+        auto* i = item(name);
+        return i->mapToScene(QPointF(i->width() / 3, i->height() / 2)).toPoint();
+    };
+
+    // A quick swipe up scrolls, and nothing moves.
+    const QStringList order = lineTitles();
+    QPoint p = at(u"line4"_s);
+    QTest::touchEvent(w, screen).press(0, p);
+    for (int i = 1; i <= 8; ++i) {
+        QTest::qWait(10);
+        QTest::touchEvent(w, screen).move(0, p - QPoint(0, 20 * i));
+    }
+    QTest::touchEvent(w, screen).release(0, p - QPoint(0, 160));
+    EXPECT_GT(scroll->property("contentY").toDouble(), 20);
+    ASSERT_TRUE(processEventsUntil([&] { return !scroll->property("moving").toBool(); }));
+    EXPECT_EQ(lineTitles(), order);
+
+    // Held, then moved two lines down: the line goes there and the sheet keeps still.
+    const QString held = order[5];
+    auto* line = item(u"line5"_s);
+    const double lineHeight = line->height();
+    p = at(u"line5"_s);
+    QTest::touchEvent(w, screen).press(0, p);
+    QTest::qWait(560);
+    const double scrolled = scroll->property("contentY").toDouble();
+    for (int i = 1; i <= 8; ++i) {
+        QTest::touchEvent(w, screen).move(0, p + QPoint(0, int(i * lineHeight * 2 / 8)));
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(scroll->property("contentY").toDouble(), scrolled);
+    QTest::touchEvent(w, screen).release(0, p + QPoint(0, int(lineHeight * 2)));
+    ASSERT_TRUE(processEventsUntil([&] { return lineTitles().indexOf(held) == 7; }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto stored = await(content().sequenzContents(seq));
+        return stored.size() == 15 && stored[7].node.title == held;
+    }));
 }

@@ -146,3 +146,27 @@ TEST_F(MaterialPage, TickingMovesThroughThePilesOneWriteAtATime) {
     ASSERT_TRUE(shows({u"Kopieren: Bruchstreifen"_s, u"Besorgen: Pizzakarton"_s, u"Einpacken: Maßband"_s,
                        u"Erledigt: Arbeitsblatt, Lineal"_s}));
 }
+
+// A list that cannot be read says why under the header; the week can still be stepped.
+TEST_F(MaterialPage, AReadErrorShowsUnderTheHeader) {
+    start();
+    seed();
+    ASSERT_TRUE(processEventsUntil([&] { return !idOf(u"Bruchstreifen"_s).isEmpty(); }));
+    const auto renameArt = [&](const QString& from, const QString& to) {
+        await(c().read(databaseProvider)->run([=](sql::Session& s) {
+            s.exec(u"ALTER TABLE material_items RENAME COLUMN %1 TO %2"_s.arg(from, to));
+        }));
+    };
+    renameArt(u"art"_s, u"art_weg"_s);
+    model()->next();  // a new read, of a table it cannot read
+    ASSERT_TRUE(processEventsUntil([&] { return !model()->error().isEmpty(); }));
+    EXPECT_TRUE(AppHarness::shown(app->find(u"materialError"_s)));
+    EXPECT_EQ(model()->weekLabel(), u"KW 42"_s);
+    QTest::qWait(200);
+    app->shot(u"material-read-error"_s);
+    renameArt(u"art_weg"_s, u"art"_s);
+    model()->previous();
+    ASSERT_TRUE(shows({u"Erstellen: Bruchstreifen"_s, u"Besorgen: Pizzakarton"_s, u"Einpacken: Maßband"_s,
+                       u"Erledigt: Arbeitsblatt, Lineal"_s}));
+    EXPECT_FALSE(AppHarness::shown(app->find(u"materialError"_s)));
+}
