@@ -48,6 +48,33 @@ private:
     std::function<void(const QVariant&)> deliver_;
 };
 
+// Creates the overlay from a ready component and wires its signals to `deliver`; false when it could
+// not be made.
+bool createOverlay(QQmlComponent& component, QQmlEngine* engine, QQuickWindow* window, const QVariantMap& properties,
+                   const QString& qmlFile, std::function<void(const QVariant&)> deliver) {
+    // Creating from a component still loading, or one that failed, crashes inside Qt: check it first.
+    if (!component.isReady()) {
+        qWarning().noquote() << "Overlay" << qmlFile << "nicht geladen:"
+                             << (component.isError() ? component.errorString() : QStringLiteral("noch nicht bereit"));
+        return false;
+    }
+    // The root context, not the caller's: the caller may be destroyed while the overlay is open.
+    QObject* overlay = component.createWithInitialProperties(properties, engine->rootContext());
+    if (!overlay) {
+        qWarning().noquote() << "Overlay" << qmlFile << "nicht erstellt:" << component.errorString();
+        return false;
+    }
+    QQmlEngine::setObjectOwnership(overlay, QQmlEngine::CppOwnership);
+    // Owned by the window's content item: an overlay still open (or still animating shut) when the
+    // window goes is deleted with it, not left running its animations and bindings against a gone
+    // window and engine. The future then finishes cancelled.
+    overlay->setParent(window->contentItem());
+    auto* relay = new OverlayRelay(overlay, std::move(deliver));
+    QObject::connect(overlay, SIGNAL(resultReady(QVariant)), relay, SLOT(onResult(QVariant)));
+    QObject::connect(overlay, SIGNAL(closed()), relay, SLOT(onClosed()));
+    return true;
+}
+
 }  // namespace
 
 QFuture<QVariant> openOverlay(QQuickItem* context, const QString& qmlFile, QVariantMap properties,
@@ -61,30 +88,31 @@ QFuture<QVariant> openOverlay(QQuickItem* context, const QString& qmlFile, QVari
     properties.insert(QStringLiteral("overlayParent"), QVariant::fromValue(window->contentItem()));
     properties.insert(QStringLiteral("callerTheme"), QVariant::fromValue(themeOf(context)));
 
-    // The root context, not the caller's: the caller may be destroyed while the overlay is open.
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Mirvo/") + qmlFile));
-    QObject* overlay = component.createWithInitialProperties(properties, engine->rootContext());
-    if (!overlay) {
-        qWarning().noquote() << "Overlay" << qmlFile << "nicht erstellt:" << component.errorString();
-        if (onResult) onResult(QVariant());
-        return ready(QVariant());
-    }
-    QQmlEngine::setObjectOwnership(overlay, QQmlEngine::CppOwnership);
-    // Owned by the window's content item: an overlay still open (or still animating shut) when the
-    // window goes is deleted with it, not left running its animations and bindings against a gone
-    // window and engine. The future then finishes cancelled.
-    overlay->setParent(window->contentItem());
-
     auto promise = std::make_shared<QPromise<QVariant>>();
     promise->start();
     QFuture<QVariant> future = promise->future();
-    auto* relay = new OverlayRelay(overlay, [promise, onResult = std::move(onResult)](const QVariant& result) {
+    auto deliver = [promise, onResult = std::move(onResult)](const QVariant& result) {
         promise->addResult(result);
         promise->finish();
         if (onResult) onResult(result);
-    });
-    QObject::connect(overlay, SIGNAL(resultReady(QVariant)), relay, SLOT(onResult(QVariant)));
-    QObject::connect(overlay, SIGNAL(closed()), relay, SLOT(onClosed()));
+    };
+
+    // Loaded at once, unless the engine is loading one of its types for another caller right now: then
+    // it is created when the load has finished.
+    auto* component = new QQmlComponent(engine, QUrl(QStringLiteral("qrc:/Mirvo/") + qmlFile),
+                                        QQmlComponent::PreferSynchronous, window);
+    if (!component->isLoading()) {
+        if (!createOverlay(*component, engine, window, properties, qmlFile, deliver)) deliver(QVariant());
+        delete component;
+        return future;
+    }
+    QObject::connect(component, &QQmlComponent::statusChanged, window,
+                     [component, engine, window, properties, qmlFile, deliver](QQmlComponent::Status status) {
+                         if (status == QQmlComponent::Loading) return;
+                         component->deleteLater();
+                         if (!createOverlay(*component, engine, window, properties, qmlFile, deliver))
+                             deliver(QVariant());
+                     });
     return future;
 }
 

@@ -1,6 +1,7 @@
 #include "qml_harness.h"
 
 #include "ui/core/components/dialogs.h"
+#include "ui/core/components/overlay_launcher.h"
 
 #include <QTest>
 
@@ -53,4 +54,23 @@ TEST(ConfirmationDialog, OnlyTheVerbConfirms) {
         EXPECT_EQ(answer.result(), how == Close::verb) << int(how);
         ASSERT_TRUE(waitForGone(h, QStringLiteral("confirmationDialog")));
     }
+}
+
+// An overlay that cannot be made answers null at once, whatever it was asked for, and the next one opens.
+TEST(OverlayLauncher, AnOverlayThatCannotBeMadeAnswersNull) {
+    QmlHarness h(kPage);
+    ASSERT_TRUE(h.ok());
+    auto* page = h.find(QStringLiteral("page"));
+    QVariant delivered = QStringLiteral("nothing yet");
+    QFuture<QVariant> missing = openOverlay(page, QStringLiteral("NoSuchOverlay.qml"), {},
+                                            [&](const QVariant& result) { delivered = result; });
+    ASSERT_TRUE(missing.isFinished());
+    EXPECT_FALSE(missing.result().isValid());
+    EXPECT_FALSE(delivered.isValid());
+    QFuture<bool> answer = showConfirmation(page, QStringLiteral("Löschen?"), QStringLiteral("Text"), QStringLiteral("Löschen"));
+    ASSERT_TRUE(waitForOpened(h, QStringLiteral("confirmationDialog")));
+    QTest::keyClick(h.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return answer.isFinished(); }));
+    EXPECT_FALSE(answer.result());
+    ASSERT_TRUE(waitForGone(h, QStringLiteral("confirmationDialog")));
 }

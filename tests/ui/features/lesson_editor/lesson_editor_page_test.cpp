@@ -1,12 +1,9 @@
-#include "../../core/app_harness.h"
-#include "await.h"
+#include "../../core/app_page_test.h"
 #include "data/repositories/lesson_repository.h"
 #include "data/repositories/link_repository.h"
 #include "data/repositories/material_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/week_plan_repository.h"
-#include "data/services/database/database_provider.h"
-#include "temp_dir.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/features/lesson_editor/view_models/lesson_detail_model.h"
@@ -32,26 +29,16 @@ const QString kContent =
     uR"({"insert":"Vergleichen ","attributes":{"i":true}},{"insert":"mit Streifen","attributes":{"u":true,"bg":4294559443}},{"insert":"\n"}])"_s;
 
 // The app over a temporary database with one library lesson, and a week entry showing it.
-class LessonPage : public ::testing::Test {
+class LessonPage : public AppPageTest<> {
 protected:
-    TempDir dir;
-    std::unique_ptr<AppHarness> app;
     QString entry;
 
     void start(QSize window = {1280, 800}, QString theme = u"light"_s) {
         AppOptions options;
         options.window = window;
         options.themeMode = theme;
-        options.extra = {databaseProviderOverride(dir.file(u"test.sqlite"_s)),
-                         clockProvider.overrideWithValue([] { return DateTime::local(2025, 2, 12, 9); })};
-        app = std::make_unique<AppHarness>(options);
-        if (!app->ok()) throw std::runtime_error("the app did not load");
+        startApp(options, fixedClock(DateTime::local(2025, 2, 12, 9)));
         seed();
-    }
-    state::ProviderContainer& c() { return app->container(); }
-    template <class F>
-    auto job(F&& f) {
-        return await(c().read(databaseProvider)->run(std::forward<F>(f)));
     }
     void seed() {
         const DateTime t = DateTime::local(2024, 9, 1, 12);
@@ -98,14 +85,10 @@ protected:
                        << await(c().read(lessonRepositoryProvider)->loadLesson(u"st1"_s)).has_value();
         return ok;
     }
-    QQuickItem* item(const QString& name) const { return app->find(name); }
-    QPoint centre(QQuickItem* it) const {
-        return it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint();
-    }
     void click(const QString& name, QPointF offset = {-1, -1}) {
         QQuickItem* it = item(name);
         ASSERT_NE(it, nullptr) << name.toStdString();
-        const QPoint at = offset.x() < 0 ? centre(it) : it->mapToScene(offset).toPoint();
+        const QPoint at = offset.x() < 0 ? centreOf(it) : it->mapToScene(offset).toPoint();
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, at);
         drainEvents();
     }
@@ -224,7 +207,7 @@ TEST_F(LessonPage, FocusPlacesAndLabelsTheStrip) {
     int reports = 0;
     QObject::connect(editor(), &LessonEditorState::focusChanged, [&] { ++reports; });
     click(u"tool:Fett"_s);
-    QTest::mouseClick(app->window(), Qt::RightButton, {}, centre(item(u"richField:Hausaufgabe"_s)));
+    QTest::mouseClick(app->window(), Qt::RightButton, {}, centreOf(item(u"richField:Hausaufgabe"_s)));
     drainEvents();
     auto* menu = item(u"richFieldMenu:selectAll"_s);
     ASSERT_NE(menu, nullptr);

@@ -1,11 +1,8 @@
-#include "../../core/app_harness.h"
-#include "await.h"
+#include "../../core/app_page_test.h"
 #include "data/repositories/content_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "data/services/database/app_database.h"
-#include "data/services/database/database_provider.h"
-#include "temp_dir.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/features/lessons/view_models/class_binder_model.h"
 #include "ui/features/lessons/view_models/content_clipboard.h"
@@ -23,23 +20,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The app on the library over a temporary database, on Wednesday 8 October 2025.
-class Library : public ::testing::Test {
+class Library : public AppPageTest<> {
 protected:
-    TempDir dir;
-    std::unique_ptr<AppHarness> app;
-
     void start(QSize window = {1280, 800}, QString themeMode = u"light"_s) {
         AppOptions options;
         options.window = window;
         options.themeMode = themeMode;
-        options.extra = {databaseProviderOverride(dir.file(u"test.sqlite"_s)),
-                         clockProvider.overrideWithValue([] { return DateTime::local(2025, 10, 8, 9); })};
-        app = std::make_unique<AppHarness>(options);
-        if (!app->ok()) throw std::runtime_error("the app did not load");
+        startApp(options, fixedClock(DateTime::local(2025, 10, 8, 9)));
         router()->go(u"/stunden"_s);
         if (!processEventsUntil([&] { return page() != nullptr; })) throw std::runtime_error("no library page");
     }
-    state::ProviderContainer& c() { return app->container(); }
     ContentRepository& content() { return *c().read(contentRepositoryProvider); }
     RouterPtr router() { return c().read(routerProvider); }
     LessonsPageModel* page() const {
@@ -53,12 +43,6 @@ protected:
     ContentsSheetModel* sheet() const {
         auto* s = app->find(u"contentsSheet"_s);
         return s ? s->property("model").value<ContentsSheetModel*>() : nullptr;
-    }
-    QQuickItem* item(const QString& name) { return app->find(name); }
-    void click(const QString& name) {
-        auto* i = item(name);
-        ASSERT_NE(i, nullptr) << name.toStdString();
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
     }
     QString add(ContentLevel level, const QString& title, ContentRepository::NewNode node = {}) {
         return await(content().add(level, title, node));

@@ -1,4 +1,4 @@
-#include "../../core/app_harness.h"
+#include "../../core/app_page_test.h"
 #include "await.h"
 #include "data/repositories/content_repository.h"
 #include "data/repositories/material_repository.h"
@@ -19,23 +19,16 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The material page over a temporary database on Wednesday 8 October 2025 (week 41).
-class MaterialPage : public ::testing::Test {
+class MaterialPage : public AppPageTest<> {
 protected:
-    TempDir dir;
-    std::unique_ptr<AppHarness> app;
-
     void start(QSize window = {1280, 800}, QString themeMode = u"light"_s) {
         AppOptions options;
         options.window = window;
         options.themeMode = themeMode;
-        options.extra = {databaseProviderOverride(dir.file(u"test.sqlite"_s)),
-                         clockProvider.overrideWithValue([] { return DateTime::local(2025, 10, 8, 9); })};
-        app = std::make_unique<AppHarness>(options);
-        if (!app->ok()) throw std::runtime_error("the app did not load");
+        startApp(options, fixedClock(DateTime::local(2025, 10, 8, 9)));
         c().read(routerProvider)->go(u"/material"_s);
         if (!processEventsUntil([&] { return model() != nullptr; })) throw std::runtime_error("no material page");
     }
-    state::ProviderContainer& c() { return app->container(); }
     TeachingMaterialModel* model() const {
         auto* p = app->find(u"teachingMaterialPage"_s);
         return p ? p->property("model").value<TeachingMaterialModel*>() : nullptr;

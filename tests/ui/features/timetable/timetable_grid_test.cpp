@@ -1,5 +1,8 @@
+#include "ui/features/timetable/view_models/empty_cell.h"
 #include "ui/features/timetable/view_models/slot_card.h"
 #include "ui/features/timetable/view_models/timetable_grid.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -243,4 +246,122 @@ TEST(SlotCard, SheetEntriesBySlotFlags) {
     entries = slotSheetEntries(slot(u"f"_s, 1, 0), false, std::nullopt);
     EXPECT_TRUE(entries[0].enabled);
     EXPECT_EQ(actions(entries), (QStringList{u"double"_s, u"alternate"_s, u"remove"_s}));
+}
+
+namespace {
+
+SlotChoice subject(QList<int> classStufen, std::optional<int> fachStufe) {
+    LessonChoice c;
+    c.klasse = {.id = u"k"_s, .title = u"3/4"_s, .stufen = classStufen};
+    c.fach = {.id = u"f"_s, .title = u"Mathematik"_s, .color = 0xFF1E88E5};
+    if (fachStufe) c.fach.stufen = {*fachStufe};
+    return SubjectChoice{c};
+}
+
+SlotChoice special() {
+    SonderstundeRow row;
+    row.id = u"chor"_s;
+    row.title = u"Chor"_s;
+    row.color = 0xFF8E24AA;
+    return SpecialChoice{row};
+}
+
+}  // namespace
+
+TEST(EmptyCells, WhatTheChoiceBecomes) {
+    const EmptyCellTarget whole{.weekday = 2, .position = 3};
+    const EmptyCellTarget halfB{.weekday = 2, .position = 3, .weekType = WeekType::b, .isDouble = true};
+    const EmptyCellTarget part3{.weekday = 4, .position = 0, .weekType = WeekType::a, .isDouble = true, .stufe = 3,
+                                .klasseId = u"k"_s};
+    EXPECT_EQ(emptyCellTitle(whole), u"Fach eintragen"_s);
+    EXPECT_EQ(emptyCellTitle(halfB), u"Fach für die B-Woche eintragen"_s);
+    EXPECT_EQ(emptyCellTitle(part3), u"Stunde für Klasse 3 eintragen"_s);
+
+    struct Case {
+        const char* name;
+        EmptyCellTarget cell;
+        SlotChoice choice;
+        bool writes;
+        std::optional<int> stufe;
+        std::optional<WeekType> weekType;
+        bool isDouble;
+    };
+    const Case cases[] = {
+        // A grade-4 subject of a 3/4 class: its part; of a one-level class: the whole class.
+        {"grade 4 of 3/4", whole, subject({3, 4}, 4), true, 4, std::nullopt, false},
+        {"grade 4 of 4", whole, subject({4}, 4), true, std::nullopt, std::nullopt, false},
+        {"grade 2 of 3/4", whole, subject({3, 4}, 2), true, std::nullopt, std::nullopt, false},
+        {"subject into B half", halfB, subject({4}, 4), true, std::nullopt, WeekType::b, true},
+        {"special into B half", halfB, special(), true, std::nullopt, WeekType::b, true},
+        // A part keeps its level whatever the subject's.
+        {"subject into part", part3, subject({3, 4}, std::nullopt), true, 3, WeekType::a, true},
+        {"special into part", part3, special(), false, {}, {}, false},
+        {"paste", whole, PasteChoice{}, false, {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto slot = newSlotFor(c.cell, c.choice);
+        ASSERT_EQ(slot.has_value(), c.writes);
+        if (!slot) continue;
+        EXPECT_EQ(slot->weekday, c.cell.weekday);
+        EXPECT_EQ(slot->position, c.cell.position);
+        EXPECT_EQ(slot->stufe, c.stufe);
+        EXPECT_EQ(slot->weekType, c.weekType);
+        EXPECT_EQ(slot->isDoppelstunde, c.isDouble);
+        if (std::holds_alternative<SpecialChoice>(c.choice)) {
+            EXPECT_EQ(slot->sonderstundeId, u"chor"_s);
+            EXPECT_EQ(slot->title, u"Chor"_s);
+            EXPECT_EQ(slot->color, 0xFF8E24AA);
+            EXPECT_FALSE(slot->fachId || slot->klasseId);
+        } else {
+            EXPECT_EQ(slot->fachId, u"f"_s);
+            EXPECT_EQ(slot->klasseId, u"k"_s);
+            EXPECT_EQ(slot->title, u"Mathematik"_s);
+            EXPECT_EQ(slot->color, 0xFF1E88E5);
+            EXPECT_FALSE(slot->sonderstundeId);
+        }
+    }
+}
+
+TEST(SlotCard, TitlesBreakBetweenWordsAndEllipsizeWhatDoesNotFit) {
+    QFont font(u"Noto Sans"_s);
+    font.setPixelSize(14);
+    const QFontMetricsF metrics(font);
+    const QString longTitle = u"Heimat- und Sachunterricht mit Werken und Gestalten"_s;
+    struct Case {
+        QString text;
+        double width;
+        int maxLines;
+        int lines;
+        bool cut;
+    };
+    const Case cases[] = {
+        {u"Mathematik"_s, 140, 2, 1, false},
+        {u"Deutsch Lesen"_s, 70, 2, 2, false},
+        {u"Sachunterricht"_s, 50, 2, 1, true},        // one word wider than the lane
+        {u"Sachunterricht Werken"_s, 50, 2, 2, true},  // each line holds a cut word
+        {longTitle, 100, 2, 2, true},                  // the rest ends in the ellipsis
+        {longTitle, 1000, 2, 1, false},
+        {u""_s, 50, 2, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " at " + std::to_string(c.width));
+        const QString fitted = fitLines(c.text, font, c.width, c.maxLines);
+        const QStringList lines = fitted.isEmpty() ? QStringList() : fitted.split(u'\n');
+        EXPECT_EQ(lines.size(), c.lines);
+        EXPECT_EQ(fitted.contains(u"…"_s), c.cut);
+        QStringList originalWords = c.text.split(u' ', Qt::SkipEmptyParts);
+        for (const QString& line : lines) {
+            EXPECT_LE(metrics.horizontalAdvance(line), c.width + 1) << line.toStdString();
+            // Every word shown is a word of the title or the start of one, cut with the ellipsis: no
+            // line starts inside a word.
+            for (QString word : line.split(u' ', Qt::SkipEmptyParts)) {
+                const bool cut = word.endsWith(u"…"_s);
+                if (cut) word.chop(1);
+                EXPECT_TRUE(std::any_of(originalWords.begin(), originalWords.end(), [&](const QString& w) {
+                    return cut ? w.startsWith(word) : w == word;
+                })) << word.toStdString();
+            }
+        }
+    }
 }

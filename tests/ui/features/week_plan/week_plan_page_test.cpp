@@ -1,12 +1,8 @@
-#include "../../core/app_harness.h"
-#include "await.h"
+#include "../../core/app_page_test.h"
 #include "data/repositories/material_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/sticker_repository.h"
 #include "data/repositories/week_plan_repository.h"
-#include "data/services/database/database_provider.h"
-#include "temp_dir.h"
-#include "ui/core/app/mirvo_app_model.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 #include "ui/features/week_plan/view_models/week_plan_providers.h"
 
@@ -21,34 +17,22 @@ namespace {
 const QString kWeek = u"wochenplan-2025-07"_s;
 
 // The app on the week page over a temporary database, on Wednesday 12 February 2025 (week 7).
-class WeekPage : public ::testing::Test {
+class WeekPage : public AppPageTest<> {
 protected:
-    TempDir dir;
-    std::unique_ptr<AppHarness> app;
-
     void start(QSize window = {1280, 800}, QString themeMode = u"light"_s) {
         AppOptions options;
         options.window = window;
         options.themeMode = themeMode;
-        options.extra = {databaseProviderOverride(dir.file(u"test.sqlite"_s)),
-                         clockProvider.overrideWithValue([] { return DateTime::local(2025, 2, 12, 9); })};
-        app = std::make_unique<AppHarness>(options);
-        if (!app->ok()) throw std::runtime_error("the app did not load");
+        startApp(options, fixedClock(DateTime::local(2025, 2, 12, 9)));
         if (!processEventsUntil([&] { return model() != nullptr; })) throw std::runtime_error("no week page");
     }
-    state::ProviderContainer& c() { return app->container(); }
     WeekPlanRepository& weeks() { return *c().read(weekPlanRepositoryProvider); }
     WeekPlanPageModel* model() const {
         auto* page = app->find(u"weekPlanPage"_s);
         return page ? page->property("model").value<WeekPlanPageModel*>() : nullptr;
     }
-    QQuickItem* item(const QString& name) { return app->find(name); }
     bool showsArea(WeekPlanPageModel::Area area) {
         return processEventsUntil([&] { return model()->area() == area; });
-    }
-    template <class F>
-    auto job(F&& f) {
-        return await(c().read(databaseProvider)->run(std::forward<F>(f)));
     }
     std::vector<WochenplanItemRow> liveEntries() {
         return job([this](sql::Session& s) {
@@ -113,7 +97,6 @@ protected:
     }
     QString monday1, tuesday1, friday;
 
-    QPoint centreOf(QQuickItem* i) const { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
     // The shown item of that name (every day header has its own note dialog, for example).
     QQuickItem* shownItem(const QString& name) {
         QList<QQuickItem*> items{app->window()->contentItem()};
@@ -147,7 +130,6 @@ protected:
         return found && found->property("opened").toBool() ? found : nullptr;
     }
     bool closed(const QString& name) { return processEventsUntil([&] { return !popup(name); }); }
-    SnackBarController* messenger() { return app->window()->findChild<MirvoAppModel*>()->messenger(); }
     void settle() { QTest::qWait(300); }  // animations of a shown state, before its picture
     double railWidth() {
         app->resize({1100, 800});

@@ -1,14 +1,9 @@
-#include "../../core/app_harness.h"
-#include "await.h"
+#include "../../core/app_page_test.h"
 #include "data/repositories/material_repository.h"
 #include "data/repositories/sticker_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "data/repositories/year_plan_repository.h"
-#include "data/services/database/database_provider.h"
-#include "temp_dir.h"
-#include "ui/core/app/mirvo_app_model.h"
 #include "ui/core/routing/app_routes.h"
-#include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 #include "ui/features/week_plan/view_models/week_plan_providers.h"
 
@@ -26,42 +21,26 @@ const QString kWeek = u"wochenplan-2025-07"_s;
 
 // The app on the week page of week 7 of 2025 (Wednesday 12 February, 9:00) over a temporary database;
 // new stickers are tilted by 4 degrees.
-class WeekDecor : public ::testing::Test {
+class WeekDecor : public AppPageTest<> {
 protected:
-    TempDir dir;
-    std::unique_ptr<AppHarness> app;
-
     void start(QSize window = {1280, 800}) {
         AppOptions options;
         options.window = window;
         options.reducedMotion = true;
-        options.extra = {databaseProviderOverride(dir.file(u"test.sqlite"_s)),
-                         clockProvider.overrideWithValue([] { return DateTime::local(2025, 2, 12, 9); }),
-                         stickerRepositoryProvider.overrideWith([](state::Ref& ref) {
-                             return std::make_shared<StickerRepository>(*ref.watch(databaseProvider),
-                                                                        ref.watch(clockProvider), [] { return 0.75; });
-                         })};
-        app = std::make_unique<AppHarness>(options);
-        if (!app->ok()) throw std::runtime_error("the app did not load");
+        options.extra = {stickerRepositoryProvider.overrideWith([](state::Ref& ref) {
+            return std::make_shared<StickerRepository>(*ref.watch(databaseProvider), ref.watch(clockProvider),
+                                                       [] { return 0.75; });
+        })};
+        startApp(options, fixedClock(DateTime::local(2025, 2, 12, 9)));
         if (!processEventsUntil([&] { return model() != nullptr; })) throw std::runtime_error("no week page");
     }
-    state::ProviderContainer& c() { return app->container(); }
     WeekPlanRepository& weeks() { return *c().read(weekPlanRepositoryProvider); }
     WeekPlanPageModel* model() const {
         auto* page = app->find(u"weekPlanPage"_s);
         return page ? page->property("model").value<WeekPlanPageModel*>() : nullptr;
     }
-    QQuickItem* item(const QString& name) { return app->find(name); }
     bool shows(const QString& name) {
         return processEventsUntil([&] { return AppHarness::shown(item(name)); });
-    }
-    QPoint centreOf(QQuickItem* it, QPointF offset = {}) {
-        return it->mapToScene(QPointF(it->width() / 2, it->height() / 2) + offset).toPoint();
-    }
-    void click(const QString& name) {
-        auto* it = item(name);
-        ASSERT_NE(it, nullptr) << name.toStdString();
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centreOf(it));
     }
     void drag(QPoint from, QPoint to, const std::function<void()>& midway = {}) {
         QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
@@ -76,14 +55,6 @@ protected:
     void type(const QString& text) {
         for (const QChar ch : text)
             QTest::sendKeyEvent(QTest::Click, app->window(), Qt::Key(ch.toUpper().unicode()), QString(ch), {});
-    }
-    SnackBarController* messenger() {
-        auto* m = app->window()->findChild<MirvoAppModel*>();
-        return m ? m->messenger() : nullptr;
-    }
-    template <class F>
-    auto job(F&& f) {
-        return await(c().read(databaseProvider)->run(std::forward<F>(f)));
     }
     std::vector<StickerRow> stickers() {
         return job([this](sql::Session& s) {

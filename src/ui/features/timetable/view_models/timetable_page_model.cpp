@@ -10,9 +10,12 @@
 #include "ui/core/app_scope.h"
 #include "ui/core/components/dialogs.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
+#include "ui/core/components/fly_out.h"
+#include "ui/features/timetable/view_models/empty_cell.h"
 #include "ui/features/timetable/view_models/slot_card.h"
 #include "ui/features/timetable/view_models/timetable_errors.h"
 #include "ui/features/timetable/view_models/week_type_question.h"
+#include "ui/features/week_plan/pickers/subject_picker.h"
 
 #include <QColor>
 
@@ -397,6 +400,40 @@ void TimetablePageModel::everyWeek(const QString& slotId, QQuickItem* view) {
                  this, [this, repo, slotId](QFuture<bool> answer) {
                      if (answer.result() && slotById(slotId)) guard(repo->everyWeek(slotId));
                  });
+}
+
+void TimetablePageModel::fillCell(QQuickItem* cell, const QVariantMap& row) {
+    if (!container_ || !cell) return;
+    EmptyCellTarget target;
+    target.weekday = row.value(u"weekday"_s).toInt();
+    target.position = row.value(u"position"_s).toInt();
+    target.weekType = WeekType::byKey(row.value(u"weekType"_s).toString());
+    target.isDouble = row.value(u"isDouble"_s).toBool();
+    SubjectPickerOptions options;
+    if (row.value(u"kind"_s).toString() == u"emptyPart"_s) {
+        target.stufe = row.value(u"stufe"_s).toInt();
+        const QVariant klasse = row.value(u"klasseId"_s);
+        if (klasse.isValid() && !klasse.isNull() && !klasse.toString().isEmpty()) {
+            target.klasseId = klasse.toString();
+            options.forPart = PartTarget{*target.klasseId, *target.stufe};
+        }
+    }
+    auto repo = container_->read(timetableRepositoryProvider);
+    sql::deliver(showSubjectPicker(cell, FlyOutOrigin::emptySlot(cell), schoolYear_, emptyCellTitle(target), options),
+                 this, [this, repo, target](QFuture<std::optional<SlotChoice>> done) {
+                     std::optional<SlotChoice> choice;
+                     try {
+                         choice = done.result();
+                     } catch (...) {
+                         return;  // the picker went with its window
+                     }
+                     const auto slot = choice ? newSlotFor(target, *choice) : std::nullopt;
+                     if (slot) guard(repo->addSlot(*slot).then([](const QString&) {}));
+                 });
+}
+
+QString TimetablePageModel::fitTitle(const QString& title, const QFont& font, double width, int maxLines) const {
+    return fitLines(title, font, width, maxLines);
 }
 
 bool TimetablePageModel::canDrop(const QString& slotId, int weekday, int position) const {

@@ -9,6 +9,7 @@
 #include "ui/features/timetable/view_models/timetable_grid.h"
 #include "ui/features/week_plan/view_models/keyed_list_model.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -73,6 +74,12 @@ public:
     // Dragging a card: whether the block takes it (for the highlight), and the drop.
     Q_INVOKABLE bool canDrop(const QString& slotId, int weekday, int position) const;
     Q_INVOKABLE void dropSlot(const QString& slotId, int weekday, int position);
+    // A tap on an empty cell (its row of the grid): the subject picker grows out of `cell`, the choice
+    // becomes a new slot there.
+    Q_INVOKABLE void fillCell(QQuickItem* cell, const QVariantMap& row);
+    // A card's title broken at word boundaries into at most `maxLines` lines of that width; what does not
+    // fit is cut with an ellipsis.
+    Q_INVOKABLE QString fitTitle(const QString& title, const QFont& font, double width, int maxLines) const;
     // Break bars.
     Q_INVOKABLE void setDuty(int weekday, int afterPeriod, const QString& place);
     Q_INVOKABLE void clearDuty(int weekday, int afterPeriod);

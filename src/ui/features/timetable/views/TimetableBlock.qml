@@ -53,6 +53,7 @@ DropArea {
                     Component {
                         id: emptyComponent
                         TimetableEmptyCell {
+                            page: target.page
                             cell: lane.modelData
                         }
                     }

@@ -91,7 +91,7 @@ Item {
                 }
                 Accessible.name: "Mehr"
                 AppToolTip {
-                    visible: more.hovered && !menu.visible
+                    visible: more.hovered && more.visible && !menu.visible
                     text: "Mehr"
                 }
                 onClicked: menu.visible ? menu.close() : menu.open()
@@ -101,9 +101,12 @@ Item {
                     objectName: "timetableMenu"
                     y: more.height
                     x: more.width - width
+                    // Wide enough for its longest entry.
+                    width: Math.max(200, weekTypesEntry.implicitWidth, deleteEntry.implicitWidth)
                     // A press on the button itself toggles the menu instead of closing and reopening it.
                     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                     MenuRow {
+                        id: weekTypesEntry
                         objectName: "timetableMenuWeekTypes"
                         visible: pageModel.alternates
                         height: visible ? implicitHeight : 0
@@ -112,6 +115,7 @@ Item {
                         onTriggered: TimetableDialogs.askWeekType(root)
                     }
                     MenuRow {
+                        id: deleteEntry
                         objectName: "timetableMenuDelete"
                         text: "Stundenplan löschen"
                         iconGlyph: "\ue872"
@@ -179,7 +183,8 @@ Item {
                 Row {
                     objectName: "timetableHint"
                     x: 8
-                    width: parent.width - 16
+                    // Within the visible width, also while the grid scrolls sideways.
+                    width: Math.min(parent.width, grid.width - 16) - 16
                     spacing: 8
                     MaterialIcon {
                         id: hintIcon

@@ -39,11 +39,22 @@ PointerAwareDraggable {
                 width: drag.width - 16
                 height: Math.max(0, drag.height - 16 - drag.cell.extraHeight)
 
+                // One row of tag, title and badge; in a lane too narrow for that the tag and the badge
+                // stand above the title, which then has the card's whole width.
+                readonly property real besideTitle: (tag.visible ? tag.width + 4 : 0) + (badge.visible ? badge.width + 6 : 0)
+                readonly property bool stacked: (tag.visible || badge.visible) && width - besideTitle < 56
+                readonly property real topRow: stacked ? Math.max(tag.height, badge.height) + 2 : 0
+                readonly property int titleLines: Math.max(1, Math.min(2, Math.floor((height - topRow) / titleMetrics.height)))
+
+                FontMetrics {
+                    id: titleMetrics
+                    font: card.subjectStyle
+                }
                 Rectangle {
                     id: tag
                     objectName: "weekTypeTag"
                     visible: drag.cell.weekTypeKey !== ""
-                    anchors.verticalCenter: parent.verticalCenter
+                    y: content.stacked ? 0 : (content.height - height) / 2
                     width: visible ? tagText.implicitWidth + 8 : 0
                     height: tagText.implicitHeight + 2
                     radius: 4
@@ -64,7 +75,7 @@ PointerAwareDraggable {
                         acceptedDevices: PointerDevice.Mouse
                     }
                     AppToolTip {
-                        visible: tagHover.hovered
+                        visible: tagHover.hovered && tag.visible
                         delay: 600
                         text: drag.cell.weekTypeName
                     }
@@ -72,26 +83,24 @@ PointerAwareDraggable {
                 Text {
                     id: titleText
                     objectName: "slotTitle"
-                    anchors.left: tag.visible ? tag.right : parent.left
-                    anchors.leftMargin: tag.visible ? 4 : 0
-                    anchors.right: badge.visible ? badge.left : parent.right
-                    anchors.rightMargin: badge.visible ? 6 : 0
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: drag.cell.title
+                    x: content.stacked || !tag.visible ? 0 : tag.width + 4
+                    width: content.stacked ? content.width : content.width - content.besideTitle
+                    y: content.topRow + (content.height - content.topRow - height) / 2
+                    // Broken at word boundaries, cut with an ellipsis where a word or the rest does not fit.
+                    text: drag.page.fitTitle(drag.cell.title, card.subjectStyle, width - 1, content.titleLines)
                     font: card.subjectStyle
                     horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
                     color: AppTheme.planner.ink
                 }
                 Rectangle {
                     id: badge
                     objectName: "slotBadge"
                     visible: drag.cell.badge !== ""
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(badgeText.implicitWidth + 10, drag.cell.compact ? 44 : 72)
+                    x: content.width - width
+                    y: content.stacked ? 0 : (content.height - height) / 2
+                    // Never over the week tag in the narrowest lanes.
+                    width: Math.max(0, Math.min(badgeText.implicitWidth + 10, drag.cell.compact ? 44 : 72,
+                                                content.width - (tag.visible ? tag.width + 4 : 0)))
                     height: badgeText.implicitHeight + 2
                     radius: 6
                     color: AppTheme.planner.card

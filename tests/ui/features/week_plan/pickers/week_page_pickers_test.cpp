@@ -1,10 +1,6 @@
-#include "../../../core/app_harness.h"
-#include "await.h"
+#include "../../../core/app_page_test.h"
 #include "data/repositories/sonderstunden_repository.h"
 #include "data/repositories/week_plan_repository.h"
-#include "data/services/database/database_provider.h"
-#include "platform/time/clock.h"
-#include "temp_dir.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 
 #include <QTest>
@@ -18,22 +14,15 @@ namespace {
 const QString kWeek = u"wochenplan-2025-07"_s;
 
 // The app on the week page of week 7 of 2025 (Wednesday 12 February), with two classes and their subjects.
-class WeekPagePickers : public ::testing::TestWithParam<QString> {
+class WeekPagePickers : public AppPageTest<::testing::TestWithParam<QString>> {
 protected:
-    TempDir dir;
-    std::unique_ptr<AppHarness> app;
-
     void start(QSize window) {
         AppOptions options;
         options.window = window;
         options.themeMode = GetParam();
-        options.extra = {databaseProviderOverride(dir.file(u"test.sqlite"_s)),
-                         clockProvider.overrideWithValue([] { return DateTime::local(2025, 2, 12, 9); })};
-        app = std::make_unique<AppHarness>(options);
-        ASSERT_TRUE(app->ok());
-        auto& c = app->container();
+        startApp(options, fixedClock(DateTime::local(2025, 2, 12, 9)));
         const DateTime t = DateTime::local(2024, 9, 1, 12);
-        await(c.read(databaseProvider)->run([t](sql::Session& s) {
+        job([t](sql::Session& s) {
             s.insert(KlassenCompanion::insert(u"k4a"_s, t, {.title = u"4a"_s, .schuljahr = u"2024/2025"_s, .stufen = u"4"_s}));
             s.insert(KlassenCompanion::insert(u"k34"_s, t,
                                               {.title = u"3/4"_s, .sortIndex = 1, .schuljahr = u"2024/2025"_s, .stufen = u"3,4"_s}));
@@ -45,17 +34,16 @@ protected:
             for (int i = 1; i <= 4; ++i)
                 s.insert(StundenCompanion::insert(u"st%1"_s.arg(i), t,
                                                   {.title = u"Brüche %1"_s.arg(i), .sortIndex = i, .sequenzId = u"seq"_s}));
-        }));
-        await(c.read(specialPeriodRepositoryProvider)->add(0xFF77808A, u"Konferenz"_s));
-        await(c.read(weekPlanRepositoryProvider)->createWeek({.fromTimetable = false, .week = 7, .year = 2025}));
+        });
+        await(c().read(specialPeriodRepositoryProvider)->add(0xFF77808A, u"Konferenz"_s));
+        await(c().read(weekPlanRepositoryProvider)->createWeek({.fromTimetable = false, .week = 7, .year = 2025}));
         ASSERT_TRUE(processEventsUntil([&] { return app->find(u"emptySlot:1:0"_s) != nullptr; }));
     }
     QList<WochenplanItemRow> live() {
-        auto& c = app->container();
-        return await(c.read(databaseProvider)->run([&c](sql::Session& s) {
-            const auto rows = s.selectRows(c.read(databaseProvider)->wochenplanItems(), u"WHERE deleted_at IS NULL"_s);
+        return job([this](sql::Session& s) {
+            const auto rows = s.selectRows(c().read(databaseProvider)->wochenplanItems(), u"WHERE deleted_at IS NULL"_s);
             return QList<WochenplanItemRow>(rows.begin(), rows.end());
-        }));
+        });
     }
     void click(QQuickItem* item) {
         ASSERT_TRUE(item);
