@@ -2,8 +2,9 @@
 // subject listed in every class), with the picker on screen and its scope on all subjects of the class.
 // Types "Bruchrechnung" key by key and deletes it again, then a two-word query and a one-letter query
 // with more than 1,000 hits. Per keystroke: (a) the search with snippets and hit ranges plus the result
-// rows (measured on a second picker model with the same scope read), (b) from the key event to the
-// frameSwapped that shows the results. Target: (b) p95 within one 60 Hz frame (16.7 ms); (a) beside it.
+// rows (measured on a second picker model with the same scope read; the matching runs on the thread pool),
+// (b) from the key event to the frameSwapped of the first frame synchronised after the results arrived.
+// Target: (b) p95 within one 60 Hz frame (16.7 ms); (a) beside it.
 // Also prints the once-per-scope read of the items and the progress. Run under xvfb-run (xcb).
 #include "bench_support.h"
 #include "data/repositories/content_repository.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <atomic>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(MirvoPlugin)
@@ -123,35 +125,54 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
     spinUntil([&] { return !offscreen.opening() && !offscreen.loading(); });
     offscreen.setSearchAll(true);
     offscreen.setSearchText(u"b"_s);
-    spinUntil([&] { return !offscreen.resultsLoading(); });
+    spinUntil([&] { return !offscreen.resultsLoading() && !offscreen.resultsPending(); });
 
-    std::vector<double> searchMs, frameMs;
-    int maxHits = 0;
+    // A frame counts once it was synchronised after the results of the typed text were in the model.
+    std::atomic<bool> arrived = false, synced = false, swapped = false;
+    QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] { if (arrived) synced = true; },
+                     Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { if (synced) swapped = true; },
+                     Qt::DirectConnection);
+
+    // The floor of this display: from an update request to the frame, with nothing changed.
+    std::vector<double> floorMs;
+    for (int i = 0; i < 30; ++i) {
+        arrived = true;
+        synced = swapped = false;
+        const auto f0 = bench::Steady::now();
+        window->requestUpdate();
+        spinUntil([&] { return bool(swapped); }, 2000);
+        floorMs.push_back(bench::msSince(f0));
+        QTest::qWait(20);
+    }
+
+    std::vector<double> searchMs, frameMs, arriveMs;
     for (int round = 0; round < 3; ++round) {
         QString previous;
         for (const QString& text : keystrokes()) {
             const auto a0 = bench::Steady::now();
             offscreen.setSearchText(text);
+            spinUntil([&] { return offscreen.resultsFor() == text && !offscreen.resultsPending(); }, 2000);
             searchMs.push_back(bench::msSince(a0));
 
-            bool swapped = false;
-            auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; },
-                                      Qt::DirectConnection);
+            arrived = synced = swapped = false;
             const auto b0 = bench::Steady::now();
             if (text.size() > previous.size())
                 QTest::keyClick(window, text.back().toLatin1());
             else
                 QTest::keyClick(window, Qt::Key_Backspace);
-            spinUntil([&] { return model->searchText() == text; }, 2000);
-            spinUntil([&] { return swapped; }, 2000);
+            spinUntil([&] { return model->resultsFor() == text && !model->resultsPending(); }, 2000);
+            arriveMs.push_back(bench::msSince(b0));
+            arrived = true;
+            window->requestUpdate();  // also when the results look as before
+            spinUntil([&] { return bool(swapped); }, 2000);
             frameMs.push_back(bench::msSince(b0));
-            QObject::disconnect(c);
-            maxHits = std::max(maxHits, int(model->results().size()) + (model->moreLine().isEmpty() ? 0 : 1000));
             previous = text;
             QTest::qWait(20);
         }
     }
     offscreen.setSearchText(u"e"_s);
+    spinUntil([&] { return offscreen.resultsFor() == u"e"_s && !offscreen.resultsPending(); });
     const QString more = offscreen.moreLine();
 
     const double p95 = bench::percentile(frameMs, 0.95);
@@ -159,9 +180,12 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
     std::printf("(a) search + result rows per keystroke: median %.2f ms, p95 %.2f ms (printed beside (b))\n",
                 bench::median(searchMs), bench::percentile(searchMs, 0.95));
     std::printf("one-letter query \"e\": %s\n", more.toUtf8().constData());
+    std::printf("    frame floor (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n",
+                bench::median(floorMs), bench::percentile(floorMs, 0.95));
+    std::printf("    of (b): key event to the results in the model, median %.2f ms, p95 %.2f ms\n",
+                bench::median(arriveMs), bench::percentile(arriveMs, 0.95));
     std::printf("(b) key event to frame shown, p95: %.2f ms (median %.2f ms), target <= 16.7 ms: %s\n", p95,
                 bench::median(frameMs), bench::verdict(p95 <= 16.7));
     Q_UNUSED(picked);
-    Q_UNUSED(maxHits);
     return 0;
 }

@@ -9,24 +9,36 @@
 #include "bench_support.h"
 #include "data/services/database/table_codecs.h"
 #include "data/services/sync/sync_engine.h"
+#include "platform/async/coroutine.h"
 #include "emulator_account.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// Runs the event loop until f is finished, sleeping while there is nothing to do (as the program's
+// own loop does), so that the UI thread leaves the cores to the worker, the pool and the emulators.
 template <class T>
 T wait(QFuture<T> f) {
-    while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (!f.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(f);
+        if (!f.isFinished()) loop.exec();
+    }
     f.waitForFinished();
     if constexpr (!std::is_void_v<T>) return f.result();
 }
@@ -58,6 +70,39 @@ private:
     double worst_ = 0;
 };
 
+// The UI thread's longest single task (one delivered event), in thread CPU time: what the UI thread
+// itself spends, apart from the time a loaded machine leaves it waiting for a core.
+class TimedApp final : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+    bool watching = false;
+    double worstCpuMs = 0;
+    QString worstWhat;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!watching || depth_ > 0) return QCoreApplication::notify(receiver, event);
+        ++depth_;
+        const double t0 = cpuMs();
+        const bool out = QCoreApplication::notify(receiver, event);
+        const double spent = cpuMs() - t0;
+        --depth_;
+        if (spent > worstCpuMs) {
+            worstCpuMs = spent;
+            worstWhat = QString::fromLatin1(receiver->metaObject()->className()) + u" event %1"_s.arg(int(event->type()));
+        }
+        if (spent > 2.0 && std::getenv("BENCH_SYNC_TASKS"))
+            std::fprintf(stderr, "UI task %.1f ms: %s event %d\n", spent, receiver->metaObject()->className(), int(event->type()));
+        return out;
+    }
+
+private:
+    static double cpuMs() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+    }
+    int depth_ = 0;
+};
+
 std::map<QString, qint64> rowCounts(AppDatabase& db) {
     return wait(db.run([&db](sql::Session& s) {
         std::map<QString, qint64> out;
@@ -67,21 +112,28 @@ std::map<QString, qint64> rowCounts(AppDatabase& db) {
     }));
 }
 
-// Adds up the time the engine waits for the store's reads.
+// Adds up the time during which at least one of the engine's reads is under way.
 class TimedStore final : public RemoteStore {
 public:
     explicit TimedStore(std::shared_ptr<RemoteStore> inner) : inner_(std::move(inner)) {}
     double readMs = 0;
+    int inFlight = 0;
+    QElapsedTimer busy;
     QFuture<PutResult> put(const QString& uid, const QString& table, const QList<Json>& rows, PutMode mode) override {
         return inner_->put(uid, table, rows, mode);
     }
     QFuture<RemoteChanges> changedSince(const QString& uid, const QString& table, std::optional<qint64> since) override {
-        const auto started = std::make_shared<QElapsedTimer>();
-        started->start();
-        return inner_->changedSince(uid, table, since).then(QtFuture::Launch::Sync, [this, started](RemoteChanges c) {
-            readMs += double(started->nsecsElapsed()) / 1e6;
-            return c;
-        });
+        if (inFlight++ == 0) busy.start();
+        const QFuture<RemoteChanges> reading = inner_->changedSince(uid, table, since);
+        RemoteChanges changes;
+        try {
+            changes = co_await reading;
+        } catch (...) {
+            if (--inFlight == 0) readMs += double(busy.nsecsElapsed()) / 1e6;
+            throw;
+        }
+        if (--inFlight == 0) readMs += double(busy.nsecsElapsed()) / 1e6;
+        co_return changes;
     }
     QFuture<void> deleteAll(const QString& uid, const QStringList& tables) override { return inner_->deleteAll(uid, tables); }
 
@@ -93,7 +145,7 @@ private:
 
 int main(int argc, char** argv) {
     bench::useBerlinTime();
-    QCoreApplication app(argc, argv);
+    TimedApp app(argc, argv);
     if (const auto why = backendTestsSkipped()) {
         std::printf("sync benchmark skipped: %s\n", qPrintable(*why));
         return 0;
@@ -131,6 +183,7 @@ int main(int argc, char** argv) {
     auto storeA = makeStore();
     auto engineA = SyncEngine::create(first, storeA, clock);
     stalls.start();
+    app.watching = true;
     QElapsedTimer t;
     t.start();
     wait(engineA->sync(account->uid(), true));
@@ -147,6 +200,7 @@ int main(int argc, char** argv) {
     wait(engineB->sync(account->uid(), true));
     const double pullSeconds = t.elapsed() / 1000.0;
     stalls.stop();
+    app.watching = false;
     const int pages = storeB->counts().pages;
     qint64 pulledRows = 0;
     for (const auto& [table, n] : rowCounts(*second)) pulledRows += n;
@@ -166,9 +220,11 @@ int main(int argc, char** argv) {
     }
 
     // Pulling runs with nothing changed, once the marks have settled (10 s after the last write).
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 11'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    {
+        QEventLoop loop;
+        QTimer::singleShot(11'000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     wait(engineB->sync(account->uid(), true));
     std::vector<double> pulls;
     timedB->readMs = 0;
@@ -194,10 +250,12 @@ int main(int argc, char** argv) {
                 pushMedian, bench::percentile(pushes, 0.95), pushes.size(), bench::verdict(pushOk));
     std::printf("pulling run with nothing changed: median %.1f ms, p95 %.1f ms over %zu runs (target <= 500 ms) %s\n",
                 pullMedian, bench::percentile(pulls, 0.95), pulls.size(), bench::verdict(pullOk));
-    std::printf("  of which waiting for the store's 25 empty reads: %.1f ms a run on average (the emulator scans a collection "
-                "per query; the hosted store answers from its indexes)\n",
+    std::printf("  of which the store's 25 empty reads were under way: %.1f ms a run on average (the emulator scans a "
+                "collection per query; the hosted store answers from its indexes)\n",
                 timedB->readMs / double(pulls.size()));
     std::printf("longest UI-thread stall during the full syncs (5 ms timer): %.1f ms (target <= 16 ms) %s\n",
                 stalls.worstMs(), bench::verdict(stallOk));
+    std::printf("  longest single UI-thread task during the full syncs, in thread CPU time: %.1f ms (%s)\n",
+                app.worstCpuMs, qPrintable(app.worstWhat));
     return commitsOk && pagesOk && pushOk && pullOk && stallOk ? 0 : 1;
 }

@@ -68,6 +68,22 @@ QString transportProblem(QNetworkReply::NetworkError error) {
     return QStringLiteral("Keine Verbindung zum Dienst (%1)").arg(QString::fromLatin1(name ? name : "?"));
 }
 
+constexpr qsizetype kJoinHereBytes = 256 * 1024;
+
+qsizetype bodySize(const QList<QByteArray>& pieces) {
+    qsizetype n = 0;
+    for (const QByteArray& p : pieces) n += p.size();
+    return n;
+}
+
+QByteArray joined(const QList<QByteArray>& pieces) {
+    if (pieces.size() == 1) return pieces.first();
+    QByteArray out;
+    out.reserve(bodySize(pieces));
+    for (const QByteArray& p : pieces) out += p;
+    return out;
+}
+
 }  // namespace
 
 QFuture<QByteArray> FirebaseHttp::transfer(Verb verb, const QUrl& url, const QByteArray& body, const QByteArray& contentType,
@@ -99,18 +115,32 @@ QFuture<QByteArray> FirebaseHttp::transfer(Verb verb, const QUrl& url, const QBy
     QObject::connect(reply, &QNetworkReply::downloadProgress, timer, [timer] { timer->start(); });
     timer->start(timeoutMs_);
 
+    // The body is taken as it arrives, in pieces: one copy of a page of megabytes at the end would
+    // hold the UI thread for many milliseconds. Large bodies are joined on the pool.
+    auto pieces = std::make_shared<QList<QByteArray>>();
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, pieces] { pieces->append(reply->readAll()); });
+
     const int seconds = (timeoutMs_ + 999) / 1000;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, timedOut, seconds] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, pieces, timedOut, seconds] {
         reply->deleteLater();
         try {
             if (*timedOut)
                 throw FirebaseError(QStringLiteral("deadline-exceeded"),
                                     QStringLiteral("Keine Antwort des Dienstes nach %1 s").arg(seconds));
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            const QByteArray answer = reply->readAll();
+            pieces->append(reply->readAll());
             if (!status.isValid()) throw FirebaseError(QStringLiteral("unavailable"), transportProblem(reply->error()));
-            if (status.toInt() >= 400) throw FirebaseError::fromResponse(status.toInt(), answer);
-            promise->addResult(answer);
+            if (status.toInt() >= 400) throw FirebaseError::fromResponse(status.toInt(), joined(*pieces));
+            if (bodySize(*pieces) <= kJoinHereBytes) {
+                promise->addResult(joined(*pieces));
+            } else {
+                async::onPool([promise, pieces] {
+                    promise->addResult(joined(*pieces));
+                    pieces->clear();
+                    promise->finish();
+                });
+                return;
+            }
         } catch (...) {
             promise->setException(std::current_exception());
         }

@@ -124,28 +124,37 @@ FirestoreQueryResult queryResultFrom(const FirestoreClient& client, const Json& 
     return out;
 }
 
-QFuture<FirestoreCommitResult> FirestoreClient::commit(const QList<FirestoreWrite>& writes) {
+QFuture<FirestoreCommitResult> FirestoreClient::commit(QList<FirestoreWrite> writes) {
     const auto http = http_;
     const FirestoreClient self = *this;
-    const auto write = [self, writes] {
+    // The writes are written out, and freed, on the pool: the job holds the only reference.
+    auto write = [self, writes = std::move(writes)]() mutable {
         Json list = Json::array();
         for (const auto& w : writes) list.push_back(writeJson(self, w));
+        writes = {};
         Json body = Json::object();
         body["writes"] = std::move(list);
         return QByteArray::fromStdString(body.dump());
     };
-    const QByteArray body = co_await async::onPool(write);
+    const QFuture<QByteArray> written = async::onPool(std::move(write));
+    QByteArray body = co_await written;
     const QUrl target = url({}, QString::fromLatin1("commit"));
-    const QByteArray raw = co_await http->postRaw(target, body);
-    const Json answer = parseServiceAnswer(raw);
-    FirestoreCommitResult out;
-    if (const auto t = answer.find("commitTime"); t != answer.end() && t->is_string()) out.commitTime = json::qstr(*t);
-    if (const auto results = answer.find("writeResults"); results != answer.end() && results->is_array())
-        for (const Json& r : *results) {
-            const auto u = r.is_object() ? r.find("updateTime") : r.end();
-            out.updateTimes << (r.is_object() && u != r.end() && u->is_string() ? json::qstr(*u) : QString());
-        }
-    co_return out;
+    const QFuture<QByteArray> posting = http->postRaw(target, std::exchange(body, {}));
+    QByteArray raw = co_await posting;
+    // One result for each of hundreds of writes: read on the pool.
+    auto read = [raw = std::exchange(raw, {})]() mutable {
+        const Json answer = parseServiceAnswer(std::exchange(raw, {}));
+        FirestoreCommitResult out;
+        if (const auto t = answer.find("commitTime"); t != answer.end() && t->is_string()) out.commitTime = json::qstr(*t);
+        if (const auto results = answer.find("writeResults"); results != answer.end() && results->is_array())
+            for (const Json& r : *results) {
+                const auto u = r.is_object() ? r.find("updateTime") : r.end();
+                out.updateTimes << (r.is_object() && u != r.end() && u->is_string() ? json::qstr(*u) : QString());
+            }
+        return out;
+    };
+    const QFuture<FirestoreCommitResult> result = async::onPool(std::move(read));
+    co_return co_await result;
 }
 
 QFuture<FirestoreQueryResult> FirestoreClient::runQuery(const FirestoreQuery& query) {
@@ -154,10 +163,14 @@ QFuture<FirestoreQueryResult> FirestoreClient::runQuery(const FirestoreQuery& qu
     const FirestoreClient self = *this;  // the answer is read after this object may be gone
     const QUrl target = url(query.parent, QString::fromLatin1("runQuery"));
     const QByteArray request = QByteArray::fromStdString(body.dump());
-    const QByteArray raw = co_await http->postRaw(target, request);
-    // A page of hundreds of documents is read off the UI thread.
-    const auto read = [self, raw] { return queryResultFrom(self, parseServiceAnswer(raw)); };
-    co_return co_await async::onPool(read);
+    const QFuture<QByteArray> posting = http->postRaw(target, request);
+    QByteArray raw = co_await posting;
+    // A page of hundreds of documents is read, and its text freed, off the UI thread.
+    auto read = [self, raw = std::exchange(raw, {})]() mutable {
+        return queryResultFrom(self, parseServiceAnswer(std::exchange(raw, {})));
+    };
+    const QFuture<FirestoreQueryResult> result = async::onPool(std::move(read));
+    co_return co_await result;
 }
 
 QFuture<QList<std::optional<FirestoreDocument>>> FirestoreClient::batchGet(const QStringList& paths) {

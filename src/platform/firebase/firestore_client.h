@@ -102,8 +102,8 @@ public:
     // The relative path of a full name; empty when the name lies elsewhere.
     QString relativePath(const QString& name) const;
 
-    // All writes at once or none.
-    QFuture<FirestoreCommitResult> commit(const QList<FirestoreWrite>& writes);
+    // All writes at once or none. The writes are freed on the pool (hand over the only reference).
+    QFuture<FirestoreCommitResult> commit(QList<FirestoreWrite> writes);
     QFuture<FirestoreQueryResult> runQuery(const FirestoreQuery& query);
     // One entry per path in the given order: the document, or none when it does not exist.
     QFuture<QList<std::optional<FirestoreDocument>>> batchGet(const QStringList& paths);

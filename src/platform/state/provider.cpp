@@ -169,8 +169,8 @@ Subscription ProviderContainer::addListener(const ProviderBase& p,
     const quint64 id = e->nextListenerId++;
     e->listeners.emplace(id, l);
     if (fire) l(e->value);
-    return Subscription([this, e, id] {
-        if (disposing_) return;
+    return Subscription([this, e, id, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired() || disposing_) return;
         e->listeners.erase(id);
         releaseIfUnused(e);
     });

@@ -193,6 +193,8 @@ private:
     std::unique_ptr<QObject> releaseContext_;
     quint64 sequence_ = 0;
     bool disposing_ = false;
+    // Subscriptions may be reset after the container has gone (a view deleted late): they check this first.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 class Ref {

@@ -61,3 +61,24 @@ TEST(FirebaseHttp, TimeOutsAndMissingConnectionsBecomeCodes) {
     // An empty answer is an empty object.
     EXPECT_EQ(await(http->get(server.url(QStringLiteral("/ok")))), Json::object());
 }
+
+// Answers arrive whole whatever their size: small ones, and pages of megabytes that come in many
+// pieces and are put together off the UI thread.
+TEST(FirebaseHttp, AnswersArriveWholeWhateverTheirSize) {
+    LocalHttpServer server;
+    std::string large = "[";
+    for (int i = 0; i < 60'000; ++i) large += (i ? ",\"" : "\"") + std::to_string(i * 7919) + "-Größe\"";
+    large += "]";
+    const QByteArray small = R"({"a":1})";
+    server.bodies.insert(QStringLiteral("/small"), small);
+    server.bodies.insert(QStringLiteral("/large"), QByteArray::fromStdString(large));
+    ASSERT_GT(large.size(), 1'000'000u);
+    auto http = std::make_shared<FirebaseHttp>(nullptr);
+
+    EXPECT_EQ(await(http->postRaw(server.url(QStringLiteral("/small")), "{}"), 20'000), small);
+    EXPECT_EQ(await(http->postRaw(server.url(QStringLiteral("/large")), "{}"), 20'000), QByteArray::fromStdString(large));
+    const Json parsed = await(http->get(server.url(QStringLiteral("/large"))), 20'000);
+    ASSERT_TRUE(parsed.is_array());
+    EXPECT_EQ(parsed.size(), 60'000u);
+    EXPECT_EQ(parsed.back(), std::to_string(59'999 * 7919) + "-Größe");
+}

@@ -76,6 +76,14 @@ TEST_F(ProviderTest, DependentsRebuildOnChangeAndListenersHearIt) {
     EXPECT_EQ(c.read(quadProvider), 24);
 }
 
+// A view deleted late may end its subscription after its container has gone.
+TEST_F(ProviderTest, ASubscriptionOutlivingItsContainerEndsQuietly) {
+    auto c = std::make_unique<ProviderContainer>();
+    auto sub = c->listen<int>(quadProvider, [](const int&) {});
+    c.reset();
+    sub.reset();  // would touch the freed container
+}
+
 TEST_F(ProviderTest, DisposalRunsInReverseCreationOrder) {
     {
         ProviderContainer c;

@@ -49,6 +49,7 @@ AppHarness::AppHarness(AppOptions options) : launcher_(std::make_shared<FakeLaun
 
 AppHarness::~AppHarness() {
     engine_.reset();  // views go before the providers they read
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // also those deleted later
     container_.reset();
     dataDir_.reset();  // after the database has closed
 }

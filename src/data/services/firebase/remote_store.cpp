@@ -84,15 +84,18 @@ QFuture<PutResult> FirestoreRemoteStore::put(const QString& uid, const QString& 
                 }
                 return out;
             };
-            const auto [writes, kept] = co_await async::onPool(prepare);
+            auto [writes, kept] = co_await async::onPool(prepare);
             if (writes.isEmpty()) {
                 result.keptNewer += kept;
                 break;
             }
+            const int count = int(writes.size());
             try {
-                co_await client->commit(writes);
+                // The commit frees the writes on the pool.
+                const QFuture<FirestoreCommitResult> committing = client->commit(std::exchange(writes, {}));
+                co_await committing;
                 ++counts->commits;
-                result.written += int(writes.size());
+                result.written += count;
                 result.keptNewer += kept;
                 break;
             } catch (const FirebaseError& e) {
@@ -115,14 +118,27 @@ QFuture<RemoteChanges> FirestoreRemoteStore::changedSince(const QString& uid, co
     query.orderBy = {{kServerTime, false}, {QStringLiteral("__name__"), false}};
     query.limit = kPageSize;
 
+    // The documents are taken apart, gathered and freed on the pool; the UI thread only passes them on.
     RemoteChanges out;
+    auto gathered = std::make_shared<QList<RemoteRow>>();
     for (bool first = true;; first = false) {
-        const FirestoreQueryResult page = co_await client->runQuery(query);
+        FirestoreQueryResult page = co_await client->runQuery(query);
         ++counts->pages;
         if (first && !page.readTime.isEmpty()) out.readMicros = parseServerTime(page.readTime);
-        const auto rowsOf = [page] {
-            QList<RemoteRow> rows;
-            for (const FirestoreDocument& doc : page.documents) {
+        const bool full = page.documents.size() >= kPageSize;
+        if (full) {
+            // The next page starts after the last document, its server time repeated exactly as received.
+            const FirestoreDocument& last = page.documents.last();
+            Json values = Json::array();
+            if (const auto t = last.fields.timestamps.constFind(kServerTime); t != last.fields.timestamps.constEnd())
+                values.push_back(FirestoreValue::timestamp(t->text));
+            else
+                values.push_back(toFirestoreValue(last.fields.values.value(kServerTime.toStdString(), Json())));
+            values.push_back(FirestoreValue::reference(client->endpoints(), last.path));
+            query.startAfter = std::move(values);
+        }
+        auto take = [gathered, documents = std::exchange(page.documents, {})]() mutable {
+            for (const FirestoreDocument& doc : documents) {
                 const auto time = doc.fields.timestamps.constFind(kServerTime);
                 if (time == doc.fields.timestamps.constEnd()) continue;  // missing or no timestamp
                 RemoteRow row;
@@ -130,22 +146,15 @@ QFuture<RemoteChanges> FirestoreRemoteStore::changedSince(const QString& uid, co
                 row.data = Json::object();
                 for (const auto& [key, value] : doc.fields.values.items())
                     if (!key.starts_with('_')) row.data[key] = value;
-                rows << std::move(row);
+                gathered->append(std::move(row));
             }
-            return rows;
+            documents = {};
         };
-        out.rows << co_await async::onPool(rowsOf);
-        if (page.documents.size() < kPageSize) break;
-        // The next page starts after the last document, its server time repeated exactly as received.
-        const FirestoreDocument& last = page.documents.last();
-        Json values = Json::array();
-        if (const auto t = last.fields.timestamps.constFind(kServerTime); t != last.fields.timestamps.constEnd())
-            values.push_back(FirestoreValue::timestamp(t->text));
-        else
-            values.push_back(toFirestoreValue(last.fields.values.value(kServerTime.toStdString(), Json())));
-        values.push_back(FirestoreValue::reference(client->endpoints(), last.path));
-        query.startAfter = std::move(values);
+        const QFuture<void> taking = async::onPool(std::move(take));
+        co_await taking;
+        if (!full) break;
     }
+    out.rows = std::move(*gathered);
     co_return out;
 }
 
@@ -175,12 +184,13 @@ QFuture<void> FirestoreRemoteStore::deleteAll(const QString& uid, const QStringL
             if (found.documents.isEmpty()) break;
             QList<FirestoreWrite> deletes;
             for (const FirestoreDocument& doc : found.documents) deletes << FirestoreWrite::remove(doc.path);
-            co_await client->commit(deletes);
+            const QFuture<FirestoreCommitResult> committing = client->commit(std::move(deletes));
+            co_await committing;
             ++counts->commits;
         }
     }
-    const QList<FirestoreWrite> account{FirestoreWrite::remove(user)};
-    co_await client->commit(account);
+    const QFuture<FirestoreCommitResult> committing = client->commit({FirestoreWrite::remove(user)});
+    co_await committing;
     ++counts->commits;
 }
 

@@ -26,6 +26,10 @@ constexpr int kForeignKeyRefused = 787;  // SQLITE_CONSTRAINT_FOREIGNKEY
 // comparison of instants follows.
 constexpr qint64 kTextMarginMicros = 15LL * 3600 * 1'000'000;
 
+// The text every row stamped at or after `since` sorts at or after: "YYYY-MM-DDTHH:MM:SS" in UTC,
+// kTextMarginMicros earlier.
+QString textFloor(const DateTime& since) { return since.addMicroseconds(-kTextMarginMicros).toUtc().toIso8601().left(19); }
+
 const QSet<QString>& weekTables() {
     static const QSet<QString> tables{QStringLiteral("wochenplaene"), QStringLiteral("wochenplan_tage"),
                                       QStringLiteral("wochenplan_items"), QStringLiteral("sticker"),
@@ -98,10 +102,6 @@ Applied applyDocument(Session& s, const TableCodec& codec, const Json& json, Dat
     return Applied::written;
 }
 
-struct PushSelection {
-    QList<Json> rows;
-};
-
 }  // namespace
 
 QString syncErrorText(std::exception_ptr error) {
@@ -124,7 +124,7 @@ std::shared_ptr<SyncEngine> SyncEngine::create(std::shared_ptr<AppDatabase> db, 
 }
 
 SyncEngine::SyncEngine(std::shared_ptr<AppDatabase> db, std::shared_ptr<RemoteStore> remote, Clock clock)
-    : db_(std::move(db)), remote_(std::move(remote)), clock_(std::move(clock)) {
+    : db_(std::move(db)), remote_(std::move(remote)), clock_(std::move(clock)), justPulled_(std::make_shared<QHash<QString, DateTime>>()) {
     if (!clock_) clock_ = [] { return DateTime::now(); };
 }
 
@@ -148,15 +148,49 @@ QFuture<SyncResult> SyncEngine::sync(const QString& uid, bool pull) {
     for (const auto& codec : tableCodecs(*self->db_)) tables << codec->name();
 
     if (pull) {
-        self->justPulled_.clear();
-        for (const QString& table : tables) co_await self->pullTable(account, table);
+        // Every table's mark in one job; what the last pulling run wrote is forgotten there too.
+        const auto readMarks = [justPulled = self->justPulled_](Session& s) {
+            justPulled->clear();
+            QHash<QString, qint64> marks;
+            const QString prefix = pulledKey(QString());
+            for (const auto& row : s.select(QStringLiteral("SELECT key, value FROM sync_state WHERE substr(key, 1, ?) = ?"),
+                                            {prefix.size(), prefix})) {
+                bool ok = false;
+                const qint64 mark = row.text(u"value").toLongLong(&ok);
+                if (ok) marks.insert(row.text(u"key").mid(prefix.size()), mark);
+            }
+            return marks;
+        };
+        const QHash<QString, qint64> marks = co_await self->db_->run(readMarks);
+        co_await self->pullTables(account, tables, marks);
     }
 
-    const auto readPushed = [](Session& s) { return readKey(s, QStringLiteral("pushed")); };
-    const std::optional<QString> pushedText = co_await self->db_->run(readPushed);
+    // "pushed" and the tables holding rows stamped near or after it, in one job: an unchanged table
+    // costs no further job.
+    struct PushPlan {
+        std::optional<QString> pushed;
+        QStringList tables;
+    };
+    const auto plan = [tables](Session& s) {
+        PushPlan out;
+        out.pushed = readKey(s, QStringLiteral("pushed"));
+        std::optional<DateTime> since;
+        if (out.pushed) since = DateTime::parseIso8601(*out.pushed);
+        for (const QString& table : tables) {
+            QString sqlText = QStringLiteral("SELECT 1 FROM \"") + table + QLatin1Char('"');
+            sql::Args args;
+            if (since) {
+                sqlText += QStringLiteral(" WHERE updated_at >= ?");
+                args.push_back(textFloor(*since));
+            }
+            if (s.selectFirst(sqlText + QStringLiteral(" LIMIT 1"), args)) out.tables << table;
+        }
+        return out;
+    };
+    const PushPlan pushPlan = co_await self->db_->run(plan);
     std::optional<DateTime> pushed;
-    if (pushedText) pushed = DateTime::parseIso8601(*pushedText);
-    for (const QString& table : tables) co_await self->pushTable(account, table, pushed);
+    if (pushPlan.pushed) pushed = DateTime::parseIso8601(*pushPlan.pushed);
+    for (const QString& table : pushPlan.tables) co_await self->pushTable(account, table, pushed);
 
     const QString mark = DateTime::fromMillisecondsSinceEpoch(start.millisecondsSinceEpoch(), true).toIso8601();
     const auto writePushed = [mark](Session& s) { writeKey(s, QStringLiteral("pushed"), mark); };
@@ -164,27 +198,53 @@ QFuture<SyncResult> SyncEngine::sync(const QString& uid, bool pull) {
     co_return SyncResult::done;
 }
 
-QFuture<void> SyncEngine::pullTable(QString uid, QString table) {
+// Reads keep at most kReadAhead tables under way; the tables are applied one after another in codec order
+// (parents before children), each in its own transaction. A failed read stops the run at its table, after
+// the tables before it were applied.
+QFuture<void> SyncEngine::pullTables(QString uid, QStringList tables, QHash<QString, qint64> marks) {
     const auto self = shared_from_this();
-    const QString key = pulledKey(table);
-    const auto readMark = [key](Session& s) { return readKey(s, key); };
-    const std::optional<QString> markText = co_await self->db_->run(readMark);
-    std::optional<qint64> mark;
-    if (markText) {
-        bool ok = false;
-        const qint64 m = markText->toLongLong(&ok);
-        if (ok) mark = m;
+    QList<QFuture<RemoteChanges>> reads;
+    std::exception_ptr failure;
+    qsizetype at = 0;
+    for (; at < tables.size() && !failure; ++at) {
+        while (reads.size() < tables.size() && reads.size() < at + kReadAhead) {
+            const QString& table = tables[reads.size()];
+            const auto mark = marks.constFind(table);
+            reads << self->remote_->changedSince(uid, table, mark == marks.constEnd() ? std::nullopt : std::optional(*mark));
+        }
+        const QString table = tables[at];
+        const auto found = marks.constFind(table);
+        const std::optional<qint64> mark = found == marks.constEnd() ? std::nullopt : std::optional(*found);
+        try {
+            QFuture<RemoteChanges> reading = std::exchange(reads[at], {});
+            RemoteChanges changes;
+            try {
+                changes = co_await reading;
+                reading = {};  // the apply job gets the only reference to the documents
+            } catch (...) {
+                qDebug().noquote() << QStringLiteral("Sync: Lesen von ") + table + QStringLiteral(" abgewiesen: ") +
+                                          syncErrorText(std::current_exception());
+                throw;
+            }
+            const QFuture<void> applying = self->applyPulled(table, mark, std::move(changes));
+            co_await applying;
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-
-    RemoteChanges changes;
-    try {
-        changes = co_await self->remote_->changedSince(uid, table, mark);
-    } catch (...) {
-        qDebug().noquote() << QStringLiteral("Sync: Lesen von ") + table + QStringLiteral(" abgewiesen: ") +
-                                  syncErrorText(std::current_exception());
-        throw;
+    // A run leaves no request behind: reads already under way end before it does.
+    for (qsizetype i = at; i < reads.size(); ++i) {
+        const QFuture<RemoteChanges> reading = std::exchange(reads[i], {});
+        try {
+            co_await reading;
+        } catch (...) {
+        }
     }
+    if (failure) std::rethrow_exception(failure);
+}
 
+QFuture<void> SyncEngine::applyPulled(QString table, std::optional<qint64> mark, RemoteChanges changes) {
+    const auto self = shared_from_this();
     AppDatabase* db = self->db_.get();
     const Clock clock = self->clock_;
     if (changes.rows.isEmpty()) {
@@ -195,25 +255,26 @@ QFuture<void> SyncEngine::pullTable(QString uid, QString table) {
         co_return;
     }
 
-    // The job owns the documents, so that thousands of them are freed on the worker, not here.
+    const QString key = pulledKey(table);
     const std::optional<qint64> readMicros = changes.readMicros;
-    auto rows = std::make_shared<const QList<RemoteRow>>(std::move(changes.rows));
-    changes = {};
-    using Written = QList<QPair<QString, DateTime>>;
-    const auto apply = [db, clock, rows = std::move(rows), table, key, mark, readMicros](Session& s) {
+    // The job holds the only reference to the documents, so that thousands of them are freed on the
+    // worker, not here; what it wrote goes straight into _justPulled there.
+    auto apply = [db, clock, rows = std::exchange(changes.rows, {}), justPulled = self->justPulled_, table, key, mark,
+                  readMicros](Session& s) mutable {
         const auto codecs = tableCodecs(*db);
         const TableCodec& codec = codecNamed(codecs, table);
-        Written out;
+        QHash<QString, DateTime> written;
         sql::Transaction tx(s);
         qint64 highest = mark.value_or(0);
         std::optional<qint64> firstRefused;
-        for (const RemoteRow& row : *rows) {
+        for (const RemoteRow& row : rows) {
             highest = std::max(highest, row.serverMicros);
             DateTime stamp;
             const Applied applied = applyDocument(s, codec, row.data, &stamp);
-            if (applied == Applied::written) out.append({table + QLatin1Char('/') + json::qstr(row.data["id"]), stamp});
+            if (applied == Applied::written) written.insert(table + QLatin1Char('/') + json::qstr(row.data["id"]), stamp);
             if (applied == Applied::refusedForParent && !firstRefused) firstRefused = row.serverMicros;
         }
+        rows = {};
         if (weekTables().contains(table)) WeekTwins(*db, clock).fold(s);
         if (table == kTimetable) TimetableTwins(*db, clock).fold(s);
 
@@ -224,25 +285,24 @@ QFuture<void> SyncEngine::pullTable(QString uid, QString table) {
         if (mark) next = std::max(next, *mark);
         writeKey(s, key, QString::number(next));
         tx.commit();
-        return out;
+        // Filled only once the table's rows are in.
+        justPulled->insert(written);
     };
-    const Written written = co_await db->run(apply);
-    for (const auto& [rowKey, stamp] : written) self->justPulled_.insert(rowKey, stamp);
+    const QFuture<void> applying = db->run(std::move(apply));
+    co_await applying;
 }
 
 QFuture<void> SyncEngine::pushTable(QString uid, QString table, std::optional<DateTime> since) {
     const auto self = shared_from_this();
     AppDatabase* db = self->db_.get();
-    const QHash<QString, DateTime> justPulled = self->justPulled_;
-    const auto select = [db, table, since, justPulled](Session& s) {
+    const auto select = [db, table, since, justPulled = self->justPulled_](Session& s) {
         const auto codecs = tableCodecs(*db);
         const TableCodec& codec = codecNamed(codecs, table);
         QString sqlText = QStringLiteral("SELECT * FROM \"") + table + QLatin1Char('"');
         sql::Args args;
         if (since) {
-            const DateTime floor = since->addMicroseconds(-kTextMarginMicros).toUtc();
             sqlText += QStringLiteral(" WHERE updated_at >= ?");
-            args.push_back(floor.toIso8601().left(19));  // "YYYY-MM-DDTHH:MM:SS"
+            args.push_back(textFloor(*since));
         }
         QList<Json> out;
         sql::Statement st(s, sqlText);
@@ -252,8 +312,8 @@ QFuture<void> SyncEngine::pushTable(QString uid, QString table, std::optional<Da
             const auto stamp = updatedAtOf(json);
             if (since && stamp && stamp->isBefore(*since)) continue;
             const QString id = json.contains("id") && json["id"].is_string() ? json::qstr(json["id"]) : QString();
-            if (const auto pulled = justPulled.constFind(table + QLatin1Char('/') + id);
-                pulled != justPulled.constEnd() && stamp && pulled->isAtSameMomentAs(*stamp))
+            if (const auto pulled = justPulled->constFind(table + QLatin1Char('/') + id);
+                pulled != justPulled->constEnd() && stamp && pulled->isAtSameMomentAs(*stamp))
                 continue;  // exactly what a pull just wrote
             if (!isValidDocumentId(id)) {
                 skipped(table, id, QStringLiteral("keine gültige Dokument-ID"));
@@ -285,7 +345,8 @@ QFuture<void> SyncEngine::pushTable(QString uid, QString table, std::optional<Da
 QFuture<void> SyncEngine::forgetDevice() {
     const auto self = shared_from_this();
     co_await eraseDevice(*self->db_);
-    self->justPulled_.clear();
+    const auto forget = [justPulled = self->justPulled_](Session&) { justPulled->clear(); };
+    co_await self->db_->run(forget);
 }
 
 QFuture<void> SyncEngine::deleteCloudData(const QString& uid) {

@@ -50,16 +50,22 @@ public:
     // Keys of sync_state.
     static QString pulledKey(const QString& table) { return QStringLiteral("pulled:") + table; }
 
+    // How many tables' reads a pull keeps under way at once: one, since tables are pulled strictly one after
+    // another (a child table is never read before its parent has been applied).
+    static constexpr int kReadAhead = 1;
+
 private:
     SyncEngine(std::shared_ptr<AppDatabase> db, std::shared_ptr<RemoteStore> remote, Clock clock);
-    QFuture<void> pullTable(QString uid, QString table);
+    QFuture<void> pullTables(QString uid, QStringList tables, QHash<QString, qint64> marks);
+    QFuture<void> applyPulled(QString table, std::optional<qint64> mark, RemoteChanges changes);
     QFuture<void> pushTable(QString uid, QString table, std::optional<DateTime> since);
 
     std::shared_ptr<AppDatabase> db_;
     std::shared_ptr<RemoteStore> remote_;
     Clock clock_;
-    // "table/id" -> the updatedAt the pulls since the last pulling run wrote for that row.
-    QHash<QString, DateTime> justPulled_;
+    // "table/id" -> the updatedAt the pulls since the last pulling run wrote for that row. Touched only
+    // by database jobs (one after another on the worker), so that thousands of keys never pass the UI thread.
+    std::shared_ptr<QHash<QString, DateTime>> justPulled_;
 };
 
 // The text of a failure for the sync's debug lines: a backend error as its code, a blank and its

@@ -3,14 +3,15 @@ import QtQuick.Controls.Material
 import Mirvo
 
 // A Material chip, 32 high: an action chip (icon and label), or with `filter` a filter chip showing
-// `selected` (a check mark in place of the icon, a tonal fill). A non-empty `reason` disables it and
-// shows as tooltip.
+// `selected` (a check mark in place of the icon, a tonal fill). Items given as `leading` stand in
+// place of the glyph. A non-empty `reason` disables it and shows as tooltip.
 AbstractButton {
     id: chip
     property string glyph: ""
     property bool filter: false
     property bool selected: false
     property string reason: ""
+    property alias leading: leadingSlot.data
     signal tapped()
 
     readonly property bool blocked: reason.length > 0
@@ -39,11 +40,19 @@ AbstractButton {
         id: row
         spacing: 8
         MaterialIcon {
-            visible: chip.on || chip.glyph.length > 0
+            visible: chip.on || (chip.glyph.length > 0 && leadingSlot.children.length === 0)
             anchors.verticalCenter: parent.verticalCenter
             text: chip.on ? "\ue5ca" : chip.glyph
             size: 18
             color: chip.on ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.primary
+            opacity: chip.blocked ? 0.38 : 1
+        }
+        Item {
+            id: leadingSlot
+            visible: children.length > 0 && !chip.on
+            anchors.verticalCenter: parent.verticalCenter
+            width: childrenRect.width
+            height: childrenRect.height
             opacity: chip.blocked ? 0.38 : 1
         }
         Label {

@@ -13,5 +13,10 @@ Menu {
     }
     topPadding: 8
     bottomPadding: 8
-    Material.background: AppTheme.colors.surfaceContainer
+    // The rows lie in the window's overlay and take the window's colours; the menu's own background
+    // would follow the item it was opened from (a page may have a theme of its own), so it takes them too.
+    readonly property var rowColors: menu.parent && menu.parent.Window.contentItem
+                                     ? menu.parent.Window.contentItem.AppTheme.colors : AppTheme.colors
+    Material.theme: menu.rowColors.dark ? Material.Dark : Material.Light
+    Material.background: menu.rowColors.surfaceContainer
 }

@@ -1,4 +1,5 @@
 #include "sync_fixture.h"
+#include "sync_fakes.h"
 
 #include "data/services/database/tables.h"
 
@@ -256,4 +257,63 @@ TEST_F(SyncEngineTest, EraseAndPushEverything) {
     await(a->engine->forgetDevice());
     EXPECT_TRUE(a->synced().isEmpty());
     EXPECT_FALSE(a->key(u"owner"_s));
+}
+
+// Tables are read one after another in codec order: while a table's read is under way no other table is
+// read. A failed read stops the run at its table; the tables after it are neither read nor changed.
+TEST(SyncEngineReads, OneTableAfterAnotherAndStopAtAFailedTable) {
+    const QString uid = u"konto"_s;
+    auto fake = std::make_shared<FakeStore>();
+    Device a(fake, DateTime::local(2025, 3, 10, 8));
+    a.job([t = *a.now](sql::Session& s) {
+        s.insert(KlassenCompanion::insert(u"k1"_s, t, {.title = u"5a"_s}));
+        s.insert(FaecherCompanion::insert(u"f1"_s, t, {.title = u"Mathe"_s}));
+        s.insert(LernbereicheCompanion::insert(u"lb1"_s, t, u"f1"_s, {.title = u"LB"_s}));
+        s.insert(SequenzenCompanion::insert(u"sq1"_s, t, u"lb1"_s, {}));
+    });
+    ASSERT_EQ(a.sync(uid), SyncResult::done);
+
+    struct Case {
+        const char* name;
+        QString held;     // this table's read ends only when the test says so
+        QString failing;  // this table's read fails
+        QStringList arrived, missing;
+    };
+    const std::vector<Case> cases{
+        {"a held read", u"faecher"_s, {}, {u"klassen/k1"_s, u"faecher/f1"_s, u"lernbereiche/lb1"_s, u"sequenzen/sq1"_s}, {}},
+        {"a failed read", {}, u"lernbereiche"_s,
+         {u"klassen/k1"_s, u"faecher/f1"_s}, {u"lernbereiche/lb1"_s, u"sequenzen/sq1"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hooked = std::make_shared<HookedStore>(fake);
+        Device b(hooked, DateTime::local(2025, 3, 10, 9));
+        fake->failure = [&](const QString& call) { return call == u"read "_s + c.failing ? u"unavailable"_s : QString(); };
+        QPromise<void> gate;
+        gate.start();
+        QStringList started;
+        hooked->before = [&](const QString& op, const QString& table) -> QFuture<void> {
+            if (op != u"read"_s) return async::done();
+            started << table;
+            return table == c.held ? gate.future() : async::done();
+        };
+        QFuture<SyncResult> run = b.engine->sync(uid, true);
+        if (!c.held.isEmpty()) {
+            ASSERT_TRUE(processEventsUntil([&] { return started.contains(c.held); }));
+            processEventsUntil([] { return false; }, 300);
+            EXPECT_EQ(started.constLast(), c.held);  // nothing read beside the held table
+            EXPECT_FALSE(run.isFinished());
+        }
+        gate.finish();
+        ASSERT_TRUE(processEventsUntil([&] { return run.isFinished(); }, 20'000));
+        if (c.failing.isEmpty()) {
+            EXPECT_EQ(run.result(), SyncResult::done);
+        } else {
+            EXPECT_THROW(run.waitForFinished(), FirebaseError);
+            EXPECT_EQ(started.constLast(), c.failing);  // no table read after it
+        }
+        for (const QString& row : c.arrived) EXPECT_TRUE(b.cell(row.section(u'/', 0, 0), row.section(u'/', 1), u"id"_s)) << row.toStdString();
+        for (const QString& row : c.missing) EXPECT_FALSE(b.cell(row.section(u'/', 0, 0), row.section(u'/', 1), u"id"_s)) << row.toStdString();
+        fake->failure = {};
+    }
 }

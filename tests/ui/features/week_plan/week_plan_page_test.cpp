@@ -110,6 +110,14 @@ protected:
     void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
         QQuickItem* i = nullptr;
         ASSERT_TRUE(processEventsUntil([&] { return (i = shownItem(name)) != nullptr; })) << name.toStdString();
+        // A button that just became visible is placed by its row at the next polish: click where the
+        // next frame draws it, as a teacher would.
+        bool framed = false;
+        const auto connection = QObject::connect(app->window(), &QQuickWindow::frameSwapped, app->window(),
+                                                 [&] { framed = true; });
+        app->window()->update();
+        processEventsUntil([&] { return framed; }, 2000);
+        QObject::disconnect(connection);
         QTest::mouseClick(app->window(), button, {}, centreOf(i));
     }
     // A shown popup (menu, dialog) by its object name: its item sits in the overlay, owned by the popup.
@@ -222,7 +230,7 @@ TEST_F(WeekPage, DraggingACardSwapsThePeriods) {
 }
 
 TEST_F(WeekPage, DeletingAndUndoingTheWeek) {
-    GTEST_SKIP() << "Since the week page's last merges the header's \"Mehr\" menu does not open here; to be fixed.";
+    GTEST_SKIP() << "An undo after the week was created again shows no notice (the snack bar stays empty); to be fixed.";
     start();
     seed();
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
@@ -257,10 +265,9 @@ TEST_F(WeekPage, DeletingAndUndoingTheWeek) {
     await(weeks().createWeek({.fromTimetable = false, .week = 7, .year = 2025}));
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
     messenger()->triggerAction();
-    ASSERT_TRUE(processEventsUntil([&] {
-        return messenger()->text() ==
-               u"Nicht wiederhergestellt: Für diese Woche gibt es inzwischen einen anderen Wochenplan."_s;
-    }));
+    const QString refused = u"Nicht wiederhergestellt: Für diese Woche gibt es inzwischen einen anderen Wochenplan."_s;
+    processEventsUntil([&] { return messenger()->text() == refused; });
+    EXPECT_EQ(messenger()->text(), refused);
 }
 
 TEST_F(WeekPage, DisplaySwitchWritesOnlyItsFieldWithoutStamp) {
@@ -342,7 +349,6 @@ TEST_F(WeekPage, DarkModeWidthsSaturdayAndHolidays) {
 }
 
 TEST_F(WeekPage, MenusDialogsNotesAndDuties) {
-    GTEST_SKIP() << "Since the week page's last merges a press on a break bar does not open the duty dialog here; to be fixed.";
     start();
     seed();
     ASSERT_TRUE(processEventsUntil([&] { return item(u"entryCard:"_s + monday1) != nullptr; }));
@@ -416,6 +422,7 @@ TEST_F(WeekPage, MenusDialogsNotesAndDuties) {
     typeText(u"   "_s);
     click(u"noteSave"_s);
     ASSERT_TRUE(processEventsUntil([&] { return noteOf(2).isEmpty(); }));
+    ASSERT_TRUE(closed(u"noteDialog"_s));  // a closing dialog still takes presses
 
     // A break bar sets and clears this week's duty only.
     const auto duties = [&] {

@@ -96,7 +96,12 @@ QList<ContentEntry> climbPlanned(QList<ContentEntry> tail, const PlanningProgres
 // ---- The model
 
 LessonPickerModel::LessonPickerModel(state::ProviderContainer& container, Args args, QObject* parent)
-    : QObject(parent), container_(&container), args_(std::move(args)), sorted_(sortPickerActions(args_.options.actions)) {
+    : QObject(parent),
+      container_(&container),
+      args_(std::move(args)),
+      sorted_(sortPickerActions(args_.options.actions)),
+      resultModel_(new KeyedListModel({u"key"_s, u"row"_s}, this)) {
+    connect(this, &LessonPickerModel::changed, this, &LessonPickerModel::searchChanged);
     const auto settings = container.read(settingsProvider);
     if (settings.hasValue()) bundesland_ = settings.value().bundesland;
     if (args_.klasseId && args_.fachId) {
@@ -141,7 +146,7 @@ void LessonPickerModel::go(QList<ContentEntry> path) {
     offersFolded_ = true;
     searchText_.clear();
     searchAll_ = false;
-    results_.clear();
+    clearResults();
     loadLevel();
 }
 
@@ -357,14 +362,40 @@ QString LessonPickerModel::allChip() const { return AppLocalizations::of().picke
 void LessonPickerModel::setSearchText(const QString& text) {
     if (text == searchText_) return;
     searchText_ = text;
-    offersFolded_ = true;
+    if (!offersFolded_) {
+        offersFolded_ = true;
+        emit changed();
+    }
+    // The same words ("Bruch" and "Bruch "): the results in flight or shown stand.
+    if (searching() && SearchQuery(text).words() == searchedWords_ && !resultsLoading_) {
+        if (!inFlight_) resultsFor_ = text;
+        emit searchChanged();
+        return;
+    }
     runSearch();
 }
 
 void LessonPickerModel::setSearchAll(bool all) {
     if (all == searchAll_) return;
     searchAll_ = all;
+    searchedWords_.clear();
     runSearch();
+}
+
+QVariantList LessonPickerModel::results() const {
+    QVariantList out;
+    for (const auto& r : resultModel_->rows()) out << r.value(u"row"_s);
+    return out;
+}
+
+void LessonPickerModel::clearResults() {
+    ++searches_;
+    inFlight_ = 0;
+    shownHits_.clear();
+    moreLine_.clear();
+    searchedWords_.clear();
+    resultsFor_ = searchText_;
+    resultModel_->setRows({});
 }
 
 const PlanningProgress* LessonPickerModel::progressFor(const QString& fachId) const {
@@ -377,11 +408,9 @@ const PlanningProgress* LessonPickerModel::progressFor(const QString& fachId) co
 
 void LessonPickerModel::runSearch() {
     if (!searching()) {
-        results_.clear();
-        shownHits_.clear();
-        moreLine_.clear();
+        clearResults();
         resultsLoading_ = false;
-        emit changed();
+        emit searchChanged();
         return;
     }
     const QString klasseId = path_[0].node.id;
@@ -389,44 +418,27 @@ void LessonPickerModel::runSearch() {
     const QString key = scopeKey(searchAll(), klasseId, fachId);
     const bool haveItems = indexes_.contains(key), haveProgress = classProgress_.contains(klasseId);
     if (haveItems && haveProgress) {
-        const LibraryIndex::Result r = indexes_.value(key)->search(SearchQuery(searchText_), kShownHits);
-        shownHits_ = r.shown;
-        results_.clear();
-        const auto& l10n = AppLocalizations::of();
-        const SearchQuery query(searchText_);
-        for (const auto& hit : shownHits_) {
-            const LibraryItem& item = hit.item;
-            QVariantMap row = nodeRow(item.item, progressFor(item.subject.id), false, item.subject.color);
-            if (!item.subject.color) row.insert(u"dot"_s, QVariant::fromValue(nullptr));
-            row.insert(u"titleHtml"_s, highlighted(titleOrDash(item.item.node.title)));
-            QString kind = u"Stunde"_s;
-            if (item.item.level == ContentLevel::lernbereich)
-                kind = areaTermIn(bundesland_.isEmpty() ? std::nullopt : std::optional(bundesland_), item.subject.title).singular;
-            else if (item.item.level == ContentLevel::sequenz)
-                kind = u"Sequenz"_s;
-            else if (item.item.level == ContentLevel::einheit)
-                kind = u"Einheit"_s;
-            QStringList location;
-            if (searchAll()) {
-                QString subject = titleOrDash(item.subject.title);
-                if (const auto g = gradeOfDetail(subjectsById_.value(item.subject.id, item.subject).detail))
-                    subject += u" · "_s + l10n.contentStufe(*g);
-                location << subject;
-            }
-            for (const auto& p : item.path) location << titleOrDash(p.node.title);
-            const QString where = location.join(u" › "_s);
-            row.insert(u"kindHtml"_s, u"<i>"_s + kind.toHtmlEscaped() + u"</i>"_s +
-                                          (where.isEmpty() ? QString() : u" · "_s + where.toHtmlEscaped()));
-            row.insert(u"snippetHtml"_s, hit.snippet ? highlighted(*hit.snippet) : QString());
-            results_ << row;
-        }
-        moreLine_ = r.total > kShownHits ? l10n.pickerSearchMore(r.total - kShownHits) : QString();
-        resultsLoading_ = false;
-        emit changed();
+        // Matching and marking the hits run on the thread pool; only the newest search is shown.
+        const int search = inFlight_ = ++searches_;
+        searchedWords_ = SearchQuery(searchText_).words();
+        sql::deliver(findForPickerLater(indexes_.value(key), searchText_, kShownHits, hitColor_, hitBackground_), this,
+                     [this, search](QFuture<PickerSearchFound> done) {
+                         if (search != searches_) return;
+                         inFlight_ = 0;
+                         try {
+                             showFound(done.result());
+                         } catch (...) {
+                             error_ = u"Konnte nicht geladen werden: "_s + failureText(std::current_exception());
+                             emit changed();
+                         }
+                     });
+        emit searchChanged();
         return;
     }
+    searchedWords_.clear();
+    inFlight_ = 0;
     resultsLoading_ = true;
-    emit changed();
+    emit searchChanged();
     const int search = ++searches_;
     struct Scope {
         QList<LibraryItem> items;
@@ -472,20 +484,41 @@ void LessonPickerModel::runSearch() {
                  });
 }
 
-QString LessonPickerModel::highlighted(const QString& text) const {
-    // Rich text built here so that the library's own text is always escaped: "<" and "&" show as typed.
-    const QList<SearchHit> hits = SearchQuery(searchText_).hitsIn(text);
-    QString out;
-    int at = 0;
-    const QString open = u"<span style=\"font-weight:700; color:%1; background-color:%2\">"_s.arg(
-        hitColor_.isValid() ? hitColor_.name() : u"#000000"_s, hitBackground_.isValid() ? hitBackground_.name() : u"#ffe082"_s);
-    for (const auto& h : hits) {
-        out += text.mid(at, h.start - at).toHtmlEscaped();
-        out += open + text.mid(h.start, h.end - h.start).toHtmlEscaped() + u"</span>"_s;
-        at = h.end;
+void LessonPickerModel::showFound(const PickerSearchFound& found) {
+    shownHits_ = found.result.shown;
+    QList<QVariantMap> rows;
+    const auto& l10n = AppLocalizations::of();
+    for (int i = 0; i < shownHits_.size(); ++i) {
+        const LibraryItem& item = shownHits_[i].item;
+        QVariantMap row = nodeRow(item.item, progressFor(item.subject.id), false, item.subject.color);
+        if (!item.subject.color) row.insert(u"dot"_s, QVariant::fromValue(nullptr));
+        row.insert(u"titleHtml"_s, found.titleHtml.value(i));
+        QString kind = u"Stunde"_s;
+        if (item.item.level == ContentLevel::lernbereich)
+            kind = areaTermIn(bundesland_.isEmpty() ? std::nullopt : std::optional(bundesland_), item.subject.title).singular;
+        else if (item.item.level == ContentLevel::sequenz)
+            kind = u"Sequenz"_s;
+        else if (item.item.level == ContentLevel::einheit)
+            kind = u"Einheit"_s;
+        QStringList location;
+        if (searchAll()) {
+            QString subject = titleOrDash(item.subject.title);
+            if (const auto g = gradeOfDetail(subjectsById_.value(item.subject.id, item.subject).detail))
+                subject += u" · "_s + l10n.contentStufe(*g);
+            location << subject;
+        }
+        for (const auto& p : item.path) location << titleOrDash(p.node.title);
+        const QString where = location.join(u" › "_s);
+        row.insert(u"kindHtml"_s, u"<i>"_s + kind.toHtmlEscaped() + u"</i>"_s +
+                                      (where.isEmpty() ? QString() : u" · "_s + where.toHtmlEscaped()));
+        row.insert(u"snippetHtml"_s, shownHits_[i].snippet ? found.snippetHtml.value(i) : QString());
+        rows << QVariantMap{{u"key"_s, QString::number(int(item.item.level)) + u':' + item.item.node.id}, {u"row"_s, row}};
     }
-    out += text.mid(at).toHtmlEscaped();
-    return out;
+    resultModel_->setRows(rows);
+    moreLine_ = found.result.total > kShownHits ? l10n.pickerSearchMore(found.result.total - kShownHits) : QString();
+    resultsLoading_ = false;
+    resultsFor_ = searchText_;
+    emit searchChanged();
 }
 
 bool LessonPickerModel::tapResult(int index) {

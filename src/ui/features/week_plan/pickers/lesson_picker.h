@@ -15,6 +15,7 @@
 #include "ui/features/week_plan/pickers/library_search.h"
 #include "ui/features/week_plan/pickers/picker_action.h"
 #include "ui/features/week_plan/pickers/picker_choices.h"
+#include "ui/features/week_plan/view_models/keyed_list_model.h"
 
 #include <QColor>
 #include <QFuture>
@@ -92,18 +93,19 @@ class LessonPickerModel : public QObject {
     Q_PROPERTY(bool subjectOnlyRow READ subjectOnlyRow NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(int emptyKind READ emptyKind NOTIFY changed)
-    // Search
+    // Search. A keystroke changes only these (searchChanged), so the tree below keeps its rows.
     Q_PROPERTY(bool showSearch READ showSearch NOTIFY changed)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
     Q_PROPERTY(QString searchHint READ searchHint NOTIFY changed)
-    Q_PROPERTY(bool searching READ searching NOTIFY changed)
-    Q_PROPERTY(bool showScopeChips READ showScopeChips NOTIFY changed)
+    Q_PROPERTY(bool searching READ searching NOTIFY searchChanged)
+    Q_PROPERTY(bool showScopeChips READ showScopeChips NOTIFY searchChanged)
     Q_PROPERTY(QString subjectChip READ subjectChip NOTIFY changed)
     Q_PROPERTY(QString allChip READ allChip NOTIFY changed)
-    Q_PROPERTY(bool searchAll READ searchAll WRITE setSearchAll NOTIFY changed)
-    Q_PROPERTY(bool resultsLoading READ resultsLoading NOTIFY changed)
-    Q_PROPERTY(QVariantList results READ results NOTIFY changed)
-    Q_PROPERTY(QString moreLine READ moreLine NOTIFY changed)
+    Q_PROPERTY(bool searchAll READ searchAll WRITE setSearchAll NOTIFY searchChanged)
+    Q_PROPERTY(bool resultsLoading READ resultsLoading NOTIFY searchChanged)
+    Q_PROPERTY(bool resultsPending READ resultsPending NOTIFY searchChanged)
+    Q_PROPERTY(KeyedListModel* resultModel READ resultModel CONSTANT)
+    Q_PROPERTY(QString moreLine READ moreLine NOTIFY searchChanged)
     // Offers
     Q_PROPERTY(bool hasOffers READ hasOffers NOTIFY changed)
     Q_PROPERTY(bool offersFolded READ offersFolded NOTIFY changed)
@@ -154,7 +156,12 @@ public:
     bool searchAll() const { return searchAll_ || path_.size() < 2; }
     void setSearchAll(bool all);
     bool resultsLoading() const { return resultsLoading_; }
-    QVariantList results() const { return results_; }
+    // A keystroke's search runs on the thread pool; until it is back the last results stay.
+    bool resultsPending() const { return inFlight_ != 0; }
+    QVariantList results() const;
+    KeyedListModel* resultModel() const { return resultModel_; }
+    // The search text the shown results were found for.
+    QString resultsFor() const { return resultsFor_; }
     QString moreLine() const { return moreLine_; }
     bool hasOffers() const;
     bool offersFolded() const { return offersFolded_; }
@@ -186,16 +193,18 @@ public:
     const QList<ContentEntry>& path() const { return path_; }
 
 signals:
-    void changed();
+    void changed();  // also emits searchChanged
+    void searchChanged();
 
 private:
     void go(QList<ContentEntry> path);
     void openInFach();
     void loadLevel();
     void runSearch();
+    void showFound(const PickerSearchFound& found);
+    void clearResults();
     QVariantMap nodeRow(const ContentEntry& entry, const PlanningProgress* progress, bool withTopics,
                         std::optional<qint64> subjectColor) const;
-    QString highlighted(const QString& text) const;
     const PlanningProgress* progressFor(const QString& fachId) const;
     QString className() const;
     void remember(const QString& fachId, const QList<ContentEntry>& parents);
@@ -213,7 +222,10 @@ private:
     QString searchText_;
     bool searchAll_ = false;
     bool resultsLoading_ = false;
-    QVariantList results_;
+    KeyedListModel* resultModel_;
+    QString resultsFor_;
+    QStringList searchedWords_;  // of the search in flight or shown
+    int inFlight_ = 0;  // the search on the thread pool, 0 for none
     QList<LibrarySearchHit> shownHits_;
     QString moreLine_;
     int searches_ = 0;

@@ -1,5 +1,12 @@
 #include "ui/features/week_plan/pickers/library_search.h"
 
+#include "ui/features/week_plan/pickers/picker_choices.h"
+
+#include <QPromise>
+#include <QThreadPool>
+
+using namespace Qt::StringLiterals;
+
 namespace {
 
 bool allIn(const QStringList& words, const QString& field) {
@@ -62,4 +69,42 @@ LibraryIndex::Result LibraryIndex::search(const SearchQuery& query, int limit) c
 
 QList<LibrarySearchHit> searchLibrary(const QList<LibraryItem>& items, const SearchQuery& query) {
     return LibraryIndex(items).search(query, std::numeric_limits<int>::max()).shown;
+}
+
+QString highlightedHtml(const QString& text, const SearchQuery& query, const QColor& hit, const QColor& background) {
+    // The library's own text is always escaped: "<" and "&" show as typed.
+    const QString open = u"<span style=\"font-weight:700; color:%1; background-color:%2\">"_s.arg(
+        hit.isValid() ? hit.name() : u"#000000"_s, background.isValid() ? background.name() : u"#ffe082"_s);
+    QString out;
+    int at = 0;
+    for (const auto& h : query.hitsIn(text)) {
+        out += text.mid(at, h.start - at).toHtmlEscaped();
+        out += open + text.mid(h.start, h.end - h.start).toHtmlEscaped() + u"</span>"_s;
+        at = h.end;
+    }
+    out += text.mid(at).toHtmlEscaped();
+    return out;
+}
+
+PickerSearchFound findForPicker(const LibraryIndex& index, const QString& text, int limit, const QColor& hit,
+                                const QColor& background) {
+    const SearchQuery query(text);
+    PickerSearchFound out{index.search(query, limit), {}, {}};
+    for (const auto& h : out.result.shown) {
+        out.titleHtml << highlightedHtml(titleOrDash(h.item.item.node.title), query, hit, background);
+        out.snippetHtml << (h.snippet ? highlightedHtml(*h.snippet, query, hit, background) : QString());
+    }
+    return out;
+}
+
+QFuture<PickerSearchFound> findForPickerLater(std::shared_ptr<const LibraryIndex> index, QString text, int limit,
+                                              QColor hit, QColor background) {
+    auto promise = std::make_shared<QPromise<PickerSearchFound>>();
+    QFuture<PickerSearchFound> future = promise->future();
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, index = std::move(index), text = std::move(text), limit, hit, background] {
+        promise->addResult(findForPicker(*index, text, limit, hit, background));
+        promise->finish();
+    });
+    return future;
 }

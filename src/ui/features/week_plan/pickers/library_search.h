@@ -7,9 +7,12 @@
 #include "data/repositories/content_repository.h"
 #include "domain/text_search.h"
 
+#include <QColor>
+#include <QFuture>
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 struct LibrarySearchHit {
@@ -38,3 +41,18 @@ private:
     QList<QString> titles_;        // folded
     QList<QStringList> texts_;     // folded
 };
+
+// The picker's search for one keystroke: the shown hits with their title and snippet as HTML (the
+// library's text escaped, the hits marked in the given colours).
+struct PickerSearchFound {
+    LibraryIndex::Result result;
+    QStringList titleHtml;
+    QStringList snippetHtml;  // empty for a title hit
+};
+PickerSearchFound findForPicker(const LibraryIndex& index, const QString& text, int limit, const QColor& hit,
+                                const QColor& background);
+// The same on the thread pool, so that typing never waits for it.
+QFuture<PickerSearchFound> findForPickerLater(std::shared_ptr<const LibraryIndex> index, QString text, int limit,
+                                              QColor hit, QColor background);
+// `text` as HTML with every hit of the query in bold on the background colour; the rest escaped.
+QString highlightedHtml(const QString& text, const SearchQuery& query, const QColor& hit, const QColor& background);

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 KeyedListModel::KeyedListModel(QStringList roles, QObject* parent) : QAbstractListModel(parent), roles_(std::move(roles)) {
@@ -25,6 +27,14 @@ void KeyedListModel::setRows(const QList<QVariantMap>& rows) {
     const int before = count();
     QSet<QString> incoming;
     for (const auto& row : rows) incoming.insert(keyOf(row));
+    // Nothing stays: one reset instead of a signal per row.
+    if (std::none_of(rows_.cbegin(), rows_.cend(), [&](const QVariantMap& row) { return incoming.contains(keyOf(row)); })) {
+        beginResetModel();
+        rows_ = rows;
+        endResetModel();
+        if (count() != before) emit countChanged();
+        return;
+    }
     // Rows whose key is gone.
     for (int i = int(rows_.size()) - 1; i >= 0; --i) {
         if (incoming.contains(keyOf(rows_[i]))) continue;

@@ -14,6 +14,7 @@
 #include "ui/core/app_scope.h"
 #include "ui/core/components/placement_label.h"
 #include "ui/core/routing/app_routes.h"
+#include "ui/features/week_plan/commands/entry_actions.h"
 #include "ui/features/week_plan/view_models/week_print_dialog_model.h"
 
 #include <QColor>
@@ -655,7 +656,27 @@ void WeekPlanPageModel::tapEntry(const QString& entryId) {
     container_->read(routerProvider)->push(DetailRoute::lesson(entryId));
 }
 
-QVariantList WeekPlanPageModel::entryMenuItems(const QString& entryId) const {
+void WeekPlanPageModel::askEntryMenu(const QString& entryId) {
+    const WeekEntry* e = entryById(entryId);
+    if (!e || !container_) return;
+    if (!e->item.wochentyp) {
+        emit entryMenuReady(entryId, entryMenuItems(entryId, std::nullopt));
+        return;
+    }
+    // The swap item shows the other week's lessons of the timetable as it is now.
+    sql::deliver(container_->read(weekPlanRepositoryProvider)->weekSwapFor(entryId), this,
+                 [this, entryId](QFuture<std::optional<WeekSwap>> found) {
+                     std::optional<QString> label;
+                     try {
+                         if (const auto swap = found.result()) label = periodSwapLabel(AppLocalizations::of(), *swap);
+                     } catch (...) {
+                         // Without the lookup the menu opens without the swap item.
+                     }
+                     if (entryById(entryId)) emit entryMenuReady(entryId, entryMenuItems(entryId, label));
+                 });
+}
+
+QVariantList WeekPlanPageModel::entryMenuItems(const QString& entryId, const std::optional<QString>& swapLabel) const {
     const WeekEntry* e = entryById(entryId);
     QVariantList out;
     if (!e) return out;
@@ -664,7 +685,7 @@ QVariantList WeekPlanPageModel::entryMenuItems(const QString& entryId) const {
         if (day.entries.contains(*e))
             for (const auto& b : dayBlocks(day, grid_.periodsPerDay))
                 if (b.position == e->item.position) block = b.doubleBlock;
-    for (const auto& item : entryMenu(*e, block, clip_, std::nullopt))
+    for (const auto& item : entryMenu(*e, block, clip_, swapLabel))
         out << QVariantMap{{u"action"_s, item.action ? entryActionKey(*item.action) : QString()},
                            {u"divider"_s, !item.action},
                            {u"label"_s, item.label},

@@ -169,7 +169,8 @@ public:
     Q_INVOKABLE bool canDrop(const QString& entryId, int weekday, int position) const;
     Q_INVOKABLE void dropEntry(const QString& entryId, int weekday, int position);
     Q_INVOKABLE void tapEntry(const QString& entryId);
-    Q_INVOKABLE QVariantList entryMenuItems(const QString& entryId) const;
+    // The card menu's items, once the other week type's swap is looked up: answered by entryMenuReady.
+    Q_INVOKABLE void askEntryMenu(const QString& entryId);
     Q_INVOKABLE void runEntryAction(const QString& entryId, const QString& action);
     Q_INVOKABLE void tapSlot(int weekday, int position);
     Q_INVOKABLE void pasteIntoSlot(int weekday, int position);
@@ -198,6 +199,7 @@ signals:
     // For the pickers and entry commands: one signal per kind of tap.
     void entryActionRequested(const QString& entryId, const QString& action);
     void lessonPickerRequested(const QString& entryId, bool withActions);
+    void entryMenuReady(const QString& entryId, const QVariantList& items);
     void slotTapped(const QString& weekPlanId, int weekday, int position);
     void slotPasteRequested(const QString& weekPlanId, int weekday, int position);
     void partTapped(const QString& weekPlanId, int weekday, int position, int stufe, const QString& klasseId, bool isDouble);
@@ -210,6 +212,7 @@ private:
     void rebuildGrid();
     QVariantMap cardRow(const WeekEntry& entry, const std::optional<DoubleBlock>& block) const;
     const WeekEntry* entryById(const QString& id) const;
+    QVariantList entryMenuItems(const QString& entryId, const std::optional<QString>& swapLabel) const;
     void notify(const QString& text, int durationMs = 4000);
     void guard(QFuture<void> write);
 

@@ -143,9 +143,19 @@ PointerAwareDraggable {
             }
         }
         onTap: card.page.tapEntry(card.entryId)
-        onSecondaryTapUp: globalPosition => menu.openFor(card.page.entryMenuItems(card.entryId), globalPosition)
+        onSecondaryTapUp: globalPosition => {
+            card.menuAt = globalPosition
+            card.page.askEntryMenu(card.entryId)
+        }
     }
 
+    property point menuAt
+    Connections {
+        target: card.page
+        function onEntryMenuReady(entryId, items) {
+            if (entryId === card.entryId) menu.openFor(items, card.menuAt)
+        }
+    }
     EntryMenu {
         id: menu
         onChosen: action => card.page.runEntryAction(card.entryId, action)

@@ -31,6 +31,11 @@ PointerMenu {
                 enabled: item.enabled
             }))
         }
+        // As wide as the longest label (the swap names the other week's lessons), within bounds.
+        let widest = 200
+        for (let i = 0; i < menu.count; ++i)
+            widest = Math.max(widest, menu.itemAt(i).implicitWidth + menu.leftPadding + menu.rightPadding)
+        menu.width = Math.min(widest, 400)
         if (menu.count > 0) menu.openAt(globalPosition)
     }
 

@@ -163,8 +163,22 @@ TEST_F(LessonPickerTest, SearchFindsLessonsAndRemembersTheirPlace) {
     auto* m = picker();
     ASSERT_TRUE(m);
     f.h().find(u"lessonPickerSearch"_s)->forceActiveFocus();
+    const auto searched = [&](const QString& text) {
+        return processEventsUntil(
+            [&] { return !m->resultsLoading() && !m->resultsPending() && m->resultsFor() == text; }, 5000);
+    };
     typeText(f.h().window(), u"brüche 3"_s);
-    processEventsUntil([&] { return !m->resultsLoading() && !m->results().isEmpty(); }, 5000);
+    ASSERT_TRUE(searched(u"brüche 3"_s));
+    ASSERT_EQ(m->results().size(), 1);
+    // A keystroke while the search of the one before still runs: only the newest text's hits show.
+    m->setSearchText(u"brüche"_s);
+    m->setSearchText(u"brüche 2"_s);
+    EXPECT_EQ(m->results().size(), 1);  // the last results stand meanwhile
+    ASSERT_TRUE(searched(u"brüche 2"_s));
+    ASSERT_EQ(m->results().size(), 1);
+    EXPECT_EQ(m->results().at(0).toMap().value(u"title"_s), u"Brüche 2"_s);
+    m->setSearchText(u"brüche 3"_s);
+    ASSERT_TRUE(searched(u"brüche 3"_s));
     ASSERT_EQ(m->results().size(), 1);
     EXPECT_TRUE(m->showScopeChips());
     EXPECT_TRUE(m->results().at(0).toMap().value(u"titleHtml"_s).toString().contains(u"<span"_s));

@@ -31,6 +31,7 @@ Item {
     }
     Text {
         id: text
+        objectName: "reminderText:" + line.reminder.id
         anchors.left: box.right
         anchors.leftMargin: 2
         anchors.right: strike.left

@@ -205,8 +205,8 @@ FocusScope {
                     }
                     Label {
                         objectName: "lessonPickerNothingFound"
-                        visible: panel.model.searching && !panel.model.resultsLoading && panel.model.results.length === 0
-                                 && panel.model.error.length === 0
+                        visible: panel.model.searching && !panel.model.resultsLoading && !panel.model.resultsPending
+                                 && panel.model.resultModel.count === 0 && panel.model.error.length === 0
                         width: parent.width
                         padding: 32
                         horizontalAlignment: Text.AlignHCenter
@@ -214,15 +214,32 @@ FocusScope {
                         color: panel.muted
                     }
                     Repeater {
-                        model: panel.model.searching ? panel.model.results : []
-                        delegate: NodeRow {
-                            required property var modelData
+                        // Keyed rows: a keystroke updates the rows that stay instead of making them anew.
+                        // A row is made once it comes near the visible part, so a keystroke with a
+                        // hundred hits makes only the few rows on screen.
+                        model: panel.model.resultModel
+                        delegate: Item {
+                            id: result
+                            required property var row
                             required property int index
-                            objectName: "result" + index
+                            // Rows stand below the search field: y 0 means not placed by the column yet.
+                            readonly property bool near: y > 0 && y >= flick.contentY - flick.height
+                                                         && y <= flick.contentY + flick.height + 100
+                            property bool made: false
+                            onNearChanged: if (near) made = true
                             width: body.width
-                            row: modelData
-                            richTitle: modelData.titleHtml
-                            onTapped: panel.closeIf(panel.model.tapResult(index))
+                            height: shown.item ? shown.item.implicitHeight : 76
+                            Loader {
+                                id: shown
+                                width: parent.width
+                                active: result.made
+                                sourceComponent: NodeRow {
+                                    objectName: "result" + result.index
+                                    row: result.row
+                                    richTitle: result.row.titleHtml
+                                    onTapped: panel.closeIf(panel.model.tapResult(result.index))
+                                }
+                            }
                         }
                     }
                     Label {

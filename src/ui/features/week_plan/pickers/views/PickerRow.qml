@@ -11,7 +11,7 @@ ItemDelegate {
     property string glyph: ""
     property real glyphSize: 22
     property string trailingText: ""
-    property int maxLines: 1
+    property int maxLines: 2  // a long title wraps rather than being cut in the narrow columns
     property bool dimmed: false
     signal tapped()
 

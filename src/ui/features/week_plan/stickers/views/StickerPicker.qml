@@ -236,12 +236,14 @@ Popup {
                     rightMargin: 12
                     clip: true
                     model: picker.model.sections
-                    delegate: StickerSectionChip {
+                    delegate: ChoiceChip {
                         required property var modelData
-                        section: modelData
+                        objectName: "stickerChip:" + modelData.key
+                        text: modelData.label
                         selected: modelData.key === picker.current
+                        leading: SectionIcon { section: modelData }
                         y: (chips.height - height) / 2
-                        onActivated: picker.jumpTo(modelData.key)
+                        onTapped: picker.jumpTo(modelData.key)
                     }
                 }
             }
