@@ -4,6 +4,7 @@
 
 #include "app_harness.h"
 #include "await.h"
+#include "clickable.h"
 #include "data/services/database/database_provider.h"
 #include "platform/time/clock.h"
 #include "temp_dir.h"
@@ -52,11 +53,15 @@ protected:
     static QPoint centreOf(const QQuickItem* it, QPointF offset = {}) {
         return it->mapToScene(QPointF(it->width() / 2, it->height() / 2) + offset).toPoint();
     }
-    // Waits for the item to exist, then clicks its centre.
-    void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
-        QQuickItem* it = nullptr;
-        ASSERT_TRUE(processEventsUntil([&] { return (it = item(name)) != nullptr; }, 3000)) << name.toStdString();
-        QTest::mouseClick(app->window(), button, {}, centreOf(it));
+    // Clicks the item's centre (plus `offset`) once it is laid out, shown and drawn where it stays.
+    void click(const QString& name, Qt::MouseButton button = Qt::LeftButton, QPointF offset = {}) {
+        QQuickItem* it = waitUntilClickable([&] { return item(name); });
+        ASSERT_TRUE(it) << name.toStdString() << " is not shown";
+        QTest::mouseClick(app->window(), button, {}, centreOf(it, offset));
+    }
+    void click(QQuickItem* it, Qt::MouseButton button = Qt::LeftButton, QPointF offset = {}) {
+        ASSERT_TRUE(waitUntilClickable(it)) << (it ? it->objectName().toStdString() : "no item") << " is not shown";
+        QTest::mouseClick(app->window(), button, {}, centreOf(it, offset));
     }
     SnackBarController* messenger() const {
         auto* m = app->window()->findChild<MirvoAppModel*>();

@@ -86,7 +86,7 @@ protected:
         return ok;
     }
     void click(const QString& name, QPointF offset = {-1, -1}) {
-        QQuickItem* it = item(name);
+        QQuickItem* it = waitUntilClickable([&] { return item(name); });
         ASSERT_NE(it, nullptr) << name.toStdString();
         const QPoint at = offset.x() < 0 ? centreOf(it) : it->mapToScene(offset).toPoint();
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, at);

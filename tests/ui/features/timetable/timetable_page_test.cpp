@@ -140,8 +140,8 @@ protected:
 
     // Drags the card by the mouse over the target; releases unless told not to.
     void drag(const QString& slotId, const QString& target, bool release = true, const QString& shot = {}) {
-        auto* card = item(u"slotCard:"_s + slotId);
-        auto* to = item(target);
+        auto* card = waitUntilClickable([&] { return item(u"slotCard:"_s + slotId); });
+        auto* to = waitUntilClickable([&] { return item(target); });
         ASSERT_TRUE(card && to);
         const QPoint a = card->mapToScene({card->width() / 2, 12}).toPoint();
         const QPoint b = to->mapToScene({to->width() / 2, to->height() / 2}).toPoint();
@@ -156,7 +156,7 @@ protected:
         if (release) QTest::mouseRelease(app->window(), Qt::LeftButton, {}, b);
     }
     void openSheet(const QString& slotId) {
-        auto* card = item(u"slotCard:"_s + slotId);
+        auto* card = waitUntilClickable([&] { return item(u"slotCard:"_s + slotId); });
         ASSERT_TRUE(card);
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, card->mapToScene({card->width() / 2, 12}).toPoint());
         ASSERT_TRUE(item(u"slotSheet"_s));
@@ -188,7 +188,7 @@ protected:
     }
     // Types the place into the duty dialog of that break bar.
     void setDutyAt(const QString& bar, const QString& place) {
-        auto* b = item(bar);
+        auto* b = waitUntilClickable([&] { return item(bar); });
         ASSERT_TRUE(b) << bar.toStdString();
         // A bar over a double period takes taps only at its ticks.
         auto* tick = b->findChild<QQuickItem*>(u"breakTickLeft"_s);

@@ -108,16 +108,8 @@ protected:
         return nullptr;
     }
     void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
-        QQuickItem* i = nullptr;
-        ASSERT_TRUE(processEventsUntil([&] { return (i = shownItem(name)) != nullptr; })) << name.toStdString();
-        // A button that just became visible is placed by its row at the next polish: click where the
-        // next frame draws it, as a teacher would.
-        bool framed = false;
-        const auto connection = QObject::connect(app->window(), &QQuickWindow::frameSwapped, app->window(),
-                                                 [&] { framed = true; });
-        app->window()->update();
-        processEventsUntil([&] { return framed; }, 2000);
-        QObject::disconnect(connection);
+        QQuickItem* i = waitUntilClickable([&] { return shownItem(name); }, 10000);
+        ASSERT_TRUE(i) << name.toStdString();
         QTest::mouseClick(app->window(), button, {}, centreOf(i));
     }
     // A shown popup (menu, dialog) by its object name: its item sits in the overlay, owned by the popup.

@@ -58,10 +58,6 @@ protected:
             return QList<WochenplanItemRow>(rows.begin(), rows.end());
         });
     }
-    void click(QQuickItem* item) {
-        ASSERT_TRUE(item);
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
-    }
     QQuickItem* waitItem(const QString& name) {
         QQuickItem* item = nullptr;
         processEventsUntil([&] { return (item = app->find(name)) && AppHarness::shown(item); }, 5000);
