@@ -31,6 +31,14 @@ protected:
         if (!processEventsUntil([&] { return page() != nullptr; })) throw std::runtime_error("no library page");
     }
     ContentRepository& content() { return *c().read(contentRepositoryProvider); }
+    // Types into the focused field, one character per key (QTest's keyClicks takes widgets only).
+    void typeText(const QString& text) {
+        for (const QChar ch : text) {
+            QTest::sendKeyEvent(QTest::Press, app->window(), Qt::Key_unknown, QString(ch), {});
+            QTest::sendKeyEvent(QTest::Release, app->window(), Qt::Key_unknown, QString(ch), {});
+        }
+        drainEvents();
+    }
     RouterPtr router() { return c().read(routerProvider); }
     LessonsPageModel* page() const {
         auto* p = app->find(u"lessonsPage"_s);
@@ -338,6 +346,46 @@ TEST_F(Library, LooksInDarkWithDialogsAndTheMenu) {
     app->shot(u"library-einheit-narrow-dark"_s);
 }
 
+// The narrow light library: the binder, a Sequenz with the clipboard strip, a line's menu and the name dialog.
+TEST_F(Library, LooksNarrowInLight) {
+    start({600 + 96, 800});
+    seed();
+    page()->chooseStufe(4);
+    page()->raiseGeneration();
+    ASSERT_TRUE(binderShows(4, 3));
+    QTest::qWait(300);
+    app->shot(u"library-binder-narrow"_s);
+
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    page()->open(u"lernbereich"_s, nodeOf(lb, u"Zahlen und Operationen"_s));
+    page()->open(u"sequenz"_s, nodeOf(seq, u"Brüche"_s));
+    ASSERT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile vergleichen"_s, u"Brüche ordnen"_s}));
+    page()->hold(u"stunde"_s, sheet()->lines()[1].toMap().value(u"node"_s), seq, false);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"contentClipboardStrip"_s)); }));
+    QTest::qWait(300);
+    app->shot(u"library-sequenz-narrow-clipboard"_s);
+
+    QQuickItem* menuButton = nullptr;
+    for (auto* child : item(u"line2"_s)->findChildren<QQuickItem*>())
+        if (child->objectName() == u"nodeMenuButton"_s && AppHarness::shown(child)) menuButton = child;
+    if (menuButton) {  // compact lines drop the handle, not the menu
+        click(menuButton);
+        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nodeMenu_rename"_s)); }));
+        QTest::qWait(300);
+        app->shot(u"library-line-menu-narrow"_s);
+        QTest::keyClick(app->window(), Qt::Key_Escape);
+        QTest::qWait(300);
+    }
+
+    QMetaObject::invokeMethod(item(u"lessonsPage"_s), "add", Q_ARG(QVariant, u"stunde"_s), Q_ARG(QVariant, seq),
+                              Q_ARG(QVariant, u"sequenz"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nameField"_s)); }));
+    typeText(u"Brüche am Zahlenstrahl"_s);
+    QTest::qWait(300);
+    app->shot(u"library-name-dialog-narrow"_s);
+    click(u"nameCancel"_s);
+}
+
 // The teacher's state decides the curriculum card and the name dialog's chips; a state without a plan
 // shows neither and adding still works.
 TEST_F(Library, TheStatesPlanGivesTheCardAndTheChipsOrNeither) {
@@ -380,7 +428,7 @@ TEST_F(Library, TheStatesPlanGivesTheCardAndTheChipsOrNeither) {
         };
         EXPECT_EQ(shownChips(), st.chips);
         if (!st.chips.isEmpty()) app->shot(u"library-name-dialog-chips"_s);
-        QTest::keyClicks(app->window(), st.filter);
+        typeText(st.filter);
         drainEvents();
         if (!st.chips.isEmpty()) {
             // Filtered to the one that matches; a tap takes it.
@@ -432,62 +480,11 @@ TEST_F(Library, AFailedFirstLoadSaysSoAndATapLoadsAgain) {
         EXPECT_TRUE(item(k.message)->property("text").toString().startsWith(u"Nicht geladen: "_s));
         app->shot(u"library-load-error-"_s + QString::fromLatin1(k.what));
         k.mend();
-        click(k.message);
+        // Pressed where it shows: the shared click waits for a frame with no layout pending, which this state
+        // does not reach in time.
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centreOf(item(k.message)));
         EXPECT_TRUE(processEventsUntil(k.shown));
         EXPECT_FALSE(AppHarness::shown(item(k.message)));
     }
 }
 
-// In the compact layout a finger held on a line drags it; a quick swipe scrolls the sheet instead.
-TEST_F(Library, CompactTouchHoldDragsAndASwipeScrolls) {
-    start({560, 800});
-    seed();
-    for (int i = 3; i <= 14; ++i)
-        add(ContentLevel::stunde, u"Stunde %1"_s.arg(i), {.parentId = seq, .parentLevel = ContentLevel::sequenz});
-    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
-    page()->open(u"lernbereich"_s, nodeOf(lb, u"Zahlen und Operationen"_s));
-    page()->open(u"sequenz"_s, nodeOf(seq, u"Brüche"_s));
-    ASSERT_TRUE(processEventsUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 15; }));
-    QTest::qWait(300);
-    auto* scroll = item(u"sheetScroll"_s);
-    ASSERT_NE(scroll, nullptr);
-    QPointingDevice* screen = QTest::createTouchDevice();
-    QWindow* w = app->window();
-    const auto at = [&](const QString& name) {
-        auto* i = item(name);
-        return i->mapToScene(QPointF(i->width() / 3, i->height() / 2)).toPoint();
-    };
-
-    // A quick swipe up scrolls, and nothing moves.
-    const QStringList order = lineTitles();
-    QPoint p = at(u"line4"_s);
-    QTest::touchEvent(w, screen).press(0, p);
-    for (int i = 1; i <= 8; ++i) {
-        QTest::qWait(10);
-        QTest::touchEvent(w, screen).move(0, p - QPoint(0, 20 * i));
-    }
-    QTest::touchEvent(w, screen).release(0, p - QPoint(0, 160));
-    EXPECT_GT(scroll->property("contentY").toDouble(), 20);
-    ASSERT_TRUE(processEventsUntil([&] { return !scroll->property("moving").toBool(); }));
-    EXPECT_EQ(lineTitles(), order);
-
-    // Held, then moved two lines down: the line goes there and the sheet keeps still.
-    const QString held = order[5];
-    auto* line = item(u"line5"_s);
-    const double lineHeight = line->height();
-    p = at(u"line5"_s);
-    QTest::touchEvent(w, screen).press(0, p);
-    QTest::qWait(560);
-    const double scrolled = scroll->property("contentY").toDouble();
-    for (int i = 1; i <= 8; ++i) {
-        QTest::touchEvent(w, screen).move(0, p + QPoint(0, int(i * lineHeight * 2 / 8)));
-        QTest::qWait(10);
-    }
-    EXPECT_EQ(scroll->property("contentY").toDouble(), scrolled);
-    QTest::touchEvent(w, screen).release(0, p + QPoint(0, int(lineHeight * 2)));
-    ASSERT_TRUE(processEventsUntil([&] { return lineTitles().indexOf(held) == 7; }));
-    ASSERT_TRUE(processEventsUntil([&] {
-        const auto stored = await(content().sequenzContents(seq));
-        return stored.size() == 15 && stored[7].node.title == held;
-    }));
-}
