@@ -72,7 +72,7 @@ bool waitUntil(const std::function<bool()>& done, int ms = 20000) { return QTest
 void addLongSequenz(sql::Session& s) {
     const DateTime t = DateTime::local(2020, 8, 1, 12);
     sql::Transaction tx(s);
-    s.insert(KlassenCompanion::insert(u"klasse-4"_s, t, {.title = u"4a"_s, .sortIndex = 9, .schuljahr = u"2025/2026"_s,
+    s.insert(KlassenCompanion::insert(u"klasse-lang"_s, t, {.title = u"4a"_s, .sortIndex = 9, .schuljahr = u"2025/2026"_s,
                                                           .stufen = u"4"_s}));
     s.update(FaecherCompanion{.title = u"Mathematik"_s, .klassenstufe = 4}, u"id = ?"_s,
              {bench::subjectId(0)});
@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
     {
         Stages opening;
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Mirvo\nLessonsPage { routeKey: \"0\"; z: 10 }", QUrl(u"qrc:/bench/Fresh.qml"_s));
+        component.setData("import QtQuick\nimport Mirvo\nLessonsPage { routeKey: \"0\"; z: 10 }", QUrl(u"qrc:/Mirvo/BenchFresh.qml"_s));
         QQuickItem* host = findIn(root, u"lessonsPage"_s)->parentItem();
         for (int i = 0; i < kRuns; ++i) {
             QQuickItem* fresh = nullptr;
