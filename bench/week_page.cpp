@@ -245,7 +245,12 @@ int main(int argc, char** argv) {
             auto* subtitle = findIn(card, u"entrySubtitle"_s);
             return subtitle && subtitle->property("text").toString() == title;
         };
-        if (!waitUntil([&] { return swapped && subtitleShown(); })) {
+        // A second delivery of the same write restarts the clock after its frame was drawn; nothing changes
+        // any more then, so ask for the frame that ends the measurement.
+        if (!waitUntil([&] {
+                if (!swapped && subtitleShown()) window->update();
+                return swapped && subtitleShown();
+            })) {
             std::fprintf(stderr, "write %d was not shown\n", i);
             return 2;
         }
