@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,12 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing tests must not need a window system.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    // The per-user folders (a signed-in session, a database in its default place) start empty in every
+    // run and go with it: nothing one run leaves there changes the next, nor the user's own.
+    QTemporaryDir home;
+    if (!home.isValid()) return 1;
+    setenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("data"))).constData(), 1);
+    setenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))).constData(), 1);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirvo-tests"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
