@@ -198,49 +198,26 @@ QFuture<SyncResult> SyncEngine::sync(const QString& uid, bool pull) {
     co_return SyncResult::done;
 }
 
-// Reads keep at most kReadAhead tables under way; the tables are applied one after another in codec order
-// (parents before children), each in its own transaction. A failed read stops the run at its table, after
-// the tables before it were applied.
+// Tables are read and applied strictly one after another in codec order (parents before children), each
+// in its own transaction, so that a child table is never read before its parent has been applied. A failed
+// read stops the run at its table, after the tables before it were applied.
 QFuture<void> SyncEngine::pullTables(QString uid, QStringList tables, QHash<QString, qint64> marks) {
     const auto self = shared_from_this();
-    QList<QFuture<RemoteChanges>> reads;
-    std::exception_ptr failure;
-    qsizetype at = 0;
-    for (; at < tables.size() && !failure; ++at) {
-        while (reads.size() < tables.size() && reads.size() < at + kReadAhead) {
-            const QString& table = tables[reads.size()];
-            const auto mark = marks.constFind(table);
-            reads << self->remote_->changedSince(uid, table, mark == marks.constEnd() ? std::nullopt : std::optional(*mark));
-        }
-        const QString table = tables[at];
+    for (const QString& table : tables) {
         const auto found = marks.constFind(table);
         const std::optional<qint64> mark = found == marks.constEnd() ? std::nullopt : std::optional(*found);
+        RemoteChanges changes;
         try {
-            QFuture<RemoteChanges> reading = std::exchange(reads[at], {});
-            RemoteChanges changes;
-            try {
-                changes = co_await reading;
-                reading = {};  // the apply job gets the only reference to the documents
-            } catch (...) {
-                qDebug().noquote() << QStringLiteral("Sync: Lesen von ") + table + QStringLiteral(" abgewiesen: ") +
-                                          syncErrorText(std::current_exception());
-                throw;
-            }
-            const QFuture<void> applying = self->applyPulled(table, mark, std::move(changes));
-            co_await applying;
+            QFuture<RemoteChanges> reading = self->remote_->changedSince(uid, table, mark);
+            changes = co_await reading;
         } catch (...) {
-            failure = std::current_exception();
+            qDebug().noquote() << QStringLiteral("Sync: Lesen von ") + table + QStringLiteral(" abgewiesen: ") +
+                                      syncErrorText(std::current_exception());
+            throw;
         }
+        // The apply job gets the only reference to the documents.
+        co_await self->applyPulled(table, mark, std::move(changes));
     }
-    // A run leaves no request behind: reads already under way end before it does.
-    for (qsizetype i = at; i < reads.size(); ++i) {
-        const QFuture<RemoteChanges> reading = std::exchange(reads[i], {});
-        try {
-            co_await reading;
-        } catch (...) {
-        }
-    }
-    if (failure) std::rethrow_exception(failure);
 }
 
 QFuture<void> SyncEngine::applyPulled(QString table, std::optional<qint64> mark, RemoteChanges changes) {

@@ -50,10 +50,6 @@ public:
     // Keys of sync_state.
     static QString pulledKey(const QString& table) { return QStringLiteral("pulled:") + table; }
 
-    // How many tables' reads a pull keeps under way at once: one, since tables are pulled strictly one after
-    // another (a child table is never read before its parent has been applied).
-    static constexpr int kReadAhead = 1;
-
 private:
     SyncEngine(std::shared_ptr<AppDatabase> db, std::shared_ptr<RemoteStore> remote, Clock clock);
     QFuture<void> pullTables(QString uid, QStringList tables, QHash<QString, qint64> marks);
