@@ -78,8 +78,14 @@ inline QString lessonId(int i) { return QStringLiteral("stunde-%1").arg(i); }
 inline QString subjectId(int f) { return QStringLiteral("fach-%1").arg(f); }
 inline QString lernbereichId(int f, int l) { return QStringLiteral("%1-lb%2").arg(subjectId(f)).arg(l); }
 
+struct FiveYearsOptions {
+    // Each subject gets a grade of the classes (5 + f mod 6) instead of none, so the library's binder
+    // shows two subjects per grade tab.
+    bool gradedSubjects = false;
+};
+
 // Everything in one transaction through the typed layer.
-inline void buildFiveYears(sql::Session& s) {
+inline void buildFiveYears(sql::Session& s, FiveYearsOptions options = {}) {
     using namespace Qt::StringLiterals;
     const DateTime t = DateTime::local(2020, 8, 1, 12);
     sql::Transaction tx(s);
@@ -90,7 +96,10 @@ inline void buildFiveYears(sql::Session& s) {
     int lesson = 0;
     for (int f = 0; f < kSubjects; ++f) {
         const QString fach = subjectId(f);
-        s.insert(FaecherCompanion::insert(fach, t, {.title = u"Fach %1"_s.arg(f), .color = 0xFF1E88E5 + f, .sortIndex = f}));
+        s.insert(FaecherCompanion::insert(
+            fach, t,
+            {.title = u"Fach %1"_s.arg(f), .color = 0xFF1E88E5 + f, .sortIndex = f,
+             .klassenstufe = options.gradedSubjects ? std::optional(5 + f % kClasses) : std::nullopt}));
         for (int l = 0; l < 4; ++l) {
             const QString lb = lernbereichId(f, l);
             s.insert(LernbereicheCompanion::insert(lb, t, fach, {.title = u"Lernbereich %1"_s.arg(l), .sortIndex = l}));

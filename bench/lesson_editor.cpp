@@ -156,11 +156,22 @@ int main(int argc, char** argv) {
     auto router = container.read(routerProvider);
     const ContentOwner key{u"st"_s, true};
 
-    // (a) Opening, many times: leave, then open again. The clock starts when the lesson is delivered.
+    // (a) Opening, many times: close the page, then open it again. The clock starts when the lesson is
+    // delivered. Going to another branch would keep the page (and its loaded lesson) on the library's
+    // stack, and the next open would reuse both: back to the library's first page, until the lesson is gone.
     std::vector<double> opens;
     std::vector<double> builds;
     for (int i = 0; i < 25; ++i) {
-        router->go(u"/wochenplan"_s);
+        router->go(appRoutePath(AppRoute::lessons));
+        QElapsedTimer leaving;
+        leaving.start();
+        while ((findIn(window->contentItem(), u"lessonDetailPage"_s) || container.exists(editableLessonProvider(key))) &&
+               leaving.elapsed() < 5000)
+            QTest::qWait(5);
+        if (container.exists(editableLessonProvider(key))) {
+            std::fprintf(stderr, "the lesson stayed loaded after its page closed\n");
+            return 3;
+        }
         QTest::qWait(50);
         bench::Steady::time_point delivered{};
         auto sub = container.listen<AsyncValue<std::optional<EditableLesson>>>(
@@ -174,6 +185,10 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         while (!findIn(window->contentItem(), u"richField:Inhalt"_s) && guard.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (delivered == bench::Steady::time_point{}) {
+            std::fprintf(stderr, "the lesson was not delivered\n");
+            return 3;
+        }
         const auto shown = nextFrame(window);
         opens.push_back(bench::msSince(delivered, shown));
     }

@@ -120,14 +120,14 @@ void Router::go(const QString& location) {
     if (!m) return;
     auto next = stacks_;
     next[size_t(m->branch)] = pagesFor(*m, stacks_[size_t(m->branch)]);
-    if (!allowLeaving(next, [this, location] { go(location); })) return;
+    if (!allowLeaving(next, Road::go, [this, location] { go(location); })) return;
     stacks_ = std::move(next);
     current_ = m->branch;
     announce();
 }
 
-bool Router::allowLeaving(const std::vector<std::vector<PageEntry>>& next, const std::function<void()>& proceed) {
-    leaveRefused_ = false;
+bool Router::allowLeaving(const std::vector<std::vector<PageEntry>>& next, Road road,
+                          const std::function<void()>& proceed) {
     for (int b = 0; b < branchCount(); ++b) {
         for (const PageEntry& e : stacks_[size_t(b)]) {
             const auto guard = leaveGuards_.find(e.key);
@@ -140,22 +140,27 @@ bool Router::allowLeaving(const std::vector<std::vector<PageEntry>>& next, const
                 announce();
             }
             const LeaveGuard ask = guard->second;  // the guard may remove itself while it answers
-            if (!ask(proceed)) {
-                leaveRefused_ = true;
-                return false;
-            }
+            if (!ask(road, proceed)) return false;
         }
     }
     return true;
 }
 
 void Router::setLeaveGuard(quint64 key, LeaveGuard guard) {
-    if (guard) leaveGuards_[key] = std::move(guard);
+    if (guard && onAnyStack(key)) leaveGuards_[key] = std::move(guard);
     else leaveGuards_.erase(key);
 }
 
+Router::LeaveGuard Router::backGuard(std::function<void()> refused) {
+    return [refused = std::move(refused)](Road road, const std::function<void()>&) {
+        if (road != Road::back) return true;
+        if (refused) refused();
+        return false;
+    };
+}
+
 bool Router::mayClose(const std::function<void()>& proceed) {
-    return allowLeaving(std::vector<std::vector<PageEntry>>(stacks_.size()), proceed);
+    return allowLeaving(std::vector<std::vector<PageEntry>>(stacks_.size()), Road::close, proceed);
 }
 
 QFuture<void> Router::push(const QString& location) {
@@ -181,7 +186,6 @@ bool Router::onAnyStack(quint64 key) const {
 
 void Router::announce() {
     emit changed();
-    for (auto it = guarded_.begin(); it != guarded_.end();) it = onAnyStack(*it) ? std::next(it) : guarded_.erase(it);
     for (auto it = leaveGuards_.begin(); it != leaveGuards_.end();)
         it = onAnyStack(it->first) ? std::next(it) : leaveGuards_.erase(it);
     // Finished after the change is out, so an awaiting page already sees the stack it is shown on.
@@ -198,19 +202,16 @@ void Router::announce() {
 }
 
 Router::BackResult Router::back() {
-    if (!error_ && guarded_.contains(top().key)) {
-        emit backRefused(top().key);
-        return BackResult::refused;
+    if (error_) {
+        pop();
+        return BackResult::popped;
     }
-    if (pop()) return BackResult::popped;
-    return leaveRefused_ ? BackResult::refused : BackResult::nothing;
-}
-
-void Router::setBackGuard(quint64 key, bool enabled) {
-    if (enabled && onAnyStack(key))
-        guarded_.insert(key);
-    else
-        guarded_.remove(key);
+    if (stacks_[size_t(current_)].size() > 1) return popAs(Road::back) ? BackResult::popped : BackResult::refused;
+    // A root page is asked too: it may take the request for a step of its own.
+    const auto guard = leaveGuards_.find(top().key);
+    if (guard == leaveGuards_.end()) return BackResult::nothing;
+    const LeaveGuard ask = guard->second;
+    return ask(Road::back, [this] { back(); }) ? BackResult::nothing : BackResult::refused;
 }
 
 bool Router::canPop() const { return error_.has_value() || stacks_[size_t(current_)].size() > 1; }
@@ -221,11 +222,14 @@ bool Router::pop() {
         emit changed();
         return true;
     }
-    leaveRefused_ = false;
+    return popAs(Road::pop);
+}
+
+bool Router::popAs(Road road) {
     if (stacks_[size_t(current_)].size() <= 1) return false;
     auto next = stacks_;
     next[size_t(current_)].pop_back();
-    if (!allowLeaving(next, [this] { pop(); })) return false;
+    if (!allowLeaving(next, road, [this, road] { road == Road::back ? void(back()) : void(pop()); })) return false;
     stacks_[size_t(current_)].pop_back();
     announce();
     return true;
@@ -237,7 +241,7 @@ void Router::goBranch(int index, bool initialLocation) {
         const auto m = match(branches_[size_t(index)].path);
         auto next = stacks_;
         next[size_t(index)] = pagesFor(*m, stacks_[size_t(index)]);
-        if (!allowLeaving(next, [this, index] { goBranch(index, true); })) return;
+        if (!allowLeaving(next, Road::branchReset, [this, index] { goBranch(index, true); })) return;
         stacks_ = std::move(next);
     }
     error_.reset();

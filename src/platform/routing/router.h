@@ -6,12 +6,11 @@
 //
 // A pushed page's future finishes when the page leaves its stack by any road (pop, back, a branch
 // reset, a `go` that replaces it), so the pusher can refresh when it shows again. A page may hold a
-// back guard: while the top page of the current branch holds one, a back request (`back`) is refused
-// and `backRefused` names the page; `pop` itself is never refused.
+// leave guard, asked before any road takes the page off its stack; a back guard is a leave guard that
+// holds only back requests (`back`), also on a branch's root page, where nothing would be removed.
 
 #include <QFuture>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
@@ -77,19 +76,25 @@ public:
 
     // What a back request did: refused by the top page's guard, closed a page, or found nothing to close.
     enum class BackResult { refused, popped, nothing };
+    // A back request (a back button, the mouse's back button). The top page's guard is asked even on a
+    // branch's root page, so a page can take back requests for its own steps; the error page always leaves.
     BackResult back();
-    // Turns the back guard of the page with `key` on or off; a page that leaves its stack loses it.
-    void setBackGuard(quint64 key, bool enabled);
 
-    // A page's leave guard: asked before pop, back, go or a branch reset would take the page off its
-    // stack, and before the window closes. True lets it go now; false keeps everything as it is, and the
-    // guard holds `proceed`, the navigation that was asked for, to carry out once the teacher agrees. A
-    // page on a branch that is not shown is shown first.
-    using LeaveGuard = std::function<bool(const std::function<void()>& proceed)>;
-    void setLeaveGuard(quint64 key, LeaveGuard guard);  // an empty guard removes it
+    // The road that would take a page off its stack.
+    enum class Road { back, pop, go, branchReset, close };
+    // A page's leave guard, asked before a road takes the page off its stack (a back request: the top page,
+    // also a root page), and before the window closes. True lets it go now; false keeps everything as it
+    // is, and the guard holds `proceed`, the navigation that was asked for, to carry out once the teacher
+    // agrees. A page on a branch that is not shown is shown first.
+    using LeaveGuard = std::function<bool(Road road, const std::function<void()>& proceed)>;
+    // One guard per page; an empty guard removes it. A page that leaves its stack loses it, a gone page
+    // takes none.
+    void setLeaveGuard(quint64 key, LeaveGuard guard);
+    bool hasLeaveGuard(quint64 key) const { return leaveGuards_.contains(key); }
+    // A guard that refuses back requests only, telling `refused` of each; every other road passes.
+    static LeaveGuard backGuard(std::function<void()> refused);
     // Closing the window: true when no guarded page objects.
     bool mayClose(const std::function<void()>& proceed);
-    bool hasBackGuard(quint64 key) const { return guarded_.contains(key); }
     // Shows branch `index`; with `initialLocation` the branch is reset to its first page.
     void goBranch(int index, bool initialLocation);
 
@@ -105,7 +110,6 @@ public:
 
 signals:
     void changed();
-    void backRefused(quint64 key);
 
 private:
     // Emits `changed`, then finishes the pushes and drops the guards of pages no stack holds any more.
@@ -122,10 +126,10 @@ private:
     quint64 nextKey_ = 1;
     std::map<quint64, std::shared_ptr<QPromise<void>>> pushed_;
     // Asks the guards of the pages that `next` would drop; false when one refused.
-    bool allowLeaving(const std::vector<std::vector<PageEntry>>& next, const std::function<void()>& proceed);
+    bool allowLeaving(const std::vector<std::vector<PageEntry>>& next, Road road, const std::function<void()>& proceed);
+    // Closes the top page of the current branch after asking its guard; false when refused or at the root.
+    bool popAs(Road road);
     std::map<quint64, LeaveGuard> leaveGuards_;
-    bool leaveRefused_ = false;
-    QSet<quint64> guarded_;
 };
 
 }  // namespace routing

@@ -235,39 +235,50 @@ TEST(Router, APushFinishesWhenItsPageLeavesByAnyRoad) {
     EXPECT_TRUE(r.push(QStringLiteral("/nirgends")).isFinished());
 }
 
+// A back guard is the leave guard that holds back requests only.
 TEST(Router, ABackGuardRefusesBackRequestsButNotPop) {
     Router r(branches(), QStringLiteral("/wochenplan"));
-    QSignalSpy refused(&r, &Router::backRefused);
+    int refused = 0;
+    const Router::LeaveGuard guard = Router::backGuard([&] { ++refused; });
     r.push(QStringLiteral("/wochenplan/stunde/e1"));
     const quint64 detail = r.top().key;
     const quint64 week = r.stack(1).front().key;
 
-    r.setBackGuard(detail, true);
+    r.setLeaveGuard(detail, guard);
     EXPECT_EQ(r.back(), Router::BackResult::refused);
     EXPECT_EQ(r.location(), QStringLiteral("/wochenplan/stunde/e1"));
-    ASSERT_EQ(refused.count(), 1);
-    EXPECT_EQ(refused.front().front().toULongLong(), detail);
+    EXPECT_EQ(refused, 1);
 
     // A guard on a page below does not hold back the top one.
-    r.setBackGuard(detail, false);
-    r.setBackGuard(week, true);
+    r.setLeaveGuard(detail, {});
+    r.setLeaveGuard(week, guard);
     EXPECT_EQ(r.back(), Router::BackResult::popped);
     // The root page's guard refuses too, so a page can take back requests for its own steps.
     EXPECT_EQ(r.back(), Router::BackResult::refused);
-    r.setBackGuard(week, false);
+    EXPECT_EQ(refused, 2);
+    r.setLeaveGuard(week, {});
     EXPECT_EQ(r.back(), Router::BackResult::nothing);
 
-    // pop is never refused, and a page that leaves loses its guard.
+    // pop, go and a branch reset pass a back guard, and a page that leaves loses its guard.
     r.push(QStringLiteral("/wochenplan/stunde/e2"));
     const quint64 second = r.top().key;
-    r.setBackGuard(second, true);
+    r.setLeaveGuard(second, guard);
     EXPECT_TRUE(r.pop());
-    EXPECT_FALSE(r.hasBackGuard(second));
-    r.setBackGuard(second, true);  // a gone page takes none
-    EXPECT_FALSE(r.hasBackGuard(second));
+    EXPECT_FALSE(r.hasLeaveGuard(second));
+    r.setLeaveGuard(second, guard);  // a gone page takes none
+    EXPECT_FALSE(r.hasLeaveGuard(second));
+    r.push(QStringLiteral("/wochenplan/stunde/e3"));
+    r.setLeaveGuard(r.top().key, guard);
+    r.goBranch(1, true);
+    EXPECT_EQ(r.location(), QStringLiteral("/wochenplan"));
+    r.push(QStringLiteral("/wochenplan/stunde/e4"));
+    r.setLeaveGuard(r.top().key, guard);
+    r.go(QStringLiteral("/wochenplan"));
+    EXPECT_EQ(r.location(), QStringLiteral("/wochenplan"));
+    EXPECT_EQ(refused, 2);
 
     // The error page leaves on back whatever the page under it holds.
-    r.setBackGuard(week, true);
+    r.setLeaveGuard(week, guard);
     r.go(QStringLiteral("/nirgends"));
     EXPECT_EQ(r.back(), Router::BackResult::popped);
     EXPECT_FALSE(r.isError());
@@ -278,12 +289,12 @@ TEST(NavigationHistory, BackStopsAtAGuardAndThenGoesOn) {
     NavigationHistory h(r);
     r.go(QStringLiteral("/material"));
     const quint64 material = r.top().key;
-    r.setBackGuard(material, true);
-    QSignalSpy refused(&r, &Router::backRefused);
+    int refused = 0;
+    r.setLeaveGuard(material, Router::backGuard([&] { ++refused; }));
     h.back();
-    EXPECT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused, 1);
     EXPECT_EQ(r.location(), QStringLiteral("/material"));
-    r.setBackGuard(material, false);
+    r.setLeaveGuard(material, {});
     h.back();
     EXPECT_EQ(r.location(), QStringLiteral("/heute"));
 }
@@ -297,13 +308,15 @@ TEST(Router, ALeaveGuardHoldsEveryRoadOutUntilItAgrees) {
         const char* name;
         std::function<void()> road;
         const char* after;
+        Router::Road told;
     } roads[] = {
-        {"pop", [&] { r.pop(); }, "/wochenplan"},
-        {"back", [&] { EXPECT_EQ(r.back(), Router::BackResult::refused); }, "/wochenplan"},
-        {"mouse back", [&] { history.back(); }, "/wochenplan"},
-        {"branch reselected", [&] { r.goBranch(1, true); }, "/wochenplan"},
-        {"go on the page's branch", [&] { r.go(QStringLiteral("/wochenplan")); }, "/wochenplan"},
-        {"go from another branch", [&] { r.go(QStringLiteral("/wochenplan/stunde/e2")); }, "/wochenplan/stunde/e2"},
+        {"pop", [&] { r.pop(); }, "/wochenplan", Router::Road::pop},
+        {"back", [&] { EXPECT_EQ(r.back(), Router::BackResult::refused); }, "/wochenplan", Router::Road::back},
+        {"mouse back", [&] { history.back(); }, "/wochenplan", Router::Road::back},
+        {"branch reselected", [&] { r.goBranch(1, true); }, "/wochenplan", Router::Road::branchReset},
+        {"go on the page's branch", [&] { r.go(QStringLiteral("/wochenplan")); }, "/wochenplan", Router::Road::go},
+        {"go from another branch", [&] { r.go(QStringLiteral("/wochenplan/stunde/e2")); }, "/wochenplan/stunde/e2",
+         Router::Road::go},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.name);
@@ -312,8 +325,9 @@ TEST(Router, ALeaveGuardHoldsEveryRoadOutUntilItAgrees) {
         bool unsaved = true;
         int asked = 0;
         std::function<void()> held;
-        r.setLeaveGuard(key, [&](const std::function<void()>& proceed) {
+        r.setLeaveGuard(key, [&](Router::Road told, const std::function<void()>& proceed) {
             ++asked;
+            EXPECT_EQ(told, road.told);
             if (!unsaved) return true;
             held = proceed;
             return false;
@@ -337,7 +351,7 @@ TEST(Router, ClosingAsksTheGuardedPagesOnEveryBranch) {
     Router r(branches(), QStringLiteral("/wochenplan/stunde/e1"));
     const quint64 key = r.top().key;
     bool unsaved = true;
-    r.setLeaveGuard(key, [&](const std::function<void()>&) { return !unsaved; });
+    r.setLeaveGuard(key, [&](Router::Road, const std::function<void()>&) { return !unsaved; });
     r.goBranch(0, false);
     EXPECT_FALSE(r.mayClose([] {}));
     EXPECT_EQ(r.currentBranch(), 1);  // the asking page is shown

@@ -37,7 +37,10 @@ Item {
         anchors.fill: parent
         radius: 6
         color: AppTheme.planner.card
-        layer.enabled: true
+        // The shadow is drawn through an offscreen layer of the whole sheet: past the texture size the
+        // GPU allows, building it fails on every frame (a long lesson), and a tall blur costs each resize.
+        // Very tall sheets go without it.
+        layer.enabled: paper.height <= 4096
         layer.effect: DropShadow {
             transparentBorder: true
             verticalOffset: 6

@@ -85,8 +85,13 @@ void setInline(QTextCharFormat& f, const std::string& key, const std::optional<J
             f.clearProperty(QTextFormat::FontUnderline);
         }
     } else if (key == "bg") {
-        if (on && isMarker(*value)) f.setBackground(QColor::fromRgba(QRgb(value->get<qint64>())));
-        else f.clearBackground();
+        if (on && isMarker(*value)) {
+            f.setBackground(QColor::fromRgba(QRgb(value->get<qint64>())));
+            f.setForeground(QColor::fromRgba(kMarkerInk));
+        } else {
+            f.clearBackground();
+            f.clearForeground();
+        }
     }
     // A drawn value replaces an undrawn one of the same key.
     if (f.hasProperty(kInlineExtras)) {

@@ -20,6 +20,8 @@ namespace richText {
 inline constexpr quint32 kYellow = 0xFFFFE58A;
 inline constexpr quint32 kPink = 0xFFF9C6D3;
 inline constexpr quint32 kMint = 0xFFBFE8D5;
+// Marked text is drawn in the light theme's ink, so it stays readable on the light markers in a dark theme.
+inline constexpr quint32 kMarkerInk = 0xFF1A1B20;
 inline constexpr int kMaxIndent = 8;
 
 // Replaces the document's content by `source`; every line is exactly `lineHeight` high. Leaves the undo

@@ -2,8 +2,10 @@
 
 #include "ui/core/app_scope.h"
 
+#include <QPointer>
+
 BackGuard::~BackGuard() {
-    if (router_ && key_) router_->setBackGuard(key_, false);
+    if (router_ && key_) router_->setLeaveGuard(key_, {});
 }
 
 void BackGuard::classBegin() {
@@ -13,9 +15,6 @@ void BackGuard::classBegin() {
 void BackGuard::attach(RouterPtr router) {
     if (router_ || !router) return;
     router_ = std::move(router);
-    connect(router_.get(), &routing::Router::backRefused, this, [this](quint64 key) {
-        if (key_ && key == key_) emit refused();
-    });
     apply(0);
 }
 
@@ -37,6 +36,10 @@ void BackGuard::setEnabled(bool enabled) {
 
 void BackGuard::apply(quint64 oldKey) {
     if (!router_) return;
-    if (oldKey) router_->setBackGuard(oldKey, false);
-    if (key_) router_->setBackGuard(key_, enabled_);
+    if (oldKey) router_->setLeaveGuard(oldKey, {});
+    if (!key_) return;
+    const QPointer<BackGuard> self(this);
+    router_->setLeaveGuard(key_, enabled_ ? routing::Router::backGuard([self] {
+        if (self) emit self->refused();
+    }) : routing::Router::LeaveGuard());
 }

@@ -6,8 +6,9 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
-// A page's back guard for QML: while `enabled`, a back request (the mouse's back button, a page's
-// back button) is refused when the page is on top, and `refused` is emitted instead.
+// A page's back guard for QML: while `enabled`, the page holds the router's back guard (a leave guard
+// that answers back requests only), so a back request (the mouse's back button, a page's back button) is
+// refused when the page is on top, and `refused` is emitted instead.
 //
 //   BackGuard { routeKey: host.routeKey; enabled: unsaved; onRefused: askToDiscard() }
 class BackGuard : public QObject, public QQmlParserStatus {

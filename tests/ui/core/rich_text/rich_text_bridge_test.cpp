@@ -75,6 +75,7 @@ TEST(RichTextBridge, DrawsWhatItReads) {
     const QTextCharFormat f = first.begin().fragment().charFormat();
     EXPECT_EQ(f.fontWeight(), QFont::Bold);
     EXPECT_EQ(f.background().color().rgba(), richText::kYellow);
+    EXPECT_EQ(f.foreground().color().rgba(), richText::kMarkerInk);  // readable in a dark theme too
     const QTextBlock second = first.next();
     EXPECT_EQ(second.blockFormat().marker(), QTextBlockFormat::MarkerType::Unchecked);
     ASSERT_NE(second.textList(), nullptr);
@@ -149,6 +150,7 @@ TEST(RichTextController, SelectionsMarkersAndLines) {
     EXPECT_EQ(f.delta()[0], plain(Json::parse(R"({"insert":"abcd","attributes":{"b":true,"bg":4294559443}})")));
     f.c.toggle(u"bg"_s, richText::kPink);
     EXPECT_EQ(f.delta()[0], plain(Json::parse(R"({"insert":"abcd","attributes":{"b":true}})")));
+    EXPECT_FALSE(f.c.document().begin().begin().fragment().charFormat().hasProperty(QTextFormat::ForegroundBrush));
 
     // A checklist line shows "cl" active and "ul" not; "ul" turns it into a bulleted line.
     f.c.setCursorPosition(7);

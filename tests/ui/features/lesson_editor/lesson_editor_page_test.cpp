@@ -269,7 +269,6 @@ TEST_F(LessonPage, LeavingAsksAndVerwerfenWritesNothing) {
 // Every road out asks as the back button does: "Abbrechen" keeps page and text, "Verwerfen" goes where
 // it was asked and writes nothing.
 TEST_F(LessonPage, EveryRoadOutAsksFirst) {
-    GTEST_SKIP() << "Since the last merges the editor shows no unsaved edits after re-selecting the branch; to be fixed.";
     start();
     auto router = c().read(routerProvider);
     auto history = c().read(navigationHistoryProvider);
@@ -315,6 +314,9 @@ TEST_F(LessonPage, EveryRoadOutAsksFirst) {
             EXPECT_TRUE(processEventsUntil([&] { return router->location() == road.after; }));
         }
         EXPECT_EQ(lesson().inhaltDelta, kContent);
+        // A focused dialog that has faded out hands the focus to the window's content, also when a field was
+        // clicked meanwhile: the next road's typing starts once it has gone.
+        ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) == nullptr; }));
     }
 }
 
@@ -418,7 +420,6 @@ TEST_F(LessonPage, SwitchesWriteOneColumnAndKeepTheEdits) {
 }
 
 TEST_F(LessonPage, WeekVersionsAgainstTheRows) {
-    GTEST_SKIP() << "Since the last merges the own-version notice does not show; to be fixed.";
     start();
     openEntry();
     ASSERT_TRUE(ready());

@@ -2,6 +2,7 @@
 #include "data/repositories/content_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/week_plan_repository.h"
+#include "data/services/database/app_database.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/features/lessons/view_models/class_binder_model.h"
 #include "ui/features/lessons/view_models/content_clipboard.h"
@@ -30,6 +31,14 @@ protected:
         if (!processEventsUntil([&] { return page() != nullptr; })) throw std::runtime_error("no library page");
     }
     ContentRepository& content() { return *c().read(contentRepositoryProvider); }
+    // Types into the focused field, one character per key (QTest's keyClicks takes widgets only).
+    void typeText(const QString& text) {
+        for (const QChar ch : text) {
+            QTest::sendKeyEvent(QTest::Press, app->window(), Qt::Key_unknown, QString(ch), {});
+            QTest::sendKeyEvent(QTest::Release, app->window(), Qt::Key_unknown, QString(ch), {});
+        }
+        drainEvents();
+    }
     RouterPtr router() { return c().read(routerProvider); }
     LessonsPageModel* page() const {
         auto* p = app->find(u"lessonsPage"_s);
@@ -336,3 +345,146 @@ TEST_F(Library, LooksInDarkWithDialogsAndTheMenu) {
     QTest::qWait(300);
     app->shot(u"library-einheit-narrow-dark"_s);
 }
+
+// The narrow light library: the binder, a Sequenz with the clipboard strip, a line's menu and the name dialog.
+TEST_F(Library, LooksNarrowInLight) {
+    start({600 + 96, 800});
+    seed();
+    page()->chooseStufe(4);
+    page()->raiseGeneration();
+    ASSERT_TRUE(binderShows(4, 3));
+    QTest::qWait(300);
+    app->shot(u"library-binder-narrow"_s);
+
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    page()->open(u"lernbereich"_s, nodeOf(lb, u"Zahlen und Operationen"_s));
+    page()->open(u"sequenz"_s, nodeOf(seq, u"Brüche"_s));
+    ASSERT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile vergleichen"_s, u"Brüche ordnen"_s}));
+    page()->hold(u"stunde"_s, sheet()->lines()[1].toMap().value(u"node"_s), seq, false);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"contentClipboardStrip"_s)); }));
+    QTest::qWait(300);
+    app->shot(u"library-sequenz-narrow-clipboard"_s);
+
+    QQuickItem* menuButton = nullptr;
+    for (auto* child : item(u"line2"_s)->findChildren<QQuickItem*>())
+        if (child->objectName() == u"nodeMenuButton"_s && AppHarness::shown(child)) menuButton = child;
+    if (menuButton) {  // compact lines drop the handle, not the menu
+        click(menuButton);
+        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nodeMenu_rename"_s)); }));
+        QTest::qWait(300);
+        app->shot(u"library-line-menu-narrow"_s);
+        QTest::keyClick(app->window(), Qt::Key_Escape);
+        QTest::qWait(300);
+    }
+
+    QMetaObject::invokeMethod(item(u"lessonsPage"_s), "add", Q_ARG(QVariant, u"stunde"_s), Q_ARG(QVariant, seq),
+                              Q_ARG(QVariant, u"sequenz"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nameField"_s)); }));
+    typeText(u"Brüche am Zahlenstrahl"_s);
+    QTest::qWait(300);
+    app->shot(u"library-name-dialog-narrow"_s);
+    click(u"nameCancel"_s);
+}
+
+// The teacher's state decides the curriculum card and the name dialog's chips; a state without a plan
+// shows neither and adding still works.
+TEST_F(Library, TheStatesPlanGivesTheCardAndTheChipsOrNeither) {
+    start();
+    seed();
+    const struct {
+        QString state;
+        QString heading;        // empty: no card
+        QStringList chips;      // the plan's areas the subject lacks
+        QString filter, added;  // typed into the name dialog, and the Lernbereich that results
+    } states[] = {
+        {u"Baden-Württemberg"_s, u"2 von 5 Leitideen angelegt"_s,
+         {u"Raum und Form"_s, u"Muster und Strukturen"_s, u"Daten, Häufigkeit und Wahrscheinlichkeit"_s}, u"Mus"_s,
+         u"Muster und Strukturen"_s},
+        {u"Hessen"_s, {}, {}, u"Eigenes"_s, u"Eigenes"_s},
+    };
+    auto* pageItem = item(u"lessonsPage"_s);
+    for (const auto& st : states) {
+        SCOPED_TRACE(st.state.toStdString());
+        await(c().read(settingsRepositoryProvider)->update({.bundesland = st.state}));
+        page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+        ASSERT_TRUE(processEventsUntil([&] {
+            return sheet() && sheet()->loaded() && sheet()->curriculum().value(u"heading"_s).toString() == st.heading;
+        }));
+        QTest::qWait(300);
+        EXPECT_EQ(AppHarness::shown(item(u"curriculumCard"_s)), !st.heading.isEmpty());
+        app->shot(u"library-curriculum-"_s + (st.heading.isEmpty() ? u"none"_s : u"leitideen"_s));
+
+        const int before = int(sheet()->lines().size());
+        QMetaObject::invokeMethod(pageItem, "add", Q_ARG(QVariant, u"lernbereich"_s), Q_ARG(QVariant, mathe4),
+                                  Q_ARG(QVariant, u"fach"_s));
+        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nameField"_s)); }));
+        QTest::qWait(300);
+        const auto shownChips = [&] {
+            QStringList out;
+            for (int i = 0; i < 12; ++i)
+                if (auto* chip = item(u"nameChip"_s + QString::number(i)); AppHarness::shown(chip))
+                    out << chip->property("text").toString();
+            return out;
+        };
+        EXPECT_EQ(shownChips(), st.chips);
+        if (!st.chips.isEmpty()) app->shot(u"library-name-dialog-chips"_s);
+        typeText(st.filter);
+        drainEvents();
+        if (!st.chips.isEmpty()) {
+            // Filtered to the one that matches; a tap takes it.
+            EXPECT_EQ(shownChips(), QStringList({st.added}));
+            app->shot(u"library-name-dialog-filtered"_s);
+            click(u"nameChip0"_s);
+        }
+        click(u"nameSubmit"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return sheet() && lineTitles().size() == before + 1; }));
+        EXPECT_TRUE(lineTitles().contains(st.added));
+        page()->back();
+        ASSERT_TRUE(processEventsUntil([&] { return sheet() == nullptr; }));
+    }
+}
+
+// A first load that fails says "Nicht geladen: …"; a tap on the message loads again.
+TEST_F(Library, AFailedFirstLoadSaysSoAndATapLoadsAgain) {
+    // The binder's first load runs as the window opens: the column it reads is renamed before.
+    {
+        AppDatabase db(dir.file(u"test.sqlite"_s));
+        await(db.run([](sql::Session& s) { s.exec(u"ALTER TABLE faecher RENAME COLUMN klassenstufe TO stufe_weg"_s); }));
+    }
+    start();
+    const auto rename = [&](const QString& table, const QString& from, const QString& to) {
+        await(c().read(databaseProvider)->run([=](sql::Session& s) {
+            s.exec(u"ALTER TABLE %1 RENAME COLUMN %2 TO %3"_s.arg(table, from, to));
+        }));
+    };
+    const struct {
+        const char* what;
+        QString message;
+        std::function<void()> mend, open;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"binder", u"binderError"_s, [&] { rename(u"faecher"_s, u"stufe_weg"_s, u"klassenstufe"_s); }, [] {},
+         [&] { return binder() && binder()->cardsLoaded(); }},
+        {"sheet", u"sheetError"_s, [&] { rename(u"lernbereiche"_s, u"fach_weg"_s, u"fach_id"_s); },
+         [&] {
+             seed();
+             rename(u"lernbereiche"_s, u"fach_id"_s, u"fach_weg"_s);
+             page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+         },
+         [&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 2; }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        k.open();
+        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(k.message)); }));
+        EXPECT_TRUE(item(k.message)->property("text").toString().startsWith(u"Nicht geladen: "_s));
+        app->shot(u"library-load-error-"_s + QString::fromLatin1(k.what));
+        k.mend();
+        // Pressed where it shows: the shared click waits for a frame with no layout pending, which this state
+        // does not reach in time.
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centreOf(item(k.message)));
+        EXPECT_TRUE(processEventsUntil(k.shown));
+        EXPECT_FALSE(AppHarness::shown(item(k.message)));
+    }
+}
+

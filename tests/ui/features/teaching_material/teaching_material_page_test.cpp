@@ -107,6 +107,17 @@ TEST_F(MaterialPage, AnEmptyWeekAndTheFivePiles) {
     app->shot(u"material-599"_s);
 }
 
+TEST_F(MaterialPage, ThePilesInDark) {
+    start({1280, 800}, u"dark"_s);
+    seed();
+    ASSERT_TRUE(processEventsUntil([&] { return !model()->empty(); }));
+    QTest::qWait(300);
+    app->shot(u"material-piles-dark"_s);
+    app->resize({600 + 96, 800});
+    QTest::qWait(300);
+    app->shot(u"material-600-dark"_s);
+}
+
 TEST_F(MaterialPage, TickingMovesThroughThePilesOneWriteAtATime) {
     start();
     seed();
@@ -138,4 +149,29 @@ TEST_F(MaterialPage, TickingMovesThroughThePilesOneWriteAtATime) {
     model()->previous();
     ASSERT_TRUE(shows({u"Kopieren: Bruchstreifen"_s, u"Besorgen: Pizzakarton"_s, u"Einpacken: Maßband"_s,
                        u"Erledigt: Arbeitsblatt, Lineal"_s}));
+}
+
+// A list that cannot be read says why under the header; the week can still be stepped.
+TEST_F(MaterialPage, AReadErrorShowsUnderTheHeader) {
+    start();
+    seed();
+    ASSERT_TRUE(processEventsUntil([&] { return !idOf(u"Bruchstreifen"_s).isEmpty(); }));
+    // The week's plan is read before its material, also for a week without one.
+    const auto renameWeek = [&](const QString& from, const QString& to) {
+        await(c().read(databaseProvider)->run([=](sql::Session& s) {
+            s.exec(u"ALTER TABLE wochenplaene RENAME COLUMN %1 TO %2"_s.arg(from, to));
+        }));
+    };
+    renameWeek(u"week"_s, u"week_weg"_s);
+    model()->next();  // a new read, of a table it cannot read
+    ASSERT_TRUE(processEventsUntil([&] { return !model()->error().isEmpty(); }));
+    EXPECT_TRUE(AppHarness::shown(app->find(u"materialError"_s)));
+    EXPECT_EQ(model()->weekLabel(), u"KW 42"_s);
+    QTest::qWait(200);
+    app->shot(u"material-read-error"_s);
+    renameWeek(u"week_weg"_s, u"week"_s);
+    model()->previous();
+    ASSERT_TRUE(shows({u"Erstellen: Bruchstreifen"_s, u"Besorgen: Pizzakarton"_s, u"Einpacken: Maßband"_s,
+                       u"Erledigt: Arbeitsblatt, Lineal"_s}));
+    EXPECT_FALSE(AppHarness::shown(app->find(u"materialError"_s)));
 }

@@ -37,7 +37,7 @@ void LessonDetailModel::setRouteKey(const QString& key) {
         if (routeKey_ && routeKey_ != next) router->setLeaveGuard(routeKey_, {});
         if (next) {
             const QPointer<LessonDetailModel> self(this);
-            router->setLeaveGuard(next, [self](const std::function<void()>& proceed) {
+            router->setLeaveGuard(next, [self](routing::Router::Road, const std::function<void()>& proceed) {
                 return !self || self->allowLeave(proceed);
             });
         }

@@ -129,6 +129,7 @@ Item {
             Button {
                 objectName: "lessonSave"
                 text: "Speichern"
+                font.capitalization: Font.MixedCase
                 highlighted: true
                 focusPolicy: Qt.NoFocus
                 enabled: view.editorState.canSave

@@ -73,26 +73,17 @@ Flow {
             }
         }
     }
-    Button {
+    // A selectable chip; a block disables it and says why in its tooltip.
+    ActionChip {
         id: doubleChip
         objectName: "doubleChip"
         visible: meta.editorState.hasSlot
-        checkable: true
-        checked: meta.editorState.isDouble
-        flat: !checked
-        highlighted: checked
+        filter: true
+        selected: meta.editorState.isDouble
         focusPolicy: Qt.NoFocus
-        height: 36
-        topInset: 4
-        bottomInset: 4
         text: "Doppelstunde"
-        enabled: meta.editorState.doubleReason.length === 0 && !meta.editorState.busy
-        onClicked: meta.editorState.setDouble(checked)
-        HoverHandler { id: chipHover; enabled: true }
-        AppToolTip {
-            visible: chipHover.hovered && meta.editorState.doubleReason.length > 0
-            text: meta.editorState.doubleReason
-            delay: 600
-        }
+        reason: meta.editorState.doubleReason
+        enabled: !meta.editorState.busy
+        onTapped: meta.editorState.setDouble(!meta.editorState.isDouble)
     }
 }

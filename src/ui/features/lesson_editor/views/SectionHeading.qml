@@ -8,7 +8,9 @@ Item {
     property color color: AppTheme.colors.primary
     property Component trailing: null
 
-    implicitHeight: Math.max(label.implicitHeight, trailingLoader.item ? trailingLoader.item.implicitHeight : 0)
+    // The loader's implicit height, not its item's: reading a Text's own size here lays it out inside this
+    // binding, which reports a binding loop.
+    implicitHeight: Math.max(label.implicitHeight, trailingLoader.implicitHeight)
     implicitWidth: label.implicitWidth
 
     Text {

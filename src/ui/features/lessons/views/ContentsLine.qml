@@ -127,6 +127,7 @@ Item {
                 objectName: "lineCount"
                 visible: !line.line.lesson
                 Layout.fillWidth: true
+                leftPadding: 8
                 text: line.line.count
                 color: AppTheme.planner.mutedInk
                 font.pixelSize: 14

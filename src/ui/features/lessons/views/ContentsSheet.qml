@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Mirvo
 
 // The opened node's children as numbered lines on a ruled notebook sheet, with the aside (curriculum,
@@ -159,48 +158,50 @@ Item {
                     Item {
                         width: parent.width
                         height: 112
-                        RowLayout {
-                            anchors.fill: parent
+                        // The button keeps its own width at the right; the title takes what is left.
+                        Column {
+                            anchors.left: parent.left
+                            anchors.right: asDocument.visible ? asDocument.left : parent.right
+                            anchors.rightMargin: asDocument.visible ? 8 : 0
+                            anchors.top: parent.top
                             anchors.topMargin: 36
-                            spacing: 8
-                            Column {
-                                Layout.fillWidth: true
-                                Layout.alignment: Qt.AlignTop
+                            Text {
+                                objectName: "sheetTitle"
+                                width: parent.width
+                                text: sheetModel.title
+                                font: AppTheme.planner.accent(Qt.font({ pixelSize: sheet.compact ? 28 : 36, bold: true }))
+                                color: AppTheme.planner.ink
+                                elide: Text.ElideRight
+                            }
+                            HandUnderline {
+                                width: Math.min(parent.width, sheet.compact ? 160 : 260)
+                                color: sheet.subjectColor
+                            }
+                        }
+                        Button {
+                            id: asDocument
+                            objectName: "asDocument"
+                            visible: sheetModel.sequenz
+                            anchors.right: parent.right
+                            anchors.top: parent.top
+                            anchors.topMargin: 36
+                            flat: true
+                            text: "Als Dokument"
+                            font.capitalization: Font.MixedCase
+                            contentItem: Row {
+                                spacing: 6
+                                MaterialIcon { text: "\ue873"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
                                 Text {
-                                    objectName: "sheetTitle"
-                                    width: parent.width
-                                    text: sheetModel.title
-                                    font: AppTheme.planner.accent(Qt.font({ pixelSize: sheet.compact ? 28 : 36, bold: true }))
-                                    color: AppTheme.planner.ink
-                                    elide: Text.ElideRight
-                                }
-                                HandUnderline {
-                                    width: sheet.compact ? 160 : 260
-                                    color: sheet.subjectColor
+                                    visible: !sheet.compact
+                                    text: "Als Dokument"
+                                    color: AppTheme.colors.primary
+                                    font.pixelSize: 14
+                                    anchors.verticalCenter: parent.verticalCenter
                                 }
                             }
-                            Button {
-                                objectName: "asDocument"
-                                visible: sheetModel.sequenz
-                                Layout.alignment: Qt.AlignTop
-                                flat: true
-                                text: sheet.compact ? "" : "Als Dokument"
-                                icon.source: ""
-                                font.capitalization: Font.MixedCase
-                                contentItem: Row {
-                                    spacing: 6
-                                    MaterialIcon { text: "\ue873"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
-                                    Text {
-                                        visible: !sheet.compact
-                                        text: "Als Dokument"
-                                        color: AppTheme.colors.primary
-                                        font.pixelSize: 14
-                                        anchors.verticalCenter: parent.verticalCenter
-                                    }
-                                }
-                                AppToolTip { visible: sheet.compact && parent.hovered; text: "Als Dokument" }
-                                onClicked: sheet.pageModel.openSequenceDocument(sheetModel.openedId)
-                            }
+                            Accessible.name: "Als Dokument"
+                            AppToolTip { visible: sheet.compact && asDocument.hovered; text: "Als Dokument" }
+                            onClicked: sheet.pageModel.openSequenceDocument(sheetModel.openedId)
                         }
                     }
                     // Lines

@@ -18,6 +18,13 @@ AppDialog {
     keepOnOutsideTap: field.text !== initial
 
     function submit() { dialog.finish(pageModel.cleanName(field.text)) }
+    // A chip's text into the field. Run here, not in the chip: the new text filters the chips, and the
+    // chip that was tapped may go while its handler still runs.
+    function take(text) {
+        field.text = text
+        field.cursorPosition = text.length
+        field.forceActiveFocus()
+    }
 
     onOpened: field.forceActiveFocus()
     onAboutToShow: field.forceActiveFocus()
@@ -74,11 +81,7 @@ AppDialog {
                             color: parent.hovered ? Qt.alpha(dialog.callerTheme.colors.primary, 0.08) : "transparent"
                             border.color: dialog.callerTheme.colors.outline
                         }
-                        onClicked: {
-                            field.text = modelData
-                            field.cursorPosition = field.text.length
-                            field.forceActiveFocus()
-                        }
+                        onClicked: dialog.take(modelData)
                     }
                 }
             }

@@ -59,10 +59,10 @@ Item {
             art: line.item.art
             color: AppTheme.planner.mutedInk
         }
-        // The margin
+        // The margin, from the rule on: the line ends where the sheet's right padding begins.
         RowLayout {
-            Layout.preferredWidth: line.marginWidth
-            Layout.maximumWidth: line.marginWidth
+            Layout.preferredWidth: line.marginWidth - 8
+            Layout.maximumWidth: line.marginWidth - 8
             Layout.leftMargin: 8
             spacing: 0
             Text {

@@ -169,7 +169,7 @@ Item {
                                         required property var modelData
                                         width: pile.width
                                         item: modelData
-                                        marginWidth: page.marginWidth + page.rightInset
+                                        marginWidth: page.marginWidth
                                         onToggled: done => materialModel.tick(page, modelData.id, done)
                                     }
                                 }

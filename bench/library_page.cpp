@@ -1,0 +1,508 @@
+// The content library page on a teacher's five years, in the real app window (run under xvfb at 1280x800).
+// The 12 subjects carry the classes' grades; "Mathematik" (grade 4, Bayern's plan) holds one long Sequenz of
+// 40 Einheiten and 80 direct lessons, placed in weeks and with materials.
+// (a) a fresh LessonsPage until its tabs and the cards with summaries show; a tab change;
+// (b) a subject opened from its card until the sheet with counts and the curriculum card shows; the long
+//     Sequenz opened until its 120 lines show with counts, marks, weeks and chips;
+// (c) frame times while scrolling the long Sequenz down and up, wide and at a 599 body, and while dragging one
+//     line across 40 lines; no line item created or laid out while scrolling;
+// (d) a committed write to one shown line until the frame that shows it.
+// Targets: (a), (b), (d) median <= 16.7 ms (p95 and a breakdown printed); (c) p95 <= 16.7 ms and 0 items.
+// Exits with 1 when a target is missed.
+#include "bench_support.h"
+#include "data/repositories/content_repository.h"
+#include "data/services/database/database_provider.h"
+#include "data/services/update/update_check.h"
+#include "platform/time/clock.h"
+#include "ui/core/app_scope.h"
+#include "ui/core/app_setup.h"
+#include "ui/core/routing/app_routes.h"
+#include "ui/core/theme/theme_mode.h"
+#include "ui/features/lessons/view_models/class_binder_model.h"
+#include "ui/features/lessons/view_models/contents_sheet_model.h"
+#include "ui/features/lessons/view_models/lessons_page_model.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(MirvoPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kFrame = 16.7;
+constexpr int kRuns = 16;
+const QString kLong = u"sequenz-lang"_s;
+
+using bench::msSince;
+using bench::Steady;
+
+bool missed = false;
+
+QQuickItem* findIn(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (item->objectName() == name && item->isVisible()) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findIn(child, name)) return found;
+    return nullptr;
+}
+
+void collect(QQuickItem* item, const QString& prefix, QList<QQuickItem*>& out) {
+    if (!item) return;
+    if (item->objectName().startsWith(prefix)) out << item;
+    for (QQuickItem* child : item->childItems()) collect(child, prefix, out);
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 20000) { return QTest::qWaitFor(done, ms); }
+
+// Mathematik 4 in Bayern, and the long Sequenz under its first Lernbereich: 40 Einheiten of one lesson and
+// 80 direct lessons in turns, each direct lesson placed in a week of 2025 and with two materials.
+void addLongSequenz(sql::Session& s) {
+    const DateTime t = DateTime::local(2020, 8, 1, 12);
+    sql::Transaction tx(s);
+    s.insert(KlassenCompanion::insert(u"klasse-lang"_s, t, {.title = u"4a"_s, .sortIndex = 9, .schuljahr = u"2025/2026"_s,
+                                                          .stufen = u"4"_s}));
+    s.update(FaecherCompanion{.title = u"Mathematik"_s, .klassenstufe = 4}, u"id = ?"_s,
+             {bench::subjectId(0)});
+    const QString lb = bench::lernbereichId(0, 0);
+    s.insert(SequenzenCompanion::insert(kLong, t, lb, {.title = u"Zahlen bis zur Million"_s, .sortIndex = 2}));
+    int entry = 0;
+    for (int i = 0; i < 120; ++i) {
+        if (i % 3 == 0) {
+            const QString einheit = u"%1-e%2"_s.arg(kLong).arg(i);
+            s.insert(EinheitenCompanion::insert(einheit, t, kLong, {.title = u"Einheit %1: Stellenwerte"_s.arg(i / 3 + 1),
+                                                                     .sortIndex = i}));
+            s.insert(StundenCompanion::insert(einheit + u"-s"_s, t, {.title = u"Stellenwerttafel"_s, .einheitId = einheit}));
+            continue;
+        }
+        const QString id = u"%1-s%2"_s.arg(kLong).arg(i);
+        s.insert(StundenCompanion::insert(id, t, {.title = u"Zahlen lesen und schreiben, Teil %1"_s.arg(i), .sortIndex = i,
+                                                  .sequenzId = kLong, .inhaltText = u"Zahlen bündeln"_s}));
+        for (int m = 0; m < 2; ++m)
+            s.insert(MaterialItemsCompanion::insert(u"%1-m%2"_s.arg(id).arg(m), t,
+                                                    {.stundeId = id, .material = u"Zahlenkarten %1"_s.arg(m),
+                                                     .erledigt = m == 0, .art = m ? u"kopieren"_s : u"mitbringen"_s,
+                                                     .sortIndex = m}));
+        // Weeks of 2025: entries 7000 on are in 2025 (200 weeks x 35, five years from 2021).
+        s.update(WochenplanItemsCompanion{.stundeId = id}, u"id = ?"_s,
+                 {u"eintrag-%1"_s.arg(4 * 40 * 35 + entry * 7)});
+        ++entry;
+    }
+    tx.commit();
+}
+
+// One update measured from its input to the swap of the first frame that shows it complete. With the
+// basic render loop the frame is synchronised, rendered and swapped without events in between, so the
+// state seen at the sync is the state on screen.
+struct Probe {
+    QQuickWindow* window = nullptr;
+    std::function<bool()> complete;
+    bool armed = false, synced = false, swapped = false, applied = false;
+    Steady::time_point input, created, delivered, appliedAt, syncAt, swapAt;
+
+    void attach(QQuickWindow* w) {
+        window = w;
+        QObject::connect(w, &QQuickWindow::beforeSynchronizing, w, [this] {
+            if (armed && !synced && complete && complete()) {
+                syncAt = Steady::now();
+                synced = true;
+            }
+        }, Qt::DirectConnection);
+        QObject::connect(w, &QQuickWindow::frameSwapped, w, [this] {
+            if (!armed || !synced || swapped) return;
+            swapAt = Steady::now();
+            swapped = true;
+        }, Qt::DirectConnection);
+    }
+    void start(std::function<bool()> done) {
+        complete = std::move(done);
+        armed = true;
+        synced = swapped = applied = false;
+        input = created = delivered = appliedAt = Steady::now();
+    }
+    // The view model received the data: its handlers, and the delegates they create, run in this turn.
+    void deliver() {
+        if (!armed || applied) return;
+        delivered = Steady::now();
+        applied = true;
+        QMetaObject::invokeMethod(window, [this] { appliedAt = Steady::now(); }, Qt::QueuedConnection);
+    }
+    bool finish() {
+        const bool ok = waitUntil([this] { return swapped; }, 20000);
+        armed = false;
+        if (!applied) delivered = appliedAt = syncAt;
+        return ok;
+    }
+};
+
+struct Stages {
+    std::vector<double> total, creation, reads, model, polish, render;
+    void record(const Probe& p) {
+        const auto ms = [](Steady::time_point a, Steady::time_point b) {
+            return std::max(0.0, std::chrono::duration<double, std::milli>(b - a).count());
+        };
+        total.push_back(ms(p.input, p.swapAt));
+        creation.push_back(ms(p.input, p.created));
+        reads.push_back(ms(p.created, p.delivered));
+        model.push_back(ms(p.delivered, p.appliedAt));
+        polish.push_back(ms(p.appliedAt, p.syncAt));
+        render.push_back(ms(p.syncAt, p.swapAt));
+    }
+};
+
+void printStages(const char* what, const Stages& s) {
+    if (s.total.empty()) {
+        std::printf("%s: not measured (target median <= %.1f ms) MISSED\n", what, kFrame);
+        missed = true;
+        return;
+    }
+    const double median = bench::median(s.total);
+    missed = missed || median > kFrame;
+    std::printf("%s: median %.2f ms, p95 %.2f ms (target median <= %.1f ms) %s\n", what, median,
+                bench::percentile(s.total, 0.95), kFrame, bench::verdict(median <= kFrame));
+    std::printf("  breakdown (medians): QML creation %.2f ms, reads %.2f ms, view-model update incl. delegates %.2f ms, "
+                "polish %.2f ms, rendering %.2f ms\n",
+                bench::median(s.creation), bench::median(s.reads), bench::median(s.model), bench::median(s.polish),
+                bench::median(s.render));
+}
+
+void printFrames(const char* what, const std::vector<double>& frames) {
+    const double p95 = frames.empty() ? 0 : bench::percentile(frames, 0.95);
+    const bool ok = !frames.empty() && p95 <= kFrame;
+    missed = missed || !ok;
+    std::printf("%s, %zu frames: median %.2f ms, p95 %.2f ms (target p95 <= %.1f ms) %s\n", what, frames.size(),
+                frames.empty() ? 0 : bench::median(frames), p95, kFrame, bench::verdict(ok));
+}
+
+void printCount(const char* what, int count) {
+    missed = missed || count != 0;
+    std::printf("%s: %d (target 0) %s\n", what, count, bench::verdict(count == 0));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::useBerlinTime();
+    // One thread renders, so every stage below is timed on the UI thread.
+    if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
+    QApplication app(argc, argv);
+    prepareApplication();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"five-years.sqlite"_s);
+    {
+        AppDatabase db(file);
+        db.run([](sql::Session& s) {
+              bench::buildFiveYears(s, {.gradedSubjects = true});
+              addLongSequenz(s);
+          }).waitForFinished();
+    }
+    std::vector<state::Override> overrides = {
+        databaseProviderOverride(file),
+        clockProvider.overrideWithValue([] { return DateTime::local(2025, 10, 8, 9); }),
+        displaySizeProvider.overrideWithValue(DisplaySize([] { return std::optional(QSizeF(1920, 1080)); })),
+        themeModeProvider.overrideWithValue(u"light"_s),
+        availableUpdateProvider.overrideWithValue(UpdateCheckState::data(std::nullopt)),
+    };
+    state::ProviderContainer container(std::move(overrides));
+    auto content = container.read(contentRepositoryProvider);
+
+    QQmlApplicationEngine engine;
+    AppScope::install(engine, container);
+    engine.load(QUrl(u"qrc:/Mirvo/MirvoApp.qml"_s));
+    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window) return 2;
+    window->resize(1280, 800);
+    if (auto* splash = window->findChild<QObject*>(u"splashLoader"_s)) splash->setProperty("active", false);
+    if (!QTest::qWaitForWindowExposed(window)) return 2;
+    container.read(routerProvider)->go(u"/stunden"_s);
+    QQuickItem* root = window->contentItem();
+    const auto pageModel = [&] {
+        auto* p = findIn(root, u"lessonsPage"_s);
+        return p ? p->property("model").value<LessonsPageModel*>() : nullptr;
+    };
+    const auto binder = [&] {
+        auto* b = findIn(root, u"classBinder"_s);
+        return b ? b->property("model").value<ClassBinderModel*>() : nullptr;
+    };
+    const auto sheet = [&] {
+        auto* s = findIn(root, u"contentsSheet"_s);
+        return s ? s->property("model").value<ContentsSheetModel*>() : nullptr;
+    };
+    if (!waitUntil([&] { return binder() && binder()->cardsLoaded(); })) {
+        std::fprintf(stderr, "the library did not show\n");
+        return 2;
+    }
+    QTest::qWait(500);
+    Probe probe;
+    probe.attach(window);
+
+    // (a) A fresh page over the shown one: the tabs and the cards with their summaries.
+    {
+        Stages opening;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Mirvo\nLessonsPage { routeKey: \"0\"; z: 10 }", QUrl(u"qrc:/Mirvo/BenchFresh.qml"_s));
+        QQuickItem* host = findIn(root, u"lessonsPage"_s)->parentItem();
+        for (int i = 0; i < kRuns; ++i) {
+            QQuickItem* fresh = nullptr;
+            ClassBinderModel* model = nullptr;
+            QMetaObject::Connection cards;
+            probe.start([&] {
+                auto* b = fresh ? findIn(fresh, u"classBinder"_s) : nullptr;
+                model = b ? b->property("model").value<ClassBinderModel*>() : nullptr;
+                return model && model->tabsLoaded() && model->cardsLoaded() && !model->cards().isEmpty() &&
+                       findIn(fresh, u"subjectSummary"_s);
+            });
+            QObject* made = component.beginCreate(engine.rootContext());
+            fresh = qobject_cast<QQuickItem*>(made);
+            if (!fresh) {
+                std::fprintf(stderr, "no fresh page: %s\n", qPrintable(component.errorString()));
+                return 2;
+            }
+            fresh->setParentItem(host);
+            fresh->setSize(host->size());
+            component.completeCreate();
+            probe.created = Steady::now();
+            if (auto* b = findIn(fresh, u"classBinder"_s))
+                if (auto* m = b->property("model").value<ClassBinderModel*>())
+                    cards = QObject::connect(m, &ClassBinderModel::cardsChanged, m, [&] {
+                        if (m->cardsLoaded()) probe.deliver();
+                    });
+            if (!probe.finish()) {
+                std::fprintf(stderr, "a fresh library page did not show its cards\n");
+                return 2;
+            }
+            opening.record(probe);
+            QObject::disconnect(cards);
+            delete fresh;
+            QTest::qWait(50);
+        }
+        printStages("(a) a fresh library page with its tabs and cards", opening);
+    }
+
+    // (a) A tab change between grades 6 and 7 (two subjects each).
+    {
+        Stages tabs;
+        ClassBinderModel* model = binder();
+        auto cards = QObject::connect(model, &ClassBinderModel::cardsChanged, model, [&] {
+            if (model->cardsLoaded()) probe.deliver();
+        });
+        for (int i = 0; i < kRuns; ++i) {
+            const int grade = i % 2 ? 6 : 7;
+            QQuickItem* tab = findIn(root, u"stufeTab"_s + QString::number(grade));
+            if (!tab) {
+                std::fprintf(stderr, "no tab for grade %d\n", grade);
+                return 2;
+            }
+            probe.start([&] { return model->selected() == grade && model->cardsLoaded() && model->cards().size() == 2; });
+            QTest::mouseClick(window, Qt::LeftButton, {}, tab->mapToScene({tab->width() / 2, tab->height() / 2}).toPoint());
+            probe.created = Steady::now();
+            if (!probe.finish()) {
+                std::fprintf(stderr, "the tab change did not show\n");
+                return 2;
+            }
+            tabs.record(probe);
+            QTest::qWait(50);
+        }
+        QObject::disconnect(cards);
+        printStages("(a) a tab change", tabs);
+    }
+
+    // (b) Mathematik from its card (grade 4), then back to the binder; then the long Sequenz from its line.
+    {
+        Stages subject;
+        pageModel()->chooseStufe(4);
+        waitUntil([&] { return binder()->selected() == 4 && binder()->cardsLoaded(); });
+        QTest::qWait(200);
+        for (int i = 0; i < kRuns; ++i) {
+            QQuickItem* card = findIn(root, u"subjectCard0"_s);
+            if (!card) {
+                std::fprintf(stderr, "no subject card\n");
+                return 2;
+            }
+            QMetaObject::Connection loaded;
+            probe.start([&] {
+                auto* s = sheet();
+                if (s && !loaded)
+                    loaded = QObject::connect(s, &ContentsSheetModel::dataChanged, s, [&] { probe.deliver(); });
+                return s && s->loaded() && s->lines().size() == 4 && findIn(root, u"curriculumCard"_s) &&
+                       findIn(root, u"line3"_s);
+            });
+            QTest::mouseClick(window, Qt::LeftButton, {}, card->mapToScene({card->width() / 2, card->height() / 2}).toPoint());
+            probe.created = Steady::now();
+            if (!probe.finish()) {
+                std::fprintf(stderr, "the subject did not open\n");
+                return 2;
+            }
+            subject.record(probe);
+            QObject::disconnect(loaded);
+            pageModel()->back();
+            waitUntil([&] { return !sheet() && binder() && binder()->cardsLoaded(); });
+            QTest::qWait(100);
+        }
+        printStages("(b) a subject from its card", subject);
+
+        Stages sequenz;
+        pageModel()->openSubject(4, binder()->cards().value(0).toMap().value(u"node"_s));
+        waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 4; });
+        pageModel()->open(u"lernbereich"_s, sheet()->lines().value(0).toMap().value(u"node"_s));
+        waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 3; });
+        QTest::qWait(200);
+        for (int i = 0; i < kRuns; ++i) {
+            QQuickItem* line = findIn(root, u"line2"_s);
+            if (!line) {
+                std::fprintf(stderr, "no line of the long Sequenz\n");
+                return 2;
+            }
+            QMetaObject::Connection loaded;
+            probe.start([&] {
+                auto* s = sheet();
+                if (s && !loaded)
+                    loaded = QObject::connect(s, &ContentsSheetModel::dataChanged, s, [&] { probe.deliver(); });
+                return s && s->loaded() && s->sequenz() && s->lines().size() == 120 && findIn(root, u"line119"_s);
+            });
+            QTest::mouseClick(window, Qt::LeftButton, {}, line->mapToScene({line->width() / 3, line->height() / 2}).toPoint());
+            probe.created = Steady::now();
+            if (!probe.finish()) {
+                std::fprintf(stderr, "the long Sequenz did not open\n");
+                return 2;
+            }
+            sequenz.record(probe);
+            QObject::disconnect(loaded);
+            if (i + 1 < kRuns) {
+                pageModel()->back();
+                waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 3; });
+                QTest::qWait(100);
+            }
+        }
+        printStages("(b) the long Sequenz with 120 lines", sequenz);
+    }
+
+    // (c) Scrolling the long Sequenz, one step per frame, wide and at a 599 body.
+    QQuickItem* body = findIn(root, u"lessonsBody"_s);
+    QList<QQuickItem*> lines;
+    collect(root, u"line"_s, lines);
+    int layouts = 0;
+    for (QQuickItem* item : lines)
+        for (auto signal : {&QQuickItem::widthChanged, &QQuickItem::heightChanged, &QQuickItem::xChanged, &QQuickItem::yChanged})
+            QObject::connect(item, signal, item, [&layouts] { ++layouts; });
+    std::vector<double> frames;
+    Steady::time_point stepAt;
+    bool waiting = false;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (!waiting) return;
+        waiting = false;
+        frames.push_back(msSince(stepAt));
+    }, Qt::DirectConnection);
+    const auto scroll = [&]() -> std::vector<double> {
+        frames.clear();
+        QQuickItem* flick = findIn(root, u"sheetScroll"_s);
+        if (!flick) return {};
+        const double maxY = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+        for (int i = 0; i <= 80; ++i) {
+            const double y = maxY * (i <= 40 ? i : 80 - i) / 40.0;
+            if (qFuzzyCompare(flick->property("contentY").toDouble() + 1, y + 1)) continue;
+            stepAt = Steady::now();
+            waiting = true;
+            flick->setProperty("contentY", y);
+            waitUntil([&] { return !waiting; }, 2000);
+        }
+        return frames;
+    };
+    const std::vector<double> wide = scroll();
+    int laidOut = layouts;
+    QList<QQuickItem*> afterWide;
+    collect(root, u"line"_s, afterWide);
+    const QSet<QQuickItem*> known(lines.begin(), lines.end());
+    int created = 0;
+    for (QQuickItem* item : afterWide) created += known.contains(item) ? 0 : 1;
+    // A 599 body: the resize lays the lines out anew, which is no scroll.
+    window->resize(1280 - int(body->width()) + 599, 800);
+    QTest::qWait(600);
+    const double narrowBody = body->width();
+    QList<QQuickItem*> narrowLines;
+    collect(root, u"line"_s, narrowLines);
+    const QSet<QQuickItem*> knownNarrow(narrowLines.begin(), narrowLines.end());
+    for (QQuickItem* item : narrowLines)
+        if (!known.contains(item))
+            for (auto signal : {&QQuickItem::widthChanged, &QQuickItem::heightChanged, &QQuickItem::xChanged, &QQuickItem::yChanged})
+                QObject::connect(item, signal, item, [&layouts] { ++layouts; });
+    const int layoutsBefore = layouts;
+    const std::vector<double> narrow = scroll();
+    laidOut += layouts - layoutsBefore;
+    QList<QQuickItem*> afterNarrow;
+    collect(root, u"line"_s, afterNarrow);
+    for (QQuickItem* item : afterNarrow) created += knownNarrow.contains(item) ? 0 : 1;
+    window->resize(1280, 800);
+    QTest::qWait(600);
+    if (QQuickItem* flick = findIn(root, u"sheetScroll"_s)) flick->setProperty("contentY", 0);
+    QTest::qWait(200);
+
+    // Dragging the first line by its handle across 40 lines and back, one move per frame; dropped where it
+    // started, so nothing is written.
+    std::vector<double> drag;
+    if (QQuickItem* handle = findIn(findIn(root, u"line0"_s), u"dragHandle"_s)) {
+        const QPoint from = handle->mapToScene({handle->width() / 2, handle->height() / 2}).toPoint();
+        QQuickItem* line1 = findIn(root, u"line1"_s);
+        const int lineHeight = line1 ? int(line1->mapToScene({0, 0}).y() - findIn(root, u"line0"_s)->mapToScene({0, 0}).y()) : 56;
+        const QPoint to = from + QPoint(0, std::min(40 * lineHeight, int(window->height()) - from.y() - 20));
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        frames.clear();
+        for (int i = 1; i <= 120; ++i) {
+            const int k = i <= 60 ? i : 120 - i;
+            stepAt = Steady::now();
+            waiting = true;
+            QTest::mouseMove(window, from + (to - from) * k / 60);
+            waitUntil([&] { return !waiting; }, 2000);
+        }
+        drag = frames;
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from);
+        QTest::qWait(300);
+    }
+    printFrames("(c) scrolling the long Sequenz, wide", wide);
+    char narrowName[96];
+    std::snprintf(narrowName, sizeof narrowName, "(c) scrolling the long Sequenz, %.0f wide body", narrowBody);
+    printFrames(narrowName, narrow);
+    printCount("(c) line items created while scrolling", created);
+    printCount("(c) line items laid out while scrolling", laidOut);
+    printFrames("(c) dragging a line across 40 lines and back", drag);
+
+    // (d) A committed write to the fifth line's lesson, until the frame that shows its new title.
+    {
+        Stages writes;
+        ContentsSheetModel* model = sheet();
+        const QString id = model->lines().value(4).toMap().value(u"node"_s).toMap().value(u"id"_s).toString();
+        auto loaded = QObject::connect(model, &ContentsSheetModel::linesChanged, model, [&] { probe.deliver(); });
+        for (int i = 0; i < kRuns; ++i) {
+            const QString title = u"Zahlen vergleichen %1"_s.arg(i);
+            probe.start([&] {
+                auto* t = findIn(findIn(root, u"line4"_s), u"lineTitle"_s);
+                return t && t->property("text").toString().contains(title);
+            });
+            const QFuture<void> written = content->rename(id, ContentLevel::stunde, title);
+            waitUntil([&] { return written.isFinished(); });
+            // Measured from the commit on.
+            probe.input = probe.created = Steady::now();
+            if (!probe.finish()) {
+                std::fprintf(stderr, "the write did not show\n");
+                return 2;
+            }
+            writes.record(probe);
+            QTest::qWait(50);
+        }
+        QObject::disconnect(loaded);
+        printStages("(d) a committed write to one shown line", writes);
+    }
+    return missed ? 1 : 0;
+}
