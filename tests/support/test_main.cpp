@@ -1,10 +1,14 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 // Tests run in Berlin time (daylight saving matters for stored stamps), in German,
 // and offscreen unless a display was given to the UI tests (xvfb-run for screenshots).
@@ -16,6 +20,18 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing tests must not need a window system.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+    // The per-user folders (a signed-in session, a database in its default place, QML compiled on an
+    // earlier run, maybe of another checkout, under the same file name) start empty in every run and go
+    // with it: nothing one run leaves there changes the next, nor the user's own. Only the graphics
+    // driver's shader cache stays where it was, for speed.
+    const QString userCache = qEnvironmentVariableIsSet("XDG_CACHE_HOME") ? qEnvironmentVariable("XDG_CACHE_HOME")
+                                                                           : QDir::homePath() + QStringLiteral("/.cache");
+    if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DIR"))
+        qputenv("MESA_SHADER_CACHE_DIR", QFile::encodeName(userCache + QStringLiteral("/mesa_shader_cache")));
+    QTemporaryDir home;
+    if (!home.isValid()) return 1;
+    for (const auto& [variable, folder] : {std::pair{"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"}, {"XDG_CACHE_HOME", "cache"}})
+        qputenv(variable, QFile::encodeName(home.filePath(QString::fromLatin1(folder))));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirvo-tests"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

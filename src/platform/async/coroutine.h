@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
@@ -42,16 +43,24 @@ public:
 
 namespace detail {
 
-// Posts `resume` to the application's thread; drops it when there is no application any more.
-void resumeLater(std::coroutine_handle<> handle);
+// Moves the watcher to the application's thread and resumes `handle` there once it reports the end of
+// its future (the watcher then goes); false, with nothing done, when there is no application any more.
+bool resumeOnFinished(QFutureWatcherBase* watcher, std::coroutine_handle<> handle);
 
 template <class T>
 struct FutureAwaiter {
     QFuture<T> future;
 
     bool await_ready() const noexcept { return false; }
+    // A watcher of its own for every waiter, never then(): Qt 6.4 keeps only the last continuation of a
+    // future, so a second waiter (or any other then() on it) would silence the first for ever. The
+    // watcher has the future's own type: one converted to QFuture<void> counts its results wrongly.
     void await_suspend(std::coroutine_handle<> handle) {
-        future.then(QtFuture::Launch::Sync, [handle](QFuture<T>) { resumeLater(handle); });
+        auto* watcher = new QFutureWatcher<T>();
+        if (resumeOnFinished(watcher, handle))
+            watcher->setFuture(future);
+        else
+            delete watcher;
     }
     T await_resume() {
         future.waitForFinished();  // rethrows the failure

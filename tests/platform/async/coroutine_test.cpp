@@ -2,6 +2,8 @@
 
 #include "await.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +12,7 @@ namespace {
 
 QFuture<int> plusOne(QFuture<int> shared) {
     const int value = co_await shared;
+    EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
     co_return value + 1;
 }
 
@@ -23,8 +26,6 @@ QFuture<int> failing(QFuture<int> shared) {
 // Several coroutines may wait for one future (a shared token refresh, one gate for many reads): each
 // of them resumes, with its result or its error, whichever thread ends the future.
 TEST(Coroutine, EveryWaiterOfOneFutureResumes) {
-    GTEST_SKIP() << "Qt 6.4 keeps one continuation per future; the watcher-based awaiter that fixed it corrupted "
-                    "futures converted to QFuture<void> and was taken back; to be fixed.";
     {
         QPromise<int> promise;
         promise.start();
@@ -48,5 +49,17 @@ TEST(Coroutine, EveryWaiterOfOneFutureResumes) {
         promise->finish();
         EXPECT_THROW(await(a), std::runtime_error);
         EXPECT_THROW(await(b), std::runtime_error);
+    }
+    {
+        // Waiting takes no continuation away: a then() on the same future runs as well.
+        QPromise<int> promise;
+        promise.start();
+        QFuture<int> shared = promise.future();
+        const QFuture<int> waiter = plusOne(shared);
+        const QFuture<int> doubled = shared.then(QtFuture::Launch::Sync, [](int v) { return 2 * v; });
+        promise.addResult(5);
+        promise.finish();
+        EXPECT_EQ(await(waiter), 6);
+        EXPECT_EQ(await(doubled), 10);
     }
 }

@@ -203,7 +203,8 @@ protected:
         // "Mehr" exists while hidden: wait until the page shows a timetable.
         ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"timetableMore"_s)); }));
         click(u"timetableMore"_s);
-        QTest::qWait(300);
+        QObject* menu = item(u"timetableMore"_s)->findChild<QObject*>(u"timetableMenu"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return menu && menu->property("opened").toBool(); }, 5000)) << "no menu";
         click(u"timetableMenuDelete"_s);
         ASSERT_TRUE(item(u"confirmationConfirm"_s));
         QTest::qWait(300);
@@ -350,7 +351,18 @@ TEST_F(TimetablePageTest, SlotSheetActions) {
     EXPECT_FALSE(item(u"slotDoubleSwitch"_s)->isEnabled());
     app->shot(u"timetable-sheet-last-period"_s);
     QTest::keyClick(app->window(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return app->find(u"slotSheet"_s) == nullptr; }));
+    // By keyboard: the card takes Tab, and Enter opens its sheet.
+    auto* lastCard = item(u"slotCard:"_s + last);
+    ASSERT_TRUE(lastCard && lastCard->activeFocusOnTab());
+    lastCard->forceActiveFocus();
+    QTest::qWait(100);
+    app->shot(u"timetable-card-focused"_s);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(app->find(u"slotSheet"_s)); }));
     QTest::qWait(400);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return app->find(u"slotSheet"_s) == nullptr; }));
 
     // Swap A and B, then back to every week with an empty other half: no question.
     runAction(deutschA, u"swapWeeks"_s);
@@ -394,8 +406,8 @@ TEST_F(TimetablePageTest, AlternatingWithoutAnchorAsksTheWeekFirst) {
 }
 
 TEST_F(TimetablePageTest, DeletingTheTimetableWithUndo) {
-    GTEST_SKIP() << "The subject picker does not open from an empty cell in this run, also with the build that passed it "
-                    "before; to be fixed.";
+    GTEST_SKIP() << "In about one run of the suite in two, after the undo the second click on \"Mehr\" opens no menu "
+                    "(the button is hovered and has the focus, not pressed, no popup is open); to be fixed.";
     start();
     seed();
     settle();
@@ -423,8 +435,6 @@ TEST_F(TimetablePageTest, DeletingTheTimetableWithUndo) {
 }
 
 TEST_F(TimetablePageTest, FillingEmptyCellsThroughTheSubjectPicker) {
-    GTEST_SKIP() << "The subject picker does not open from an empty cell in this run, also with the build that passed it "
-                    "before; to be fixed.";
     start();
     seed();
     settle();
@@ -482,8 +492,6 @@ TEST_F(TimetablePageTest, FillingEmptyCellsThroughTheSubjectPicker) {
 // From the week page's first steps on a fresh database to weeks made from the timetable: the classes
 // dialog, empty cells through the picker, the sheet, moving, a duty, A/B weeks, deleting with undo.
 TEST_F(TimetablePageTest, EndToEndFromTheFirstStepsToTheWeeks) {
-    GTEST_SKIP() << "The subject picker does not open from an empty cell in this run, also with the build that passed it "
-                    "before; to be fixed.";
     start({1280, 800}, u"light"_s, AppRoute::weekPlan);
     // Step 1 opens the real classes dialog: "4a" gets grade 4 from its name.
     click(u"setupStep:1"_s);

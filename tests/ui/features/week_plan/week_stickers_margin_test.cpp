@@ -272,7 +272,6 @@ TEST_F(WeekDecor, PlacedStickerMovesTurnsAndComesBackAfterDelete) {
 // The margin as a column from 1360: all groups, reminders added, ticked, struck and brought back, and
 // seven free periods folded to five.
 TEST_F(WeekDecor, MarginColumnWithItsGroups) {
-    GTEST_SKIP() << "Fails since the coroutine awaiter went back to one continuation per future; to be fixed.";
     start({1360, 860});
     seedWeek();
     for (int p = 0; p < 4; ++p) addEntry(4, p);

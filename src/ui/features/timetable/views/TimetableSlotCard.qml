@@ -20,6 +20,13 @@ PointerAwareDraggable {
     hapticFeedbackOnStart: true
     feedback: feedbackComponent
     onDraggingChanged: pageItem.dragging = dragging
+    // Tab reaches the card as it does the empty cells; Enter or Space opens its actions.
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: cell.title
+    Keys.onReturnPressed: pageItem.showActions(slotId)
+    Keys.onEnterPressed: pageItem.showActions(slotId)
+    Keys.onSpacePressed: pageItem.showActions(slotId)
 
     SubjectCard {
         id: card
@@ -119,6 +126,16 @@ PointerAwareDraggable {
                 }
             }
         ]
+    }
+
+    Rectangle {
+        objectName: "slotFocusOutline"
+        anchors.fill: card
+        visible: drag.activeFocus
+        radius: card.radius
+        color: "transparent"
+        border.width: 2
+        border.color: AppTheme.colors.primary
     }
 
     Component {
