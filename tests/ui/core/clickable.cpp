@@ -13,9 +13,29 @@
 
 namespace {
 
+// A popup still fading out (a modal dialog's dimmer, for one) takes presses over the whole window until it has
+// gone: the item is clickable only when the top-most overlay child under its centre is its own popup, or none.
+bool covered(QQuickItem* item) {
+    QQuickItem* overlay = nullptr;
+    for (QQuickItem* candidate : item->window()->findChildren<QQuickItem*>())
+        if (candidate->inherits("QQuickOverlay")) {
+            overlay = candidate;
+            break;
+        }
+    if (!overlay) return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QList<QQuickItem*> layers = overlay->childItems();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        QQuickItem* layer = *it;
+        if (!layer->isVisible() || !layer->contains(layer->mapFromScene(centre))) continue;
+        return layer != item && !layer->isAncestorOf(item);
+    }
+    return false;
+}
+
 bool laidOut(QQuickItem* item) {
     return item && item->window() && AppHarness::shown(item) && item->width() > 0 && item->height() > 0 &&
-           !QQuickTest::qIsPolishScheduled(item->window());
+           !QQuickTest::qIsPolishScheduled(item->window()) && !covered(item);
 }
 
 QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }

@@ -420,8 +420,6 @@ TEST_F(LessonPage, SwitchesWriteOneColumnAndKeepTheEdits) {
 }
 
 TEST_F(LessonPage, WeekVersionsAgainstTheRows) {
-    GTEST_SKIP() << "Fails in runs of the whole suite (the editor does not report its own version in time), passes "
-                    "alone; to be fixed.";
     start();
     openEntry();
     ASSERT_TRUE(ready());

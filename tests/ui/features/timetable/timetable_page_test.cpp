@@ -406,8 +406,6 @@ TEST_F(TimetablePageTest, AlternatingWithoutAnchorAsksTheWeekFirst) {
 }
 
 TEST_F(TimetablePageTest, DeletingTheTimetableWithUndo) {
-    GTEST_SKIP() << "In about one run of the suite in two, after the undo the second click on \"Mehr\" opens no menu "
-                    "(the button is hovered and has the focus, not pressed, no popup is open); to be fixed.";
     start();
     seed();
     settle();

@@ -222,8 +222,6 @@ TEST_F(WeekPage, DraggingACardSwapsThePeriods) {
 }
 
 TEST_F(WeekPage, DeletingAndUndoingTheWeek) {
-    GTEST_SKIP() << "The first click on \"Mehr\" opens no menu here, a second click does (no popup open, the button "
-                    "hovered and focused, not pressed; its tooltip is not the cause); to be fixed.";
     start();
     seed();
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
