@@ -7,6 +7,7 @@
 // (b) Typing at the start, middle and end of "Inhalt": key to frame p95 <= 16.7 ms; own work per key
 //     median <= 0.5 ms with no document-to-delta conversion; bold on 5,000 characters within one frame.
 // (c) Collecting the fields for a save: median <= 8 ms.
+#include "bench_items.h"
 #include "bench_support.h"
 #include "data/repositories/lesson_repository.h"
 #include "data/repositories/link_repository.h"
@@ -81,13 +82,7 @@ QString plainOf(int chars) {
     return out;
 }
 
-QQuickItem* findIn(QQuickItem* item, const QString& name) {
-    if (!item) return nullptr;
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findIn(child, name)) return found;
-    return nullptr;
-}
+using bench::findIn;
 
 // Waits for the next frame the window shows; its time.
 bench::Steady::time_point nextFrame(QQuickWindow* window) {

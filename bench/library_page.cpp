@@ -9,6 +9,7 @@
 // (d) a committed write to one shown line until the frame that shows it.
 // Targets: (a), (b), (d) median <= 16.7 ms (p95 and a breakdown printed); (c) p95 <= 16.7 ms and 0 items.
 // Exits with 1 when a target is missed.
+#include "bench_items.h"
 #include "bench_support.h"
 #include "data/repositories/content_repository.h"
 #include "data/services/database/database_provider.h"
@@ -47,26 +48,14 @@ constexpr int kRuns = 16;
 const QString kLong = u"sequenz-lang"_s;
 
 using bench::msSince;
+
 using bench::Steady;
 
 bool missed = false;
 
-QQuickItem* findIn(QQuickItem* item, const QString& name) {
-    if (!item) return nullptr;
-    if (item->objectName() == name && item->isVisible()) return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findIn(child, name)) return found;
-    return nullptr;
-}
-
-void collect(QQuickItem* item, const QString& prefix, QList<QQuickItem*>& out) {
-    if (!item) return;
-    if (item->objectName().startsWith(prefix)) out << item;
-    for (QQuickItem* child : item->childItems()) collect(child, prefix, out);
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms = 20000) { return QTest::qWaitFor(done, ms); }
-
+using bench::collect;
+using bench::findShownIn;
+using bench::waitUntil;
 // Mathematik 4 in Bayern, and the long Sequenz under its first Lernbereich: 40 Einheiten of one lesson and
 // 80 direct lessons in turns, each direct lesson placed in a week of 2025 and with two materials.
 void addLongSequenz(sql::Session& s) {
@@ -229,15 +218,15 @@ int main(int argc, char** argv) {
     container.read(routerProvider)->go(u"/stunden"_s);
     QQuickItem* root = window->contentItem();
     const auto pageModel = [&] {
-        auto* p = findIn(root, u"lessonsPage"_s);
+        auto* p = findShownIn(root, u"lessonsPage"_s);
         return p ? p->property("model").value<LessonsPageModel*>() : nullptr;
     };
     const auto binder = [&] {
-        auto* b = findIn(root, u"classBinder"_s);
+        auto* b = findShownIn(root, u"classBinder"_s);
         return b ? b->property("model").value<ClassBinderModel*>() : nullptr;
     };
     const auto sheet = [&] {
-        auto* s = findIn(root, u"contentsSheet"_s);
+        auto* s = findShownIn(root, u"contentsSheet"_s);
         return s ? s->property("model").value<ContentsSheetModel*>() : nullptr;
     };
     if (!waitUntil([&] { return binder() && binder()->cardsLoaded(); })) {
@@ -253,16 +242,16 @@ int main(int argc, char** argv) {
         Stages opening;
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Mirvo\nLessonsPage { routeKey: \"0\"; z: 10 }", QUrl(u"qrc:/Mirvo/BenchFresh.qml"_s));
-        QQuickItem* host = findIn(root, u"lessonsPage"_s)->parentItem();
+        QQuickItem* host = findShownIn(root, u"lessonsPage"_s)->parentItem();
         for (int i = 0; i < kRuns; ++i) {
             QQuickItem* fresh = nullptr;
             ClassBinderModel* model = nullptr;
             QMetaObject::Connection cards;
             probe.start([&] {
-                auto* b = fresh ? findIn(fresh, u"classBinder"_s) : nullptr;
+                auto* b = fresh ? findShownIn(fresh, u"classBinder"_s) : nullptr;
                 model = b ? b->property("model").value<ClassBinderModel*>() : nullptr;
                 return model && model->tabsLoaded() && model->cardsLoaded() && !model->cards().isEmpty() &&
-                       findIn(fresh, u"subjectSummary"_s);
+                       findShownIn(fresh, u"subjectSummary"_s);
             });
             QObject* made = component.beginCreate(engine.rootContext());
             fresh = qobject_cast<QQuickItem*>(made);
@@ -274,7 +263,7 @@ int main(int argc, char** argv) {
             fresh->setSize(host->size());
             component.completeCreate();
             probe.created = Steady::now();
-            if (auto* b = findIn(fresh, u"classBinder"_s))
+            if (auto* b = findShownIn(fresh, u"classBinder"_s))
                 if (auto* m = b->property("model").value<ClassBinderModel*>())
                     cards = QObject::connect(m, &ClassBinderModel::cardsChanged, m, [&] {
                         if (m->cardsLoaded()) probe.deliver();
@@ -300,7 +289,7 @@ int main(int argc, char** argv) {
         });
         for (int i = 0; i < kRuns; ++i) {
             const int grade = i % 2 ? 6 : 7;
-            QQuickItem* tab = findIn(root, u"stufeTab"_s + QString::number(grade));
+            QQuickItem* tab = findShownIn(root, u"stufeTab"_s + QString::number(grade));
             if (!tab) {
                 std::fprintf(stderr, "no tab for grade %d\n", grade);
                 return 2;
@@ -326,7 +315,7 @@ int main(int argc, char** argv) {
         waitUntil([&] { return binder()->selected() == 4 && binder()->cardsLoaded(); });
         QTest::qWait(200);
         for (int i = 0; i < kRuns; ++i) {
-            QQuickItem* card = findIn(root, u"subjectCard0"_s);
+            QQuickItem* card = findShownIn(root, u"subjectCard0"_s);
             if (!card) {
                 std::fprintf(stderr, "no subject card\n");
                 return 2;
@@ -336,8 +325,8 @@ int main(int argc, char** argv) {
                 auto* s = sheet();
                 if (s && !loaded)
                     loaded = QObject::connect(s, &ContentsSheetModel::dataChanged, s, [&] { probe.deliver(); });
-                return s && s->loaded() && s->lines().size() == 4 && findIn(root, u"curriculumCard"_s) &&
-                       findIn(root, u"line3"_s);
+                return s && s->loaded() && s->lines().size() == 4 && findShownIn(root, u"curriculumCard"_s) &&
+                       findShownIn(root, u"line3"_s);
             });
             QTest::mouseClick(window, Qt::LeftButton, {}, card->mapToScene({card->width() / 2, card->height() / 2}).toPoint());
             probe.created = Steady::now();
@@ -360,7 +349,7 @@ int main(int argc, char** argv) {
         waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 3; });
         QTest::qWait(200);
         for (int i = 0; i < kRuns; ++i) {
-            QQuickItem* line = findIn(root, u"line2"_s);
+            QQuickItem* line = findShownIn(root, u"line2"_s);
             if (!line) {
                 std::fprintf(stderr, "no line of the long Sequenz\n");
                 return 2;
@@ -370,7 +359,7 @@ int main(int argc, char** argv) {
                 auto* s = sheet();
                 if (s && !loaded)
                     loaded = QObject::connect(s, &ContentsSheetModel::dataChanged, s, [&] { probe.deliver(); });
-                return s && s->loaded() && s->sequenz() && s->lines().size() == 120 && findIn(root, u"line119"_s);
+                return s && s->loaded() && s->sequenz() && s->lines().size() == 120 && findShownIn(root, u"line119"_s);
             });
             QTest::mouseClick(window, Qt::LeftButton, {}, line->mapToScene({line->width() / 3, line->height() / 2}).toPoint());
             probe.created = Steady::now();
@@ -390,7 +379,7 @@ int main(int argc, char** argv) {
     }
 
     // (c) Scrolling the long Sequenz, one step per frame, wide and at a 599 body.
-    QQuickItem* body = findIn(root, u"lessonsBody"_s);
+    QQuickItem* body = findShownIn(root, u"lessonsBody"_s);
     QList<QQuickItem*> lines;
     collect(root, u"line"_s, lines);
     int layouts = 0;
@@ -407,7 +396,7 @@ int main(int argc, char** argv) {
     }, Qt::DirectConnection);
     const auto scroll = [&]() -> std::vector<double> {
         frames.clear();
-        QQuickItem* flick = findIn(root, u"sheetScroll"_s);
+        QQuickItem* flick = findShownIn(root, u"sheetScroll"_s);
         if (!flick) return {};
         const double maxY = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
         for (int i = 0; i <= 80; ++i) {
@@ -446,16 +435,16 @@ int main(int argc, char** argv) {
     for (QQuickItem* item : afterNarrow) created += knownNarrow.contains(item) ? 0 : 1;
     window->resize(1280, 800);
     QTest::qWait(600);
-    if (QQuickItem* flick = findIn(root, u"sheetScroll"_s)) flick->setProperty("contentY", 0);
+    if (QQuickItem* flick = findShownIn(root, u"sheetScroll"_s)) flick->setProperty("contentY", 0);
     QTest::qWait(200);
 
     // Dragging the first line by its handle across 40 lines and back, one move per frame; dropped where it
     // started, so nothing is written.
     std::vector<double> drag;
-    if (QQuickItem* handle = findIn(findIn(root, u"line0"_s), u"dragHandle"_s)) {
+    if (QQuickItem* handle = findShownIn(findShownIn(root, u"line0"_s), u"dragHandle"_s)) {
         const QPoint from = handle->mapToScene({handle->width() / 2, handle->height() / 2}).toPoint();
-        QQuickItem* line1 = findIn(root, u"line1"_s);
-        const int lineHeight = line1 ? int(line1->mapToScene({0, 0}).y() - findIn(root, u"line0"_s)->mapToScene({0, 0}).y()) : 56;
+        QQuickItem* line1 = findShownIn(root, u"line1"_s);
+        const int lineHeight = line1 ? int(line1->mapToScene({0, 0}).y() - findShownIn(root, u"line0"_s)->mapToScene({0, 0}).y()) : 56;
         const QPoint to = from + QPoint(0, std::min(40 * lineHeight, int(window->height()) - from.y() - 20));
         QTest::mousePress(window, Qt::LeftButton, {}, from);
         frames.clear();
@@ -487,7 +476,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kRuns; ++i) {
             const QString title = u"Zahlen vergleichen %1"_s.arg(i);
             probe.start([&] {
-                auto* t = findIn(findIn(root, u"line4"_s), u"lineTitle"_s);
+                auto* t = findShownIn(findShownIn(root, u"line4"_s), u"lineTitle"_s);
                 return t && t->property("text").toString().contains(title);
             });
             const QFuture<void> written = content->rename(id, ContentLevel::stunde, title);

@@ -6,6 +6,7 @@
 // (b) from the key event to the frameSwapped of the first frame synchronised after the results arrived.
 // Target: (b) p95 within one 60 Hz frame (16.7 ms); (a) beside it.
 // Also prints the once-per-scope read of the items and the progress. Run under xvfb-run (xcb).
+#include "bench_items.h"
 #include "bench_support.h"
 #include "data/repositories/content_repository.h"
 #include "data/services/database/database_provider.h"
@@ -45,13 +46,7 @@ bool spinUntil(const std::function<bool()>& done, int ms = 20000) {
     return true;
 }
 
-QQuickItem* findIn(QQuickItem* item, const QString& name) {
-    if (!item) return nullptr;
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findIn(child, name)) return found;
-    return nullptr;
-}
+using bench::findIn;
 
 // The texts typed one after another, each measured.
 QStringList keystrokes() {

@@ -6,6 +6,7 @@
 // (c) frame times during a scripted vertical and horizontal scroll and during a drag of a card across
 //     three columns; no card or sticker item is created or laid out while scrolling.
 // Targets: (a) and (b) median <= 16.7 ms (p95 and a breakdown printed); (c) p95 <= 16.7 ms, 0 items.
+#include "bench_items.h"
 #include "bench_support.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/sticker_repository.h"
@@ -45,24 +46,12 @@ constexpr int kPagings = 24;
 constexpr int kWrites = 24;
 
 using bench::msSince;
+
 using bench::Steady;
 
-QQuickItem* findIn(QQuickItem* item, const QString& name) {
-    if (!item) return nullptr;
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findIn(child, name)) return found;
-    return nullptr;
-}
-
-void collect(QQuickItem* item, const QString& prefix, QList<QQuickItem*>& out) {
-    if (!item) return;
-    if (item->objectName().startsWith(prefix)) out << item;
-    for (QQuickItem* child : item->childItems()) collect(child, prefix, out);
-}
-
-bool waitUntil(const std::function<bool()>& done, int ms = 20000) { return QTest::qWaitFor(done, ms); }
-
+using bench::collect;
+using bench::findIn;
+using bench::waitUntil;
 // The stages of one update, from the delivery on: the view model (measure, models, delegates created
 // in the same turn), polish up to the scene-graph sync, and rendering up to the swap.
 struct Stages {
