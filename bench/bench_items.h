@@ -3,10 +3,13 @@
 
 #include <QList>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
+#include <vector>
 
 namespace bench {
 
@@ -36,5 +39,29 @@ inline void collect(QQuickItem* item, const QString& prefix, QList<QQuickItem*>&
 }
 
 inline bool waitUntil(const std::function<bool()>& done, int ms = 20000) { return QTest::qWaitFor(done, ms); }
+
+// The floor of this display under the present load: from an update request to its frame, with nothing
+// changed (milliseconds, one per frame; -1 when no frame came).
+inline std::vector<double> frameFloor(QQuickWindow* window, int frames = 30) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> out;
+    Clock::time_point requested;
+    bool waiting = false;
+    const auto connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (!waiting) return;
+        waiting = false;
+        out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - requested).count());
+    }, Qt::DirectConnection);
+    for (int i = 0; i < frames; ++i) {
+        waiting = true;
+        requested = Clock::now();
+        window->update();
+        waitUntil([&] { return !waiting; }, 2000);
+        QTest::qWait(20);
+    }
+    QObject::disconnect(connection);
+    if (out.empty()) out.push_back(-1);
+    return out;
+}
 
 }  // namespace bench

@@ -234,6 +234,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     QTest::qWait(500);
+    const auto printFloor = [&](const char* when) {
+        const std::vector<double> floorMs = bench::frameFloor(window);
+        std::printf("frame floor %s (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n", when,
+                    bench::median(floorMs), bench::percentile(floorMs, 0.95));
+    };
+    printFloor("at the start");
     Probe probe;
     probe.attach(window);
 
@@ -416,10 +422,15 @@ int main(int argc, char** argv) {
     const QSet<QQuickItem*> known(lines.begin(), lines.end());
     int created = 0;
     for (QQuickItem* item : afterWide) created += known.contains(item) ? 0 : 1;
-    // A 599 body: the resize lays the lines out anew, which is no scroll.
-    window->resize(1280 - int(body->width()) + 599, 800);
-    QTest::qWait(600);
+    // A 599 body: the resize lays the lines out anew, which is no scroll. The rail narrows with the window,
+    // so the window is sized until the body has the width.
+    for (int tries = 0; tries < 6 && int(body->width()) != 599; ++tries) {
+        window->resize(window->width() - int(body->width()) + 599, 800);
+        waitUntil([&] { return window->width() == window->contentItem()->width(); }, 2000);
+        QTest::qWait(300);
+    }
     const double narrowBody = body->width();
+    const int narrowWindow = window->width();
     QList<QQuickItem*> narrowLines;
     collect(root, u"line"_s, narrowLines);
     const QSet<QQuickItem*> knownNarrow(narrowLines.begin(), narrowLines.end());
@@ -460,8 +471,9 @@ int main(int argc, char** argv) {
         QTest::qWait(300);
     }
     printFrames("(c) scrolling the long Sequenz, wide", wide);
-    char narrowName[96];
-    std::snprintf(narrowName, sizeof narrowName, "(c) scrolling the long Sequenz, %.0f wide body", narrowBody);
+    char narrowName[128];
+    std::snprintf(narrowName, sizeof narrowName, "(c) scrolling the long Sequenz, %.0f wide body (window %d wide)", narrowBody,
+                  narrowWindow);
     printFrames(narrowName, narrow);
     printCount("(c) line items created while scrolling", created);
     printCount("(c) line items laid out while scrolling", laidOut);
@@ -493,5 +505,6 @@ int main(int argc, char** argv) {
         QObject::disconnect(loaded);
         printStages("(d) a committed write to one shown line", writes);
     }
+    printFloor("at the end");
     return missed ? 1 : 0;
 }
