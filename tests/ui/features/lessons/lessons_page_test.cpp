@@ -488,3 +488,60 @@ TEST_F(Library, AFailedFirstLoadSaysSoAndATapLoadsAgain) {
     }
 }
 
+
+// In the compact layout a finger held on a line drags it; a quick swipe scrolls the sheet instead.
+TEST_F(Library, CompactTouchHoldDragsAndASwipeScrolls) {
+    start({560, 800});
+    seed();
+    for (int i = 3; i <= 14; ++i)
+        add(ContentLevel::stunde, u"Stunde %1"_s.arg(i), {.parentId = seq, .parentLevel = ContentLevel::sequenz});
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    page()->open(u"lernbereich"_s, nodeOf(lb, u"Zahlen und Operationen"_s));
+    page()->open(u"sequenz"_s, nodeOf(seq, u"Brüche"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 15; }));
+    QTest::qWait(300);
+    auto* scroll = item(u"sheetScroll"_s);
+    ASSERT_NE(scroll, nullptr);
+    QPointingDevice* screen = QTest::createTouchDevice();
+    QWindow* w = app->window();
+    const auto at = [&](const QString& name) {
+        auto* i = item(name);
+        return i->mapToScene(QPointF(i->width() / 3, i->height() / 2)).toPoint();
+    };
+
+    // A quick swipe up scrolls, and nothing moves.
+    const QStringList order = lineTitles();
+    QPoint p = at(u"line4"_s);
+    QTest::touchEvent(w, screen).press(0, p);
+    for (int i = 1; i <= 8; ++i) {
+        QTest::qWait(10);
+        QTest::touchEvent(w, screen).move(0, p - QPoint(0, 20 * i));
+    }
+    QTest::touchEvent(w, screen).release(0, p - QPoint(0, 160));
+    EXPECT_GT(scroll->property("contentY").toDouble(), 20);
+    ASSERT_TRUE(processEventsUntil([&] { return !scroll->property("moving").toBool(); }));
+    EXPECT_EQ(lineTitles(), order);
+
+    // Held, then moved two lines down: the line goes there and the sheet keeps still. The swipe has
+    // scrolled the sixth line under the breadcrumb, so the sheet goes back to its top first.
+    scroll->setProperty("contentY", 0);
+    QTest::qWait(100);
+    const QString held = order[5];
+    auto* line = item(u"line5"_s);
+    const double lineHeight = line->height();
+    p = at(u"line5"_s);
+    QTest::touchEvent(w, screen).press(0, p);
+    QTest::qWait(560);
+    const double scrolled = scroll->property("contentY").toDouble();
+    for (int i = 1; i <= 8; ++i) {
+        QTest::touchEvent(w, screen).move(0, p + QPoint(0, int(i * lineHeight * 2 / 8)));
+        QTest::qWait(10);
+    }
+    EXPECT_EQ(scroll->property("contentY").toDouble(), scrolled);
+    QTest::touchEvent(w, screen).release(0, p + QPoint(0, int(lineHeight * 2)));
+    ASSERT_TRUE(processEventsUntil([&] { return lineTitles().indexOf(held) == 7; }));
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto stored = await(content().sequenzContents(seq));
+        return stored.size() == 15 && stored[7].node.title == held;
+    }));
+}
