@@ -1,4 +1,5 @@
 #include "data/repositories/content_repository.h"
+#include "data/repositories/content_changes.h"
 
 #include "data/repositories/live_stream.h"
 #include "data/repositories/placement_reader.h"
@@ -929,12 +930,17 @@ const state::Provider<DebounceTimerFactory> contentChangesTimerProvider{
         return [] { return makeQtDebounceTimer(std::chrono::milliseconds(300)); };
     }};
 
+// Placing a lesson changes how the library shows it.
+const QSet<QString>& contentChangeTables() {
+    static const QSet<QString> tables{u"klassen"_s,   u"faecher"_s,      u"lernbereiche"_s,
+                                      u"sequenzen"_s, u"einheiten"_s,    u"stunden"_s,
+                                      u"wochenplaene"_s, u"wochenplan_tage"_s, u"wochenplan_items"_s};
+    return tables;
+}
+
 const state::Provider<AsyncValue<int>> contentChangesProvider{
     u"contentChangesProvider"_s, [](state::Ref& ref) {
-        // The library tables and the week tables: placing a lesson changes how the library shows it.
-        static const QSet<QString> tables{u"klassen"_s,   u"faecher"_s,      u"lernbereiche"_s,
-                                          u"sequenzen"_s, u"einheiten"_s,    u"stunden"_s,
-                                          u"wochenplaene"_s, u"wochenplan_tage"_s, u"wochenplan_items"_s};
+        const QSet<QString>& tables = contentChangeTables();
         const auto db = ref.watch(databaseProvider);
         const DebounceTimerFactory makeTimer = ref.watch(contentChangesTimerProvider);
         state::Ref* self = &ref;

@@ -1,6 +1,7 @@
 #include "ui/features/lessons/view_models/contents_sheet_model.h"
 
 #include "data/repositories/content_repository.h"
+#include "data/repositories/content_changes.h"
 #include "data/services/database/database_provider.h"
 #include "data/services/links/file_links.h"
 #include "l10n/app_localizations.h"
@@ -91,7 +92,17 @@ QVariantMap curriculumCardData(const SheetCurriculum& card) {
     return out;
 }
 
-ContentsSheetModel::ContentsSheetModel(QObject* parent) : QObject(parent) {}
+ContentsSheetModel::ContentsSheetModel(QObject* parent)
+    : QObject(parent), lineModel_(new KeyedListModel({QStringLiteral("key"), QStringLiteral("line")}, this)) {
+    connect(this, &ContentsSheetModel::linesChanged, this, [this] {
+        QList<QVariantMap> rows;
+        for (const QVariant& line : lines()) {
+            const QVariantMap map = line.toMap();
+            rows << QVariantMap{{QStringLiteral("key"), map.value(QStringLiteral("id"))}, {QStringLiteral("line"), map}};
+        }
+        lineModel_->setRows(rows);
+    });
+}
 
 ContentsSheetModel::~ContentsSheetModel() {
     for (const auto& c : connections_) disconnect(c);
@@ -106,8 +117,16 @@ void ContentsSheetModel::componentComplete() { load(); }
 void ContentsSheetModel::attach(state::ProviderContainer& container) {
     if (container_) return;
     container_ = &container;
+    // A single write shows at once; the writes of a burst wait for the change tick that follows it, which
+    // reloads only when a write came after the last load started.
+    connections_ << connect(container.read(databaseProvider).get(), &sql::Database::tablesChanged, this,
+                            [this](const QSet<QString>& tables) {
+                                if (!tables.intersects(contentChangeTables())) return;
+                                ++writes_;
+                                if (!lastLoad_.isValid() || lastLoad_.elapsed() >= 300) load();
+                            });
     changes_ = container.listen<AsyncValue<int>>(contentChangesProvider, [this](const AsyncValue<int>& v) {
-        if (v.hasValue()) load();
+        if (v.hasValue() && (writes_ != writesLoaded_ || !data_)) load();
     });
     // Material ticks do not tick the content changes: the chips follow material writes on their own.
     materialWrites_ = std::make_unique<TableChangeCounter>(
@@ -280,6 +299,8 @@ void ContentsSheetModel::load() {
         return;
     }
     const quint64 token = ++token_;
+    writesLoaded_ = writes_;
+    lastLoad_.restart();
     const auto repository = *container_->read(contentRepositoryProvider);
     const ContentEntry opened = opened_;
     const auto parentId = parentId_;

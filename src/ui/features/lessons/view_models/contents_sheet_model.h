@@ -8,7 +8,9 @@
 #include "ui/features/lessons/view_models/lessons_page_model.h"
 #include "ui/features/lessons/view_models/library_rules.h"
 #include "ui/features/lessons/view_models/state_curriculum.h"
+#include "ui/features/week_plan/view_models/keyed_list_model.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -60,6 +62,8 @@ class ContentsSheetModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList addButtons READ addButtons NOTIFY labelsChanged)
     // [{number, level, node, title, count, unitInSequence, lesson, taught, placement, placed, chip, chipDone, dimmed}]
     Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
+    // The same lines for the sheet's list, {key: id, line}: a reload updates only the lines that changed.
+    Q_PROPERTY(KeyedListModel* lineModel READ lineModel CONSTANT)
     Q_PROPERTY(bool pasteOffered READ pasteOffered NOTIFY clipChanged)
     Q_PROPERTY(QString pasteLabel READ pasteLabel NOTIFY clipChanged)
     // "2 von 5 bereits im Wochenplan" in an Einheit with lessons; empty otherwise
@@ -89,6 +93,7 @@ public:
     QString moreLabel() const;
     QVariantList addButtons() const;
     QVariantList lines() const;
+    KeyedListModel* lineModel() const { return lineModel_; }
     bool pasteOffered() const;
     QString pasteLabel() const;
     QString plannedNote() const;
@@ -129,8 +134,13 @@ private:
     quint64 token_ = 0;
     bool dragging_ = false;
     bool reloadAfterDrop_ = false;
+    // Library writes seen, and how many of them the last load started after.
+    int writes_ = 0;
+    int writesLoaded_ = -1;
+    QElapsedTimer lastLoad_;
     std::optional<SheetData> data_;
     QString loadError_;
+    KeyedListModel* lineModel_;
     state::Subscription changes_;
     std::unique_ptr<TableChangeCounter> materialWrites_;
     QList<QMetaObject::Connection> connections_;

@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Mirvo
 
 // One numbered line of a contents sheet: number, title with its dotted leader, and the margin end with
 // the count or the lesson's week, mark and material chip, the menu and (outside compact) the handle.
+// A sheet holds a hundred and more of these, all made at once: the parts stand at fixed places (no
+// layouts to resolve), and tooltips and the menu are made only when wanted.
 Item {
     id: line
     required property var line
@@ -21,6 +21,9 @@ Item {
     signal dragEnded()
     signal dragCanceled()
 
+    readonly property bool lesson: line.line.lesson === true
+    readonly property real numberWidth: compact ? 28 : 36
+
     opacity: line.line.dimmed ? 0.45 : 1
     activeFocusOnTab: true
     Keys.onReturnPressed: tapped()
@@ -28,8 +31,8 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: line.dragged ? AppTheme.planner.card : (tapArea.pressed ? Qt.alpha(line.subjectColor, 0.16)
-                                                       : (tapArea.containsMouse || line.activeFocus ? Qt.alpha(line.subjectColor, 0.08) : "transparent"))
+        visible: line.dragged || tapArea.pressed || tapArea.containsMouse || line.activeFocus
+        color: line.dragged ? AppTheme.planner.card : Qt.alpha(line.subjectColor, tapArea.pressed ? 0.16 : 0.08)
         radius: line.dragged ? 4 : 0
         border.color: line.dragged ? AppTheme.planner.outline : "transparent"
     }
@@ -55,58 +58,65 @@ Item {
         onClicked: line.tapped()
     }
 
-    RowLayout {
-        anchors.fill: parent
-        spacing: 0
-        Text {
-            objectName: "lineNumber"
-            Layout.preferredWidth: line.compact ? 28 : 36
-            text: line.line.number
-            font: AppTheme.planner.accent(Qt.font({ pixelSize: 18, bold: true }))
-            color: LibraryDialogs.deepened(line.subjectColor, 0.25)
+    Text {
+        objectName: "lineNumber"
+        width: line.numberWidth
+        anchors.verticalCenter: parent.verticalCenter
+        text: line.line.number
+        font: AppTheme.planner.accent(Qt.font({ pixelSize: 18, bold: true }))
+        color: LibraryDialogs.deepened(line.subjectColor, 0.25)
+    }
+    Text {
+        id: title
+        objectName: "lineTitle"
+        x: line.numberWidth
+        width: Math.min(implicitWidth, Math.max(0, line.width - line.numberWidth - line.marginWidth - 24))
+        anchors.verticalCenter: parent.verticalCenter
+        text: line.line.title
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: AppTheme.planner.ink
+        wrapMode: Text.Wrap
+        maximumLineCount: line.compact ? 4 : 2
+        elide: Text.ElideRight
+    }
+    DottedLeader {
+        x: title.x + title.width + 6
+        width: Math.max(0, margin.x - 10 - x)
+        anchors.verticalCenter: parent.verticalCenter
+        color: AppTheme.planner.outline
+    }
+
+    // The margin end: the texts take what the menu and the handle leave.
+    Item {
+        id: margin
+        x: line.width - line.marginWidth
+        width: line.marginWidth
+        height: parent.height
+        readonly property real textWidth: menu.x - 4 - texts.x
+
+        MaterialIcon {
+            objectName: "taughtMark"
+            visible: line.lesson && line.line.taught === true
+            width: 22
+            height: 22
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\ue5ca"
+            size: 20
+            color: AppTheme.notebook.marginInk
         }
-        Text {
-            id: title
-            objectName: "lineTitle"
-            Layout.maximumWidth: Math.max(0, line.width - (line.compact ? 28 : 36) - line.marginWidth - 24)
-            text: line.line.title
-            font.pixelSize: 15
-            font.weight: Font.DemiBold
-            color: AppTheme.planner.ink
-            wrapMode: Text.Wrap
-            maximumLineCount: line.compact ? 4 : 2
-            elide: Text.ElideRight
-        }
-        DottedLeader {
-            Layout.fillWidth: true
-            Layout.leftMargin: 6
-            Layout.alignment: Qt.AlignVCenter
-            color: AppTheme.planner.outline
-        }
-        // The margin end
-        RowLayout {
-            Layout.preferredWidth: line.marginWidth
-            Layout.maximumWidth: line.marginWidth
-            Layout.leftMargin: 10
-            spacing: 4
-            Item {
-                visible: line.line.lesson
-                Layout.preferredWidth: 22
-                Layout.preferredHeight: 22
-                MaterialIcon {
-                    objectName: "taughtMark"
-                    anchors.centerIn: parent
-                    visible: line.line.lesson && line.line.taught === true
-                    text: "\ue5ca"
-                    size: 20
-                    color: AppTheme.notebook.marginInk
-                }
-            }
+        Item {
+            id: texts
+            x: line.lesson ? 26 : 0
+            width: margin.textWidth
+            height: parent.height
             Text {
+                id: placement
                 objectName: "linePlacement"
-                visible: line.line.lesson
-                Layout.fillWidth: !chip.visible
-                text: line.line.lesson ? line.line.placement : ""
+                visible: line.lesson
+                width: chip.visible ? Math.min(implicitWidth, parent.width) : parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                text: line.lesson ? line.line.placement : ""
                 font: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 10
@@ -116,8 +126,10 @@ Item {
             Text {
                 id: chip
                 objectName: "lineChip"
-                visible: line.line.lesson && !line.compact && (line.line.chip || "").length > 0
-                Layout.fillWidth: true
+                visible: line.lesson && !line.compact && (line.line.chip || "").length > 0
+                x: placement.width + 4
+                width: Math.max(0, parent.width - x)
+                anchors.verticalCenter: parent.verticalCenter
                 text: line.line.chip || ""
                 font.pixelSize: 11
                 color: line.line.chipDone ? AppTheme.planner.faintInk : AppTheme.planner.mutedInk
@@ -125,44 +137,55 @@ Item {
             }
             Text {
                 objectName: "lineCount"
-                visible: !line.line.lesson
-                Layout.fillWidth: true
+                visible: !line.lesson
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
                 leftPadding: 8
                 text: line.line.count
                 color: AppTheme.planner.mutedInk
                 font.pixelSize: 14
                 elide: Text.ElideRight
             }
-            NodeMenuButton {
-                level: line.line.level
-                hasParent: true
-                iconColor: AppTheme.planner.faintInk
-                onChosen: key => line.menuChosen(key)
+        }
+        NodeMenuButton {
+            id: menu
+            x: handle.visible ? handle.x - 4 - width : parent.width - width
+            anchors.verticalCenter: parent.verticalCenter
+            level: line.line.level
+            hasParent: true
+            iconColor: AppTheme.planner.faintInk
+            onChosen: key => line.menuChosen(key)
+        }
+        // The handle drags at once for any pointer.
+        Item {
+            id: handle
+            objectName: "dragHandle"
+            visible: !line.compact
+            x: parent.width - width
+            width: 28
+            height: 40
+            anchors.verticalCenter: parent.verticalCenter
+            MaterialIcon {
+                anchors.centerIn: parent
+                text: "\ue945"
+                size: 20
+                color: AppTheme.planner.faintInk
             }
-            // The handle drags at once for any pointer.
-            Item {
-                objectName: "dragHandle"
-                visible: !line.compact
-                Layout.preferredWidth: 28
-                Layout.preferredHeight: 40
-                MaterialIcon {
-                    anchors.centerIn: parent
-                    text: "\ue945"
-                    size: 20
-                    color: AppTheme.planner.faintInk
-                }
-                MouseArea {
-                    id: handle
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-                    preventStealing: true
-                    onPressed: mouse => line.dragStarted(handle.mapToItem(null, mouse.x, mouse.y).y)
-                    onPositionChanged: mouse => { if (pressed) line.dragMoved(handle.mapToItem(null, mouse.x, mouse.y).y) }
-                    onReleased: line.dragEnded()
-                    onCanceled: line.dragCanceled()
-                }
-                AppToolTip { visible: handle.containsMouse && !handle.pressed; text: "Verschieben" }
+            MouseArea {
+                id: handleArea
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+                preventStealing: true
+                onPressed: mouse => line.dragStarted(handleArea.mapToItem(null, mouse.x, mouse.y).y)
+                onPositionChanged: mouse => { if (pressed) line.dragMoved(handleArea.mapToItem(null, mouse.x, mouse.y).y) }
+                onReleased: line.dragEnded()
+                onCanceled: line.dragCanceled()
+            }
+            Loader {
+                anchors.fill: parent
+                active: handleArea.containsMouse && !handleArea.pressed
+                sourceComponent: AppToolTip { visible: true; text: "Verschieben" }
             }
         }
     }

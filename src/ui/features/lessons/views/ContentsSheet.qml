@@ -25,7 +25,7 @@ Item {
     readonly property real strip: compact ? 36 : 72
     readonly property color subjectColor: LibraryDialogs.colorOf(pageModel.subjectColor, AppTheme.planner.unnamedSubject)
     readonly property bool hasCard: sheetModel.curriculum.mode !== undefined
-    readonly property var lines: sheetModel.lines
+    readonly property KeyedListModel lines: sheetModel.lineModel
 
     // ---- Reordering: the line follows the pointer, the others make room; the drop is stored by id.
     property int dragFrom: -1
@@ -49,11 +49,11 @@ Item {
         if (dragFrom < 0) return
         dragSceneY = sceneY
         dragDy = sceneY - dragStartY + (scroller.contentY - dragStartContentY)
-        dragTo = Math.max(0, Math.min(lines.length - 1, Math.round(dragFrom + dragDy / lineHeight)))
+        dragTo = Math.max(0, Math.min(lines.count - 1, Math.round(dragFrom + dragDy / lineHeight)))
     }
     function dragEnd() {
         if (dragFrom < 0) return
-        const id = lines[dragFrom].id
+        const id = lines.get(dragFrom).key
         const to = dragTo
         dragFrom = -1
         dragTo = -1
@@ -208,14 +208,12 @@ Item {
                     Item {
                         objectName: "sheetLines"
                         width: parent.width
-                        height: sheet.lines.length * sheet.lineHeight
+                        height: sheet.lines.count * sheet.lineHeight
                         Repeater {
                             model: sheet.lines
                             delegate: ContentsLine {
-                                required property var modelData
                                 required property int index
                                 objectName: "line" + index
-                                line: modelData
                                 width: parent.width
                                 height: sheet.lineHeight
                                 y: index * sheet.lineHeight + (index === sheet.dragFrom ? sheet.dragDy : sheet.shiftOf(index))
@@ -226,8 +224,8 @@ Item {
                                 subjectColor: sheet.subjectColor
                                 sequenz: sheetModel.sequenz
                                 Behavior on y { enabled: sheet.dragFrom >= 0 && index !== sheet.dragFrom; NumberAnimation { duration: 120 } }
-                                onTapped: sheet.pageModel.open(modelData.level, modelData.node)
-                                onMenuChosen: key => sheet.nodeAction(key, modelData.level, modelData.node, sheetModel.openedId)
+                                onTapped: sheet.pageModel.open(line.level, line.node)
+                                onMenuChosen: key => sheet.nodeAction(key, line.level, line.node, sheetModel.openedId)
                                 onDragStarted: sceneY => sheet.dragStart(index, sceneY)
                                 onDragMoved: sceneY => sheet.dragMove(sceneY)
                                 onDragEnded: sheet.dragEnd()

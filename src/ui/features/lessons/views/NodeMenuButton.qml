@@ -4,8 +4,9 @@ import QtQml.Models
 import Mirvo
 
 // The "Mehr" menu of a subject card or a contents line. Its items come from the level and from which
-// actions the caller offers; the menu is made on first open.
-ToolButton {
+// actions the caller offers; the menu and the tooltip are made on first need (a sheet shows a button on
+// every line), so the button itself is a glyph over a pointer area.
+Item {
     id: button
     objectName: "nodeMenuButton"
     required property string level
@@ -13,24 +14,57 @@ ToolButton {
     property bool hasEarlier: false
     property bool hasLater: false
     property color iconColor: AppTheme.planner.mutedInk
+    readonly property bool hovered: area.containsMouse
 
     signal chosen(string key)
 
     implicitWidth: 40
     implicitHeight: 40
-    padding: 8
-    contentItem: MaterialIcon { text: "\ue5d4"; size: 20; color: button.iconColor }
-    AppToolTip { visible: button.hovered && !(menuLoader.item && menuLoader.item.visible); text: "Mehr" }
+    width: implicitWidth
+    height: implicitHeight
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: "Mehr"
+    Keys.onSpacePressed: open()
+    Keys.onReturnPressed: open()
 
     // Qt closes an open menu on the press outside it, before this button sees the press; the click
     // that follows must not open it again.
     property double closedOverButtonAt: 0
-    onClicked: {
-        const closedByThisPress = Date.now() - closedOverButtonAt < 600
-        closedOverButtonAt = 0
-        if (closedByThisPress) return
+    function open() {
         menuLoader.active = true
         menuLoader.item.popup(button, 0, button.height)
+    }
+
+    Rectangle {
+        anchors.centerIn: parent
+        width: 36
+        height: 36
+        radius: 18
+        visible: area.containsMouse || area.pressed || button.activeFocus
+        color: Qt.alpha(AppTheme.planner.ink, area.pressed ? 0.14 : 0.07)
+    }
+    MaterialIcon {
+        anchors.centerIn: parent
+        text: "\ue5d4"
+        size: 20
+        color: button.iconColor
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: {
+            const closedByThisPress = Date.now() - button.closedOverButtonAt < 600
+            button.closedOverButtonAt = 0
+            if (closedByThisPress) return
+            button.open()
+        }
+    }
+    Loader {
+        anchors.fill: parent
+        active: area.containsMouse && !(menuLoader.item && menuLoader.item.visible)
+        sourceComponent: AppToolTip { visible: true; text: "Mehr" }
     }
 
     Loader {
