@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import Mirvo
 
 // A notebook sheet: card paper with outline, shadow, margin line, optional ruling, punched holes,
@@ -32,22 +31,20 @@ Item {
     implicitHeight: Math.max(minHeight, Math.max(body.childrenRect.height + topPadding + bottomPadding,
                                                  sideLoader.implicitHeight + 2 * sidePadding))
 
+    // Not a blurred offscreen layer: that costs each resize and every new sheet, and fails past the
+    // texture size the GPU allows (a long lesson).
+    SoftShadow {
+        anchors.fill: parent
+        radius: 6
+        spread: 10
+        offsetY: 6
+        color: AppTheme.notebook.sheetShadow
+    }
     Rectangle {
         id: paper
         anchors.fill: parent
         radius: 6
         color: AppTheme.planner.card
-        // The shadow is drawn through an offscreen layer of the whole sheet: past the texture size the
-        // GPU allows, building it fails on every frame (a long lesson), and a tall blur costs each resize.
-        // Very tall sheets go without it.
-        layer.enabled: paper.height <= 4096
-        layer.effect: DropShadow {
-            transparentBorder: true
-            verticalOffset: 6
-            radius: 18
-            samples: 37
-            color: AppTheme.notebook.sheetShadow
-        }
     }
     SheetPainter {
         anchors.fill: parent

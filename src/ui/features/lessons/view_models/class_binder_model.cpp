@@ -1,6 +1,7 @@
 #include "ui/features/lessons/view_models/class_binder_model.h"
 
 #include "data/repositories/content_repository.h"
+#include "data/services/database/database_provider.h"
 #include "l10n/app_localizations.h"
 #include "platform/sql/deliver.h"
 #include "ui/core/app_scope.h"
@@ -108,52 +109,93 @@ void ClassBinderModel::firstLoadFailed(std::exception_ptr error) {
     emit cardsChanged();
 }
 
+namespace {
+
+// The cards of one grade: its subjects and their summaries, read in one job.
+struct BinderCards {
+    int grade = 0;
+    QList<ContentNode> subjects;
+    QHash<QString, SubjectSummary> summaries;
+};
+
+BinderCards readCards(const ContentRepository& repository, sql::Session& s, int grade) {
+    const auto klassenstufe = grade == 0 ? std::nullopt : std::optional<int>(grade);
+    return {grade, repository.subjectsOf(s, klassenstufe), repository.subjectSummaries(s, klassenstufe)};
+}
+
+// The grades, and the cards of the grade they select: what the binder shows, read in one job and
+// applied in one step.
+struct BinderLoad {
+    QList<int> stufen;
+    std::optional<BinderCards> cards;
+    std::exception_ptr cardsError;
+};
+
+}  // namespace
+
 void ClassBinderModel::load() {
     if (!container_) return;
     const quint64 token = ++loadToken_;
-    sql::deliver(container_->read(contentRepositoryProvider)->stufen(), this, [this, token](QFuture<QList<int>> f) {
-        if (token != loadToken_) return;
+    const ContentRepository repository = *container_->read(contentRepositoryProvider);
+    const QList<int> added = added_;
+    const std::optional<int> asked = page_ ? page_->stufe() : std::nullopt;
+    auto job = [repository, added, asked](sql::Session& s) {
+        BinderLoad out;
+        out.stufen = repository.stufen(s);
         try {
-            stufenInUse_ = f.result();
+            out.cards = readCards(repository, s, library::selectedTab(asked, library::binderTabs(out.stufen, added)));
+        } catch (...) {
+            out.cardsError = std::current_exception();
+        }
+        return out;
+    };
+    sql::deliver(container_->read(databaseProvider)->run(std::move(job)), this, [this, token](QFuture<BinderLoad> f) {
+        if (token != loadToken_) return;
+        BinderLoad loaded;
+        try {
+            loaded = f.result();
         } catch (...) {
             if (!stufenInUse_) firstLoadFailed(std::current_exception());
             return;
         }
+        stufenInUse_ = loaded.stufen;
         emit tabsChanged();
-        loadFaecher();
+        if (loaded.cardsError) {
+            if (!loadedStufe_) firstLoadFailed(loaded.cardsError);
+            return;
+        }
+        // The page may have chosen another grade meanwhile: that grade's cards are read.
+        if (loaded.cards && loaded.cards->grade == selected())
+            applyCards(loaded.cards->grade, loaded.cards->subjects, loaded.cards->summaries);
+        else
+            loadFaecher();
     });
 }
 
 void ClassBinderModel::loadFaecher() {
     if (!container_) return;
     const int g = selected();
-    const auto grade = g == 0 ? std::nullopt : std::optional<int>(g);
-    const auto repository = container_->read(contentRepositoryProvider);
-    sql::deliver(repository->subjectsOf(grade), this, [this, g, grade, repository](QFuture<QList<ContentNode>> f) {
-        QList<ContentNode> subjects;
-        try {
-            subjects = f.result();
-        } catch (...) {
-            if (!loadedStufe_) firstLoadFailed(std::current_exception());
-            return;
-        }
-        sql::deliver(repository->subjectSummaries(grade), this,
-                     [this, g, subjects](QFuture<QHash<QString, SubjectSummary>> s) {
-                         if (selected() != g) return;  // the teacher has left that grade
-                         QHash<QString, SubjectSummary> sums;
-                         try {
-                             sums = s.result();
-                         } catch (...) {
-                             if (!loadedStufe_) firstLoadFailed(std::current_exception());
-                             return;
-                         }
-                         faecher_ = subjects;
-                         summaries_ = sums;
-                         loadedStufe_ = g;
-                         loadError_.clear();
-                         emit cardsChanged();
-                     });
-    });
+    const ContentRepository repository = *container_->read(contentRepositoryProvider);
+    sql::deliver(container_->read(databaseProvider)->run([repository, g](sql::Session& s) { return readCards(repository, s, g); }),
+                 this, [this, g](QFuture<BinderCards> f) {
+                     if (selected() != g) return;  // the teacher has left that grade
+                     BinderCards cards;
+                     try {
+                         cards = f.result();
+                     } catch (...) {
+                         if (!loadedStufe_) firstLoadFailed(std::current_exception());
+                         return;
+                     }
+                     applyCards(g, cards.subjects, cards.summaries);
+                 });
+}
+
+void ClassBinderModel::applyCards(int grade, const QList<ContentNode>& subjects, const QHash<QString, SubjectSummary>& summaries) {
+    faecher_ = subjects;
+    summaries_ = summaries;
+    loadedStufe_ = grade;
+    loadError_.clear();
+    emit cardsChanged();
 }
 
 void ClassBinderModel::addStufe(int grade) {

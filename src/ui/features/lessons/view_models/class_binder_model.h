@@ -72,6 +72,7 @@ signals:
 
 private:
     void loadFaecher();
+    void applyCards(int grade, const QList<ContentNode>& subjects, const QHash<QString, SubjectSummary>& summaries);
     void firstLoadFailed(std::exception_ptr error);
     void generationChanged();
 

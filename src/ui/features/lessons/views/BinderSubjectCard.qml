@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import Mirvo
 
 // A subject's card in the binder: title, menu and the summary line, slightly tilted, with tape in the
@@ -23,6 +22,14 @@ Item {
         rotation: card.card.tilt
         antialiasing: true
 
+        SoftShadow {
+            anchors.fill: parent
+            radius: 6
+            spread: 3
+            steps: 3
+            offsetY: 1
+            color: AppTheme.notebook.sheetShadow
+        }
         Rectangle {
             id: sheet
             anchors.fill: parent
@@ -30,14 +37,6 @@ Item {
             color: AppTheme.planner.card
             border.color: card.activeFocus ? AppTheme.colors.primary : Qt.alpha(AppTheme.planner.outline, 0.6)
             border.width: card.activeFocus ? 2 : 1
-            layer.enabled: true
-            layer.effect: DropShadow {
-                transparentBorder: true
-                verticalOffset: 1
-                radius: 4
-                samples: 9
-                color: AppTheme.notebook.sheetShadow
-            }
         }
         MouseArea {
             anchors.fill: parent

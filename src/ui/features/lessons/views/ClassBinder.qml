@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import Mirvo
 
 // The binder while nothing is opened: one tab per grade, the subjects of the selected one as cards.
@@ -92,20 +91,20 @@ Item {
             Item {
                 width: parent.width
                 height: Math.max(cards.height + 56, 240)
+                // No blurred layer: the page grows and shrinks with every grade's cards.
+                SoftShadow {
+                    anchors.fill: parent
+                    radius: 18
+                    spread: 10
+                    offsetY: 6
+                    color: AppTheme.notebook.sheetShadow
+                }
                 Rectangle {
                     id: paper
                     anchors.fill: parent
                     color: AppTheme.planner.card
                     border.color: AppTheme.planner.outline
                     radius: 18
-                    layer.enabled: true
-                    layer.effect: DropShadow {
-                        transparentBorder: true
-                        verticalOffset: 6
-                        radius: 18
-                        samples: 37
-                        color: AppTheme.notebook.sheetShadow
-                    }
                 }
                 // the top left corner is the tab's: nearly square
                 Rectangle {
