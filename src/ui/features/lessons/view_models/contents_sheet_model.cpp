@@ -117,13 +117,13 @@ void ContentsSheetModel::componentComplete() { load(); }
 void ContentsSheetModel::attach(state::ProviderContainer& container) {
     if (container_) return;
     container_ = &container;
-    // A single write shows at once; the writes of a burst wait for the change tick that follows it, which
-    // reloads only when a write came after the last load started.
+    // A write shows at once: the sheet reloads unless a load is under way, and then once more when it has
+    // landed. The change tick after a burst reloads only when a write came after the last load started.
     connections_ << connect(container.read(databaseProvider).get(), &sql::Database::tablesChanged, this,
                             [this](const QSet<QString>& tables) {
                                 if (!tables.intersects(contentChangeTables())) return;
                                 ++writes_;
-                                if (!lastLoad_.isValid() || lastLoad_.elapsed() >= 300) load();
+                                if (!loading_) load();
                             });
     changes_ = container.listen<AsyncValue<int>>(contentChangesProvider, [this](const AsyncValue<int>& v) {
         if (v.hasValue() && (writes_ != writesLoaded_ || !data_)) load();
@@ -300,7 +300,7 @@ void ContentsSheetModel::load() {
     }
     const quint64 token = ++token_;
     writesLoaded_ = writes_;
-    lastLoad_.restart();
+    loading_ = true;
     const auto repository = *container_->read(contentRepositoryProvider);
     const ContentEntry opened = opened_;
     const auto parentId = parentId_;
@@ -335,6 +335,7 @@ void ContentsSheetModel::load() {
     };
     sql::deliver(container_->read(databaseProvider)->run(std::move(job)), this, [this, token](QFuture<SheetData> f) {
         if (token != token_) return;  // a later load wins
+        loading_ = false;
         try {
             apply(f.result());
         } catch (...) {
@@ -343,7 +344,9 @@ void ContentsSheetModel::load() {
                 loadError_ = QStringLiteral("Nicht geladen: ") + library::failureText(std::current_exception());
                 emit dataChanged();
             }
+            return;
         }
+        if (writes_ != writesLoaded_) load();  // written while this load ran
     });
 }
 

@@ -10,7 +10,6 @@
 #include "ui/features/lessons/view_models/state_curriculum.h"
 #include "ui/features/week_plan/view_models/keyed_list_model.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -137,7 +136,7 @@ private:
     // Library writes seen, and how many of them the last load started after.
     int writes_ = 0;
     int writesLoaded_ = -1;
-    QElapsedTimer lastLoad_;
+    bool loading_ = false;
     std::optional<SheetData> data_;
     QString loadError_;
     KeyedListModel* lineModel_;
