@@ -22,10 +22,11 @@ namespace {
 // The app on the library over a temporary database, on Wednesday 8 October 2025.
 class Library : public AppPageTest<> {
 protected:
-    void start(QSize window = {1280, 800}, QString themeMode = u"light"_s) {
+    void start(QSize window = {1280, 800}, QString themeMode = u"light"_s, std::vector<state::Override> extra = {}) {
         AppOptions options;
         options.window = window;
         options.themeMode = themeMode;
+        options.extra = std::move(extra);
         startApp(options, fixedClock(DateTime::local(2025, 10, 8, 9)));
         router()->go(u"/stunden"_s);
         if (!processEventsUntil([&] { return page() != nullptr; })) throw std::runtime_error("no library page");
@@ -488,6 +489,44 @@ TEST_F(Library, AFailedFirstLoadSaysSoAndATapLoadsAgain) {
     }
 }
 
+
+// A change tick that never comes: what shows, shows without it.
+class HeldTimer final : public DebounceTimer {
+public:
+    void start(std::function<void()>) override {}
+    void stop() override {}
+};
+
+// A write from elsewhere shows on the sheet at once (the change tick is held back here), and only its
+// line changes: the other lines keep their items.
+TEST_F(Library, AWriteShowsAtOnceAndOnlyItsLineChanges) {
+    start({1280, 800}, u"light"_s,
+          {contentChangesTimerProvider.overrideWithValue(DebounceTimerFactory([] { return std::make_unique<HeldTimer>(); }))});
+    seed();
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    page()->open(u"lernbereich"_s, nodeOf(lb, u"Zahlen und Operationen"_s));
+    page()->open(u"sequenz"_s, nodeOf(seq, u"Brüche"_s));
+    ASSERT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile vergleichen"_s, u"Brüche ordnen"_s}));
+    QQuickItem* first = item(u"line0"_s);
+    QQuickItem* second = item(u"line1"_s);
+    QQuickItem* third = item(u"line2"_s);
+    ASSERT_TRUE(first && second && third);
+
+    await(content().rename(sheet()->lines()[1].toMap().value(u"id"_s).toString(), ContentLevel::stunde, u"Anteile ordnen"_s));
+    ASSERT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile ordnen"_s, u"Brüche ordnen"_s}));
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto* title = item(u"line1"_s)->findChild<QQuickItem*>(u"lineTitle"_s);
+        return title && title->property("text").toString() == u"Anteile ordnen"_s;
+    }));
+    EXPECT_EQ(item(u"line0"_s), first);
+    EXPECT_EQ(item(u"line1"_s), second);
+    EXPECT_EQ(item(u"line2"_s), third);
+
+    // Two writes in one go: the sheet ends with both.
+    const QString a = add(ContentLevel::stunde, u"Brüche erweitern"_s, {.parentId = seq, .parentLevel = ContentLevel::sequenz});
+    await(content().rename(a, ContentLevel::stunde, u"Brüche kürzen"_s));
+    EXPECT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile ordnen"_s, u"Brüche ordnen"_s, u"Brüche kürzen"_s}));
+}
 
 // In the compact layout a finger held on a line drags it; a quick swipe scrolls the sheet instead.
 TEST_F(Library, CompactTouchHoldDragsAndASwipeScrolls) {
