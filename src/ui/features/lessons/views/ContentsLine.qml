@@ -80,11 +80,19 @@ Item {
         maximumLineCount: line.compact ? 4 : 2
         elide: Text.ElideRight
     }
-    DottedLeader {
-        x: title.x + title.width + 6
-        width: Math.max(0, margin.x - 10 - x)
+    // The leader, the check mark and the menu and handle glyphs in one item.
+    ContentsLineMarks {
+        width: parent.width
+        height: 24
         anchors.verticalCenter: parent.verticalCenter
-        color: AppTheme.planner.outline
+        leaderColor: AppTheme.planner.outline
+        glyphColor: AppTheme.planner.faintInk
+        checkColor: AppTheme.notebook.marginInk
+        leaderFrom: title.x + title.width + 6
+        leaderTo: margin.x - 10
+        checkX: line.lesson && line.line.taught === true ? margin.x + 11 : -1
+        menuX: margin.x + menu.x + menu.width / 2
+        handleX: handle.visible ? margin.x + handle.x + handle.width / 2 : -1
     }
 
     // The margin end: the texts take what the menu and the handle leave.
@@ -95,16 +103,6 @@ Item {
         height: parent.height
         readonly property real textWidth: menu.x - 4 - texts.x
 
-        MaterialIcon {
-            objectName: "taughtMark"
-            visible: line.lesson && line.line.taught === true
-            width: 22
-            height: 22
-            anchors.verticalCenter: parent.verticalCenter
-            text: "\ue5ca"
-            size: 20
-            color: AppTheme.notebook.marginInk
-        }
         Item {
             id: texts
             x: line.lesson ? 26 : 0
@@ -153,7 +151,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             level: line.line.level
             hasParent: true
-            iconColor: AppTheme.planner.faintInk
+            glyph: false
             onChosen: key => line.menuChosen(key)
         }
         // The handle drags at once for any pointer.
@@ -165,12 +163,6 @@ Item {
             width: 28
             height: 40
             anchors.verticalCenter: parent.verticalCenter
-            MaterialIcon {
-                anchors.centerIn: parent
-                text: "\ue945"
-                size: 20
-                color: AppTheme.planner.faintInk
-            }
             MouseArea {
                 id: handleArea
                 anchors.fill: parent

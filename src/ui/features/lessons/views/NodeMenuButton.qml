@@ -14,6 +14,8 @@ Item {
     property bool hasEarlier: false
     property bool hasLater: false
     property color iconColor: AppTheme.planner.mutedInk
+    // False where the caller paints the glyph itself (a contents line paints all its marks in one item).
+    property bool glyph: true
     readonly property bool hovered: area.containsMouse
 
     signal chosen(string key)
@@ -44,11 +46,14 @@ Item {
         visible: area.containsMouse || area.pressed || button.activeFocus
         color: Qt.alpha(AppTheme.planner.ink, area.pressed ? 0.14 : 0.07)
     }
-    MaterialIcon {
+    Loader {
         anchors.centerIn: parent
-        text: "\ue5d4"
-        size: 20
-        color: button.iconColor
+        active: button.glyph
+        sourceComponent: MaterialIcon {
+            text: "\ue5d4"
+            size: 20
+            color: button.iconColor
+        }
     }
     MouseArea {
         id: area
