@@ -67,6 +67,10 @@ public:
     static int readCount();
     // Time spent in this class's own handlers of edits and keys so far (the typing benchmark).
     static qint64 workNanos();
+    // Time spent reading stored values and building them into documents so far (the opening benchmark);
+    // a build into a field's document includes the field's reaction to it (its text layout).
+    static qint64 parseNanos();
+    static qint64 buildNanos();
 
 signals:
     void edited();
