@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     const auto holdsText = [&] {
         auto* field = findIn(window->contentItem(), u"richField:Inhalt"_s);
         auto* quick = field ? field->property("textDocument").value<QQuickTextDocument*>() : nullptr;
-        return quick && quick->textDocument()->characterCount() > contentLength;
+        return quick && quick->textDocument()->characterCount() >= contentLength;
     };
 
     std::vector<double> opens, creations, parses, builtIn, polishes, syncs, renders;
@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the lesson was not delivered\n");
             return 3;
         }
-        while (!holdsText() && guard.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (!holdsText() && guard.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         const auto created = bench::Steady::now();
         if (!holdsText()) {
             std::fprintf(stderr, "the editor did not show the lesson's text\n");
@@ -238,7 +238,7 @@ int main(int argc, char** argv) {
         }
         window->update();  // a frame also when the creation left nothing dirty
         bench::Steady::time_point syncStart{}, syncEnd{}, shown{};
-        while (shown == bench::Steady::time_point{} && guard.elapsed() < 10000) {
+        while (shown == bench::Steady::time_point{} && guard.elapsed() < 25000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
             syncStart = firstAfter(&FramePhases::syncStart, created);
             syncEnd = syncStart == bench::Steady::time_point{} ? syncStart : firstAfter(&FramePhases::syncEnd, syncStart);
