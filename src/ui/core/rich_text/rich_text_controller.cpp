@@ -193,8 +193,18 @@ void RichTextController::onContentsChange(int position, int removed, int added) 
 }
 
 void RichTextController::announce() {
+    // One key moves the cursor, edits and formats the new text: the strip asks again once for all of it,
+    // before the next frame.
     ++styleRevision_;
-    emit styleChanged();
+    if (announcing_) return;
+    announcing_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            announcing_ = false;
+            emit styleChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void RichTextController::setCursorPosition(int position) {

@@ -29,7 +29,8 @@ class RichTextController : public QObject {
     Q_PROPERTY(int selectionEnd READ selectionEnd WRITE setSelectionEnd NOTIFY selectionChanged)
     Q_PROPERTY(double lineHeight READ lineHeight CONSTANT)
     Q_PROPERTY(QString label READ label CONSTANT)
-    // Bumped on every styleChanged, so bindings of the strip re-evaluate isActive.
+    // Bumped on every change of style; styleChanged follows once per pass of the event loop, so bindings
+    // of the strip re-evaluate isActive once for a key's cursor move, edit and formatting.
     Q_PROPERTY(int styleRevision READ styleRevision NOTIFY styleChanged)
 
 public:
@@ -105,4 +106,5 @@ private:
     int pendingAt_ = -1;
     bool applying_ = false;
     int styleRevision_ = 0;
+    bool announcing_ = false;  // a styleChanged is on its way
 };
