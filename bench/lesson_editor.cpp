@@ -287,8 +287,10 @@ int main(int argc, char** argv) {
     std::vector<double> keyToFrame, ownWork;
     const int readsBefore = RichTextController::readCount();
     const int length = doc->characterCount() - 1;
+    std::vector<double> spotMedians;
     for (int spot : {1, length / 2, length - 1}) {
         field->setProperty("cursorPosition", spot);
+        const std::size_t first = keyToFrame.size();
         for (int k = 0; k < 30; ++k) {
             const qint64 work0 = RichTextController::workNanos();
             const auto t0 = bench::Steady::now();
@@ -297,10 +299,13 @@ int main(int argc, char** argv) {
             keyToFrame.push_back(bench::msSince(t0, shown));
             ownWork.push_back(double(RichTextController::workNanos() - work0) / 1e6);
         }
+        spotMedians.push_back(bench::median(std::vector<double>(keyToFrame.begin() + std::ptrdiff_t(first), keyToFrame.end())));
     }
     const int conversions = RichTextController::readCount() - readsBefore;
     line("(b) typing, key to shown frame, p95", bench::percentile(keyToFrame, 0.95), "ms", "<= 16.7",
          bench::percentile(keyToFrame, 0.95) <= kFrame);
+    std::printf("    medians at the start, middle and end of \"Inhalt\": %.3f, %.3f, %.3f ms\n", spotMedians[0], spotMedians[1],
+                spotMedians[2]);
     line("    own work per key, median", bench::median(ownWork), "ms", "<= 0.5", bench::median(ownWork) <= 0.5);
     line("    document-to-delta conversions while typing", conversions, "", "0", conversions == 0);
     auto* editor = model->editor();
