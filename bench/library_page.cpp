@@ -235,7 +235,8 @@ int main(int argc, char** argv) {
     }
     QTest::qWait(500);
     const auto printFloor = [&](const char* when) {
-        const std::vector<double> floorMs = bench::frameFloor(window);
+        std::vector<double> floorMs = bench::frameFloor(window);
+        if (floorMs.empty()) floorMs.push_back(-1);  // no frame came: printed as -1
         std::printf("frame floor %s (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n", when,
                     bench::median(floorMs), bench::percentile(floorMs, 0.95));
     };
