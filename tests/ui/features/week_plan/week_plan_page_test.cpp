@@ -4,6 +4,7 @@
 #include "data/repositories/sticker_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
+#include "ui/core/theme/theme_data.h"
 #include "ui/features/week_plan/view_models/week_plan_providers.h"
 
 #include <QTest>
@@ -282,6 +283,15 @@ TEST_F(WeekPage, DarkModeWidthsSaturdayAndHolidays) {
     ASSERT_TRUE(processEventsUntil([&] { return item(u"entryCard:"_s + monday1) != nullptr; }));
     settle();
     app->shot(u"week-dark-app-mode"_s);
+    // The page's tooltips take the week's (light) planner theme, not the dark app's colours.
+    QTest::mouseMove(app->window(), centreOf(item(u"dayHeader:4"_s)));
+    QQuickItem* tip = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (tip = shownItem(u"toolTipBackground"_s)) != nullptr; }));
+    EXPECT_EQ(tip->property("color").value<QColor>(), AppTheme::forPlanner(PlannerTheme::classic()).colors.inverseSurface);
+    EXPECT_NE(tip->property("color").value<QColor>(), AppTheme::dark().colors.inverseSurface);
+    settle();
+    app->shot(u"week-dark-app-tooltip"_s);
+    QTest::mouseMove(app->window(), {5, 795});
 
     // Five columns of 190 fill an area of 966 exactly; one pixel less scrolls sideways.
     const double rail = railWidth();
@@ -314,7 +324,7 @@ TEST_F(WeekPage, DarkModeWidthsSaturdayAndHolidays) {
     // Ascension Day on Thursday, 29 May 2025: every header keeps the holiday line, Thursday has the parasol.
     await(weeks().createWeek({.fromTimetable = false, .week = 22, .year = 2025}));
     SelectedWeek::set(c(), {22, 2025});
-    ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 22 && item(u"dayHeader:4"_s) != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 22 && model()->area() == WeekPlanPageModel::Grid; }));
     EXPECT_TRUE(model()->weekHasHolidayLine());
     for (int d = 1; d <= 5; ++d) {
         EXPECT_TRUE(AppHarness::shown(item(u"dayHeader:"_s + QString::number(d))->findChild<QQuickItem*>(u"dayHolidayLine"_s))) << d;
@@ -327,6 +337,10 @@ TEST_F(WeekPage, DarkModeWidthsSaturdayAndHolidays) {
     SelectedWeek::set(c(), {10, 2025});
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Empty));
     ASSERT_FALSE(model()->emptyBanner().isEmpty());
+    // Without a week, paper and page take the classic look of the app's dark mode.
+    EXPECT_EQ(model()->themeKey(), PlannerTheme::classicDark().key);
+    EXPECT_EQ(model()->paper().value(u"rulingColour"_s).value<QColor>(),
+              PlannerTheme::classicDark().ruling ? QColor::fromRgba(PlannerTheme::classicDark().ruling->colour) : QColor());
     settle();
     app->shot(u"week-empty-school-holidays"_s);
     app->resize({int(railWidth()) + 600, 800});
@@ -492,6 +506,36 @@ TEST_F(WeekPage, MeasuredCardHeightsEqualTheDrawnOnesInEveryTheme) {
             EXPECT_LE(face->implicitHeight(), card->height()) << theme->key.toStdString();
         }
     }
+}
+
+// Paging between planned weeks changes what the grid's items show instead of building them anew, and
+// the page keeps the weeks' planner theme while the other week loads.
+TEST_F(WeekPage, PagingBetweenPlannedWeeksKeepsTheGridItemsAndTheTheme) {
+    start();
+    seed();
+    const QString themed = PlannerTheme::all().back()->key;
+    ASSERT_NE(themed, PlannerTheme::classic().key);
+    await(weeks().setTheme(kWeek, themed));
+    await(weeks().createWeek({.fromTimetable = false, .week = 8, .year = 2025}));
+    await(weeks().setTheme(u"wochenplan-2025-08"_s, themed));
+    const QString next = await(weeks().addEntry({.position = 0, .title = {}, .weekday = 1, .wochenplanId = u"wochenplan-2025-08"_s,
+                                                 .fachId = u"deutsch"_s, .klasseId = u"k4a"_s}));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"entryCard:"_s + monday1) != nullptr && model()->themeKey() == themed; }));
+    QQuickItem* card = item(u"entryCard:"_s + monday1);
+    QQuickItem* header = item(u"dayHeader:1"_s);
+    QStringList themes;
+    QObject::connect(model(), &WeekPlanPageModel::changed, model(), [&] { themes << model()->themeKey(); });
+
+    click(u"weekNext"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 8 && model()->area() == WeekPlanPageModel::Grid; }));
+    EXPECT_EQ(item(u"entryCard:"_s + next), card);  // the same item at Monday's first period
+    EXPECT_EQ(item(u"entryCard:"_s + monday1), nullptr);
+    EXPECT_EQ(item(u"dayHeader:1"_s), header);
+    EXPECT_EQ(card->findChild<QQuickItem*>(u"entryTitle"_s)->property("text").toString(), u"Deutsch"_s);
+    click(u"weekPrevious"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 7 && model()->area() == WeekPlanPageModel::Grid; }));
+    EXPECT_EQ(item(u"entryCard:"_s + monday1), card);
+    EXPECT_FALSE(themes.contains(PlannerTheme::classic().key)) << themes.join(u' ').toStdString();
 }
 
 TEST_F(WeekPage, PagingOverWeek53KeepsDecorateMode) {
