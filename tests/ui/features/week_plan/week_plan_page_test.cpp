@@ -155,6 +155,13 @@ TEST_F(WeekPage, EmptyWeekWithFirstStepsAndCreatingTheWeekOnce) {
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Empty));
     ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"gettingStarted"_s)); }));
     app->shot(u"week-empty-fresh"_s);
+    EXPECT_EQ(model()->themeKey(), PlannerTheme::classic().key);  // the light app's classic look
+    app->resize({int(railWidth()) + 600, 800});
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"weekArea"_s)->width() < 700; }));
+    settle();
+    app->shot(u"week-empty-light-600"_s);
+    app->resize({1280, 800});
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"weekArea"_s)->width() > 1000; }));
 
     // A double press creates the week once.
     auto* create = item(u"createEmptyWeek"_s);
