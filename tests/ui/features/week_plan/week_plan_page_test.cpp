@@ -99,14 +99,18 @@ protected:
     QString monday1, tuesday1, friday;
 
     // The shown item of that name (every day header has its own note dialog, for example).
-    QQuickItem* shownItem(const QString& name) {
-        QList<QQuickItem*> items{app->window()->contentItem()};
+    QList<QQuickItem*> shownItems(const QString& name) {
+        QList<QQuickItem*> found, items{app->window()->contentItem()};
         while (!items.isEmpty()) {
             QQuickItem* i = items.takeFirst();
-            if (i->objectName() == name && AppHarness::shown(i)) return i;
+            if (i->objectName() == name && AppHarness::shown(i)) found << i;
             items << i->childItems();
         }
-        return nullptr;
+        return found;
+    }
+    QQuickItem* shownItem(const QString& name) {
+        const auto found = shownItems(name);
+        return found.isEmpty() ? nullptr : found.first();
     }
     void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
         QQuickItem* i = waitUntilClickable([&] { return shownItem(name); }, 10000);
@@ -286,9 +290,16 @@ TEST_F(WeekPage, DisplaySwitchWritesOnlyItsFieldWithoutStamp) {
 
 TEST_F(WeekPage, DarkModeWidthsSaturdayAndHolidays) {
     start({1280, 800}, u"dark"_s);
+    // The grid appears under a resting pointer (its new columns first stand together at the left edge):
+    // at most the one tooltip of what the pointer ends up over may show, none of the other columns'.
+    ASSERT_TRUE(showsArea(WeekPlanPageModel::Empty));
+    const QPoint resting = item(u"weekArea"_s)->mapToScene(QPointF(20, item(u"weekArea"_s)->height() - 20)).toPoint();
+    QTest::mouseMove(app->window(), resting);
     seed();
     ASSERT_TRUE(processEventsUntil([&] { return item(u"entryCard:"_s + monday1) != nullptr; }));
-    settle();
+    QTest::qWait(900);  // past the tooltips' delay
+    const auto tips = shownItems(u"toolTipText"_s);
+    EXPECT_LE(tips.size(), 1);
     app->shot(u"week-dark-app-mode"_s);
     // The page's tooltips take the week's (light) planner theme, not the dark app's colours.
     QTest::mouseMove(app->window(), centreOf(item(u"dayHeader:4"_s)));
