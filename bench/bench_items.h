@@ -1,12 +1,17 @@
 #pragma once
 // What the benchmarks that drive a real window share: finding its items by object name and waiting.
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QString>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <vector>
 
 namespace bench {
 
@@ -36,5 +41,29 @@ inline void collect(QQuickItem* item, const QString& prefix, QList<QQuickItem*>&
 }
 
 inline bool waitUntil(const std::function<bool()>& done, int ms = 20000) { return QTest::qWaitFor(done, ms); }
+
+// The floor of this display under the present load: the milliseconds from an update request to its
+// frame, nothing changed, `n` times (a request that brings no frame within 2 s is left out).
+inline std::vector<double> frameFloor(QQuickWindow* window, int n = 30) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> out;
+    Clock::time_point requested;
+    std::atomic<bool> waiting = false;  // the frame may be swapped on the render thread
+    const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (!waiting) return;
+        waiting = false;
+        out.push_back(std::chrono::duration<double, std::milli>(Clock::now() - requested).count());
+    }, Qt::DirectConnection);
+    for (int i = 0; i < n; ++i) {
+        waiting = true;
+        requested = Clock::now();
+        window->update();
+        waitUntil([&] { return !waiting; }, 2000);
+        waiting = false;
+        QTest::qWait(20);
+    }
+    QObject::disconnect(c);
+    return out;
+}
 
 }  // namespace bench

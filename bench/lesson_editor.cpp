@@ -35,7 +35,9 @@
 #include <QTextCursor>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 Q_IMPORT_QML_PLUGIN(MirvoPlugin)
 
@@ -147,15 +149,57 @@ int main(int argc, char** argv) {
     if (!window) return 2;
     window->resize(narrow ? QSize(800, 800) : QSize(1280, 800));
     if (auto* splash = window->findChild<QObject*>(u"splashLoader"_s)) splash->setProperty("active", false);
-    QTest::qWaitForWindowExposed(window);
+    if (!QTest::qWaitForWindowExposed(window)) {
+        std::fprintf(stderr, "the window was not shown (run under xvfb-run or on a display)\n");
+        return 2;
+    }
+    QTest::qWait(300);
+    {
+        const std::vector<double> floor = bench::frameFloor(window);
+        if (floor.empty()) {
+            std::fprintf(stderr, "the window shows no frames\n");
+            return 2;
+        }
+        std::printf("frame floor (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n",
+                    bench::median(floor), bench::percentile(floor, 0.95));
+    }
     auto router = container.read(routerProvider);
     const ContentOwner key{u"st"_s, true};
 
     // (a) Opening, many times: close the page, then open it again. The clock starts when the lesson is
-    // delivered. Going to another branch would keep the page (and its loaded lesson) on the library's
+    // delivered and stops at the swap of the first frame whose sync began after the editor held the
+    // lesson's text. Going to another branch would keep the page (and its loaded lesson) on the library's
     // stack, and the next open would reuse both: back to the library's first page, until the lesson is gone.
-    std::vector<double> opens;
-    std::vector<double> builds;
+    // The frames' phases come from the render thread.
+    struct FramePhases {
+        std::mutex lock;
+        std::vector<bench::Steady::time_point> syncStart, syncEnd, swapped;
+    } phases;
+    const auto stamp = [&phases](std::vector<bench::Steady::time_point> FramePhases::*list) {
+        return [&phases, list] {
+            const auto now = bench::Steady::now();
+            const std::lock_guard guard(phases.lock);
+            (phases.*list).push_back(now);
+        };
+    };
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, stamp(&FramePhases::syncStart), Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::afterSynchronizing, window, stamp(&FramePhases::syncEnd), Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, stamp(&FramePhases::swapped), Qt::DirectConnection);
+    // The first stamp of the list at or after t; none yet: a default time point.
+    const auto firstAfter = [&phases](std::vector<bench::Steady::time_point> FramePhases::*list, bench::Steady::time_point t) {
+        const std::lock_guard guard(phases.lock);
+        const auto& v = phases.*list;
+        const auto it = std::lower_bound(v.begin(), v.end(), t);
+        return it == v.end() ? bench::Steady::time_point{} : *it;
+    };
+    const int contentLength = int(readRichText(content, {}).toPlainText().size());
+    const auto holdsText = [&] {
+        auto* field = findIn(window->contentItem(), u"richField:Inhalt"_s);
+        auto* quick = field ? field->property("textDocument").value<QQuickTextDocument*>() : nullptr;
+        return quick && quick->textDocument()->characterCount() >= contentLength;
+    };
+
+    std::vector<double> opens, creations, parses, builtIn, polishes, syncs, renders;
     for (int i = 0; i < 25; ++i) {
         router->go(appRoutePath(AppRoute::lessons));
         QElapsedTimer leaving;
@@ -169,35 +213,69 @@ int main(int argc, char** argv) {
         }
         QTest::qWait(50);
         bench::Steady::time_point delivered{};
+        qint64 parse0 = 0, build0 = 0;
         auto sub = container.listen<AsyncValue<std::optional<EditableLesson>>>(
             editableLessonProvider(key), [&](const AsyncValue<std::optional<EditableLesson>>& v) {
-                if (v.hasValue()) delivered = bench::Steady::now();
+                if (!v.hasValue() || delivered != bench::Steady::time_point{}) return;
+                delivered = bench::Steady::now();
+                parse0 = RichTextController::parseNanos();
+                build0 = RichTextController::buildNanos();
             });
         router->go(DetailRoute::preparedLesson(u"st"_s));
         QElapsedTimer guard;
         guard.start();
         while (delivered == bench::Steady::time_point{} && guard.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        while (!findIn(window->contentItem(), u"richField:Inhalt"_s) && guard.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         if (delivered == bench::Steady::time_point{}) {
             std::fprintf(stderr, "the lesson was not delivered\n");
             return 3;
         }
-        const auto shown = nextFrame(window);
+        while (!holdsText() && guard.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const auto created = bench::Steady::now();
+        if (!holdsText()) {
+            std::fprintf(stderr, "the editor did not show the lesson's text\n");
+            return 3;
+        }
+        window->update();  // a frame also when the creation left nothing dirty
+        bench::Steady::time_point syncStart{}, syncEnd{}, shown{};
+        while (shown == bench::Steady::time_point{} && guard.elapsed() < 25000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            syncStart = firstAfter(&FramePhases::syncStart, created);
+            syncEnd = syncStart == bench::Steady::time_point{} ? syncStart : firstAfter(&FramePhases::syncEnd, syncStart);
+            shown = syncEnd == bench::Steady::time_point{} ? syncEnd : firstAfter(&FramePhases::swapped, syncEnd);
+        }
+        if (shown == bench::Steady::time_point{}) {
+            std::fprintf(stderr, "no frame showed the editor\n");
+            return 3;
+        }
         opens.push_back(bench::msSince(delivered, shown));
+        parses.push_back(double(RichTextController::parseNanos() - parse0) / 1e6);
+        builtIn.push_back(double(RichTextController::buildNanos() - build0) / 1e6);
+        creations.push_back(bench::msSince(delivered, created));
+        polishes.push_back(bench::msSince(created, syncStart));
+        syncs.push_back(bench::msSince(syncStart, syncEnd));
+        renders.push_back(bench::msSince(syncEnd, shown));
     }
-    // The document build alone, for the breakdown.
+    // The document build alone (no text field, so nothing laid out): what the build in the fields costs
+    // beyond it is the fields' text layout.
+    std::vector<double> builds;
     const RichTextDocument parsed = readRichText(content, {});
     for (int i = 0; i < 10; ++i) {
         QTextDocument doc;
         const auto t0 = bench::Steady::now();
-        richText::build(doc, readRichText(content, {}), 28);
+        richText::build(doc, parsed, 28);
         builds.push_back(bench::msSince(t0));
     }
+    const double parseMs = bench::median(parses), buildMs = std::min(bench::median(builds), bench::median(builtIn));
+    const double layoutMs = bench::median(builtIn) - buildMs;
     line("(a) opening, delivery to shown frame, median", bench::median(opens), "ms", "<= 16.7", bench::median(opens) <= kFrame);
-    std::printf("    p95 %.3f ms; of it delta parsing and document build of \"Inhalt\" %.3f ms (median)\n",
-                bench::percentile(opens, 0.95), bench::median(builds));
+    std::printf("    p95 %.3f ms; medians of its parts:\n", bench::percentile(opens, 0.95));
+    std::printf("      delta parsing %.3f ms, document build of \"Inhalt\" %.3f ms\n", parseMs, buildMs);
+    std::printf("      text layout of the fields (their build beyond the bare document) %.3f ms\n", layoutMs);
+    std::printf("      QML creation (delivery to the text in the field, less the three above) %.3f ms\n",
+                std::max(0.0, bench::median(creations) - bench::median(parses) - bench::median(builtIn)));
+    std::printf("      polish (to the start of the frame's sync) %.3f ms, scene-graph sync %.3f ms, render %.3f ms\n",
+                bench::median(polishes), bench::median(syncs), bench::median(renders));
 
     auto* page = findIn(window->contentItem(), u"lessonDetailPage"_s);
     auto* model = page->property("model").value<LessonDetailModel*>();
@@ -209,8 +287,10 @@ int main(int argc, char** argv) {
     std::vector<double> keyToFrame, ownWork;
     const int readsBefore = RichTextController::readCount();
     const int length = doc->characterCount() - 1;
+    std::vector<double> spotMedians;
     for (int spot : {1, length / 2, length - 1}) {
         field->setProperty("cursorPosition", spot);
+        const std::size_t first = keyToFrame.size();
         for (int k = 0; k < 30; ++k) {
             const qint64 work0 = RichTextController::workNanos();
             const auto t0 = bench::Steady::now();
@@ -219,10 +299,13 @@ int main(int argc, char** argv) {
             keyToFrame.push_back(bench::msSince(t0, shown));
             ownWork.push_back(double(RichTextController::workNanos() - work0) / 1e6);
         }
+        spotMedians.push_back(bench::median(std::vector<double>(keyToFrame.begin() + std::ptrdiff_t(first), keyToFrame.end())));
     }
     const int conversions = RichTextController::readCount() - readsBefore;
     line("(b) typing, key to shown frame, p95", bench::percentile(keyToFrame, 0.95), "ms", "<= 16.7",
          bench::percentile(keyToFrame, 0.95) <= kFrame);
+    std::printf("    medians at the start, middle and end of \"Inhalt\": %.3f, %.3f, %.3f ms\n", spotMedians[0], spotMedians[1],
+                spotMedians[2]);
     line("    own work per key, median", bench::median(ownWork), "ms", "<= 0.5", bench::median(ownWork) <= 0.5);
     line("    document-to-delta conversions while typing", conversions, "", "0", conversions == 0);
     auto* editor = model->editor();
@@ -254,6 +337,5 @@ int main(int argc, char** argv) {
     line("    reload after a save, to shown frame", bench::msSince(t0, shown), "ms", "<= 16.7",
          bench::msSince(t0, shown) <= kFrame);
     std::printf("    documents built by the reload: %d (target 0) %s\n", same ? 0 : 4, bench::verdict(same));
-    (void)parsed;
     return 0;
 }

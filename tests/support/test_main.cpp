@@ -7,8 +7,41 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <utility>
+#include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIRVO_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define MIRVO_ASAN 1
+#endif
+
+#ifdef MIRVO_ASAN
+#include <dlfcn.h>
+#include <link.h>
+
+namespace {
+// Mesa unloads its driver when the process ends, before the leak check runs: what the driver keeps to the
+// end then has no module name, and the suppression of the driver's own memory misses it. Kept loaded.
+void keepGraphicsDriverLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                static_cast<std::vector<std::string>*>(out)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &drivers);
+    for (const auto& driver : drivers) dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+}  // namespace
+#endif
 
 // Tests run in Berlin time (daylight saving matters for stored stamps), in German,
 // and offscreen unless a display was given to the UI tests (xvfb-run for screenshots).
@@ -35,5 +68,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mirvo-tests"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+#ifdef MIRVO_ASAN
+    keepGraphicsDriverLoaded();
+#endif
+    return failed;
 }

@@ -4,6 +4,10 @@
 #include "ui/core/components/subject_card.h"
 
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGFlatColorMaterial>
+#include <QSGGeometryNode>
+#include <QSGImageNode>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 
@@ -40,23 +44,117 @@ QList<double> leaderDots(double width) {
 
 }  // namespace notebook
 
-void RuledLinesPainter::paintLines(QPainter& p, QSizeF size, double spacing, double offset, const QColor& color) {
-    p.setPen(QPen(color, 1));
-    for (double y : notebook::ruledLines(size.height(), spacing, offset)) p.drawLine(QPointF(0, y), QPointF(size.width(), y));
+namespace {
+
+// A node of flat-coloured rectangles (two triangles each); made on first use, refilled afterwards.
+QSGGeometryNode* rectanglesNode(QSGNode* old, const QList<QRectF>& rects, const QColor& color) {
+    auto* node = static_cast<QSGGeometryNode*>(old);
+    if (!node) {
+        node = new QSGGeometryNode;
+        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 0);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        node->setGeometry(geometry);
+        node->setMaterial(new QSGFlatColorMaterial);
+        node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
+    }
+    QSGGeometry* geometry = node->geometry();
+    geometry->allocate(int(rects.size()) * 6);
+    QSGGeometry::Point2D* v = geometry->vertexDataAsPoint2D();
+    for (const QRectF& r : rects) {
+        const float l = float(r.left()), t = float(r.top()), rt = float(r.right()), b = float(r.bottom());
+        v[0].set(l, t);
+        v[1].set(rt, t);
+        v[2].set(l, b);
+        v[3].set(rt, t);
+        v[4].set(rt, b);
+        v[5].set(l, b);
+        v += 6;
+    }
+    node->markDirty(QSGNode::DirtyGeometry);
+    auto* material = static_cast<QSGFlatColorMaterial*>(node->material());
+    if (material->color() != color) {
+        material->setColor(color);
+        node->markDirty(QSGNode::DirtyMaterial);
+    }
+    return node;
 }
 
-void RuledLinesPainter::paint(QPainter* painter) { paintLines(*painter, size(), spacing_, offset_, color_); }
+// The ruled lines as rectangles one pixel high, centred on each line's y (which sits on a half pixel).
+QList<QRectF> lineRects(QSizeF size, double spacing, double offset) {
+    QList<QRectF> rects;
+    if (size.isEmpty()) return rects;
+    for (double y : notebook::ruledLines(size.height(), spacing, offset)) rects << QRectF(0, y - 0.5, size.width(), 1);
+    return rects;
+}
 
-void SheetPainter::paint(QPainter* painter) {
-    QPainter& p = *painter;
-    if (lineSpacing_ > 0) RuledLinesPainter::paintLines(p, size(), lineSpacing_, lineOffset_, ruledLineColor_);
-    const std::optional<double> right = rightMargin_ >= 0 ? std::optional<double>(rightMargin_) : std::nullopt;
-    p.fillRect(QRectF(notebook::marginLineX(width(), margin_, right), 0, 2, height()), marginLineColor_);
+}  // namespace
+
+void RuledLinesPainter::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickItem::geometryChange(now, before);
+    if (now.size() != before.size()) update();
+}
+
+QSGNode* RuledLinesPainter::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
+    return rectanglesNode(node, lineRects(size(), spacing_, offset_), color_);
+}
+
+QImage SheetPainter::holeImage(const QColor& page, const QColor& outline, double devicePixelRatio) {
+    const double side = 2 * notebook::kHoleRadius + 2;
+    QImage image(QSize(int(std::ceil(side * devicePixelRatio)), int(std::ceil(side * devicePixelRatio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(holeOutline_, 1));
-    p.setBrush(pageColor_);
-    for (const QPointF& c : notebook::holeCentres(width(), height(), margin_, holes_))
-        p.drawEllipse(c, notebook::kHoleRadius, notebook::kHoleRadius);
+    p.setPen(QPen(outline, 1));
+    p.setBrush(page);
+    p.drawEllipse(QPointF(side / 2, side / 2), notebook::kHoleRadius, notebook::kHoleRadius);
+    return image;
+}
+
+void SheetPainter::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickItem::geometryChange(now, before);
+    if (now.size() != before.size()) update();
+}
+
+// Children of the root: the ruled lines, the margin line, then one image node per hole.
+QSGNode* SheetPainter::updatePaintNode(QSGNode* root, UpdatePaintNodeData*) {
+    if (!root) {
+        root = new QSGNode;
+        root->appendChildNode(rectanglesNode(nullptr, {}, ruledLineColor_));
+        root->appendChildNode(rectanglesNode(nullptr, {}, marginLineColor_));
+    }
+    rectanglesNode(root->childAtIndex(0), lineSpacing_ > 0 ? lineRects(size(), lineSpacing_, lineOffset_) : QList<QRectF>(),
+                   ruledLineColor_);
+    const std::optional<double> right = rightMargin_ >= 0 ? std::optional<double>(rightMargin_) : std::nullopt;
+    rectanglesNode(root->childAtIndex(1), {QRectF(notebook::marginLineX(width(), margin_, right), 0, 2, height())},
+                   marginLineColor_);
+
+    // The holes share one look; a new colour or pixel ratio makes their textures again.
+    const QList<QPointF> centres = notebook::holeCentres(width(), height(), margin_, holes_);
+    const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QString look = pageColor_.name(QColor::HexArgb) + holeOutline_.name(QColor::HexArgb) + QString::number(dpr);
+    const bool restyled = holeLook_ != look;
+    while (root->childCount() > 2 && (restyled || root->childCount() - 2 > centres.size())) {
+        QSGNode* last = root->lastChild();
+        root->removeChildNode(last);
+        delete last;
+    }
+    holeLook_ = look;
+    const QImage hole = root->childCount() - 2 < centres.size() ? holeImage(pageColor_, holeOutline_, dpr) : QImage();
+    while (root->childCount() - 2 < centres.size()) {
+        QSGImageNode* image = window()->createImageNode();
+        image->setTexture(window()->createTextureFromImage(hole));
+        image->setOwnsTexture(true);
+        image->setFiltering(QSGTexture::Linear);
+        root->appendChildNode(image);
+    }
+    const double side = 2 * notebook::kHoleRadius + 2;
+    for (qsizetype i = 0; i < centres.size(); ++i) {
+        auto* image = static_cast<QSGImageNode*>(root->childAtIndex(int(i) + 2));
+        image->setRect(QRectF(centres[i].x() - side / 2, centres[i].y() - side / 2, side, side));
+    }
+    return root;
 }
 
 void UnderlinePainter::paint(QPainter* painter) {

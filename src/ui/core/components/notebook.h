@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QImage>
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
@@ -27,15 +28,18 @@ QList<double> leaderDots(double width);
 }  // namespace notebook
 
 // Sets a painter's field and repaints when it changed.
-template <typename T>
-bool assignField(QQuickPaintedItem* item, T& field, const T& value) {
+template <typename Item, typename T>
+bool assignField(Item* item, T& field, const T& value) {
     if (field == value) return false;
     field = value;
     item->update();
     return true;
 }
 
-class RuledLinesPainter : public QQuickPaintedItem {
+// Ruled lines across the item, one every `spacing`. Scene-graph lines, not a painted image: a field or a
+// sheet of a long lesson is many thousand pixels high, and an image of that size would be painted and
+// uploaded again whenever its height changes by a line.
+class RuledLinesPainter : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double spacing READ spacing WRITE setSpacing NOTIFY changed)
@@ -45,22 +49,24 @@ public:
     double spacing() const { return spacing_; }
     double offset() const { return offset_; }
     QColor color() const { return color_; }
-    explicit RuledLinesPainter(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) {}
+    explicit RuledLinesPainter(QQuickItem* parent = nullptr) : QQuickItem(parent) { setFlag(ItemHasContents); }
     void setSpacing(double v) { if (assignField(this, spacing_, v)) emit changed(); }
     void setOffset(double v) { if (assignField(this, offset_, v)) emit changed(); }
     void setColor(const QColor& v) { if (assignField(this, color_, v)) emit changed(); }
-    void paint(QPainter* painter) override;
-    static void paintLines(QPainter& p, QSizeF size, double spacing, double offset, const QColor& color);
 signals:
     void changed();
+protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& now, const QRectF& before) override;
 private:
     double spacing_ = 24;
     double offset_ = 0;
     QColor color_;
 };
 
-// The sheet behind a NotebookSheet's content: ruled lines, margin line, punched holes.
-class SheetPainter : public QQuickPaintedItem {
+// The sheet behind a NotebookSheet's content: ruled lines, margin line, punched holes. Drawn by the scene
+// graph like the ruled lines, so a sheet growing with its text costs a few vertices, not a new image.
+class SheetPainter : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor pageColor READ pageColor WRITE setPageColor NOTIFY changed)
@@ -82,7 +88,7 @@ public:
     double lineSpacing() const { return lineSpacing_; }
     double lineOffset() const { return lineOffset_; }
     int holes() const { return holes_; }
-    explicit SheetPainter(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+    explicit SheetPainter(QQuickItem* parent = nullptr) : QQuickItem(parent) { setFlag(ItemHasContents); }
     void setPageColor(const QColor& v) { if (assignField(this, pageColor_, v)) emit changed(); }
     void setRuledLineColor(const QColor& v) { if (assignField(this, ruledLineColor_, v)) emit changed(); }
     void setMarginLineColor(const QColor& v) { if (assignField(this, marginLineColor_, v)) emit changed(); }
@@ -92,9 +98,13 @@ public:
     void setLineSpacing(double v) { if (assignField(this, lineSpacing_, v)) emit changed(); }
     void setLineOffset(double v) { if (assignField(this, lineOffset_, v)) emit changed(); }
     void setHoles(int v) { if (assignField(this, holes_, v)) emit changed(); }
-    void paint(QPainter* painter) override;
+    // One punched hole as drawn: page colour inside a 1-wide outline, at the device pixel ratio.
+    static QImage holeImage(const QColor& page, const QColor& outline, double devicePixelRatio);
 signals:
     void changed();
+protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& now, const QRectF& before) override;
 private:
     QColor pageColor_, ruledLineColor_, marginLineColor_, holeOutline_;
     double margin_ = 36;
@@ -102,6 +112,7 @@ private:
     double lineSpacing_ = 0;
     double lineOffset_ = 0;
     int holes_ = 0;
+    QString holeLook_;  // the colours and pixel ratio the hole textures were made for
 };
 
 // One shape of a seed or a stroke in a colour; the kinds below share the fields they need.

@@ -15,12 +15,15 @@ namespace {
 
 std::atomic<int> gReads{0};
 qint64 gWork = 0;
+qint64 gParse = 0;
+qint64 gBuild = 0;
 
-// Adds the lifetime of the scope to the work counter.
+// Adds the lifetime of the scope to a time counter.
 struct WorkTimer {
+    qint64& counter;
     QElapsedTimer t;
-    WorkTimer() { t.start(); }
-    ~WorkTimer() { gWork += t.nsecsElapsed(); }
+    explicit WorkTimer(qint64& c = gWork) : counter(c) { t.start(); }
+    ~WorkTimer() { counter += t.nsecsElapsed(); }
 };
 
 Json wantedValue(const QString& attribute, const QVariant& value) {
@@ -78,9 +81,14 @@ RichTextController::~RichTextController() { disconnect(contents_); }
 
 int RichTextController::readCount() { return gReads.load(); }
 qint64 RichTextController::workNanos() { return gWork; }
+qint64 RichTextController::parseNanos() { return gParse; }
+qint64 RichTextController::buildNanos() { return gBuild; }
 
 void RichTextController::load(const RichFieldValue& value) {
-    source_ = readRichText(value.delta, value.text);
+    {
+        const WorkTimer parse(gParse);
+        source_ = readRichText(value.delta, value.text);
+    }
     own_.reset();
     if (attached_) {
         disconnect(contents_);
@@ -90,6 +98,7 @@ void RichTextController::load(const RichFieldValue& value) {
 }
 
 void RichTextController::buildInto(QTextDocument& doc) const {
+    const WorkTimer build(gBuild);
     richText::build(doc, source_, lineHeight_);
     doc.clearUndoRedoStacks();
 }
@@ -184,8 +193,18 @@ void RichTextController::onContentsChange(int position, int removed, int added) 
 }
 
 void RichTextController::announce() {
+    // One key moves the cursor, edits and formats the new text: the strip asks again once for all of it,
+    // before the next frame.
     ++styleRevision_;
-    emit styleChanged();
+    if (announcing_) return;
+    announcing_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            announcing_ = false;
+            emit styleChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void RichTextController::setCursorPosition(int position) {

@@ -29,7 +29,8 @@ class RichTextController : public QObject {
     Q_PROPERTY(int selectionEnd READ selectionEnd WRITE setSelectionEnd NOTIFY selectionChanged)
     Q_PROPERTY(double lineHeight READ lineHeight CONSTANT)
     Q_PROPERTY(QString label READ label CONSTANT)
-    // Bumped on every styleChanged, so bindings of the strip re-evaluate isActive.
+    // Bumped on every change of style; styleChanged follows once per pass of the event loop, so bindings
+    // of the strip re-evaluate isActive once for a key's cursor move, edit and formatting.
     Q_PROPERTY(int styleRevision READ styleRevision NOTIFY styleChanged)
 
 public:
@@ -67,6 +68,10 @@ public:
     static int readCount();
     // Time spent in this class's own handlers of edits and keys so far (the typing benchmark).
     static qint64 workNanos();
+    // Time spent reading stored values and building them into documents so far (the opening benchmark);
+    // a build into a field's document includes the field's reaction to it (its text layout).
+    static qint64 parseNanos();
+    static qint64 buildNanos();
 
 signals:
     void edited();
@@ -101,4 +106,5 @@ private:
     int pendingAt_ = -1;
     bool applying_ = false;
     int styleRevision_ = 0;
+    bool announcing_ = false;  // a styleChanged is on its way
 };

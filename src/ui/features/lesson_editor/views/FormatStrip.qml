@@ -174,7 +174,8 @@ Item {
             id: floatingRow
             x: 14
             anchors.verticalCenter: parent.verticalCenter
-            active: strip.floating
+            // Only the strip of the shown layout has tools: each tool asks the controller on every change.
+            active: strip.floating && strip.visible
             sourceComponent: tools
         }
         WashiTape { x: -18; y: -6; width: 56; height: 18; angle: -32; color: AppTheme.planner.weekdayTint(4) }
@@ -196,7 +197,7 @@ Item {
             Loader {
                 id: dockedRow
                 height: 52
-                active: !strip.floating
+                active: !strip.floating && strip.visible
                 sourceComponent: tools
                 onLoaded: item.anchors.verticalCenter = dockedRow.verticalCenter
             }

@@ -76,24 +76,30 @@ Item {
                 objectName: "lessonFields"
                 focusPolicy: Qt.NoFocus
                 contentItem: MaterialIcon { text: "tune"; size: 22; color: AppTheme.planner.ink }
-                onClicked: fieldsMenu.visible ? fieldsMenu.close() : fieldsMenu.popup(fieldsButton, 0, fieldsButton.height)
-                AppToolTip { visible: parent.hovered && !fieldsMenu.visible; text: "Felder"; delay: 600 }
-                Menu {
-                    id: fieldsMenu
-                    objectName: "lessonFieldsMenu"
-                    // A toggle keeps the menu open.
-                    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                    Repeater {
-                        model: view.editorState.switches
-                        delegate: MenuItem {
-                            id: switchItem
-                            required property var modelData
-                            required property int index
-                            objectName: "fieldSwitch:" + modelData.label
-                            text: modelData.label
-                            checkable: true
-                            checked: modelData.on
-                            onTriggered: view.editorState.setSwitch(index, checked)
+                // The menus are made on their first use.
+                property Menu menu: null
+                onClicked: {
+                    if (!menu) menu = fieldsMenuComponent.createObject(fieldsButton)
+                    menu.visible ? menu.close() : menu.popup(fieldsButton, 0, fieldsButton.height)
+                }
+                AppToolTip { visible: parent.hovered && !(fieldsButton.menu && fieldsButton.menu.visible); text: "Felder"; delay: 600 }
+                Component {
+                    id: fieldsMenuComponent
+                    Menu {
+                        objectName: "lessonFieldsMenu"
+                        // A toggle keeps the menu open.
+                        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+                        Repeater {
+                            model: view.editorState.switches
+                            delegate: MenuItem {
+                                required property var modelData
+                                required property int index
+                                objectName: "fieldSwitch:" + modelData.label
+                                text: modelData.label
+                                checkable: true
+                                checked: modelData.on
+                                onTriggered: view.editorState.setSwitch(index, checked)
+                            }
                         }
                     }
                 }
@@ -105,23 +111,28 @@ Item {
                 enabled: !view.editorState.busy
                 focusPolicy: Qt.NoFocus
                 contentItem: MaterialIcon { text: "more_vert"; size: 22; color: AppTheme.planner.ink }
+                property Menu menu: null
                 onClicked: {
-                    actionsMenu.items = view.editorState.entryActions()
-                    actionsMenu.popup(actionsButton, 0, actionsButton.height)
+                    if (!menu) menu = actionsMenuComponent.createObject(actionsButton)
+                    menu.items = view.editorState.entryActions()
+                    menu.popup(actionsButton, 0, actionsButton.height)
                 }
-                AppToolTip { visible: parent.hovered && !actionsMenu.visible; text: "Weitere Aktionen"; delay: 600 }
-                Menu {
-                    id: actionsMenu
-                    objectName: "lessonActionsMenu"
-                    property var items: []
-                    Repeater {
-                        model: actionsMenu.items
-                        delegate: MenuRow {
-                            required property var modelData
-                            objectName: "entryAction:" + modelData.action
-                            text: modelData.label
-                            iconGlyph: modelData.icon
-                            onTriggered: view.editorState.runEntryAction(modelData.action)
+                AppToolTip { visible: parent.hovered && !(actionsButton.menu && actionsButton.menu.visible); text: "Weitere Aktionen"; delay: 600 }
+                Component {
+                    id: actionsMenuComponent
+                    Menu {
+                        id: actionsMenu
+                        objectName: "lessonActionsMenu"
+                        property var items: []
+                        Repeater {
+                            model: actionsMenu.items
+                            delegate: MenuRow {
+                                required property var modelData
+                                objectName: "entryAction:" + modelData.action
+                                text: modelData.label
+                                iconGlyph: modelData.icon
+                                onTriggered: view.editorState.runEntryAction(modelData.action)
+                            }
                         }
                     }
                 }
@@ -415,6 +426,7 @@ Item {
             anchors.right: parent.right
             anchors.top: parent.top
             height: 52
+            visible: !view.wide
             floating: false
             controller: view.editorState.focused
             label: view.editorState.focusedLabel

@@ -108,31 +108,38 @@ Column {
                 implicitWidth: 36
                 implicitHeight: 36
                 contentItem: MaterialIcon { text: "more_vert"; size: 18; color: AppTheme.planner.faintInk }
-                onClicked: menu.popup(more, 0, more.height)
-                AppToolTip { visible: parent.hovered && !menu.visible; text: "Mehr"; delay: 600 }
-                Menu {
-                    id: menu
-                    MenuRow {
-                        text: "Im Ordner zeigen"
-                        iconGlyph: "folder_open"
-                        visible: line.modelData.isFile && line.modelData.present
-                        height: visible ? implicitHeight : 0
-                        onTriggered: model.reveal(line.modelData.id)
-                    }
-                    MenuRow {
-                        text: "Umbenennen"
-                        iconGlyph: "edit"
-                        onTriggered: renameDialog.openFor(line.modelData)
-                    }
-                    MenuRow {
-                        text: "Kopieren"
-                        iconGlyph: "content_copy"
-                        onTriggered: model.copy(line.modelData.id)
-                    }
-                    MenuRow {
-                        text: "Entfernen"
-                        iconGlyph: "delete"
-                        onTriggered: model.remove(line.modelData.id)
+                // The menu is made on its first use.
+                property Menu menu: null
+                onClicked: {
+                    if (!menu) menu = lineMenu.createObject(more)
+                    menu.popup(more, 0, more.height)
+                }
+                AppToolTip { visible: parent.hovered && !(more.menu && more.menu.visible); text: "Mehr"; delay: 600 }
+                Component {
+                    id: lineMenu
+                    Menu {
+                        MenuRow {
+                            text: "Im Ordner zeigen"
+                            iconGlyph: "folder_open"
+                            visible: line.modelData.isFile && line.modelData.present
+                            height: visible ? implicitHeight : 0
+                            onTriggered: model.reveal(line.modelData.id)
+                        }
+                        MenuRow {
+                            text: "Umbenennen"
+                            iconGlyph: "edit"
+                            onTriggered: list.dialog(renameDialog).openFor(line.modelData)
+                        }
+                        MenuRow {
+                            text: "Kopieren"
+                            iconGlyph: "content_copy"
+                            onTriggered: model.copy(line.modelData.id)
+                        }
+                        MenuRow {
+                            text: "Entfernen"
+                            iconGlyph: "delete"
+                            onTriggered: model.remove(line.modelData.id)
+                        }
                     }
                 }
             }
@@ -165,59 +172,71 @@ Column {
                 MaterialIcon { text: "add_link"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
                 Text { text: "Link hinzufügen"; font.pixelSize: 14; font.family: "Noto Sans"; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
             }
-            onClicked: webDialog.open()
+            onClicked: list.dialog(webDialog).open()
         }
     }
 
-    WebLinkDialog {
-        id: webDialog
-        isWebAddress: text => model.isWebAddress(text)
-        onSubmitted: (address, title) => model.addWeb(address, title)
+    // The dialogs are made on their first use and kept, so typed text survives closing by a stray tap.
+    property var dialogs: ({})
+    function dialog(component) {
+        const key = component === webDialog ? "web" : "rename"
+        if (!dialogs[key]) dialogs[key] = component.createObject(list)
+        return dialogs[key]
     }
-    Dialog {
+    Component {
+        id: webDialog
+        WebLinkDialog {
+            isWebAddress: text => model.isWebAddress(text)
+            onSubmitted: (address, title) => model.addWeb(address, title)
+        }
+    }
+    Component {
         id: renameDialog
-        objectName: "renameLinkDialog"
-        property string linkId: ""
-        property string stored: ""
-        function openFor(link) {
-            linkId = link.id
-            stored = link.title
-            renameField.placeholderText = link.label
-            open()
-        }
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        title: "Umbenennen"
-        width: Math.min(420, parent ? parent.width - 48 : 420)
-        closePolicy: renameField.text !== stored ? Popup.CloseOnEscape : Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        onOpened: {
-            renameField.text = stored
-            renameField.forceActiveFocus()
-        }
-        Column {
-            width: parent.width
-            spacing: 6
-            TextField {
-                id: renameField
-                objectName: "renameField"
-                width: parent.width
-                onAccepted: { model.rename(renameDialog.linkId, text); renameDialog.close() }
+        Dialog {
+            id: rename
+            objectName: "renameLinkDialog"
+            property string linkId: ""
+            property string stored: ""
+            function openFor(link) {
+                linkId = link.id
+                stored = link.title
+                renameField.placeholderText = link.label
+                open()
             }
-            Text {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: "Leer lassen für den Dateinamen oder die Seite"
-                font.pixelSize: 12
-                color: AppTheme.colors.onSurfaceVariant
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            modal: true
+            title: "Umbenennen"
+            width: Math.min(420, parent ? parent.width - 48 : 420)
+            closePolicy: renameField.text !== stored ? Popup.CloseOnEscape : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            onOpened: {
+                renameField.text = stored
+                renameField.forceActiveFocus()
             }
-        }
-        footer: DialogButtonBox {
-            Button { text: "Abbrechen"; flat: true; onClicked: renameDialog.close() }
-            Button {
-                text: "Übernehmen"
-                highlighted: true
-                onClicked: { model.rename(renameDialog.linkId, renameField.text); renameDialog.close() }
+            Column {
+                width: parent.width
+                spacing: 6
+                TextField {
+                    id: renameField
+                    objectName: "renameField"
+                    width: parent.width
+                    onAccepted: { model.rename(rename.linkId, text); rename.close() }
+                }
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: "Leer lassen für den Dateinamen oder die Seite"
+                    font.pixelSize: 12
+                    color: AppTheme.colors.onSurfaceVariant
+                }
+            }
+            footer: DialogButtonBox {
+                Button { text: "Abbrechen"; flat: true; onClicked: rename.close() }
+                Button {
+                    text: "Übernehmen"
+                    highlighted: true
+                    onClicked: { model.rename(rename.linkId, renameField.text); rename.close() }
+                }
             }
         }
     }

@@ -41,16 +41,22 @@ TextEdit {
         if (controller.handleKey(event.key, event.modifiers)) event.accepted = true
     }
 
+    // The context menu is made on its first use: most fields never show it.
+    property RichFieldMenu menu: null
+    function openMenu(position) {
+        if (!menu) menu = menuComponent.createObject(edit, { field: edit })
+        menu.openAt(position)
+    }
+    Component {
+        id: menuComponent
+        RichFieldMenu {}
+    }
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: eventPoint => menu.openAt(eventPoint.position)
+        onTapped: eventPoint => edit.openMenu(eventPoint.position)
     }
     TapHandler {
         acceptedDevices: PointerDevice.TouchScreen
-        onLongPressed: menu.openAt(point.position)
-    }
-    RichFieldMenu {
-        id: menu
-        field: edit
+        onLongPressed: edit.openMenu(point.position)
     }
 }

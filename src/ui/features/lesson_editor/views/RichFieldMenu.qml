@@ -10,7 +10,10 @@ Popup {
     id: menu
     objectName: "richFieldMenu"
     required property TextEdit field
-    readonly property var entries: {
+    // What the field offers at the moment the menu opens; read then, not bound, so typing re-evaluates
+    // nothing here.
+    property var entries: []
+    function offered() {
         const out = []
         if (!field) return out
         const selected = field.selectionStart !== field.selectionEnd
@@ -31,6 +34,7 @@ Popup {
 
     // Opens at a point of the field, kept 8 inside the window; nothing when the field offers no entry.
     function openAt(point) {
+        entries = offered()
         if (entries.length === 0) return
         const p = field.mapToItem(parent, point.x, point.y)
         const w = parent ? parent.width : 800
