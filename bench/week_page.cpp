@@ -53,7 +53,8 @@ using bench::collect;
 using bench::findIn;
 using bench::waitUntil;
 // The stages of one update, from the delivery on: the view model (measure, models, delegates created
-// in the same turn), polish up to the scene-graph sync, and rendering up to the swap.
+// in the same turn) up to the start of the next frame, polish up to the scene-graph sync, and rendering
+// up to the swap of the first frame that shows the change.
 struct Stages {
     std::vector<double> total, model, polish, render;
 };
@@ -65,6 +66,19 @@ void printStages(const char* what, const Stages& s) {
     std::printf("  breakdown (medians): view model incl. QML creation %.2f ms, polish %.2f ms, rendering %.2f ms\n",
                 bench::median(s.model), bench::median(s.polish), bench::median(s.render));
 }
+
+// Calls `onStart` when a frame of the window starts (its update request is handled).
+class FrameStarts : public QObject {
+public:
+    FrameStarts(QWindow* window, std::function<void()> onStart) : onStart_(std::move(onStart)) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest) onStart_();
+        return false;
+    }
+
+private:
+    std::function<void()> onStart_;
+};
 
 }  // namespace
 
@@ -120,6 +134,16 @@ int main(int argc, char** argv) {
     for (int k = 3; k < 10; ++k)
         stickers->add({.rotation = 10.0 * k, .stickerKey = u"star"_s, .wochenplanId = weekId, .x = 0.09 * k, .y = 0.1 * k})
             .waitForFinished();
+    // An entry of each of the two paged weeks: its card shows that week.
+    const QString firstOfWeek = plan->days[0].entries.at(0).item.id;
+    QString firstOfNext;
+    if (const auto next = weeks->loadWeek(week + 1, year, std::nullopt).takeResult(); next && !next->days.empty())
+        for (const auto& day : next->days)
+            if (firstOfNext.isEmpty() && !day.entries.empty()) firstOfNext = day.entries.front().item.id;
+    if (firstOfNext.isEmpty()) {
+        std::fprintf(stderr, "the next week has no entry\n");
+        return 2;
+    }
     // A write the card shows: the own lesson title is the card's subtitle only without a library lesson.
     QString written;
     for (const auto& e : plan->days[2].entries)
@@ -132,19 +156,18 @@ int main(int argc, char** argv) {
     SelectedWeek::set(container, IsoWeek{week, year});
     WeekPlanPageModel* model = nullptr;
     // One update: the clock starts at the provider's delivery (listened to before the page exists, so
-    // this listener runs before the page's own) and stops at the swap of the next frame.
+    // this listener runs before the page's own, in the same turn) and stops at the swap of the first
+    // frame whose items show the change (`shows`).
     Stages paging, writing;
     Steady::time_point delivered, modelDone, synced;
     bool armed = false, modelSeen = false, syncSeen = false, swapped = false;
     double lastTotal = 0;
+    std::function<bool()> shows = [] { return true; };
     auto subscription = container.listen<AsyncValue<std::optional<WeekPlan>>>(
         weekPlanProvider, [&](const AsyncValue<std::optional<WeekPlan>>& v) {
             if (!armed || !v.hasValue()) return;
             delivered = Steady::now();
             modelSeen = syncSeen = swapped = false;
-            // Queued: it runs once the page has handled this delivery (models, measure, delegates).
-            QMetaObject::invokeMethod(
-                &app, [&] { if (!modelSeen) { modelDone = Steady::now(); modelSeen = true; } }, Qt::QueuedConnection);
         });
     QQmlApplicationEngine engine;
     AppScope::install(engine, container);
@@ -189,6 +212,13 @@ int main(int argc, char** argv) {
                     bench::median(floorMs), bench::percentile(floorMs, 0.95));
     }
 
+    // The page handles the delivery in the turn it arrives; the next frame starts after it.
+    FrameStarts frameStarts(window, [&] {
+        if (armed && !modelSeen && !swapped && delivered != Steady::time_point{}) {
+            modelDone = Steady::now();
+            modelSeen = true;
+        }
+    });
     QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
         if (armed && modelSeen && !syncSeen) {
             synced = Steady::now();
@@ -197,6 +227,10 @@ int main(int argc, char** argv) {
     }, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         if (!armed || !syncSeen || swapped) return;
+        if (!shows()) {  // this frame does not show it yet: measure up to a later one
+            syncSeen = false;
+            return;
+        }
         swapped = true;
         lastTotal = msSince(delivered);
     }, Qt::DirectConnection);
@@ -209,11 +243,20 @@ int main(int argc, char** argv) {
 
     // (a) Paging back and forth between full weeks.
     for (int i = 0; i < kPagings; ++i) {
+        const int expected = i % 2 == 0 ? week + 1 : week;
+        const QString card = u"entryCard:"_s + (i % 2 == 0 ? firstOfNext : firstOfWeek);
+        shows = [&, card, expected] {
+            return model->week() == expected && model->area() == WeekPlanPageModel::Grid &&
+                   bench::findShownIn(window->contentItem(), card) != nullptr;
+        };
+        delivered = {};
         armed = true;
         swapped = false;
         if (i % 2 == 0) model->next(); else model->previous();
-        const int expected = i % 2 == 0 ? week + 1 : week;
-        if (!waitUntil([&] { return swapped && model->week() == expected && model->area() == WeekPlanPageModel::Grid; })) {
+        if (!waitUntil([&] {
+                if (!swapped && modelSeen && shows()) window->update();  // shown without a frame of its own
+                return swapped;
+            })) {
             std::fprintf(stderr, "paging %d did not show the week\n", i);
             return 2;
         }
@@ -225,15 +268,17 @@ int main(int argc, char** argv) {
 
     // (b) A write to one entry of the shown week.
     for (int i = 0; i < kWrites; ++i) {
+        delivered = {};
         armed = true;
         swapped = false;
         const QString title = u"Titel %1"_s.arg(i);
         weeks->nameEntry(written, title).waitForFinished();
-        const auto subtitleShown = [&] {
+        const auto subtitleShown = [&, title] {
             auto* card = findIn(window->contentItem(), u"entryCard:"_s + written);
             auto* subtitle = findIn(card, u"entrySubtitle"_s);
             return subtitle && subtitle->property("text").toString() == title;
         };
+        shows = subtitleShown;
         // A second delivery of the same write restarts the clock after its frame was drawn; nothing changes
         // any more then, so ask for the frame that ends the measurement.
         if (!waitUntil([&] {
@@ -248,6 +293,7 @@ int main(int argc, char** argv) {
         QTest::qWait(50);
     }
     printStages("(b) a write to one entry", writing);
+    shows = [] { return true; };
 
     // The measure alone, for the breakdown: every card of the week.
     {

@@ -7,6 +7,9 @@ import Mirvo
 //     AppToolTip { visible: button.hovered; text: "Profil" }
 ToolTip {
     id: tip
+    // The colours of the item the tip belongs to: the tip's own items lie in the window's overlay,
+    // where a page's own theme (the week's planner theme) does not reach.
+    readonly property var themeColors: tip.parent ? tip.parent.AppTheme.colors : AppTheme.colors
     padding: 4
     horizontalPadding: 8
     font.family: "Noto Sans"
@@ -17,13 +20,13 @@ ToolTip {
         text: tip.text
         font: tip.font
         wrapMode: Text.Wrap
-        color: AppTheme.colors.onInverseSurface
+        color: tip.themeColors.onInverseSurface
     }
 
     background: Rectangle {
         objectName: "toolTipBackground"
         implicitHeight: 24
         radius: 4
-        color: AppTheme.colors.inverseSurface
+        color: tip.themeColors.inverseSurface
     }
 }

@@ -149,6 +149,17 @@ TEST_F(MaterialPage, TickingMovesThroughThePilesOneWriteAtATime) {
     model()->previous();
     ASSERT_TRUE(shows({u"Kopieren: Bruchstreifen"_s, u"Besorgen: Pizzakarton"_s, u"Einpacken: Maßband"_s,
                        u"Erledigt: Arbeitsblatt, Lineal"_s}));
+
+    // Hidden behind the week plan, the page notes another week and reads it once it shows again.
+    c().read(routerProvider)->go(u"/wochenplan"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !model()->active(); }));
+    SelectedWeek::set(c(), {42, 2025});
+    QTest::qWait(100);
+    EXPECT_EQ(model()->weekLabel(), u"KW 41"_s);
+    EXPECT_FALSE(piles().isEmpty());
+    c().read(routerProvider)->go(u"/material"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->active() && model()->empty(); }));
+    EXPECT_EQ(model()->weekLabel(), u"KW 42"_s);
 }
 
 // A list that cannot be read says why under the header; the week can still be stepped.

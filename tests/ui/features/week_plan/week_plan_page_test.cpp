@@ -4,6 +4,7 @@
 #include "data/repositories/sticker_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
+#include "ui/core/theme/theme_data.h"
 #include "ui/features/week_plan/view_models/week_plan_providers.h"
 
 #include <QTest>
@@ -98,14 +99,18 @@ protected:
     QString monday1, tuesday1, friday;
 
     // The shown item of that name (every day header has its own note dialog, for example).
-    QQuickItem* shownItem(const QString& name) {
-        QList<QQuickItem*> items{app->window()->contentItem()};
+    QList<QQuickItem*> shownItems(const QString& name) {
+        QList<QQuickItem*> found, items{app->window()->contentItem()};
         while (!items.isEmpty()) {
             QQuickItem* i = items.takeFirst();
-            if (i->objectName() == name && AppHarness::shown(i)) return i;
+            if (i->objectName() == name && AppHarness::shown(i)) found << i;
             items << i->childItems();
         }
-        return nullptr;
+        return found;
+    }
+    QQuickItem* shownItem(const QString& name) {
+        const auto found = shownItems(name);
+        return found.isEmpty() ? nullptr : found.first();
     }
     void click(const QString& name, Qt::MouseButton button = Qt::LeftButton) {
         QQuickItem* i = waitUntilClickable([&] { return shownItem(name); }, 10000);
@@ -154,6 +159,13 @@ TEST_F(WeekPage, EmptyWeekWithFirstStepsAndCreatingTheWeekOnce) {
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Empty));
     ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"gettingStarted"_s)); }));
     app->shot(u"week-empty-fresh"_s);
+    EXPECT_EQ(model()->themeKey(), PlannerTheme::classic().key);  // the light app's classic look
+    app->resize({int(railWidth()) + 600, 800});
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"weekArea"_s)->width() < 700; }));
+    settle();
+    app->shot(u"week-empty-light-600"_s);
+    app->resize({1280, 800});
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"weekArea"_s)->width() > 1000; }));
 
     // A double press creates the week once.
     auto* create = item(u"createEmptyWeek"_s);
@@ -278,10 +290,26 @@ TEST_F(WeekPage, DisplaySwitchWritesOnlyItsFieldWithoutStamp) {
 
 TEST_F(WeekPage, DarkModeWidthsSaturdayAndHolidays) {
     start({1280, 800}, u"dark"_s);
+    // The grid appears under a resting pointer (its new columns first stand together at the left edge):
+    // at most the one tooltip of what the pointer ends up over may show, none of the other columns'.
+    ASSERT_TRUE(showsArea(WeekPlanPageModel::Empty));
+    const QPoint resting = item(u"weekArea"_s)->mapToScene(QPointF(20, item(u"weekArea"_s)->height() - 20)).toPoint();
+    QTest::mouseMove(app->window(), resting);
     seed();
     ASSERT_TRUE(processEventsUntil([&] { return item(u"entryCard:"_s + monday1) != nullptr; }));
-    settle();
+    QTest::qWait(900);  // past the tooltips' delay
+    const auto tips = shownItems(u"toolTipText"_s);
+    EXPECT_LE(tips.size(), 1);
     app->shot(u"week-dark-app-mode"_s);
+    // The page's tooltips take the week's (light) planner theme, not the dark app's colours.
+    QTest::mouseMove(app->window(), centreOf(item(u"dayHeader:4"_s)));
+    QQuickItem* tip = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (tip = shownItem(u"toolTipBackground"_s)) != nullptr; }));
+    EXPECT_EQ(tip->property("color").value<QColor>(), AppTheme::forPlanner(PlannerTheme::classic()).colors.inverseSurface);
+    EXPECT_NE(tip->property("color").value<QColor>(), AppTheme::dark().colors.inverseSurface);
+    settle();
+    app->shot(u"week-dark-app-tooltip"_s);
+    QTest::mouseMove(app->window(), {5, 795});
 
     // Five columns of 190 fill an area of 966 exactly; one pixel less scrolls sideways.
     const double rail = railWidth();
@@ -314,7 +342,7 @@ TEST_F(WeekPage, DarkModeWidthsSaturdayAndHolidays) {
     // Ascension Day on Thursday, 29 May 2025: every header keeps the holiday line, Thursday has the parasol.
     await(weeks().createWeek({.fromTimetable = false, .week = 22, .year = 2025}));
     SelectedWeek::set(c(), {22, 2025});
-    ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 22 && item(u"dayHeader:4"_s) != nullptr; }));
+    ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 22 && model()->area() == WeekPlanPageModel::Grid; }));
     EXPECT_TRUE(model()->weekHasHolidayLine());
     for (int d = 1; d <= 5; ++d) {
         EXPECT_TRUE(AppHarness::shown(item(u"dayHeader:"_s + QString::number(d))->findChild<QQuickItem*>(u"dayHolidayLine"_s))) << d;
@@ -327,6 +355,10 @@ TEST_F(WeekPage, DarkModeWidthsSaturdayAndHolidays) {
     SelectedWeek::set(c(), {10, 2025});
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Empty));
     ASSERT_FALSE(model()->emptyBanner().isEmpty());
+    // Without a week, paper and page take the classic look of the app's dark mode.
+    EXPECT_EQ(model()->themeKey(), PlannerTheme::classicDark().key);
+    EXPECT_EQ(model()->paper().value(u"rulingColour"_s).value<QColor>(),
+              PlannerTheme::classicDark().ruling ? QColor::fromRgba(PlannerTheme::classicDark().ruling->colour) : QColor());
     settle();
     app->shot(u"week-empty-school-holidays"_s);
     app->resize({int(railWidth()) + 600, 800});
@@ -492,6 +524,36 @@ TEST_F(WeekPage, MeasuredCardHeightsEqualTheDrawnOnesInEveryTheme) {
             EXPECT_LE(face->implicitHeight(), card->height()) << theme->key.toStdString();
         }
     }
+}
+
+// Paging between planned weeks changes what the grid's items show instead of building them anew, and
+// the page keeps the weeks' planner theme while the other week loads.
+TEST_F(WeekPage, PagingBetweenPlannedWeeksKeepsTheGridItemsAndTheTheme) {
+    start();
+    seed();
+    const QString themed = PlannerTheme::all().back()->key;
+    ASSERT_NE(themed, PlannerTheme::classic().key);
+    await(weeks().setTheme(kWeek, themed));
+    await(weeks().createWeek({.fromTimetable = false, .week = 8, .year = 2025}));
+    await(weeks().setTheme(u"wochenplan-2025-08"_s, themed));
+    const QString next = await(weeks().addEntry({.position = 0, .title = {}, .weekday = 1, .wochenplanId = u"wochenplan-2025-08"_s,
+                                                 .fachId = u"deutsch"_s, .klasseId = u"k4a"_s}));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"entryCard:"_s + monday1) != nullptr && model()->themeKey() == themed; }));
+    QQuickItem* card = item(u"entryCard:"_s + monday1);
+    QQuickItem* header = item(u"dayHeader:1"_s);
+    QStringList themes;
+    QObject::connect(model(), &WeekPlanPageModel::changed, model(), [&] { themes << model()->themeKey(); });
+
+    click(u"weekNext"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 8 && model()->area() == WeekPlanPageModel::Grid; }));
+    EXPECT_EQ(item(u"entryCard:"_s + next), card);  // the same item at Monday's first period
+    EXPECT_EQ(item(u"entryCard:"_s + monday1), nullptr);
+    EXPECT_EQ(item(u"dayHeader:1"_s), header);
+    EXPECT_EQ(card->findChild<QQuickItem*>(u"entryTitle"_s)->property("text").toString(), u"Deutsch"_s);
+    click(u"weekPrevious"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 7 && model()->area() == WeekPlanPageModel::Grid; }));
+    EXPECT_EQ(item(u"entryCard:"_s + monday1), card);
+    EXPECT_FALSE(themes.contains(PlannerTheme::classic().key)) << themes.join(u' ').toStdString();
 }
 
 TEST_F(WeekPage, PagingOverWeek53KeepsDecorateMode) {

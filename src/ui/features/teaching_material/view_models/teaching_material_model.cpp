@@ -12,6 +12,8 @@
 
 #include <QQuickItem>
 
+#include <utility>
+
 namespace material {
 
 namespace {
@@ -65,7 +67,18 @@ void TeachingMaterialModel::attach(state::ProviderContainer& container) {
         selectedWeekProvider, [this](const SelectedWeekState& w) { follow(w); }, true);
 }
 
+void TeachingMaterialModel::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    emit activeChanged();
+    if (active_ && pending_) follow(*std::exchange(pending_, std::nullopt));
+}
+
 void TeachingMaterialModel::follow(IsoWeek week) {
+    if (!active_ && following_) {
+        pending_ = week;
+        return;
+    }
     if (week == week_ && following_) return;
     following_ = true;
     week_ = week;

@@ -13,6 +13,8 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class QQuickItem;
 
 namespace material {
@@ -43,6 +45,9 @@ class TeachingMaterialModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString countLine READ countLine NOTIFY itemsChanged)
     // [{key, label, glyph, items: [{id, text, label, art, done, day, dayTooltip, busy}]}]
     Q_PROPERTY(QVariantList piles READ piles NOTIFY itemsChanged)
+    // False while the page is hidden: another selected week is then only noted and read once the page
+    // shows again, so paging the week plan does not rebuild this page's rows behind it.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
 
 public:
     explicit TeachingMaterialModel(QObject* parent = nullptr);
@@ -58,6 +63,8 @@ public:
     bool empty() const { return items_.hasValue() && items_.value().isEmpty(); }
     QString countLine() const;
     QVariantList piles() const;
+    bool active() const { return active_; }
+    void setActive(bool active);
 
     Q_INVOKABLE void previous();
     Q_INVOKABLE void next();
@@ -68,6 +75,7 @@ public:
 signals:
     void weekChanged();
     void itemsChanged();
+    void activeChanged();
 
 private:
     void follow(IsoWeek week);
@@ -77,6 +85,8 @@ private:
     AsyncValue<QList<WeekMaterial>> items_ = AsyncValue<QList<WeekMaterial>>::loading();
     QSet<QString> busy_;
     bool following_ = false;
+    bool active_ = true;
+    std::optional<IsoWeek> pending_;  // the selected week, noted while inactive
     state::Subscription weekSub_;
     state::Subscription itemsSub_;
 };

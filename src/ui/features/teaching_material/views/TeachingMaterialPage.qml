@@ -19,6 +19,7 @@ Item {
 
     TeachingMaterialModel {
         id: materialModel
+        active: page.visible
     }
 
     readonly property bool compact: width < 600

@@ -152,6 +152,10 @@ void WeekPlanPageModel::attach(state::ProviderContainer& container) {
                 plan_ = v.value();
             else if (v.isLoading())
                 plan_.reset();
+            if (plan_)
+                lastTheme_ = plan_->theme;
+            else if (!v.isLoading())
+                lastTheme_ = nullptr;
             rebuildGrid();
         },
         true));
@@ -251,10 +255,20 @@ QString WeekPlanPageModel::message() const {
     return {};
 }
 
-QString WeekPlanPageModel::themeKey() const { return plan_ ? plan_->theme->key : PlannerTheme::classic().key; }
+const PlannerTheme& WeekPlanPageModel::shownTheme() const {
+    if (plan_) return *plan_->theme;
+    if (lastTheme_ && planValue_.isLoading()) return *lastTheme_;
+    return PlannerTheme::byKey(fallbackThemeKey_);
+}
+
+void WeekPlanPageModel::setFallbackThemeKey(const QString& key) {
+    if (key == fallbackThemeKey_) return;
+    fallbackThemeKey_ = key;
+    rebuildGrid();  // announces the paper when the shown theme changed
+}
 
 QVariantMap WeekPlanPageModel::paper() const {
-    const PlannerTheme& theme = plan_ ? *plan_->theme : PlannerTheme::classic();
+    const PlannerTheme& theme = shownTheme();
     QVariantList motifs;
     for (BackgroundAnchor anchor : theme.decorations) {
         const AnchorAlignment a = anchorAlignment(anchor);
@@ -350,6 +364,12 @@ void WeekPlanPageModel::rebuildGrid() {
     if (themeKey() != paperKey_) {
         paperKey_ = themeKey();
         emit paperChanged();
+    }
+    // While another week loads, the grid (hidden) keeps its items: the new week then only changes the
+    // roles of the columns, blocks and lanes instead of building every card again.
+    if (!plan_ && planValue_.isLoading()) {
+        emit changed();
+        return;
     }
     if (!plan_ || !settings_ || areaWidth_ <= 0) {
         columns_->setRows({});

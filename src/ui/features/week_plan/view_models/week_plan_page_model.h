@@ -57,6 +57,8 @@ class WeekPlanPageModel : public QObject, public QQmlParserStatus, public Sticke
     Q_PROPERTY(bool hasWeek READ hasWeek NOTIFY changed)
     Q_PROPERTY(QString weekId READ weekId NOTIFY changed)
     Q_PROPERTY(QString themeKey READ themeKey NOTIFY changed)
+    // The planner theme without a week (the classic look of the app's mode), set by the view.
+    Q_PROPERTY(QString fallbackThemeKey READ fallbackThemeKey WRITE setFallbackThemeKey NOTIFY changed)
     // The planner paper of the shown theme: background, ruling, corner motifs, column motif.
     Q_PROPERTY(QVariantMap paper READ paper NOTIFY paperChanged)
     Q_PROPERTY(bool hasClip READ hasClip NOTIFY changed)
@@ -112,7 +114,9 @@ public:
     QString message() const;
     bool hasWeek() const { return plan_.has_value(); }
     QString weekId() const { return plan_ ? plan_->id : QString(); }
-    QString themeKey() const;
+    QString themeKey() const { return shownTheme().key; }
+    QString fallbackThemeKey() const { return fallbackThemeKey_; }
+    void setFallbackThemeKey(const QString& key);
     QVariantMap paper() const;
     bool hasClip() const { return clip_.has_value(); }
     QString clipText() const;
@@ -213,6 +217,9 @@ signals:
 
 private:
     QString weekLineOf(bool narrow) const;
+    // The theme the page shows: the week's; while another week loads, the last week's (so paging does
+    // not flash the fallback look); without a week, the fallback.
+    const PlannerTheme& shownTheme() const;
     void rebuildGrid();
     QVariantMap cardRow(const WeekEntry& entry, const std::optional<DoubleBlock>& block) const;
     const WeekEntry* entryById(const QString& id) const;
@@ -225,6 +232,8 @@ private:
     SelectedWeekState selected_{};
     AsyncValue<std::optional<WeekPlan>> planValue_ = AsyncValue<std::optional<WeekPlan>>::loading();
     std::optional<WeekPlan> plan_;
+    const PlannerTheme* lastTheme_ = nullptr;  // the theme of the last delivered week
+    QString fallbackThemeKey_ = PlannerTheme::classic().key;
     AsyncValue<EinstellungenRow> settingsValue_ = AsyncValue<EinstellungenRow>::loading();
     std::optional<EinstellungenRow> settings_;
     std::optional<SetupProgress> progress_;

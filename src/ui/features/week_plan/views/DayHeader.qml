@@ -216,17 +216,13 @@ Item {
     MouseArea {
         id: area
         objectName: "dayHeaderTap"
-        // The tap opens the note dialog over the header: the tooltip keeps away until the pointer has left.
-        property bool tapped: false
         anchors.fill: parent
-        hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onPressed: tapped = true
-        onContainsMouseChanged: if (!containsMouse) tapped = false
+        onPressed: tip.tapped = true
         onClicked: noteDialog.open()
     }
-    AppToolTip {
-        visible: area.containsMouse && !area.tapped
+    TapAreaTip {
+        id: tip
         delay: header.hasNote ? 300 : 900
         text: header.hasNote ? header.note : "Notiz bearbeiten"
     }

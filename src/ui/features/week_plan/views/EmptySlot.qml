@@ -25,12 +25,8 @@ Rectangle {
     }
     MouseArea {
         id: area
-        // A tap opens a picker over the slot: the tooltip keeps away until the pointer has left.
-        property bool tapped: false
         anchors.fill: parent
-        hoverEnabled: true
-        onPressed: tapped = true
-        onContainsMouseChanged: if (!containsMouse) tapped = false
+        onPressed: tip.tapped = true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         cursorShape: Qt.PointingHandCursor
         onClicked: mouse => {
@@ -41,8 +37,8 @@ Rectangle {
             }
         }
     }
-    AppToolTip {
-        visible: area.containsMouse && !area.tapped
+    TapAreaTip {
+        id: tip
         delay: 600
         text: "Stunde eintragen"
     }

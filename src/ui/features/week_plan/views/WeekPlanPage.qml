@@ -16,6 +16,7 @@ Item {
         id: pageModel
         dismissArea: body
         areaWidth: weekArea.width
+        fallbackThemeKey: page.appDark ? "classic-dark" : "classic"
     }
     // The pickers and entry commands behind the page's taps.
     WeekPlanActions {
@@ -26,8 +27,8 @@ Item {
     // The week's planner theme; without a week the built-in classic look of the app's mode.
     readonly property bool appDark: page.parent ? page.parent.Material.theme === Material.Dark : false
     // The planner theme's key, also for the overlays that lie outside the page.
-    readonly property string plannerKey: pageModel.hasWeek ? pageModel.themeKey : (appDark ? "classic-dark" : "classic")
-    AppTheme.data: AppTheme.forPlanner(pageModel.hasWeek ? pageModel.themeKey : (appDark ? "classic-dark" : "classic"))
+    readonly property string plannerKey: pageModel.themeKey
+    AppTheme.data: AppTheme.forPlanner(pageModel.themeKey)
     Material.theme: AppTheme.data.dark ? Material.Dark : Material.Light
     Material.primary: AppTheme.colors.primary
     Material.accent: AppTheme.colors.primary
