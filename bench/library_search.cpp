@@ -130,16 +130,8 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
                      Qt::DirectConnection);
 
     // The floor of this display: from an update request to the frame, with nothing changed.
-    std::vector<double> floorMs;
-    for (int i = 0; i < 30; ++i) {
-        arrived = true;
-        synced = swapped = false;
-        const auto f0 = bench::Steady::now();
-        window->requestUpdate();
-        spinUntil([&] { return bool(swapped); }, 2000);
-        floorMs.push_back(bench::msSince(f0));
-        QTest::qWait(20);
-    }
+    std::vector<double> floorMs = bench::frameFloor(window);
+    if (floorMs.empty()) floorMs.push_back(-1);  // no frame came: printed as -1
 
     std::vector<double> searchMs, frameMs, arriveMs;
     for (int round = 0; round < 3; ++round) {

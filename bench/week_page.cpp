@@ -191,22 +191,7 @@ int main(int argc, char** argv) {
 
     // The floor of this display under the present load: from an update request to its frame, nothing changed.
     {
-        std::vector<double> floorMs;
-        Steady::time_point requested;
-        bool waiting = false;
-        const auto floorConnection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-            if (!waiting) return;
-            waiting = false;
-            floorMs.push_back(msSince(requested));
-        }, Qt::DirectConnection);
-        for (int i = 0; i < 30; ++i) {
-            waiting = true;
-            requested = Steady::now();
-            window->update();  // a frame also when nothing changed
-            waitUntil([&] { return !waiting; }, 2000);
-            QTest::qWait(20);
-        }
-        QObject::disconnect(floorConnection);
+        std::vector<double> floorMs = bench::frameFloor(window);
         if (floorMs.empty()) floorMs.push_back(-1);  // no frame came: printed as -1
         std::printf("frame floor (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n",
                     bench::median(floorMs), bench::percentile(floorMs, 0.95));
