@@ -8,7 +8,7 @@
 #include "ui/features/lessons/view_models/lessons_page_model.h"
 #include "ui/features/lessons/view_models/library_rules.h"
 #include "ui/features/lessons/view_models/state_curriculum.h"
-#include "ui/features/week_plan/view_models/keyed_list_model.h"
+#include "ui/core/models/keyed_list_model.h"
 
 #include <QObject>
 #include <QPointer>

@@ -7,7 +7,7 @@
 
 #include "data/repositories/timetable_repository.h"
 #include "ui/features/timetable/view_models/timetable_grid.h"
-#include "ui/features/week_plan/view_models/keyed_list_model.h"
+#include "ui/core/models/keyed_list_model.h"
 
 #include <QFont>
 #include <QObject>

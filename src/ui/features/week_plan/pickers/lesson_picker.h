@@ -15,7 +15,7 @@
 #include "ui/features/week_plan/pickers/library_search.h"
 #include "ui/features/week_plan/pickers/picker_action.h"
 #include "ui/features/week_plan/pickers/picker_choices.h"
-#include "ui/features/week_plan/view_models/keyed_list_model.h"
+#include "ui/core/models/keyed_list_model.h"
 
 #include <QColor>
 #include <QFuture>

@@ -9,7 +9,7 @@
 #include "data/repositories/week_plan_repository.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/features/week_plan/view_models/entry_card_model.h"
-#include "ui/features/week_plan/view_models/keyed_list_model.h"
+#include "ui/core/models/keyed_list_model.h"
 #include "ui/features/week_plan/view_models/week_card_text.h"
 #include "ui/features/week_plan/view_models/week_grid_layout.h"
 #include "ui/features/week_plan/view_models/week_plan_providers.h"
