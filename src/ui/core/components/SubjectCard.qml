@@ -30,6 +30,7 @@ Item {
     readonly property font subjectStyle: SubjectCards.subjectStyle(AppTheme.data)
     readonly property string mark: SubjectCards.markOf(AppTheme.data)
     readonly property int markSeed: SubjectCards.seedOf(card.seed)
+    readonly property bool bar: card.mark === "bar"
     readonly property bool hasBody: card.body !== null
     readonly property Item bodyItem: bodyLoader.item
 
@@ -43,13 +44,17 @@ Item {
         color: card.background.a > 0 ? card.background : SubjectCards.fill(AppTheme.data, card.hasBody)
     }
 
-    BarMark {
-        visible: card.mark === "bar"
-        x: 0
-        y: 0
-        width: card.width
-        height: strip.y + strip.height
+    // The bar covers the title strip out to the card's edges; the other marks the title area.
+    SubjectMark {
+        objectName: "subjectCardMark"
+        x: card.bar ? 0 : strip.x
+        y: card.bar ? 0 : strip.y
+        width: card.bar ? card.width : strip.width
+        height: card.bar ? strip.y + strip.height : strip.height
+        kind: card.mark
         color: card.color
+        seed: card.markSeed
+        dark: SubjectCards.darkPlanner(AppTheme.data)
         radius: card.radius
     }
 
@@ -61,19 +66,6 @@ Item {
         width: card.width - 8
         height: titleRow.implicitHeight + card.titlePadding().top + card.titlePadding().bottom
 
-        HighlighterMark {
-            anchors.fill: parent
-            visible: card.mark === "highlighter"
-            color: card.color
-            seed: card.markSeed
-            dark: SubjectCards.darkPlanner(AppTheme.data)
-        }
-        DripMark {
-            anchors.fill: parent
-            visible: card.mark === "drip"
-            color: card.color
-            seed: card.markSeed
-        }
         Row {
             id: titleRow
             x: card.titlePadding().left

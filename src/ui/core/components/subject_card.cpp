@@ -2,7 +2,13 @@
 
 #include "domain/hand_drawn.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+
+#include <cmath>
 
 namespace subjectCard {
 
@@ -51,9 +57,15 @@ QString SubjectCards::markOf(const ThemeData& theme) const {
 
 int SubjectCards::seedOf(const QString& text) const { return int(stableHash(text)); }
 
-SubjectMark::SubjectMark(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
+SubjectMark::SubjectMark(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
     connect(this, &SubjectMark::changed, this, [this] { update(); });
+}
+
+void SubjectMark::setKind(const QString& kind) {
+    if (kind_ == kind) return;
+    kind_ = kind;
+    emit changed();
 }
 
 void SubjectMark::setColor(const QColor& color) {
@@ -74,6 +86,17 @@ void SubjectMark::setDark(bool dark) {
     emit changed();
 }
 
+void SubjectMark::setRadius(double radius) {
+    if (radius_ == radius) return;
+    radius_ = radius;
+    emit changed();
+}
+
+void SubjectMark::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickItem::geometryChange(now, before);
+    if (now.size() != before.size()) update();
+}
+
 namespace {
 
 QColor withAlpha(QColor c, double alpha) {
@@ -81,9 +104,89 @@ QColor withAlpha(QColor c, double alpha) {
     return c;
 }
 
+// What a mark's image depends on: the bar ignores seed and darkness, the drip darkness.
+struct MarkLook {
+    QString kind;
+    double width = 0, height = 0;
+    QRgb color = 0;
+    qint64 seed = 0;
+    bool dark = false;
+    double radius = 0;
+    double devicePixelRatio = 1;
+
+    bool operator==(const MarkLook&) const = default;
+};
+
+size_t qHash(const MarkLook& l, size_t seed = 0) {
+    return qHashMulti(seed, l.kind, l.width, l.height, l.color, l.seed, l.dark, l.radius, l.devicePixelRatio);
+}
+
+// Enough for the cards of several weeks (an image of a card's title is about 18 KB).
+constexpr qsizetype kCachedMarks = 384;
+
 }  // namespace
 
-void HighlighterMark::paintInto(QPainter& p, QSizeF size, const QColor& color, qint64 seed, bool dark) {
+QImage SubjectMark::image(const QString& kind, QSizeF size, const QColor& color, qint64 seed, bool dark, double radius,
+                          double devicePixelRatio) {
+    const bool bar = kind == u"bar", drip = kind == u"drip";
+    const MarkLook look{bar || drip ? kind : QStringLiteral("highlighter"), size.width(), size.height(), color.rgba(),
+                        bar ? 0 : seed, !bar && !drip && dark, bar ? radius : 0, devicePixelRatio};
+    // Marks are painted during the scene-graph sync, which runs on a render thread of each window.
+    static QMutex mutex;
+    static QHash<MarkLook, QImage> cache;
+    static QList<MarkLook> order;  // least recently used first
+    {
+        QMutexLocker lock(&mutex);
+        if (auto it = cache.constFind(look); it != cache.constEnd()) {
+            order.removeOne(look);
+            order.append(look);
+            return *it;
+        }
+    }
+    QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        if (bar) paintBar(p, size, color, radius);
+        else if (drip) paintDrip(p, size, color, seed);
+        else paintHighlighter(p, size, color, seed, dark);
+    }
+    QMutexLocker lock(&mutex);
+    if (!cache.contains(look)) {
+        if (order.size() >= kCachedMarks) cache.remove(order.takeFirst());
+        cache.insert(look, image);
+        order.append(look);
+    }
+    return image;
+}
+
+QSGNode* SubjectMark::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (width() <= 0 || height() <= 0 || !window()) {
+        delete node;
+        shown_ = {};
+        return nullptr;
+    }
+    const QImage image = SubjectMark::image(kind_, size(), color_, seed_, dark_, radius_, window()->effectiveDevicePixelRatio());
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        shown_ = {};
+    }
+    // A cached image is the same QImage, so an unchanged look keeps its texture.
+    if (!node->texture() || image.cacheKey() != shown_.cacheKey()) {
+        node->setTexture(window()->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas));
+        node->setSourceRect(QRectF(QPointF(0, 0), node->texture()->textureSize()));
+        shown_ = image;
+    }
+    node->setRect(boundingRect());
+    return node;
+}
+
+void SubjectMark::paintHighlighter(QPainter& p, QSizeF size, const QColor& color, qint64 seed, bool dark) {
     const HighlighterShape shape = HighlighterShape::of(seed, size.width(), size.height());
     QPainterPath band = handPath(shape.band);
     band.closeSubpath();
@@ -97,9 +200,7 @@ void HighlighterMark::paintInto(QPainter& p, QSizeF size, const QColor& color, q
     p.restore();
 }
 
-void HighlighterMark::paint(QPainter* painter) { paintInto(*painter, size(), color_, seed_, dark_); }
-
-void DripMark::paintInto(QPainter& p, QSizeF size, const QColor& color, qint64 seed) {
+void SubjectMark::paintDrip(QPainter& p, QSizeF size, const QColor& color, qint64 seed) {
     QPainterPath outline = handPath(DripShape::of(seed, size.width(), size.height()).outline);
     outline.closeSubpath();
     p.save();
@@ -108,19 +209,13 @@ void DripMark::paintInto(QPainter& p, QSizeF size, const QColor& color, qint64 s
     p.restore();
 }
 
-void DripMark::paint(QPainter* painter) { paintInto(*painter, size(), color_, seed_); }
-
-void BarMark::setRadius(double radius) {
-    if (radius_ == radius) return;
-    radius_ = radius;
-    emit changed();
-}
-
-void BarMark::paint(QPainter* painter) {
-    const QRectF r(QPointF(0, 0), size());
+void SubjectMark::paintBar(QPainter& p, QSizeF size, const QColor& color, double radius) {
+    const QRectF r(QPointF(0, 0), size);
     QPainterPath path;
-    path.addRoundedRect(r.adjusted(0, 0, 0, radius_), radius_, radius_);  // only the top corners show
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setClipRect(r);
-    painter->fillPath(path, withAlpha(color_, 1));
+    path.addRoundedRect(r.adjusted(0, 0, 0, radius), radius, radius);  // only the top corners show
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipRect(r);
+    p.fillPath(path, withAlpha(color, 1));
+    p.restore();
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 // The subject card's numbers and marks: its corner radius, fill and title font (the week page
-// measures card heights with exactly `subjectStyle`), and the three marks painted behind a card
-// title in the planner theme's style (highlighter, bar, drip). `HighlighterMark` also stands alone
-// behind a lesson title of the today page.
+// measures card heights with exactly `subjectStyle`), and the mark behind a card title in the
+// planner theme's style (highlighter, bar, drip).
 
 #include "ui/core/theme/theme_data.h"
 
@@ -13,7 +12,8 @@
 #include <QObject>
 #include <QPainterPath>
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include <QImage>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace subjectCard {
@@ -55,64 +55,53 @@ public:
     Q_INVOKABLE int seedOf(const QString& text) const;
 };
 
-// A mark painted behind a title; repaints only when one of its fields changes.
-class SubjectMark : public QQuickPaintedItem {
+// The mark behind a card title in the planner theme's style, whichever of the three the card shows:
+// "highlighter" and "drip" fill the title area; "bar" fills the title strip out to the card's edges
+// (the title area and 4 beyond its left, top and right) with its top corners rounded by `radius`.
+// Painting a mark is the costly part of showing another week, so equal marks share one cached image:
+// paging back and forth paints nothing again. The images sit in the scene graph's shared texture atlas
+// rather than one texture per card.
+class SubjectMark : public QQuickItem {
     Q_OBJECT
+    Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY changed)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
     Q_PROPERTY(int seed READ seed WRITE setSeed NOTIFY changed)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
-    QML_ANONYMOUS
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY changed)
+    QML_ELEMENT
 
 public:
     explicit SubjectMark(QQuickItem* parent = nullptr);
+    QString kind() const { return kind_; }
+    void setKind(const QString& kind);
     QColor color() const { return color_; }
     void setColor(const QColor& color);
     int seed() const { return seed_; }
     void setSeed(int seed);
     bool dark() const { return dark_; }
     void setDark(bool dark);
+    double radius() const { return radius_; }
+    void setRadius(double radius);
+
+    // The mark painted at `size` × `devicePixelRatio`; equal arguments give the one cached image.
+    static QImage image(const QString& kind, QSizeF size, const QColor& color, qint64 seed, bool dark, double radius,
+                        double devicePixelRatio);
+    static void paintHighlighter(QPainter& p, QSizeF size, const QColor& color, qint64 seed, bool dark);
+    static void paintDrip(QPainter& p, QSizeF size, const QColor& color, qint64 seed);
+    static void paintBar(QPainter& p, QSizeF size, const QColor& color, double radius);
 
 signals:
     void changed();
 
 protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& now, const QRectF& before) override;
+
+private:
+    QString kind_ = QStringLiteral("highlighter");
     QColor color_;
     int seed_ = 0;
     bool dark_ = false;
-};
-
-class HighlighterMark : public SubjectMark {
-    Q_OBJECT
-    QML_ELEMENT
-public:
-    using SubjectMark::SubjectMark;
-    void paint(QPainter* painter) override;
-    static void paintInto(QPainter& p, QSizeF size, const QColor& color, qint64 seed, bool dark);
-};
-
-class DripMark : public SubjectMark {
-    Q_OBJECT
-    QML_ELEMENT
-public:
-    using SubjectMark::SubjectMark;
-    void paint(QPainter* painter) override;
-    static void paintInto(QPainter& p, QSizeF size, const QColor& color, qint64 seed);
-};
-
-// Fills the title strip out to the card's edges: the title area and 4 beyond its left, top and right.
-// The item covers that whole rectangle and rounds its top corners with the card's `radius`.
-class BarMark : public SubjectMark {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY changed)
-public:
-    using SubjectMark::SubjectMark;
-    double radius() const { return radius_; }
-    void setRadius(double radius);
-    void paint(QPainter* painter) override;
-    // In the title area's coordinates.
-    static QRectF barRect(QSizeF titleArea) { return QRectF(QPointF(-4, -4), QPointF(titleArea.width() + 4, titleArea.height())); }
-
-private:
     double radius_ = 0;
+    QImage shown_;  // the image of the node's texture
 };

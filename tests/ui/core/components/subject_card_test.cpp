@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 TEST(PlacementLabel, PeriodTextsAndWeekday) {
     struct Case {
         int week;
@@ -65,7 +67,7 @@ TEST(SubjectCardNumbers, HandPathAndMarksAreSeeded) {
         QImage image(120, 24, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter p(&image);
-        HighlighterMark::paintInto(p, image.size(), QColor(0xFF4F7FD4), seed, false);
+        SubjectMark::paintHighlighter(p, image.size(), QColor(0xFF4F7FD4), seed, false);
         return image;
     };
     const qint64 a = stableHash(QStringLiteral("entry-a"));
@@ -76,4 +78,30 @@ TEST(SubjectCardNumbers, HandPathAndMarksAreSeeded) {
     const QImage band = paint(a);
     for (int x = 0; x < band.width(); ++x) most = qMax(most, qAlpha(band.pixel(x, 12)));
     EXPECT_NEAR(most, 0.28 * 255, 30);
+}
+
+// Cards share a mark's image only when it would look the same.
+TEST(SubjectCardNumbers, MarkImagesAreSharedOnlyForEqualLooks) {
+    const QColor blue(0xFF4F7FD4);
+    const auto image = [&](const QString& kind, qint64 seed, const QColor& color = QColor(0xFF4F7FD4), bool dark = false,
+                           double radius = 6, QSizeF size = {120, 24}, double ratio = 1) {
+        return SubjectMark::image(kind, size, color, seed, dark, radius, ratio);
+    };
+    const QImage highlighter = image(u"highlighter"_s, 7);
+    EXPECT_EQ(highlighter.cacheKey(), image(u"highlighter"_s, 7).cacheKey());
+    const QImage differing[] = {image(u"highlighter"_s, 8), image(u"highlighter"_s, 7, QColor(0xFFD44F4F)),
+                                image(u"highlighter"_s, 7, blue, true), image(u"highlighter"_s, 7, blue, false, 6, {121, 24}),
+                                image(u"drip"_s, 7), image(u"bar"_s, 7)};
+    for (const QImage& other : differing) {
+        EXPECT_NE(other.cacheKey(), highlighter.cacheKey());
+        EXPECT_NE(other, highlighter);
+    }
+    // The bar is one rounded strip whatever the seed; its radius counts.
+    EXPECT_EQ(image(u"bar"_s, 1).cacheKey(), image(u"bar"_s, 2).cacheKey());
+    EXPECT_NE(image(u"bar"_s, 1), image(u"bar"_s, 1, blue, false, 0));
+    EXPECT_EQ(qAlpha(image(u"bar"_s, 1).pixel(60, 12)), 255);
+    // Painted at the display's pixel ratio.
+    const QImage sharp = image(u"highlighter"_s, 7, blue, false, 6, {120, 24}, 2);
+    EXPECT_EQ(sharp.size(), QSize(240, 48));
+    EXPECT_EQ(sharp.devicePixelRatio(), 2);
 }

@@ -3,6 +3,8 @@
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/sticker_repository.h"
 #include "data/repositories/week_plan_repository.h"
+#include "domain/hand_drawn.h"
+#include "ui/core/components/subject_card.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 #include "ui/core/theme/theme_data.h"
 #include "ui/features/week_plan/view_models/week_plan_providers.h"
@@ -550,9 +552,21 @@ TEST_F(WeekPage, PagingBetweenPlannedWeeksKeepsTheGridItemsAndTheTheme) {
     EXPECT_EQ(item(u"entryCard:"_s + monday1), nullptr);
     EXPECT_EQ(item(u"dayHeader:1"_s), header);
     EXPECT_EQ(card->findChild<QQuickItem*>(u"entryTitle"_s)->property("text").toString(), u"Deutsch"_s);
+    // The kept card draws one mark, of the theme's kind, seeded by the entry it now shows.
+    const CardMark cardMark = PlannerTheme::all().back()->cardMark;
+    const QString kind = cardMark == CardMark::bar ? u"bar"_s : cardMark == CardMark::drip ? u"drip"_s : u"highlighter"_s;
+    const auto expectMark = [&](const QString& entryId) {
+        const auto marks = card->findChildren<SubjectMark*>();
+        ASSERT_EQ(marks.size(), 1);
+        EXPECT_EQ(marks.front()->kind(), kind);
+        EXPECT_EQ(marks.front()->seed(), int(stableHash(entryId)));
+        EXPECT_TRUE(marks.front()->isVisible());
+    };
+    expectMark(next);
     click(u"weekPrevious"_s);
     ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 7 && model()->area() == WeekPlanPageModel::Grid; }));
     EXPECT_EQ(item(u"entryCard:"_s + monday1), card);
+    expectMark(monday1);
     EXPECT_FALSE(themes.contains(PlannerTheme::classic().key)) << themes.join(u' ').toStdString();
 }
 
