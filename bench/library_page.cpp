@@ -3,7 +3,8 @@
 // 40 Einheiten and 80 direct lessons, placed in weeks and with materials.
 // (a) a fresh LessonsPage until its tabs and the cards with summaries show; a tab change;
 // (b) a subject opened from its card until the sheet with counts and the curriculum card shows; the long
-//     Sequenz opened until its 120 lines show with counts, marks, weeks and chips;
+//     Sequenz opened until its 120 lines are listed and every line in view shows with counts, marks, weeks and
+//     chips (the lines below the view are made in the frames after; the time until all are made is printed);
 // (c) frame times while scrolling the long Sequenz down and up, wide and at a 599 body, and while dragging one
 //     line across 40 lines; no line item created or laid out while scrolling;
 // (d) a committed write to one shown line until the frame that shows it.
@@ -350,6 +351,28 @@ int main(int argc, char** argv) {
         printStages("(b) a subject from its card", subject);
 
         Stages sequenz;
+        std::vector<double> allMade;
+        // Every line that reaches into the sheet's view is made (and so shows its texts and marks).
+        const auto linesInViewMade = [&](ContentsSheetModel* s) {
+            QQuickItem* flick = findShownIn(root, u"sheetScroll"_s);
+            QQuickItem* list = flick ? findShownIn(flick, u"sheetLines"_s) : nullptr;
+            QQuickItem* sheetItem = findShownIn(root, u"contentsSheet"_s);
+            if (!list || !sheetItem) return false;
+            const double lineHeight = sheetItem->property("lineHeight").toDouble();
+            const double bottom = flick->mapToScene(QPointF(0, flick->height())).y();
+            QList<QQuickItem*> made;
+            collect(list, u"line"_s, made);
+            QSet<QString> names;
+            for (QQuickItem* item : made)
+                if (item->isVisible()) names.insert(item->objectName());
+            for (int i = 0; i < s->lineCount() && list->mapToScene(QPointF(0, i * lineHeight)).y() < bottom; ++i)
+                if (!names.contains(u"line"_s + QString::number(i))) return false;
+            return true;
+        };
+        const auto allLinesMade = [&] {
+            auto* s = sheet();
+            return s && s->lineModel()->count() == 120 && findShownIn(root, u"line119"_s);
+        };
         pageModel()->openSubject(4, binder()->cards().value(0).toMap().value(u"node"_s));
         waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 4; });
         pageModel()->open(u"lernbereich"_s, sheet()->lines().value(0).toMap().value(u"node"_s));
@@ -366,7 +389,7 @@ int main(int argc, char** argv) {
                 auto* s = sheet();
                 if (s && !loaded)
                     loaded = QObject::connect(s, &ContentsSheetModel::dataChanged, s, [&] { probe.deliver(); });
-                return s && s->loaded() && s->sequenz() && s->lines().size() == 120 && findShownIn(root, u"line119"_s);
+                return s && s->loaded() && s->sequenz() && s->lineCount() == 120 && linesInViewMade(s);
             });
             QTest::mouseClick(window, Qt::LeftButton, {}, line->mapToScene({line->width() / 3, line->height() / 2}).toPoint());
             probe.created = Steady::now();
@@ -376,6 +399,15 @@ int main(int argc, char** argv) {
             }
             sequenz.record(probe);
             QObject::disconnect(loaded);
+            // Then until the frame after the last line below the view is made.
+            bool swapped = false;
+            const auto frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+                swapped = allLinesMade();
+            }, Qt::DirectConnection);
+            window->update();
+            waitUntil([&] { return swapped; });
+            QObject::disconnect(frames);
+            allMade.push_back(msSince(probe.input));
             if (i + 1 < kRuns) {
                 pageModel()->back();
                 waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 3; });
@@ -383,9 +415,12 @@ int main(int argc, char** argv) {
             }
         }
         printStages("(b) the long Sequenz with 120 lines", sequenz);
+        std::printf("  and until all 120 line items are made, for information: median %.2f ms, p95 %.2f ms\n",
+                    bench::median(allMade), bench::percentile(allMade, 0.95));
     }
 
-    // (c) Scrolling the long Sequenz, one step per frame, wide and at a 599 body.
+    // (c) Scrolling the long Sequenz, one step per frame, wide and at a 599 body; its lines are all made
+    // by then (see above).
     QQuickItem* body = findShownIn(root, u"lessonsBody"_s);
     QList<QQuickItem*> lines;
     collect(root, u"line"_s, lines);
