@@ -25,6 +25,8 @@
 #include "ui/features/lessons/view_models/lessons_page_model.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -57,6 +59,43 @@ bool missed = false;
 using bench::collect;
 using bench::findShownIn;
 using bench::waitUntil;
+
+// Waits for what is timed without QTest::qWaitFor's 10 ms naps between event batches: a nap holds back the
+// very events being timed (a load's delivery, the frame after it), so the figures would hold the harness's
+// sleep. The loop sleeps only until the next event; a timer wakes it for the deadline.
+bool waitAwake(const std::function<bool()>& done, int ms = 20000) {
+    const QDeadlineTimer deadline(ms);
+    QTimer wake;
+    wake.start(50);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// The frame floor waited for the same way: update request to frame, nothing changed.
+std::vector<double> awakeFloor(QQuickWindow* window, int n = 30) {
+    std::vector<double> out;
+    Steady::time_point requested;
+    bool waiting = false;
+    const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (!waiting) return;
+        waiting = false;
+        out.push_back(msSince(requested));
+    }, Qt::DirectConnection);
+    for (int i = 0; i < n; ++i) {
+        waiting = true;
+        requested = Steady::now();
+        window->update();
+        waitAwake([&] { return !waiting; }, 2000);
+        waiting = false;
+        QTest::qWait(20);
+    }
+    QObject::disconnect(c);
+    return out;
+}
 // Mathematik 4 in Bayern, and the long Sequenz under its first Lernbereich: 40 Einheiten of one lesson and
 // 80 direct lessons in turns, each direct lesson placed in a week of 2025 and with two materials.
 void addLongSequenz(sql::Session& s) {
@@ -130,7 +169,7 @@ struct Probe {
         QMetaObject::invokeMethod(window, [this] { appliedAt = Steady::now(); }, Qt::QueuedConnection);
     }
     bool finish() {
-        const bool ok = waitUntil([this] { return swapped; }, 20000);
+        const bool ok = waitAwake([this] { return swapped; }, 20000);
         armed = false;
         if (!applied) delivered = appliedAt = syncAt;
         return ok;
@@ -240,6 +279,10 @@ int main(int argc, char** argv) {
         if (floorMs.empty()) floorMs.push_back(-1);  // no frame came: printed as -1
         std::printf("frame floor %s (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n", when,
                     bench::median(floorMs), bench::percentile(floorMs, 0.95));
+        std::vector<double> awake = awakeFloor(window);
+        if (awake.empty()) awake.push_back(-1);
+        std::printf("frame floor %s, waited for as the figures are (no 10 ms naps): median %.2f ms, p95 %.2f ms\n", when,
+                    bench::median(awake), bench::percentile(awake, 0.95));
     };
     printFloor("at the start");
     Probe probe;
@@ -405,7 +448,7 @@ int main(int argc, char** argv) {
                 swapped = allLinesMade();
             }, Qt::DirectConnection);
             window->update();
-            waitUntil([&] { return swapped; });
+            waitAwake([&] { return swapped; });
             QObject::disconnect(frames);
             allMade.push_back(msSince(probe.input));
             if (i + 1 < kRuns) {
@@ -447,7 +490,7 @@ int main(int argc, char** argv) {
             stepAt = Steady::now();
             waiting = true;
             flick->setProperty("contentY", y);
-            waitUntil([&] { return !waiting; }, 2000);
+            waitAwake([&] { return !waiting; }, 2000);
         }
         return frames;
     };
@@ -500,7 +543,7 @@ int main(int argc, char** argv) {
             stepAt = Steady::now();
             waiting = true;
             QTest::mouseMove(window, from + (to - from) * k / 60);
-            waitUntil([&] { return !waiting; }, 2000);
+            waitAwake([&] { return !waiting; }, 2000);
         }
         drag = frames;
         QTest::mouseRelease(window, Qt::LeftButton, {}, from);
