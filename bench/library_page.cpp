@@ -75,27 +75,6 @@ bool waitAwake(const std::function<bool()>& done, int ms = 20000) {
     return true;
 }
 
-// The frame floor waited for the same way: update request to frame, nothing changed.
-std::vector<double> awakeFloor(QQuickWindow* window, int n = 30) {
-    std::vector<double> out;
-    Steady::time_point requested;
-    bool waiting = false;
-    const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (!waiting) return;
-        waiting = false;
-        out.push_back(msSince(requested));
-    }, Qt::DirectConnection);
-    for (int i = 0; i < n; ++i) {
-        waiting = true;
-        requested = Steady::now();
-        window->update();
-        waitAwake([&] { return !waiting; }, 2000);
-        waiting = false;
-        QTest::qWait(20);
-    }
-    QObject::disconnect(c);
-    return out;
-}
 // Mathematik 4 in Bayern, and the long Sequenz under its first Lernbereich: 40 Einheiten of one lesson and
 // 80 direct lessons in turns, each direct lesson placed in a week of 2025 and with two materials.
 void addLongSequenz(sql::Session& s) {
@@ -279,7 +258,7 @@ int main(int argc, char** argv) {
         if (floorMs.empty()) floorMs.push_back(-1);  // no frame came: printed as -1
         std::printf("frame floor %s (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n", when,
                     bench::median(floorMs), bench::percentile(floorMs, 0.95));
-        std::vector<double> awake = awakeFloor(window);
+        std::vector<double> awake = bench::frameFloor(window, 30, waitAwake);
         if (awake.empty()) awake.push_back(-1);
         std::printf("frame floor %s, waited for as the figures are (no 10 ms naps): median %.2f ms, p95 %.2f ms\n", when,
                     bench::median(awake), bench::percentile(awake, 0.95));
