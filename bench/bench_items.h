@@ -2,6 +2,7 @@
 // What the benchmarks that drive a real window share: finding its items by object name and waiting.
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QList>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -39,6 +40,19 @@ inline void collect(QQuickItem* item, const QString& prefix, QList<QQuickItem*>&
     if (item->objectName().startsWith(prefix)) out << item;
     for (QQuickItem* child : item->childItems()) collect(child, prefix, out);
 }
+
+// Calls `onStart` when a frame of the window starts (its update request is handled).
+class FrameStarts : public QObject {
+public:
+    FrameStarts(QWindow* window, std::function<void()> onStart) : onStart_(std::move(onStart)) { window->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::UpdateRequest) onStart_();
+        return false;
+    }
+
+private:
+    std::function<void()> onStart_;
+};
 
 inline bool waitUntil(const std::function<bool()>& done, int ms = 20000) { return QTest::qWaitFor(done, ms); }
 

@@ -3,7 +3,8 @@
 // Types "Bruchrechnung" key by key and deletes it again, then a two-word query and a one-letter query
 // with more than 1,000 hits. Per keystroke: (a) the search with snippets and hit ranges plus the result
 // rows (measured on a second picker model with the same scope read; the matching runs on the thread pool),
-// (b) from the key event to the frameSwapped of the first frame synchronised after the results arrived.
+// (b) from the key event to the frameSwapped of the first frame synchronised after the results arrived in
+// the model (stamped when they arrive, so a frame that starts before the loop below sees them counts).
 // Target: (b) p95 within one 60 Hz frame (16.7 ms); (a) beside it.
 // Also prints the once-per-scope read of the items and the progress. Run under xvfb-run (xcb).
 #include "bench_items.h"
@@ -27,6 +28,8 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 
@@ -60,6 +63,49 @@ QStringList keystrokes() {
     out << u"e"_s << QString();
     return out;
 }
+
+// When each stage of one keystroke ended.
+struct Stamps {
+    bench::Steady::time_point rowsStart, rowsEnd, frameStart, syncStart, syncEnd;
+};
+
+// Where the time of (b) goes: the search up to the first change of the result rows, the rows (model and
+// delegates), waiting for the next frame, polish, sync, and rendering up to the swap.
+struct Stages {
+    static constexpr int kCount = 6;
+    static constexpr const char* kNames[kCount] = {"search", "result rows", "to frame start", "polish", "sync",
+                                                   "render + swap"};
+    std::vector<std::array<double, kCount>> rows;
+
+    void add(bench::Steady::time_point b0, const Stamps& s, double total) {
+        const auto at = [&](bench::Steady::time_point t, bench::Steady::time_point fallback) {
+            return t == bench::Steady::time_point{} ? fallback : t;
+        };
+        // A keystroke that changes no row: its rows end where they would have started.
+        const auto rowsEnd = at(s.rowsEnd, b0), rowsStart = at(s.rowsStart, rowsEnd);
+        const auto frameStart = at(s.frameStart, rowsEnd), syncStart = at(s.syncStart, frameStart),
+                   syncEnd = at(s.syncEnd, syncStart);
+        const auto ms = [](auto a, auto b) { return std::max(0.0, bench::msSince(a, b)); };
+        rows.push_back({ms(b0, rowsStart), ms(rowsStart, rowsEnd), ms(rowsEnd, frameStart), ms(frameStart, syncStart),
+                        ms(syncStart, syncEnd), std::max(0.0, total - bench::msSince(b0, syncEnd))});
+    }
+    // Medians, p95s and the mean of the slowest 5 % of keystrokes (by (b)), stage by stage.
+    void print(const std::vector<double>& total) const {
+        std::vector<std::size_t> order(total.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](auto a, auto b) { return total[a] > total[b]; });
+        const std::size_t slow = std::max<std::size_t>(1, order.size() / 20);
+        std::printf("    breakdown of (b): median / p95 / mean of the slowest %zu keystrokes\n", slow);
+        for (int k = 0; k < kCount; ++k) {
+            std::vector<double> v;
+            for (const auto& r : rows) v.push_back(r[k]);
+            double worst = 0;
+            for (std::size_t i = 0; i < slow; ++i) worst += rows[order[i]][k];
+            std::printf("      %-15s %6.2f / %6.2f / %6.2f ms\n", kNames[k], bench::median(v), bench::percentile(v, 0.95),
+                        worst / double(slow));
+        }
+    }
+};
 
 }  // namespace
 
@@ -123,17 +169,49 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
     spinUntil([&] { return !offscreen.resultsLoading() && !offscreen.resultsPending(); });
 
     // A frame counts once it was synchronised after the results of the typed text were in the model.
+    // The stages of each keystroke are stamped on the way (the render thread stamps its own).
     std::atomic<bool> arrived = false, synced = false, swapped = false;
-    QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] { if (arrived) synced = true; },
-                     Qt::DirectConnection);
+    QString typed;
+    Stamps st;
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
+        if (arrived && !synced) st.syncStart = bench::Steady::now();
+    }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
+        if (arrived && !synced) {
+            st.syncEnd = bench::Steady::now();
+            synced = true;
+        }
+    }, Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { if (synced) swapped = true; },
                      Qt::DirectConnection);
+    bench::FrameStarts frameStarts(window, [&] {
+        if (arrived && !synced) st.frameStart = bench::Steady::now();
+    });
+    // The result rows change in the model (and their delegates with them) ...
+    const auto rowsStart = [&] {
+        if (!typed.isNull() && st.rowsStart == bench::Steady::time_point{}) st.rowsStart = bench::Steady::now();
+    };
+    auto* rows = model->resultModel();
+    QObject::connect(rows, &QAbstractItemModel::modelAboutToBeReset, rowsStart);
+    QObject::connect(rows, &QAbstractItemModel::rowsAboutToBeInserted, rowsStart);
+    QObject::connect(rows, &QAbstractItemModel::rowsAboutToBeRemoved, rowsStart);
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, rowsStart);
+    // ... and the model is done with them.
+    QObject::connect(model, &LessonPickerModel::searchChanged, [&] {
+        if (!typed.isNull() && model->resultsFor() == typed && !model->resultsPending() &&
+            st.rowsEnd == bench::Steady::time_point{}) {
+            st.rowsEnd = bench::Steady::now();
+            // The next frame synchronised shows them, also when it starts before the loop below sees them.
+            arrived = true;
+        }
+    });
 
     // The floor of this display: from an update request to the frame, with nothing changed.
     std::vector<double> floorMs = bench::frameFloor(window);
     if (floorMs.empty()) floorMs.push_back(-1);  // no frame came: printed as -1
 
     std::vector<double> searchMs, frameMs, arriveMs;
+    Stages stages;
     for (int round = 0; round < 3; ++round) {
         QString previous;
         for (const QString& text : keystrokes()) {
@@ -143,6 +221,8 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
             searchMs.push_back(bench::msSince(a0));
 
             arrived = synced = swapped = false;
+            st = {};
+            typed = text.isNull() ? u""_s : text;
             const auto b0 = bench::Steady::now();
             if (text.size() > previous.size())
                 QTest::keyClick(window, text.back().toLatin1());
@@ -154,6 +234,8 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
             window->requestUpdate();  // also when the results look as before
             spinUntil([&] { return bool(swapped); }, 2000);
             frameMs.push_back(bench::msSince(b0));
+            stages.add(b0, st, frameMs.back());
+            typed = QString();
             previous = text;
             QTest::qWait(20);
         }
@@ -173,6 +255,7 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
                 bench::median(arriveMs), bench::percentile(arriveMs, 0.95));
     std::printf("(b) key event to frame shown, p95: %.2f ms (median %.2f ms), target <= 16.7 ms: %s\n", p95,
                 bench::median(frameMs), bench::verdict(p95 <= 16.7));
+    stages.print(frameMs);
     Q_UNUSED(picked);
     return 0;
 }

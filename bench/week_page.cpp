@@ -50,6 +50,7 @@ using bench::msSince;
 using bench::Steady;
 
 using bench::collect;
+using bench::FrameStarts;
 using bench::findIn;
 using bench::waitUntil;
 // The stages of one update, from the delivery on: the view model (measure, models, delegates created
@@ -66,19 +67,6 @@ void printStages(const char* what, const Stages& s) {
     std::printf("  breakdown (medians): view model incl. QML creation %.2f ms, polish %.2f ms, rendering %.2f ms\n",
                 bench::median(s.model), bench::median(s.polish), bench::median(s.render));
 }
-
-// Calls `onStart` when a frame of the window starts (its update request is handled).
-class FrameStarts : public QObject {
-public:
-    FrameStarts(QWindow* window, std::function<void()> onStart) : onStart_(std::move(onStart)) { window->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::UpdateRequest) onStart_();
-        return false;
-    }
-
-private:
-    std::function<void()> onStart_;
-};
 
 }  // namespace
 

@@ -100,7 +100,7 @@ LessonPickerModel::LessonPickerModel(state::ProviderContainer& container, Args a
       container_(&container),
       args_(std::move(args)),
       sorted_(sortPickerActions(args_.options.actions)),
-      resultModel_(new KeyedListModel({u"key"_s, u"row"_s}, this)) {
+      resultModel_(new KeyedListModel({u"key"_s, u"row"_s, u"shown"_s}, this)) {
     connect(this, &LessonPickerModel::changed, this, &LessonPickerModel::searchChanged);
     const auto settings = container.read(settingsProvider);
     if (settings.hasValue()) bundesland_ = settings.value().bundesland;
@@ -384,8 +384,27 @@ void LessonPickerModel::setSearchAll(bool all) {
 
 QVariantList LessonPickerModel::results() const {
     QVariantList out;
-    for (const auto& r : resultModel_->rows()) out << r.value(u"row"_s);
+    for (const auto& r : resultModel_->rows())
+        if (r.value(u"shown"_s).toBool()) out << r.value(u"row"_s);
     return out;
+}
+
+void LessonPickerModel::fillResultSlots(const QList<QVariantMap>& rows) {
+    // The rows stand in slots keyed by place that are never taken away while the picker is open: a
+    // keystroke fills the rows already made with its hits (only the roles that differ change), and slots
+    // beyond the hits keep their last row hidden. So no keystroke makes or drops rows once the slots are
+    // there, even when every hit is new (a first letter, a cleared field).
+    QList<QVariantMap> filled;
+    const QList<QVariantMap>& before = resultModel_->rows();
+    const qsizetype count = std::max(rows.size(), before.size());
+    filled.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const bool hit = i < rows.size();
+        filled << QVariantMap{{u"key"_s, QString::number(i)},
+                              {u"row"_s, hit ? rows[i] : before[i].value(u"row"_s)},
+                              {u"shown"_s, hit}};
+    }
+    resultModel_->setRows(filled);
 }
 
 void LessonPickerModel::clearResults() {
@@ -395,7 +414,7 @@ void LessonPickerModel::clearResults() {
     moreLine_.clear();
     searchedWords_.clear();
     resultsFor_ = searchText_;
-    resultModel_->setRows({});
+    fillResultSlots({});
 }
 
 const PlanningProgress* LessonPickerModel::progressFor(const QString& fachId) const {
@@ -512,9 +531,9 @@ void LessonPickerModel::showFound(const PickerSearchFound& found) {
         row.insert(u"kindHtml"_s, u"<i>"_s + kind.toHtmlEscaped() + u"</i>"_s +
                                       (where.isEmpty() ? QString() : u" · "_s + where.toHtmlEscaped()));
         row.insert(u"snippetHtml"_s, shownHits_[i].snippet ? found.snippetHtml.value(i) : QString());
-        rows << QVariantMap{{u"key"_s, QString::number(int(item.item.level)) + u':' + item.item.node.id}, {u"row"_s, row}};
+        rows << row;
     }
-    resultModel_->setRows(rows);
+    fillResultSlots(rows);
     moreLine_ = found.result.total > kShownHits ? l10n.pickerSearchMore(found.result.total - kShownHits) : QString();
     resultsLoading_ = false;
     resultsFor_ = searchText_;

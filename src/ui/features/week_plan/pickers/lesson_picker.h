@@ -105,6 +105,7 @@ class LessonPickerModel : public QObject {
     Q_PROPERTY(bool resultsLoading READ resultsLoading NOTIFY searchChanged)
     Q_PROPERTY(bool resultsPending READ resultsPending NOTIFY searchChanged)
     Q_PROPERTY(KeyedListModel* resultModel READ resultModel CONSTANT)
+    Q_PROPERTY(int resultCount READ resultCount NOTIFY searchChanged)
     Q_PROPERTY(QString moreLine READ moreLine NOTIFY searchChanged)
     // Offers
     Q_PROPERTY(bool hasOffers READ hasOffers NOTIFY changed)
@@ -159,7 +160,9 @@ public:
     // A keystroke's search runs on the thread pool; until it is back the last results stay.
     bool resultsPending() const { return inFlight_ != 0; }
     QVariantList results() const;
+    // Slots of result rows: "row" holds the hit, "shown" whether the slot holds one of the present hits.
     KeyedListModel* resultModel() const { return resultModel_; }
+    int resultCount() const { return int(shownHits_.size()); }
     // The search text the shown results were found for.
     QString resultsFor() const { return resultsFor_; }
     QString moreLine() const { return moreLine_; }
@@ -203,6 +206,7 @@ private:
     void runSearch();
     void showFound(const PickerSearchFound& found);
     void clearResults();
+    void fillResultSlots(const QList<QVariantMap>& rows);
     QVariantMap nodeRow(const ContentEntry& entry, const PlanningProgress* progress, bool withTopics,
                         std::optional<qint64> subjectColor) const;
     const PlanningProgress* progressFor(const QString& fachId) const;

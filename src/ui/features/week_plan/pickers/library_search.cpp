@@ -91,7 +91,9 @@ PickerSearchFound findForPicker(const LibraryIndex& index, const QString& text, 
     const SearchQuery query(text);
     PickerSearchFound out{index.search(query, limit), {}, {}};
     for (const auto& h : out.result.shown) {
-        out.titleHtml << highlightedHtml(titleOrDash(h.item.item.node.title), query, hit, background);
+        // A title without a hit stays plain text (empty here), which is cheaper to lay out.
+        const QString title = titleOrDash(h.item.item.node.title);
+        out.titleHtml << (query.hitsIn(title).isEmpty() ? QString() : highlightedHtml(title, query, hit, background));
         out.snippetHtml << (h.snippet ? highlightedHtml(*h.snippet, query, hit, background) : QString());
     }
     return out;

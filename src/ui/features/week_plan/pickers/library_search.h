@@ -43,7 +43,7 @@ private:
 };
 
 // The picker's search for one keystroke: the shown hits with their title and snippet as HTML (the
-// library's text escaped, the hits marked in the given colours).
+// library's text escaped, the hits marked in the given colours); a title without a hit is left empty.
 struct PickerSearchFound {
     LibraryIndex::Result result;
     QStringList titleHtml;

@@ -1,6 +1,8 @@
 #include "../../../core/app_page_test.h"
+#include "../../../core/components/qml_harness.h"
 #include "data/repositories/sonderstunden_repository.h"
 #include "data/repositories/week_plan_repository.h"
+#include "ui/features/week_plan/pickers/lesson_picker.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 
 #include <QTest>
@@ -120,6 +122,34 @@ TEST_P(WeekPagePickers, EmptySlotToSubjectToEntryAndLessonPickerOnTheCard) {
     click(waitItem(u"node0"_s));  // the sequence
     QTest::qWait(400);
     app->shot(u"pickers-lesson-sequence-"_s + mode);
+
+    // The search: hits highlighted, the library's text never markup; clearing it brings the level back.
+    job([](sql::Session& s) {
+        s.insert(StundenCompanion::insert(u"st-markup"_s, DateTime::local(2024, 9, 1, 12),
+                                          {.title = u"Anteile <b>&amp;</b> Geld"_s, .sortIndex = 9, .sequenzId = u"seq"_s,
+                                           .inhaltText = u"Brüche <i>&</i> Dezimalzahlen vergleichen"_s}));
+    });
+    auto* picker = waitItem(u"lessonPicker"_s)->property("model").value<LessonPickerModel*>();
+    ASSERT_TRUE(picker);
+    waitItem(u"lessonPickerSearch"_s)->forceActiveFocus();
+    typeText(app->window(), u"brü"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return picker->resultsFor() == u"brü"_s && !picker->resultsPending(); }, 5000));
+    const QVariantList hits = picker->results();
+    ASSERT_EQ(hits.size(), 7);  // the learning area, the sequence, four lessons by title, one by its text
+    const QVariantMap byText = hits.last().toMap();
+    EXPECT_EQ(byText.value(u"title"_s).toString(), u"Anteile <b>&amp;</b> Geld"_s);
+    EXPECT_TRUE(byText.value(u"titleHtml"_s).toString().isEmpty());  // no hit: shown as plain text
+    const QString snippet = byText.value(u"snippetHtml"_s).toString();
+    EXPECT_TRUE(snippet.contains(u"&lt;i&gt;&amp;&lt;/i&gt;"_s)) << snippet.toStdString();
+    QQuickItem* title = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (title = app->find(u"result6"_s)) != nullptr; }, 3000));
+    QTest::qWait(300);
+    app->shot(u"pickers-lesson-search-"_s + mode);
+    click(waitItem(u"lessonPickerSearchClear"_s));
+    ASSERT_TRUE(waitItem(u"node2"_s));
+    EXPECT_TRUE(picker->results().isEmpty());
+    EXPECT_FALSE(AppHarness::shown(app->find(u"result0"_s)));
+    QTest::qWait(300);
     click(waitItem(u"node2"_s));
     ASSERT_TRUE(processEventsUntil([&] { return live().at(0).stundeId == u"st3"_s; }));
 }

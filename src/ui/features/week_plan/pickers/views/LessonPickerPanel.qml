@@ -206,7 +206,7 @@ FocusScope {
                     Label {
                         objectName: "lessonPickerNothingFound"
                         visible: panel.model.searching && !panel.model.resultsLoading && !panel.model.resultsPending
-                                 && panel.model.resultModel.count === 0 && panel.model.error.length === 0
+                                 && panel.model.resultCount === 0 && panel.model.error.length === 0
                         width: parent.width
                         padding: 32
                         horizontalAlignment: Text.AlignHCenter
@@ -214,29 +214,40 @@ FocusScope {
                         color: panel.muted
                     }
                     Repeater {
-                        // Keyed rows: a keystroke updates the rows that stay instead of making them anew.
-                        // A row is made once it comes near the visible part, so a keystroke with a
-                        // hundred hits makes only the few rows on screen.
+                        // Slots of rows that stay while the picker is open: a keystroke fills the rows
+                        // already made with its hits. A row is made once it comes near the visible part
+                        // of the list and let go once far from it, so only the few rows on screen follow
+                        // the typing; it keeps its height meanwhile, so nothing jumps.
                         model: panel.model.resultModel
                         delegate: Item {
                             id: result
                             required property var row
+                            required property bool shown
                             required property int index
                             // Rows stand below the search field: y 0 means not placed by the column yet.
-                            readonly property bool near: y > 0 && y >= flick.contentY - flick.height
-                                                         && y <= flick.contentY + flick.height + 100
+                            // How far the row's top is from the visible part (its height is left out:
+                            // it follows from being made).
+                            readonly property real away: y < flick.contentY ? flick.contentY - y
+                                                                            : y - flick.contentY - flick.height
+                            readonly property bool near: y > 0 && away <= 100
+                            readonly property bool far: away > flick.height / 2
                             property bool made: false
+                            property real lastHeight: 76
                             onNearChanged: if (near) made = true
+                            onFarChanged: if (far) made = false
+                            visible: shown && panel.model.searching
                             width: body.width
-                            height: shown.item ? shown.item.implicitHeight : 76
+                            height: rowLoader.item ? rowLoader.item.implicitHeight : lastHeight
+                            onHeightChanged: if (rowLoader.item) lastHeight = height
                             Loader {
-                                id: shown
+                                id: rowLoader
                                 width: parent.width
                                 active: result.made
                                 sourceComponent: NodeRow {
                                     objectName: "result" + result.index
                                     row: result.row
                                     richTitle: result.row.titleHtml
+                                    titleLines: 2
                                     onTapped: panel.closeIf(panel.model.tapResult(result.index))
                                 }
                             }

@@ -9,6 +9,8 @@ ItemDelegate {
     id: row
     required property var row
     property string richTitle: ""
+    // Search results wrap their title to two lines, highlighted or not.
+    property int titleLines: richTitle.length > 0 ? 2 : 1
     signal tapped()
 
     readonly property color muted: AppTheme.colors.onSurfaceVariant
@@ -38,8 +40,8 @@ ItemDelegate {
                 Layout.fillWidth: true
                 text: row.richTitle.length > 0 ? row.richTitle : row.row.title
                 textFormat: row.richTitle.length > 0 ? Text.RichText : Text.PlainText
-                wrapMode: row.richTitle.length > 0 ? Text.Wrap : Text.NoWrap
-                maximumLineCount: row.richTitle.length > 0 ? 2 : 1
+                wrapMode: row.titleLines > 1 ? Text.Wrap : Text.NoWrap
+                maximumLineCount: row.titleLines
                 elide: Text.ElideRight
                 font.pixelSize: 15
                 color: row.row.dimmed ? row.muted : AppTheme.colors.onSurface
@@ -58,7 +60,8 @@ ItemDelegate {
                 objectName: "nodeKind"
                 visible: row.row.kindHtml !== undefined
                 Layout.fillWidth: true
-                textFormat: Text.RichText
+                // Italics and escaped text only: the light styled format is enough (and can elide).
+                textFormat: Text.StyledText
                 text: row.row.kindHtml === undefined ? "" : row.row.kindHtml
                 elide: Text.ElideRight
                 maximumLineCount: 1
