@@ -71,11 +71,15 @@ Item {
         }
     }
 
-    // One editor per loaded lesson id: a new id makes a fresh one.
+    // One editor per loaded lesson id: a new id makes a fresh one. The first is built while the lesson
+    // loads (from a blank state), so its delivery only fills the fields; it shows once ready. It waits
+    // for the page's width, so that it starts in the layout it shows.
+    readonly property bool sized: width > 0  // a bool: a resize does not rebuild the editor
     Repeater {
-        model: pageModel.editor && pageModel.status === LessonDetailModel.Ready ? [pageModel.editor] : []
+        model: pageModel.editor && page.sized ? [pageModel.editor] : []
         delegate: LessonEditorView {
             required property var modelData
+            visible: pageModel.status === LessonDetailModel.Ready
             width: page.width
             height: page.height
             editorState: modelData
