@@ -27,7 +27,10 @@ Item {
         pageModel.isLesson = args["isLesson"] === true
     }
     onRouteArgumentsChanged: applyKey()
-    Component.onCompleted: applyKey()
+    Component.onCompleted: {
+        applyKey()
+        if (width > 0) sized = true
+    }
 
     readonly property bool appDark: page.parent ? page.parent.Material.theme === Material.Dark : false
     AppTheme.data: AppTheme.notebookTheme(appDark)
@@ -71,10 +74,13 @@ Item {
         }
     }
 
+    // Set once the page has its width: the editor then starts in the layout it shows, and neither a
+    // resize nor a later width of 0 (a hidden branch) rebuilds it.
+    property bool sized: false
+    onWidthChanged: if (width > 0) sized = true
+
     // One editor per loaded lesson id: a new id makes a fresh one. The first is built while the lesson
-    // loads (from a blank state), so its delivery only fills the fields; it shows once ready. It waits
-    // for the page's width, so that it starts in the layout it shows.
-    readonly property bool sized: width > 0  // a bool: a resize does not rebuild the editor
+    // loads (from a blank state), so its delivery only fills the fields; it shows once ready.
     Repeater {
         model: pageModel.editor && page.sized ? [pageModel.editor] : []
         delegate: LessonEditorView {
