@@ -150,7 +150,14 @@ TEST_F(LessonPage, FormattingSavedBesideThePlainTextAndShownAgain) {
     EXPECT_TRUE(item(u"lessonSave"_s)->isEnabled());
     app->shot(u"lesson-bold-yellow-selection"_s);
 
+    // The reload after the save changes no fact, switch or mark: nothing shown is rebuilt.
+    const int loads = model()->lessonLoads();
+    int rebuilds = 0;
+    for (auto changed : {&LessonEditorState::lessonChanged, &LessonEditorState::settingsChanged, &LessonEditorState::marksChanged})
+        QObject::connect(editor(), changed, [&rebuilds] { ++rebuilds; });
     save();
+    ASSERT_TRUE(processEventsUntil([&] { return model()->lessonLoads() > loads; }));
+    EXPECT_EQ(rebuilds, 0);
     EXPECT_FALSE(editor()->unsaved());
     EXPECT_FALSE(item(u"lessonSave"_s)->isEnabled());
     const StundeRow row = lesson();
