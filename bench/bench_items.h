@@ -43,8 +43,10 @@ inline void collect(QQuickItem* item, const QString& prefix, QList<QQuickItem*>&
 inline bool waitUntil(const std::function<bool()>& done, int ms = 20000) { return QTest::qWaitFor(done, ms); }
 
 // The floor of this display under the present load: the milliseconds from an update request to its
-// frame, nothing changed, `n` times (a request that brings no frame within 2 s is left out).
-inline std::vector<double> frameFloor(QQuickWindow* window, int n = 30) {
+// frame, nothing changed, `n` times (a request that brings no frame within 2 s is left out); `wait` waits
+// for each frame as the bench waits for what it times.
+inline std::vector<double> frameFloor(QQuickWindow* window, int n = 30,
+                                      const std::function<bool(const std::function<bool()>&, int)>& wait = waitUntil) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> out;
     Clock::time_point requested;
@@ -58,7 +60,7 @@ inline std::vector<double> frameFloor(QQuickWindow* window, int n = 30) {
         waiting = true;
         requested = Clock::now();
         window->update();
-        waitUntil([&] { return !waiting; }, 2000);
+        wait([&] { return !waiting; }, 2000);
         waiting = false;
         QTest::qWait(20);
     }

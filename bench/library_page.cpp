@@ -3,7 +3,8 @@
 // 40 Einheiten and 80 direct lessons, placed in weeks and with materials.
 // (a) a fresh LessonsPage until its tabs and the cards with summaries show; a tab change;
 // (b) a subject opened from its card until the sheet with counts and the curriculum card shows; the long
-//     Sequenz opened until its 120 lines show with counts, marks, weeks and chips;
+//     Sequenz opened until its 120 lines are listed and every line in view shows with counts, marks, weeks and
+//     chips (the lines below the view are made in the frames after; the time until all are made is printed);
 // (c) frame times while scrolling the long Sequenz down and up, wide and at a 599 body, and while dragging one
 //     line across 40 lines; no line item created or laid out while scrolling;
 // (d) a committed write to one shown line until the frame that shows it.
@@ -24,6 +25,8 @@
 #include "ui/features/lessons/view_models/lessons_page_model.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -56,6 +59,22 @@ bool missed = false;
 using bench::collect;
 using bench::findShownIn;
 using bench::waitUntil;
+
+// Waits for what is timed without QTest::qWaitFor's 10 ms naps between event batches: a nap holds back the
+// very events being timed (a load's delivery, the frame after it), so the figures would hold the harness's
+// sleep. The loop sleeps only until the next event; a timer wakes it for the deadline.
+bool waitAwake(const std::function<bool()>& done, int ms = 20000) {
+    const QDeadlineTimer deadline(ms);
+    QTimer wake;
+    wake.start(50);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
 // Mathematik 4 in Bayern, and the long Sequenz under its first Lernbereich: 40 Einheiten of one lesson and
 // 80 direct lessons in turns, each direct lesson placed in a week of 2025 and with two materials.
 void addLongSequenz(sql::Session& s) {
@@ -129,7 +148,7 @@ struct Probe {
         QMetaObject::invokeMethod(window, [this] { appliedAt = Steady::now(); }, Qt::QueuedConnection);
     }
     bool finish() {
-        const bool ok = waitUntil([this] { return swapped; }, 20000);
+        const bool ok = waitAwake([this] { return swapped; }, 20000);
         armed = false;
         if (!applied) delivered = appliedAt = syncAt;
         return ok;
@@ -239,6 +258,10 @@ int main(int argc, char** argv) {
         if (floorMs.empty()) floorMs.push_back(-1);  // no frame came: printed as -1
         std::printf("frame floor %s (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n", when,
                     bench::median(floorMs), bench::percentile(floorMs, 0.95));
+        std::vector<double> awake = bench::frameFloor(window, 30, waitAwake);
+        if (awake.empty()) awake.push_back(-1);
+        std::printf("frame floor %s, waited for as the figures are (no 10 ms naps): median %.2f ms, p95 %.2f ms\n", when,
+                    bench::median(awake), bench::percentile(awake, 0.95));
     };
     printFloor("at the start");
     Probe probe;
@@ -350,6 +373,28 @@ int main(int argc, char** argv) {
         printStages("(b) a subject from its card", subject);
 
         Stages sequenz;
+        std::vector<double> allMade;
+        // Every line that reaches into the sheet's view is made (and so shows its texts and marks).
+        const auto linesInViewMade = [&](ContentsSheetModel* s) {
+            QQuickItem* flick = findShownIn(root, u"sheetScroll"_s);
+            QQuickItem* list = flick ? findShownIn(flick, u"sheetLines"_s) : nullptr;
+            QQuickItem* sheetItem = findShownIn(root, u"contentsSheet"_s);
+            if (!list || !sheetItem) return false;
+            const double lineHeight = sheetItem->property("lineHeight").toDouble();
+            const double bottom = flick->mapToScene(QPointF(0, flick->height())).y();
+            QList<QQuickItem*> made;
+            collect(list, u"line"_s, made);
+            QSet<QString> names;
+            for (QQuickItem* item : made)
+                if (item->isVisible()) names.insert(item->objectName());
+            for (int i = 0; i < s->lineCount() && list->mapToScene(QPointF(0, i * lineHeight)).y() < bottom; ++i)
+                if (!names.contains(u"line"_s + QString::number(i))) return false;
+            return true;
+        };
+        const auto allLinesMade = [&] {
+            auto* s = sheet();
+            return s && s->lineModel()->count() == 120 && findShownIn(root, u"line119"_s);
+        };
         pageModel()->openSubject(4, binder()->cards().value(0).toMap().value(u"node"_s));
         waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 4; });
         pageModel()->open(u"lernbereich"_s, sheet()->lines().value(0).toMap().value(u"node"_s));
@@ -366,7 +411,7 @@ int main(int argc, char** argv) {
                 auto* s = sheet();
                 if (s && !loaded)
                     loaded = QObject::connect(s, &ContentsSheetModel::dataChanged, s, [&] { probe.deliver(); });
-                return s && s->loaded() && s->sequenz() && s->lines().size() == 120 && findShownIn(root, u"line119"_s);
+                return s && s->loaded() && s->sequenz() && s->lineCount() == 120 && linesInViewMade(s);
             });
             QTest::mouseClick(window, Qt::LeftButton, {}, line->mapToScene({line->width() / 3, line->height() / 2}).toPoint());
             probe.created = Steady::now();
@@ -376,6 +421,15 @@ int main(int argc, char** argv) {
             }
             sequenz.record(probe);
             QObject::disconnect(loaded);
+            // Then until the frame after the last line below the view is made.
+            bool swapped = false;
+            const auto frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+                swapped = allLinesMade();
+            }, Qt::DirectConnection);
+            window->update();
+            waitAwake([&] { return swapped; });
+            QObject::disconnect(frames);
+            allMade.push_back(msSince(probe.input));
             if (i + 1 < kRuns) {
                 pageModel()->back();
                 waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 3; });
@@ -383,9 +437,12 @@ int main(int argc, char** argv) {
             }
         }
         printStages("(b) the long Sequenz with 120 lines", sequenz);
+        std::printf("  and until all 120 line items are made, for information: median %.2f ms, p95 %.2f ms\n",
+                    bench::median(allMade), bench::percentile(allMade, 0.95));
     }
 
-    // (c) Scrolling the long Sequenz, one step per frame, wide and at a 599 body.
+    // (c) Scrolling the long Sequenz, one step per frame, wide and at a 599 body; its lines are all made
+    // by then (see above).
     QQuickItem* body = findShownIn(root, u"lessonsBody"_s);
     QList<QQuickItem*> lines;
     collect(root, u"line"_s, lines);
@@ -412,7 +469,7 @@ int main(int argc, char** argv) {
             stepAt = Steady::now();
             waiting = true;
             flick->setProperty("contentY", y);
-            waitUntil([&] { return !waiting; }, 2000);
+            waitAwake([&] { return !waiting; }, 2000);
         }
         return frames;
     };
@@ -465,7 +522,7 @@ int main(int argc, char** argv) {
             stepAt = Steady::now();
             waiting = true;
             QTest::mouseMove(window, from + (to - from) * k / 60);
-            waitUntil([&] { return !waiting; }, 2000);
+            waitAwake([&] { return !waiting; }, 2000);
         }
         drag = frames;
         QTest::mouseRelease(window, Qt::LeftButton, {}, from);

@@ -42,33 +42,40 @@ void KeyedListModel::setRows(const QList<QVariantMap>& rows) {
         rows_.removeAt(i);
         endRemoveRows();
     }
-    // The kept rows must stand in the new order; otherwise start over.
-    QStringList kept;
-    for (const auto& row : rows_) kept << keyOf(row);
-    QStringList wanted;
-    for (const auto& row : rows)
-        if (kept.contains(keyOf(row))) wanted << keyOf(row);
-    if (kept != wanted) {
-        beginResetModel();
-        rows_ = rows;
-        endResetModel();
-    } else {
-        for (int i = 0; i < rows.size(); ++i) {
-            if (i < rows_.size() && keyOf(rows_[i]) == keyOf(rows[i])) {
-                if (rows_[i] != rows[i]) {
-                    // Only the changed roles: a delegate keeps the bindings (and the children built from
-                    // list roles) of everything else.
-                    QList<int> changed;
-                    for (int r = 0; r < roles_.size(); ++r)
-                        if (rows_[i].value(roles_[r]) != rows[i].value(roles_[r])) changed << Qt::UserRole + r;
-                    rows_[i] = rows[i];
-                    if (!changed.isEmpty()) emit dataChanged(index(i), index(i), changed);
-                }
+    // Kept rows move to their new places (a reorder keeps every delegate); new keys are inserted.
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString key = keyOf(rows[i]);
+        if (i < rows_.size() && keyOf(rows_[i]) != key && i + 1 < rows_.size() && keyOf(rows_[i + 1]) == key) {
+            // The row here went further down (one line dragged down): one move, not one per row it passed.
+            int to = int(rows_.size()) - 1;
+            for (int j = i + 1; j < rows.size(); ++j)
+                if (keyOf(rows[j]) == keyOf(rows_[i])) to = std::min(to, j);
+            beginMoveRows({}, i, i, {}, to + 1);
+            rows_.move(i, to);
+            endMoveRows();
+        }
+        if (i >= rows_.size() || keyOf(rows_[i]) != key) {
+            int from = -1;
+            for (int j = i + 1; j < rows_.size() && from < 0; ++j)
+                if (keyOf(rows_[j]) == key) from = j;
+            if (from < 0) {
+                beginInsertRows({}, i, i);
+                rows_.insert(i, rows[i]);
+                endInsertRows();
                 continue;
             }
-            beginInsertRows({}, i, i);
-            rows_.insert(i, rows[i]);
-            endInsertRows();
+            beginMoveRows({}, from, from, {}, i);
+            rows_.move(from, i);
+            endMoveRows();
+        }
+        if (rows_[i] != rows[i]) {
+            // Only the changed roles: a delegate keeps the bindings (and the children built from
+            // list roles) of everything else.
+            QList<int> changed;
+            for (int r = 0; r < roles_.size(); ++r)
+                if (rows_[i].value(roles_[r]) != rows[i].value(roles_[r])) changed << Qt::UserRole + r;
+            rows_[i] = rows[i];
+            if (!changed.isEmpty()) emit dataChanged(index(i), index(i), changed);
         }
     }
     if (count() != before) emit countChanged();

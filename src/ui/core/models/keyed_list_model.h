@@ -1,8 +1,9 @@
 #pragma once
 
 // A list model of rows keyed by a "key" field. A new list updates the rows in place: unchanged rows are
-// left alone, changed rows report dataChanged, and only rows whose key is new or gone are inserted or
-// removed, so QML keeps the delegates (and any menu or dialog open on them) of everything else.
+// left alone, changed rows report dataChanged, rows in a new order are moved, and only rows whose key is
+// new or gone are inserted or removed, so QML keeps the delegates (and any menu or dialog open on them)
+// of everything else.
 
 #include <QAbstractListModel>
 #include <QStringList>

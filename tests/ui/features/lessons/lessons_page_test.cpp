@@ -97,6 +97,15 @@ protected:
         add(ContentLevel::stunde, u"Anteile vergleichen"_s, {.parentId = seq, .parentLevel = ContentLevel::sequenz});
         add(ContentLevel::stunde, u"Brüche ordnen"_s, {.parentId = seq, .parentLevel = ContentLevel::sequenz});
     }
+    // The seeded Sequenz with "Stunde 3" … "Stunde <last>" added, opened; true once its lines are loaded.
+    bool openLongSequenz(int last) {
+        for (int i = 3; i <= last; ++i)
+            add(ContentLevel::stunde, u"Stunde %1"_s.arg(i), {.parentId = seq, .parentLevel = ContentLevel::sequenz});
+        page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+        page()->open(u"lernbereich"_s, nodeOf(lb, u"Zahlen und Operationen"_s));
+        page()->open(u"sequenz"_s, nodeOf(seq, u"Brüche"_s));
+        return processEventsUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == last + 1; });
+    }
     QVariant nodeOf(const QString& id, const QString& title) {
         ContentNode n;
         n.id = id;
@@ -338,6 +347,15 @@ TEST_F(Library, LooksInDarkWithDialogsAndTheMenu) {
     ASSERT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile vergleichen"_s, u"Brüche ordnen"_s}));
     QTest::qWait(300);
     app->shot(u"library-sequenz-dark"_s);
+    // The same at a 599 body (compact); the rail narrows with the window, so size until the body has it.
+    for (int tries = 0; tries < 6 && int(item(u"lessonsBody"_s)->width()) != 599; ++tries) {
+        app->resize({app->window()->width() - int(item(u"lessonsBody"_s)->width()) + 599, 800});
+        QTest::qWait(300);
+    }
+    EXPECT_EQ(int(item(u"lessonsBody"_s)->width()), 599);
+    app->shot(u"library-sequenz-599-dark"_s);
+    app->resize({1280, 800});
+    QTest::qWait(300);
     page()->open(u"einheit"_s, nodeOf(einheit, u"Brüche erkunden"_s));
     ASSERT_TRUE(sheetShows({u"Pizza teilen"_s}));
     QTest::qWait(300);
@@ -525,19 +543,45 @@ TEST_F(Library, AWriteShowsAtOnceAndOnlyItsLineChanges) {
     // Two writes in one go: the sheet ends with both.
     const QString a = add(ContentLevel::stunde, u"Brüche erweitern"_s, {.parentId = seq, .parentLevel = ContentLevel::sequenz});
     await(content().rename(a, ContentLevel::stunde, u"Brüche kürzen"_s));
-    EXPECT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile ordnen"_s, u"Brüche ordnen"_s, u"Brüche kürzen"_s}));
+    ASSERT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile ordnen"_s, u"Brüche ordnen"_s, u"Brüche kürzen"_s}));
+
+    // A line dropped elsewhere moves with its item; the other lines keep theirs.
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"line3"_s) != nullptr; }));
+    QQuickItem* fourth = item(u"line3"_s);
+    sheet()->moveLine(sheet()->lines()[0].toMap().value(u"id"_s).toString(), 2);
+    EXPECT_EQ(lineTitles(), QStringList({u"Anteile ordnen"_s, u"Brüche ordnen"_s, u"Brüche erkunden"_s, u"Brüche kürzen"_s}));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"line2"_s) == first; }));
+    EXPECT_EQ(item(u"line0"_s), second);
+    EXPECT_EQ(item(u"line1"_s), third);
+    EXPECT_EQ(item(u"line3"_s), fourth);
+}
+
+// A long Sequenz shows the lines in view with the sheet and makes the others in the frames after, without a
+// scroll; its list has the full height from the start, and its last line is there at the end.
+TEST_F(Library, ALongSequenzMakesEveryLineWithoutAScroll) {
+    start();
+    seed();
+    ASSERT_TRUE(openLongSequenz(42));
+    QQuickItem* sheetItem = item(u"contentsSheet"_s);
+    EXPECT_EQ(sheetItem->findChild<QQuickItem*>(u"sheetLines"_s)->height(), 43 * 56);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"line42"_s) != nullptr; }));
+    EXPECT_FALSE(sheet()->linesPending());
+    EXPECT_EQ(sheet()->lineModel()->count(), 43);
+    auto* scroll = sheetItem->findChild<QQuickItem*>(u"sheetScroll"_s);
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+    QTest::qWait(100);
+    auto* last = item(u"line42"_s);
+    auto* title = last->findChild<QQuickItem*>(u"lineTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), u"Stunde 42"_s);
+    EXPECT_LT(last->mapToItem(scroll, QPointF(0, last->height())).y(), scroll->height() + 1);
 }
 
 // In the compact layout a finger held on a line drags it; a quick swipe scrolls the sheet instead.
 TEST_F(Library, CompactTouchHoldDragsAndASwipeScrolls) {
     start({560, 800});
     seed();
-    for (int i = 3; i <= 14; ++i)
-        add(ContentLevel::stunde, u"Stunde %1"_s.arg(i), {.parentId = seq, .parentLevel = ContentLevel::sequenz});
-    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
-    page()->open(u"lernbereich"_s, nodeOf(lb, u"Zahlen und Operationen"_s));
-    page()->open(u"sequenz"_s, nodeOf(seq, u"Brüche"_s));
-    ASSERT_TRUE(processEventsUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 15; }));
+    ASSERT_TRUE(openLongSequenz(14));
     QTest::qWait(300);
     auto* scroll = item(u"sheetScroll"_s);
     ASSERT_NE(scroll, nullptr);

@@ -35,14 +35,14 @@ void ClassBinderModel::setPage(LessonsPageModel* page) {
     if (page_) {
         lastGeneration_ = page_->generation();
         pageConnections_ << connect(page_, &LessonsPageModel::pathChanged, this, [this] {
-            emit tabsChanged();
+            refreshTabs();
             if (stufenInUse_ && loadedStufe_ != selected()) loadFaecher();
         });
         pageConnections_ << connect(page_, &LessonsPageModel::generationChanged, this, &ClassBinderModel::generationChanged);
         pageConnections_ << connect(page_, &LessonsPageModel::termChanged, this, &ClassBinderModel::cardsChanged);
     }
     emit pageChanged();
-    emit tabsChanged();
+    refreshTabs();
 }
 
 // A change the page wrote: a fresh binder in all but the shown cards, which stay until the new load.
@@ -68,16 +68,24 @@ QList<int> ClassBinderModel::tabs() const { return library::binderTabs(stufenInU
 
 int ClassBinderModel::selected() const { return library::selectedTab(page_ ? page_->stufe() : std::nullopt, tabs()); }
 
-QVariantList ClassBinderModel::tabsVariant() const {
+QVariantList ClassBinderModel::tabsVariant() const { return shownTabs_; }
+
+void ClassBinderModel::refreshTabs() {
     QVariantList out;
     const QList<int> t = tabs();
-    const int sel = selected();
     for (int i = 0; i < t.size(); ++i)
         out << QVariantMap{{QStringLiteral("grade"), t[i]},
                            {QStringLiteral("label"), library::stufeLabel(t[i])},
-                           {QStringLiteral("tint"), (i % 5) + 1},
-                           {QStringLiteral("selected"), t[i] == sel}};
-    return out;
+                           {QStringLiteral("tint"), (i % 5) + 1}};
+    if (out != shownTabs_ || tabsLoaded() != shownTabsLoaded_) {
+        shownTabs_ = out;
+        shownTabsLoaded_ = tabsLoaded();
+        emit tabsChanged();
+    }
+    if (selected() != shownSelected_) {
+        shownSelected_ = selected();
+        emit selectedChanged();
+    }
 }
 
 QString ClassBinderModel::summaryText(int areas, int lessons, const QString& subjectTitle) const {
@@ -159,7 +167,7 @@ void ClassBinderModel::load() {
             return;
         }
         stufenInUse_ = loaded.stufen;
-        emit tabsChanged();
+        refreshTabs();
         if (loaded.cardsError) {
             if (!loadedStufe_) firstLoadFailed(loaded.cardsError);
             return;
@@ -201,7 +209,7 @@ void ClassBinderModel::applyCards(int grade, const QList<ContentNode>& subjects,
 void ClassBinderModel::addStufe(int grade) {
     if (grade < 1 || grade > 13) return;
     if (!added_.contains(grade)) added_ << grade;
-    emit tabsChanged();
+    refreshTabs();
     if (page_) page_->chooseStufe(grade);
 }
 

@@ -22,9 +22,9 @@ class ClassBinderModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
     Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
     Q_PROPERTY(double cardWidth READ cardWidth NOTIFY layoutChanged)
-    // [{grade, label, tint (weekday 1..5), selected}]
+    // [{grade, label, tint (weekday 1..5)}]; `selected` is the chosen grade
     Q_PROPERTY(QVariantList tabs READ tabsVariant NOTIFY tabsChanged)
-    Q_PROPERTY(int selected READ selected NOTIFY tabsChanged)
+    Q_PROPERTY(int selected READ selected NOTIFY selectedChanged)
     Q_PROPERTY(bool tabsLoaded READ tabsLoaded NOTIFY tabsChanged)
     // The cards of the selected grade are loaded (the shown ones stay until a new load applies).
     Q_PROPERTY(bool cardsLoaded READ cardsLoaded NOTIFY cardsChanged)
@@ -68,6 +68,7 @@ signals:
     void pageChanged();
     void layoutChanged();
     void tabsChanged();
+    void selectedChanged();
     void cardsChanged();
 
 private:
@@ -75,6 +76,8 @@ private:
     void applyCards(int grade, const QList<ContentNode>& subjects, const QHash<QString, SubjectSummary>& summaries);
     void firstLoadFailed(std::exception_ptr error);
     void generationChanged();
+    // Tells QML of a new tab list or selection only when there is one: the tab strip is made from the list.
+    void refreshTabs();
 
     state::ProviderContainer* container_ = nullptr;
     QPointer<LessonsPageModel> page_;
@@ -89,4 +92,7 @@ private:
     std::optional<int> loadedStufe_;
     QList<int> added_;
     QString loadError_;
+    QVariantList shownTabs_;
+    bool shownTabsLoaded_ = false;
+    int shownSelected_ = -1;
 };

@@ -1,15 +1,16 @@
 #pragma once
 
-// The marks of a contents line painted by one item: the dotted leader, the taught lesson's check mark and the
-// glyphs of the menu and the drag handle. A sheet makes a hundred lines and more at once; one item for all
-// their marks keeps that cheap. The marks sit on the item's vertical centre; x positions below 0 leave a mark
-// out.
+// The marks of a contents line drawn by one item: the dotted leader, the taught lesson's check mark and the
+// glyphs of the menu and the drag handle. A sheet makes a hundred lines and more at once; the marks are
+// textured quads over a few small textures the window's lines share (the leader repeats one dot), so a new
+// or resized line paints and uploads nothing. The marks sit on the item's vertical centre; x positions
+// below 0 leave a mark out.
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-class ContentsLineMarks : public QQuickPaintedItem {
+class ContentsLineMarks : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor leaderColor MEMBER leaderColor_ NOTIFY changed)
@@ -23,10 +24,17 @@ class ContentsLineMarks : public QQuickPaintedItem {
 
 public:
     explicit ContentsLineMarks(QQuickItem* parent = nullptr);
-    void paint(QPainter* painter) override;
+
+    // One mark as drawn into its shared texture, at a device pixel ratio.
+    enum class Mark { leaderDot, check, menu, handle };
+    static QImage markImage(Mark mark, const QColor& color, double devicePixelRatio);
 
 signals:
     void changed();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& now, const QRectF& before) override;
 
 private:
     QColor leaderColor_, glyphColor_, checkColor_;

@@ -93,15 +93,36 @@ QVariantMap curriculumCardData(const SheetCurriculum& card) {
 }
 
 ContentsSheetModel::ContentsSheetModel(QObject* parent)
-    : QObject(parent), lineModel_(new KeyedListModel({QStringLiteral("key"), QStringLiteral("line")}, this)) {
-    connect(this, &ContentsSheetModel::linesChanged, this, [this] {
-        QList<QVariantMap> rows;
-        for (const QVariant& line : lines()) {
-            const QVariantMap map = line.toMap();
-            rows << QVariantMap{{QStringLiteral("key"), map.value(QStringLiteral("id"))}, {QStringLiteral("line"), map}};
-        }
-        lineModel_->setRows(rows);
-    });
+    : QObject(parent), lineModel_(new KeyedListModel({QStringLiteral("key"), QStringLiteral("line")}, this)) {}
+
+// The rows first: QML bindings on linesChanged run before any connected slot.
+void ContentsSheetModel::updateLines() {
+    rows_.clear();
+    for (const QVariant& line : lines()) {
+        const QVariantMap map = line.toMap();
+        rows_ << QVariantMap{{QStringLiteral("key"), map.value(QStringLiteral("id"))}, {QStringLiteral("line"), map}};
+    }
+    // A fresh sheet makes the lines in view first; the view asks for the rest once they show.
+    if (lineModel_->count() == 0 && madeLimit_ < 0 && firstLines_ > 0 && rows_.size() > firstLines_) {
+        madeLimit_ = firstLines_;
+        emit linesPendingChanged();
+    }
+    showRows();
+    emit linesChanged();
+}
+
+void ContentsSheetModel::showRows() { lineModel_->setRows(madeLimit_ < 0 ? rows_ : rows_.mid(0, madeLimit_)); }
+
+void ContentsSheetModel::makeMoreLines(int upTo) {
+    if (madeLimit_ < 0) return;
+    if (upTo < 0 || upTo >= rows_.size())
+        madeLimit_ = -1;
+    else if (upTo > madeLimit_)
+        madeLimit_ = upTo;
+    else
+        return;
+    showRows();
+    if (madeLimit_ < 0) emit linesPendingChanged();
 }
 
 ContentsSheetModel::~ContentsSheetModel() {
@@ -135,10 +156,10 @@ void ContentsSheetModel::attach(state::ProviderContainer& container) {
     auto clipboard = container.read(contentClipboardProvider);
     connections_ << connect(clipboard.get(), &ContentClipboard::changed, this, [this] {
         emit clipChanged();
-        emit linesChanged();
+        updateLines();
     });
     connections_ << connect(container.read(stateCurriculumProvider).get(), &StateCurriculum::changed, this,
-                            &ContentsSheetModel::curriculumChanged);
+                            [this] { refreshCurriculum(); });
 }
 
 void ContentsSheetModel::setPage(LessonsPageModel* page) {
@@ -159,10 +180,11 @@ void ContentsSheetModel::setPage(LessonsPageModel* page) {
     connections_ << connect(page, &LessonsPageModel::pathChanged, this, &ContentsSheetModel::pageChanged);
     connections_ << connect(page, &LessonsPageModel::termChanged, this, [this] {
         emit labelsChanged();
-        emit curriculumChanged();
+        refreshCurriculum();
     });
     emit pageChanged();
     emit labelsChanged();
+    refreshCurriculum();
 }
 
 LevelTerm ContentsSheetModel::term() const { return page_ ? page_->areaTerm() : areaTermFor(std::nullopt, QString()); }
@@ -232,15 +254,17 @@ QString ContentsSheetModel::plannedNote() const {
     return total > 0 ? AppLocalizations::of().contentPlannedOfTotal(planned, total) : QString();
 }
 
-QVariantList ContentsSheetModel::siblings() const {
+void ContentsSheetModel::refreshSiblings() {
     QVariantList out;
-    if (!data_ || data_->siblings.size() <= 1) return out;
-    for (const auto& s : data_->siblings)
-        out << QVariantMap{{QStringLiteral("node"), nodeToVariant(s)},
-                           {QStringLiteral("title"), shownTitle(s.title)},
-                           {QStringLiteral("count"), data_->siblingCounts.value(s.id)},
-                           {QStringLiteral("current"), s.id == opened_.node.id}};
-    return out;
+    if (data_ && data_->siblings.size() > 1)
+        for (const auto& s : data_->siblings)
+            out << QVariantMap{{QStringLiteral("node"), nodeToVariant(s)},
+                               {QStringLiteral("title"), shownTitle(s.title)},
+                               {QStringLiteral("count"), data_->siblingCounts.value(s.id)},
+                               {QStringLiteral("current"), s.id == opened_.node.id}};
+    if (out == siblings_) return;
+    siblings_ = out;
+    emit siblingsChanged();
 }
 
 std::optional<SheetCurriculum> ContentsSheetModel::card() const {
@@ -250,9 +274,12 @@ std::optional<SheetCurriculum> ContentsSheetModel::card() const {
                            data_ ? data_->entries : QList<ContentEntry>());
 }
 
-QVariantMap ContentsSheetModel::curriculum() const {
+void ContentsSheetModel::refreshCurriculum() {
     const auto c = card();
-    return c ? curriculumCardData(*c) : QVariantMap();
+    QVariantMap next = c ? curriculumCardData(*c) : QVariantMap();
+    if (next == curriculum_) return;
+    curriculum_ = std::move(next);
+    emit curriculumChanged();
 }
 
 QVariantMap ContentsSheetModel::areaDialog(const QString& title) const {
@@ -358,8 +385,9 @@ void ContentsSheetModel::apply(SheetData data) {
     data_ = std::move(data);
     loadError_.clear();
     emit dataChanged();
-    emit linesChanged();
-    emit curriculumChanged();
+    updateLines();
+    refreshSiblings();
+    refreshCurriculum();
 }
 
 void ContentsSheetModel::reloadStatuses() {
@@ -377,7 +405,7 @@ void ContentsSheetModel::reloadStatuses() {
                      } catch (...) {
                          return;
                      }
-                     emit linesChanged();
+                     updateLines();
                  });
 }
 
@@ -388,7 +416,7 @@ void ContentsSheetModel::moveLine(const QString& id, int to) {
         if (data_->entries[i].node.id == id) from = i;
     if (from < 0 || from == to) return;
     data_->entries = library::reordered(data_->entries, from, to);
-    emit linesChanged();
+    updateLines();
     QVariantList entries;
     for (const auto& e : data_->entries) entries << library::entryToVariant(e);
     page_->reorder(entries);

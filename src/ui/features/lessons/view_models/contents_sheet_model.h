@@ -62,13 +62,17 @@ class ContentsSheetModel : public QObject, public QQmlParserStatus {
     // [{number, level, node, title, count, unitInSequence, lesson, taught, placement, placed, chip, chipDone, dimmed}]
     Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
     // The same lines for the sheet's list, {key: id, line}: a reload updates only the lines that changed.
+    // A fresh sheet lists the first `firstLines` at once (those in view); makeMoreLines adds the rest.
     Q_PROPERTY(KeyedListModel* lineModel READ lineModel CONSTANT)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
+    Q_PROPERTY(int firstLines MEMBER firstLines_ NOTIFY firstLinesChanged)
+    Q_PROPERTY(bool linesPending READ linesPending NOTIFY linesPendingChanged)
     Q_PROPERTY(bool pasteOffered READ pasteOffered NOTIFY clipChanged)
     Q_PROPERTY(QString pasteLabel READ pasteLabel NOTIFY clipChanged)
     // "2 von 5 bereits im Wochenplan" in an Einheit with lessons; empty otherwise
     Q_PROPERTY(QString plannedNote READ plannedNote NOTIFY linesChanged)
     // [{node, title, count, current}]; empty with one sibling only
-    Q_PROPERTY(QVariantList siblings READ siblings NOTIFY dataChanged)
+    Q_PROPERTY(QVariantList siblings READ siblings NOTIFY siblingsChanged)
     Q_PROPERTY(QVariantMap curriculum READ curriculum NOTIFY curriculumChanged)
     // A drag is under way: a reload waits for the drop.
     Q_PROPERTY(bool dragging READ dragging WRITE setDragging NOTIFY draggingChanged)
@@ -93,17 +97,21 @@ public:
     QVariantList addButtons() const;
     QVariantList lines() const;
     KeyedListModel* lineModel() const { return lineModel_; }
+    int lineCount() const { return int(rows_.size()); }
+    bool linesPending() const { return madeLimit_ >= 0; }
     bool pasteOffered() const;
     QString pasteLabel() const;
     QString plannedNote() const;
-    QVariantList siblings() const;
-    QVariantMap curriculum() const;
+    QVariantList siblings() const { return siblings_; }
+    QVariantMap curriculum() const { return curriculum_; }
     bool dragging() const { return dragging_; }
     void setDragging(bool dragging);
     const std::optional<SheetData>& data() const { return data_; }
     std::optional<SheetCurriculum> card() const;
 
     Q_INVOKABLE void load();
+    // Lists the lines up to `upTo` (exclusive), or all of them when upTo < 0.
+    Q_INVOKABLE void makeMoreLines(int upTo);
     // The list's move: `to` is counted without the moved line. The new order shows at once and is stored.
     Q_INVOKABLE void moveLine(const QString& id, int to);
     // The area dialog of a plan area: {title, planName, parts: [{title, scopeLine, verified, contents}],
@@ -117,11 +125,19 @@ signals:
     void labelsChanged();
     void clipChanged();
     void curriculumChanged();
+    void siblingsChanged();
     void draggingChanged();
+    void firstLinesChanged();
+    void linesPendingChanged();
 
 private:
     void apply(SheetData data);
     void reloadStatuses();
+    void updateLines();
+    void showRows();
+    // Emit only on a change: QML re-makes the sibling cards and the card's lines from these lists.
+    void refreshSiblings();
+    void refreshCurriculum();
     LevelTerm term() const;
 
     state::ProviderContainer* container_ = nullptr;
@@ -140,6 +156,11 @@ private:
     std::optional<SheetData> data_;
     QString loadError_;
     KeyedListModel* lineModel_;
+    QList<QVariantMap> rows_;  // every line's row; the model lists the first madeLimit_ (< 0: all)
+    int madeLimit_ = -1;
+    int firstLines_ = 0;
+    QVariantList siblings_;
+    QVariantMap curriculum_;
     state::Subscription changes_;
     std::unique_ptr<TableChangeCounter> materialWrites_;
     QList<QMetaObject::Connection> connections_;

@@ -77,7 +77,7 @@ Item {
                             grade: modelData.grade
                             label: modelData.label
                             tint: AppTheme.planner.weekdayTint(modelData.tint)
-                            selected: modelData.selected
+                            selected: binderModel.selected === modelData.grade
                             onTapped: binder.pageModel.chooseStufe(modelData.grade)
                         }
                     }

@@ -37,17 +37,19 @@ Item {
         border.color: line.dragged ? AppTheme.planner.outline : "transparent"
     }
 
-    // The whole line taps; in the compact form a hold (or a mouse drag) reorders it.
-    PointerAwareReorderListener {
-        id: listener
+    // The whole line taps; in the compact form a hold (or a mouse drag) reorders it (made only there).
+    Loader {
         anchors.fill: parent
-        index: 0
-        enabled: line.compact
-        onReorderStarted: line.dragStarted(listener.mapToItem(null, 0, listener.height / 2).y)
-        onReorderMoved: (i, scene) => line.dragMoved(scene.y)
-        onReorderEnded: line.dragEnded()
-        onReorderCanceled: line.dragCanceled()
-        onTapped: line.tapped()
+        active: line.compact
+        sourceComponent: PointerAwareReorderListener {
+            id: listener
+            index: 0
+            onReorderStarted: line.dragStarted(listener.mapToItem(null, 0, listener.height / 2).y)
+            onReorderMoved: (i, scene) => line.dragMoved(scene.y)
+            onReorderEnded: line.dragEnded()
+            onReorderCanceled: line.dragCanceled()
+            onTapped: line.tapped()
+        }
     }
     MouseArea {
         id: tapArea
@@ -139,7 +141,7 @@ Item {
                 width: parent.width
                 anchors.verticalCenter: parent.verticalCenter
                 leftPadding: 8
-                text: line.line.count
+                text: line.lesson ? "" : line.line.count
                 color: AppTheme.planner.mutedInk
                 font.pixelSize: 14
                 elide: Text.ElideRight

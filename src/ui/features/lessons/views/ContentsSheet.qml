@@ -15,6 +15,14 @@ Item {
     ContentsSheetModel {
         id: sheetModel
         page: sheet.pageModel
+        // A fresh sheet makes the lines in view with itself, and the rest a batch per shown frame after
+        // (sooner where the teacher scrolls to them): a long Sequenz shows in one step, not after all its lines.
+        firstLines: Math.ceil(sheet.height / sheet.lineHeight) + 2
+    }
+    function makeMoreLines() { sheetModel.makeMoreLines(sheet.lines.count + 16) }
+    Connections {
+        target: sheetModel.linesPending ? sheet.Window.window : null
+        function onFrameSwapped() { Qt.callLater(sheet.makeMoreLines) }
     }
 
     readonly property real bodyWidth: width
@@ -37,6 +45,7 @@ Item {
     readonly property real lineHeight: 56
 
     function dragStart(index, sceneY) {
+        sheetModel.makeMoreLines(-1)
         dragFrom = index
         dragTo = index
         dragStartY = sceneY
@@ -125,6 +134,9 @@ Item {
         clip: true
         interactive: sheet.dragFrom < 0
         boundsBehavior: Flickable.StopAtBounds
+        onContentYChanged: {
+            if (sheetModel.linesPending) sheetModel.makeMoreLines(Math.ceil((contentY + height) / sheet.lineHeight) + 2)
+        }
         ScrollBar.vertical: ScrollBar {}
 
         Item {
@@ -208,7 +220,7 @@ Item {
                     Item {
                         objectName: "sheetLines"
                         width: parent.width
-                        height: sheet.lines.count * sheet.lineHeight
+                        height: sheetModel.lineCount * sheet.lineHeight
                         Repeater {
                             model: sheet.lines
                             delegate: ContentsLine {

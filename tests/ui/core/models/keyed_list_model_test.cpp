@@ -1,0 +1,60 @@
+#include "ui/core/models/keyed_list_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<QVariantMap> rowsOf(const QStringList& keys, const QString& changed = {}) {
+    QList<QVariantMap> rows;
+    for (const QString& k : keys) rows << QVariantMap{{u"key"_s, k}, {u"title"_s, k == changed ? k + u" (neu)"_s : k}};
+    return rows;
+}
+
+QStringList keysOf(const KeyedListModel& model) {
+    QStringList keys;
+    for (int i = 0; i < model.count(); ++i) keys << model.get(i).value(u"key"_s).toString();
+    return keys;
+}
+
+}  // namespace
+
+// A new list keeps every row that stays: a reorder moves rows, so views keep their delegates; only a list
+// with nothing kept starts over. The tester checks every signal against the rows.
+TEST(KeyedListModel, NewListsMoveKeepInsertAndRemoveRows) {
+    const struct {
+        const char* what;
+        QStringList before, after;
+        QString changed;  // a row whose other fields change
+        bool reset;
+        int moves, inserts, removes, changes;
+    } cases[] = {
+        {"a line dropped below the third", {"a", "b", "c"}, {"b", "c", "a"}, {}, false, 1, 0, 0, 0},
+        {"the last line to the top", {"a", "b", "c", "d"}, {"d", "a", "b", "c"}, {}, false, 1, 0, 0, 0},
+        {"dragged down past a new line", {"a", "b", "c"}, {"b", "d", "c", "a"}, {}, false, 1, 1, 0, 0},
+        {"moved, one gone, one new, one renamed", {"a", "b", "c"}, {"c", "d", "a"}, "a", false, 1, 1, 1, 1},
+        {"only a rename", {"a", "b"}, {"a", "b"}, "b", false, 0, 0, 0, 1},
+        {"nothing kept", {"a", "b"}, {"x", "y", "z"}, {}, true, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyedListModel model({u"key"_s, u"title"_s});
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.setRows(rowsOf(c.before));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset), moves(&model, &QAbstractItemModel::rowsMoved),
+            inserts(&model, &QAbstractItemModel::rowsInserted), removes(&model, &QAbstractItemModel::rowsRemoved),
+            changes(&model, &QAbstractItemModel::dataChanged);
+        model.setRows(rowsOf(c.after, c.changed));
+        EXPECT_EQ(keysOf(model), c.after);
+        EXPECT_EQ(model.rows(), rowsOf(c.after, c.changed));
+        EXPECT_EQ(resets.count(), c.reset ? 1 : 0);
+        EXPECT_EQ(moves.count(), c.moves);
+        EXPECT_EQ(inserts.count(), c.inserts);
+        EXPECT_EQ(removes.count(), c.removes);
+        EXPECT_EQ(changes.count(), c.changes);
+    }
+}
