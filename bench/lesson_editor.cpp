@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
         return quick && quick->textDocument()->characterCount() >= contentLength;
     };
 
-    std::vector<double> opens, creations, parses, builtIn, polishes, syncs, renders;
+    std::vector<double> opens, fromRoute, creations, parses, builtIn, polishes, syncs, renders;
     for (int i = 0; i < 25; ++i) {
         router->go(appRoutePath(AppRoute::lessons));
         QElapsedTimer leaving;
@@ -221,6 +221,7 @@ int main(int argc, char** argv) {
                 parse0 = RichTextController::parseNanos();
                 build0 = RichTextController::buildNanos();
             });
+        const auto requested = bench::Steady::now();
         router->go(DetailRoute::preparedLesson(u"st"_s));
         QElapsedTimer guard;
         guard.start();
@@ -249,6 +250,7 @@ int main(int argc, char** argv) {
             return 3;
         }
         opens.push_back(bench::msSince(delivered, shown));
+        fromRoute.push_back(bench::msSince(requested, shown));
         parses.push_back(double(RichTextController::parseNanos() - parse0) / 1e6);
         builtIn.push_back(double(RichTextController::buildNanos() - build0) / 1e6);
         creations.push_back(bench::msSince(delivered, created));
@@ -276,6 +278,8 @@ int main(int argc, char** argv) {
                 std::max(0.0, bench::median(creations) - bench::median(parses) - bench::median(builtIn)));
     std::printf("      polish (to the start of the frame's sync) %.3f ms, scene-graph sync %.3f ms, render %.3f ms\n",
                 bench::median(polishes), bench::median(syncs), bench::median(renders));
+    std::printf("    from the route's push (page built, lesson read) to the same frame: median %.3f ms, p95 %.3f ms\n",
+                bench::median(fromRoute), bench::percentile(fromRoute, 0.95));
 
     auto* page = findIn(window->contentItem(), u"lessonDetailPage"_s);
     auto* model = page->property("model").value<LessonDetailModel*>();

@@ -150,7 +150,14 @@ TEST_F(LessonPage, FormattingSavedBesideThePlainTextAndShownAgain) {
     EXPECT_TRUE(item(u"lessonSave"_s)->isEnabled());
     app->shot(u"lesson-bold-yellow-selection"_s);
 
+    // The reload after the save changes no fact, switch or mark: nothing shown is rebuilt.
+    const int loads = model()->lessonLoads();
+    int rebuilds = 0;
+    for (auto changed : {&LessonEditorState::lessonChanged, &LessonEditorState::settingsChanged, &LessonEditorState::marksChanged})
+        QObject::connect(editor(), changed, [&rebuilds] { ++rebuilds; });
     save();
+    ASSERT_TRUE(processEventsUntil([&] { return model()->lessonLoads() > loads; }));
+    EXPECT_EQ(rebuilds, 0);
     EXPECT_FALSE(editor()->unsaved());
     EXPECT_FALSE(item(u"lessonSave"_s)->isEnabled());
     const StundeRow row = lesson();
@@ -171,6 +178,44 @@ TEST_F(LessonPage, FormattingSavedBesideThePlainTextAndShownAgain) {
     cursor.setPosition(50);  // inside "Arbeitsblatt 1"
     EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
     EXPECT_EQ(cursor.charFormat().background().color().rgba(), 0xFFFFE58A);
+}
+
+TEST_F(LessonPage, TheEditorIsBuiltWhileTheLessonLoadsAndTheDeliveryFillsIt) {
+    start();
+    // The settings row is there; a waiting job holds the database worker, so the lesson cannot arrive yet.
+    std::optional<AsyncValue<EinstellungenRow>> settings;
+    auto keep = c().listen<AsyncValue<EinstellungenRow>>(settingsProvider, [&](const auto& v) { settings = v; }, true);
+    ASSERT_TRUE(processEventsUntil([&] { return settings && settings->hasValue(); }));
+    std::atomic<bool> release{false};
+    auto waiting = c().read(databaseProvider)->run([&release](sql::Session&) {
+        while (!release) QThread::msleep(5);
+    });
+    openLibrary();
+    const bool built = processEventsUntil([&] { return editor() && item(u"richField:Inhalt"_s); });
+    release = true;
+    await(waiting);
+    ASSERT_TRUE(built);
+    QPointer<LessonEditorState> early = editor();
+    ASSERT_TRUE(ready());
+    EXPECT_EQ(editor(), early.data());  // filled, not replaced
+    EXPECT_FALSE(editor()->blank());
+    EXPECT_TRUE(item(u"lessonEditor"_s)->isVisible());
+    EXPECT_TRUE(doc(u"Inhalt"_s)->toPlainText().startsWith(u"Brüche erkunden"_s));
+    EXPECT_FALSE(doc(u"Inhalt"_s)->isUndoAvailable());
+    EXPECT_FALSE(editor()->unsaved());
+    EXPECT_EQ(editor()->title(), u"Brüche erkunden"_s);
+
+    // A lesson that is gone says so; the editor built for it stays hidden.
+    c().read(routerProvider)->go(appRoutePath(AppRoute::lessons));
+    ASSERT_TRUE(processEventsUntil([&] { return !model(); }));
+    openLibrary(u"fehlt"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return model() && model()->status() == LessonDetailModel::Missing; }));
+    QQuickItem* text = item(u"lessonStateText"_s);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(text->property("text").toString(), u"Diese Stunde gibt es nicht mehr."_s);
+    QQuickItem* view = item(u"lessonEditor"_s);
+    EXPECT_TRUE(!view || !view->isVisible());
 }
 
 TEST_F(LessonPage, TitleStaysOneParagraph) {

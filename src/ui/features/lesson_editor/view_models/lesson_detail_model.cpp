@@ -73,6 +73,11 @@ void LessonDetailModel::setIsLesson(bool on) {
 
 void LessonDetailModel::subscribe() {
     if (!container_ || !complete_) return;
+    if (editor_ && editor_->blank()) {  // made for the key before
+        editor_->deleteLater();
+        editor_ = nullptr;
+        emit editorChanged();
+    }
     subscriptions_.clear();
     lessonValue_.reset();
     settingsValue_.reset();
@@ -102,17 +107,21 @@ void LessonDetailModel::show() {
     const auto failure = [this](const QString& text) {
         if (auto* m = SnackBarController::of(this)) m->replaceCurrent({text, {}, {}, 4000});
     };
+    // A blank editor is the page's frame, built while the lesson loads; it counts as loaded once filled.
+    const bool loaded = editor_ && !editor_->blank();
     const bool lessonFailed = lessonValue_ && lessonValue_->hasError();
     const bool settingsFailed = settingsValue_ && settingsValue_->hasError();
     if (lessonFailed || settingsFailed) {
         const QString text = lessonFailed ? lessonValue_->errorMessage() : settingsValue_->errorMessage();
         // After the first load the editor and its unsaved text stay.
-        if (editor_) failure(text);
+        if (loaded) failure(text);
         else setStatus(Failed, text);
         return;
     }
     if (!lessonValue_ || !lessonValue_->hasValue() || !settingsValue_ || !settingsValue_->hasValue()) {
-        if (!editor_) setStatus(Loading);
+        if (loaded) return;
+        setStatus(Loading);
+        if (!editor_ && settingsValue_ && settingsValue_->hasValue()) makeEditor(EditableLesson{});
         return;
     }
     const std::optional<EditableLesson>& lesson = lessonValue_->value();
@@ -121,19 +130,25 @@ void LessonDetailModel::show() {
         return;
     }
     ++loads_;
-    if (editor_ && editor_->lessonId() == lesson->id) {
+    if (loaded && editor_->lessonId() == lesson->id) {
         editor_->updateLesson(*lesson);
         editor_->updateSettings(settingsValue_->value());
+    } else if (editor_ && editor_->blank()) {
+        editor_->open(*lesson, settingsValue_->value());
     } else {
-        LessonEditorState* old = editor_;
-        editor_ = new LessonEditorState(*container_, key_, *lesson, settingsValue_->value(), this);
-        connect(editor_, &LessonEditorState::reloadRequested, this, &LessonDetailModel::reload);
-        connect(editor_, &LessonEditorState::settingsChanged, this, &LessonDetailModel::watchMaterials);
-        emit editorChanged();
-        if (old) old->deleteLater();
+        makeEditor(*lesson);
     }
     watchMaterials();
     setStatus(Ready);
+}
+
+void LessonDetailModel::makeEditor(const EditableLesson& lesson) {
+    LessonEditorState* old = editor_;
+    editor_ = new LessonEditorState(*container_, key_, lesson, settingsValue_->value(), this);
+    connect(editor_, &LessonEditorState::reloadRequested, this, &LessonDetailModel::reload);
+    connect(editor_, &LessonEditorState::settingsChanged, this, &LessonDetailModel::watchMaterials);
+    emit editorChanged();
+    if (old) old->deleteLater();
 }
 
 void LessonDetailModel::reload() {

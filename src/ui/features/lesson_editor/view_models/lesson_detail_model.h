@@ -69,6 +69,7 @@ signals:
 private:
     void subscribe();
     void show();
+    void makeEditor(const EditableLesson& lesson);
     void reload();
     void watchMaterials();
 

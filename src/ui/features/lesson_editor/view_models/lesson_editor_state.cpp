@@ -23,16 +23,12 @@ LessonEditorState::LessonEditorState(state::ProviderContainer& container, Conten
                                      EinstellungenRow settings, QObject* parent)
     : QObject(parent), container_(&container), key_(std::move(key)), lesson_(std::move(lesson)),
       settings_(std::move(settings)) {
-    title_ = lesson_.title;
-    terms_ = lesson_.technicalTerms;
-    warmUp_ = lesson_.warmUp;
-    psych_ = lesson_.psych;
-    inhalt_ = makeController(u"Inhalt"_s, 28, lesson_.content);
-    differenzierung_ = makeController(u"Differenzierung"_s, 28, lesson_.differentiation);
-    hausaufgabe_ = makeController(u"Hausaufgabe"_s, 26, lesson_.homework);
-    schuelerbeobachtung_ = makeController(u"Schülerbeobachtung"_s, 24, lesson_.observation);
+    inhalt_ = makeController(u"Inhalt"_s, 28);
+    differenzierung_ = makeController(u"Differenzierung"_s, 28);
+    hausaufgabe_ = makeController(u"Hausaufgabe"_s, 26);
+    schuelerbeobachtung_ = makeController(u"Schülerbeobachtung"_s, 24);
     focused_ = inhalt_;
-    isDouble_ = lesson_.context && lesson_.context->slot ? lesson_.context->slot->isDouble : false;
+    takeTexts();
     focusTimer_.setSingleShot(true);
     focusTimer_.setInterval(150);
     connect(&focusTimer_, &QTimer::timeout, this, &LessonEditorState::focusChanged);
@@ -41,21 +37,50 @@ LessonEditorState::LessonEditorState(state::ProviderContainer& container, Conten
 
 LessonEditorState::~LessonEditorState() { focusTimer_.stop(); }
 
-RichTextController* LessonEditorState::makeController(const QString& label, double lineHeight,
-                                                      const RichFieldValue& value) {
+RichTextController* LessonEditorState::makeController(const QString& label, double lineHeight) {
     auto* c = new RichTextController(label, lineHeight, this);
-    c->load(value);
-    // Loading is no edit: only changes after this point mark the lesson.
+    // Loading is no edit: a load builds the document unheard, so only later changes mark the lesson.
     connect(c, &RichTextController::edited, this, &LessonEditorState::markDirty);
     return c;
 }
 
-void LessonEditorState::updateLesson(const EditableLesson& lesson) {
+void LessonEditorState::takeTexts() {
+    title_ = lesson_.title;
+    terms_ = lesson_.technicalTerms;
+    warmUp_ = lesson_.warmUp;
+    psych_ = lesson_.psych;
+    inhalt_->load(lesson_.content);
+    differenzierung_->load(lesson_.differentiation);
+    hausaufgabe_->load(lesson_.homework);
+    schuelerbeobachtung_->load(lesson_.observation);
+    isDouble_ = lesson_.context && lesson_.context->slot ? lesson_.context->slot->isDouble : false;
+}
+
+void LessonEditorState::open(const EditableLesson& lesson, const EinstellungenRow& settings) {
     lesson_ = lesson;
+    blank_ = false;
+    takeTexts();
+    emit textsChanged();
     emit lessonChanged();
+    updateSettings(settings);
+}
+
+namespace {
+// What the sheet and the header show of a lesson besides its texts.
+auto factsOf(const EditableLesson& l) {
+    return std::tie(l.id, l.isLibraryLesson, l.lessonId, l.entryId, l.isWeekVersion, l.path, l.context);
+}
+}  // namespace
+
+void LessonEditorState::updateLesson(const EditableLesson& lesson) {
+    // The reload after a save brings the texts just written: the views change only with the facts.
+    const bool changed = factsOf(lesson) != factsOf(lesson_);
+    lesson_ = lesson;
+    if (changed) emit lessonChanged();
 }
 
 void LessonEditorState::updateSettings(const EinstellungenRow& settings) {
+    if (settings == settings_) return;
     settings_ = settings;
     emit settingsChanged();
     emit marksChanged();

@@ -89,6 +89,10 @@ public:
                       EinstellungenRow settings, QObject* parent = nullptr);
     ~LessonEditorState() override;
 
+    // A state made before its lesson arrived (an empty lesson) lets the page build its views early;
+    // open() then fills it once with the lesson's texts, as if it had been made with them.
+    bool blank() const { return blank_; }
+    void open(const EditableLesson& lesson, const EinstellungenRow& settings);
     // A reload under the same id: the lesson's facts change, the texts stay.
     void updateLesson(const EditableLesson& lesson);
     void updateSettings(const EinstellungenRow& settings);
@@ -226,13 +230,15 @@ private:
     QFuture<void> runEntryActionNow(int action, EntrySlot slot);
     static QFuture<void> continueInto(QPointer<LessonEditorState> self, QPointer<QQuickItem> context,
                                       state::ProviderContainer* ref, QString from, QString into);
-    RichTextController* makeController(const QString& label, double lineHeight, const RichFieldValue& value);
+    RichTextController* makeController(const QString& label, double lineHeight);
+    void takeTexts();
     void setPlain(QString& field, const QString& text);
 
     state::ProviderContainer* container_;
     ContentOwner key_;
     EditableLesson lesson_;
     EinstellungenRow settings_;
+    bool blank_ = lesson_.id.isEmpty();
     RichTextController* inhalt_;
     RichTextController* hausaufgabe_;
     RichTextController* differenzierung_;

@@ -27,7 +27,10 @@ Item {
         pageModel.isLesson = args["isLesson"] === true
     }
     onRouteArgumentsChanged: applyKey()
-    Component.onCompleted: applyKey()
+    Component.onCompleted: {
+        applyKey()
+        if (width > 0) sized = true
+    }
 
     readonly property bool appDark: page.parent ? page.parent.Material.theme === Material.Dark : false
     AppTheme.data: AppTheme.notebookTheme(appDark)
@@ -71,11 +74,18 @@ Item {
         }
     }
 
-    // One editor per loaded lesson id: a new id makes a fresh one.
+    // Set once the page has its width: the editor then starts in the layout it shows, and neither a
+    // resize nor a later width of 0 (a hidden branch) rebuilds it.
+    property bool sized: false
+    onWidthChanged: if (width > 0) sized = true
+
+    // One editor per loaded lesson id: a new id makes a fresh one. The first is built while the lesson
+    // loads (from a blank state), so its delivery only fills the fields; it shows once ready.
     Repeater {
-        model: pageModel.editor && pageModel.status === LessonDetailModel.Ready ? [pageModel.editor] : []
+        model: pageModel.editor && page.sized ? [pageModel.editor] : []
         delegate: LessonEditorView {
             required property var modelData
+            visible: pageModel.status === LessonDetailModel.Ready
             width: page.width
             height: page.height
             editorState: modelData
