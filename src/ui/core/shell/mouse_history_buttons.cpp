@@ -16,7 +16,7 @@ void MouseHistoryButtons::classBegin() {
     if (auto* c = AppScope::of(this)) history_ = c->read(navigationHistoryProvider);
 }
 
-void MouseHistoryButtons::pressed(const QMouseEvent& event) {
+void MouseHistoryButtons::pressed(const QSinglePointEvent& event) {
     if (!history_) return;
     // A press a child saw and then ignored arrives here a second time.
     const quint64 stamp = event.timestamp();
@@ -36,6 +36,8 @@ void MouseHistoryButtons::mousePressEvent(QMouseEvent* event) {
 }
 
 bool MouseHistoryButtons::childMouseEventFilter(QQuickItem* item, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) pressed(*static_cast<QMouseEvent*>(event));
+    // A press made from a touch reaches the filter as a plain single-point event, not a QMouseEvent.
+    if (event->type() == QEvent::MouseButtonPress && event->isSinglePointEvent())
+        pressed(*static_cast<QSinglePointEvent*>(event));
     return QQuickItem::childMouseEventFilter(item, event);
 }

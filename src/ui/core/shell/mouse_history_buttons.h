@@ -21,7 +21,7 @@ protected:
     bool childMouseEventFilter(QQuickItem* item, QEvent* event) override;
 
 private:
-    void pressed(const QMouseEvent& event);
+    void pressed(const QSinglePointEvent& event);
 
     NavigationHistoryPtr history_;
     quint64 lastHandled_ = 0;
