@@ -533,8 +533,8 @@ TEST_F(Library, AWriteShowsAtOnceAndOnlyItsLineChanges) {
     await(content().rename(sheet()->lines()[1].toMap().value(u"id"_s).toString(), ContentLevel::stunde, u"Anteile ordnen"_s));
     ASSERT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile ordnen"_s, u"Brüche ordnen"_s}));
     ASSERT_TRUE(processEventsUntil([&] {
-        auto* title = item(u"line1"_s)->findChild<QQuickItem*>(u"lineTitle"_s);
-        return title && title->property("text").toString() == u"Anteile ordnen"_s;
+        auto* face = item(u"line1"_s)->findChild<QQuickItem*>(u"lineFace"_s);
+        return face && face->property("title").toString() == u"Anteile ordnen"_s;
     }));
     EXPECT_EQ(item(u"line0"_s), first);
     EXPECT_EQ(item(u"line1"_s), second);
@@ -571,9 +571,9 @@ TEST_F(Library, ALongSequenzMakesEveryLineWithoutAScroll) {
     scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
     QTest::qWait(100);
     auto* last = item(u"line42"_s);
-    auto* title = last->findChild<QQuickItem*>(u"lineTitle"_s);
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->property("text").toString(), u"Stunde 42"_s);
+    auto* face = last->findChild<QQuickItem*>(u"lineFace"_s);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->property("title").toString(), u"Stunde 42"_s);
     EXPECT_LT(last->mapToItem(scroll, QPointF(0, last->height())).y(), scroll->height() + 1);
 }
 

@@ -92,15 +92,31 @@ QVariantMap curriculumCardData(const SheetCurriculum& card) {
     return out;
 }
 
+namespace {
+
+// The line model's roles: a line's texts and flags as plain values (a delegate takes each as a typed property;
+// the node goes to QML only when the line is tapped or its menu used).
+const QStringList& lineRoles() {
+    static const QStringList roles{QStringLiteral("key"),   QStringLiteral("number"),    QStringLiteral("level"),
+                                   QStringLiteral("title"), QStringLiteral("count"),     QStringLiteral("lesson"),
+                                   QStringLiteral("taught"), QStringLiteral("placement"), QStringLiteral("placed"),
+                                   QStringLiteral("chip"),  QStringLiteral("chipDone"),  QStringLiteral("dimmed")};
+    return roles;
+}
+
+}  // namespace
+
 ContentsSheetModel::ContentsSheetModel(QObject* parent)
-    : QObject(parent), lineModel_(new KeyedListModel({QStringLiteral("key"), QStringLiteral("line")}, this)) {}
+    : QObject(parent), lineModel_(new KeyedListModel(lineRoles(), this)) {}
 
 // The rows first: QML bindings on linesChanged run before any connected slot.
 void ContentsSheetModel::updateLines() {
     rows_.clear();
     for (const QVariant& line : lines()) {
-        const QVariantMap map = line.toMap();
-        rows_ << QVariantMap{{QStringLiteral("key"), map.value(QStringLiteral("id"))}, {QStringLiteral("line"), map}};
+        QVariantMap row = line.toMap();
+        row.insert(QStringLiteral("key"), row.take(QStringLiteral("id")));
+        row.remove(QStringLiteral("node"));
+        rows_ << row;
     }
     // A fresh sheet makes the lines in view first; the view asks for the rest once they show.
     if (lineModel_->count() == 0 && madeLimit_ < 0 && firstLines_ > 0 && rows_.size() > firstLines_) {
@@ -218,17 +234,21 @@ QVariantList ContentsSheetModel::lines() const {
                          {QStringLiteral("lesson"), lesson},
                          {QStringLiteral("count"), unitInSequence ? l10n.contentLessonCount(count) : QString::number(count)},
                          {QStringLiteral("dimmed"), clip && clip->cut && clip->node.id == e.node.id}};
-        if (lesson) {
-            const auto m = library::lessonMargin(data_->statuses.value(e.node.id), now);
-            line.insert(QStringLiteral("taught"), m.taught);
-            line.insert(QStringLiteral("placement"), m.placement);
-            line.insert(QStringLiteral("placed"), m.placed);
-            line.insert(QStringLiteral("chip"), m.chip);
-            line.insert(QStringLiteral("chipDone"), m.chipDone);
-        }
+        // Every line has every key: the line delegates take them as typed properties.
+        const auto m = lesson ? library::lessonMargin(data_->statuses.value(e.node.id), now) : library::LessonMargin{};
+        line.insert(QStringLiteral("taught"), m.taught);
+        line.insert(QStringLiteral("placement"), m.placement);
+        line.insert(QStringLiteral("placed"), m.placed);
+        line.insert(QStringLiteral("chip"), m.chip);
+        line.insert(QStringLiteral("chipDone"), m.chipDone);
         out << line;
     }
     return out;
+}
+
+QVariant ContentsSheetModel::nodeAt(int index) const {
+    if (!data_ || index < 0 || index >= data_->entries.size()) return {};
+    return nodeToVariant(data_->entries[index].node);
 }
 
 bool ContentsSheetModel::pasteOffered() const {
