@@ -125,6 +125,24 @@ TEST_F(Library, EmptyLibraryShowsOnlyOhneKlasseAndTheAddCard) {
     app->shot(u"library-empty"_s);
 }
 
+// Back from a sheet, the binder shows the cards last read with its first state, before a read of its own has
+// answered; a subject added while the sheet was open is among them (the kept cards follow the changes).
+TEST_F(Library, BackFromASheetTheBinderShowsItsCardsAtOnceWithTheWritesMadeMeanwhile) {
+    start();
+    seed();
+    page()->chooseStufe(4);
+    ASSERT_TRUE(binderShows(4, 3));
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() && sheet()->loaded() && !binder(); }));
+    add(ContentLevel::fach, u"Englisch"_s, {.color = 0xFF00897B, .stufe = 4});
+    QTest::qWait(700);  // past the change tick
+    page()->back();
+    ASSERT_NE(binder(), nullptr);
+    EXPECT_TRUE(binder()->cardsLoaded());
+    EXPECT_EQ(binder()->cards().size(), 4);
+    EXPECT_TRUE(binderShows(4, 4));
+}
+
 TEST_F(Library, BinderGradesColumnsAndMoves) {
     start();
     seed();

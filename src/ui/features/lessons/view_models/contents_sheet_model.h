@@ -40,6 +40,10 @@ struct SheetCurriculum {
 std::optional<SheetCurriculum> sheetCurriculum(const std::optional<SubjectCurriculum>& curriculum, std::optional<int> grade,
                                                ContentLevel opened, const QString& openedTitle,
                                                const QList<ContentEntry>& entries);
+// Starts the read of the sheet the page's path now leads to, before QML makes that sheet: the read runs
+// while the sheet is made, and its first frame already shows the lines. Called on every path change.
+void prefetchSheet(state::ProviderContainer& container, const LessonsPageModel& page);
+
 // The card's lines and texts for QML: {heading, stateLine, areas: [{title, covered, crossCutting}],
 // crossCutting: [...], area: {title, partLabel, points}}.
 QVariantMap curriculumCardData(const SheetCurriculum& card);
