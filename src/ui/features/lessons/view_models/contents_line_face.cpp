@@ -1,5 +1,7 @@
 #include "ui/features/lessons/view_models/contents_line_face.h"
 
+#include "ui/core/components/text_fit.h"
+
 #include <QFontMetricsF>
 #include <QHash>
 #include <QMutex>
@@ -88,43 +90,16 @@ QSGGeometryNode* quadNode(QSGNode* old, QSGTexture* texture, const QRectF& rect,
 }
 
 
-// Text as Qt Quick's Text lays it out: design metrics, so widths do not depend on hinting.
-QTextOption textOption(QTextOption::WrapMode wrap) {
-    QTextOption option;
-    option.setUseDesignMetrics(true);
-    option.setWrapMode(wrap);
-    return option;
-}
-
 double lineHeightOf(const QFont& font) {
     const QFontMetricsF fm(font);
     return fm.ascent() + fm.descent() + std::max(0.0, fm.leading());
-}
-
-// The width of one line of text, unwrapped.
-double naturalWidth(const QString& text, const QFont& font) {
-    QTextLayout layout(text, font);
-    layout.setTextOption(textOption(QTextOption::NoWrap));
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    double width = 0;
-    if (line.isValid()) {
-        line.setLineWidth(1e6);
-        width = line.naturalTextWidth();
-    }
-    layout.endLayout();
-    return width;
-}
-
-QString elided(const QString& text, const QFont& font, double width) {
-    return naturalWidth(text, font) <= width ? text : QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
 }
 
 // Draws one line of text with its top left at `at`.
 void drawLine(QPainter& p, const QString& text, const QFont& font, const QColor& color, QPointF at) {
     if (text.isEmpty()) return;
     QTextLayout layout(text, font);
-    layout.setTextOption(textOption(QTextOption::NoWrap));
+    layout.setTextOption(textLayoutOption(QTextOption::NoWrap));
     layout.beginLayout();
     QTextLine line = layout.createLine();
     if (line.isValid()) line.setLineWidth(1e6);
@@ -207,25 +182,9 @@ ContentsLineFace::TitleLayout ContentsLineFace::layoutTitle(const QString& title
                                                           int maxLines) {
     TitleLayout out;
     if (maxWidth <= 0 || title.isEmpty()) return out;
-    const double natural = naturalWidth(title, font);
+    const double natural = naturalTextWidth(title, font);
     out.width = std::min(std::ceil(natural), maxWidth);
-    if (natural <= maxWidth) {
-        out.lines << title;
-        return out;
-    }
-    QTextLayout layout(title, font);
-    layout.setTextOption(textOption(QTextOption::WrapAtWordBoundaryOrAnywhere));
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(maxWidth);
-        if (out.lines.size() + 1 == maxLines && line.textStart() + line.textLength() < title.size()) {
-            // The last line shown holds the rest, elided.
-            out.lines << elided(title.mid(line.textStart()), font, maxWidth);
-            break;
-        }
-        out.lines << title.mid(line.textStart(), line.textLength());
-    }
-    layout.endLayout();
+    out.lines = natural <= maxWidth ? QStringList{title} : fitLines(title, font, maxWidth, maxLines).split(u'\n');
     return out;
 }
 
@@ -273,21 +232,21 @@ void ContentsLineFace::updatePolish() {
         if (lesson_) {
             const bool chipShown = !compact_ && !chip_.isEmpty();
             QFont font = placementFont_;
-            const double natural = naturalWidth(placement_, font);
+            const double natural = naturalTextWidth(placement_, font);
             const double placementWidth = chipShown ? std::min(std::ceil(natural), textsWidth) : textsWidth;
-            for (int size = font.pixelSize(); size > 10 && naturalWidth(placement_, font) > placementWidth; --size)
+            for (int size = font.pixelSize(); size > 10 && naturalTextWidth(placement_, font) > placementWidth; --size)
                 font.setPixelSize(size - 1);
-            drawLine(p, elided(placement_, font, placementWidth), font, placed_ ? marginInk_ : faintInk_,
+            drawLine(p, elidedText(placement_, font, placementWidth), font, placed_ ? marginInk_ : faintInk_,
                      {0, centred(lineHeightOf(font))});
             if (chipShown) {
                 const QFont chipFont = sized(11);
                 const double x = placementWidth + 4;
-                drawLine(p, elided(chip_, chipFont, std::max(0.0, textsWidth - x)), chipFont, chipDone_ ? faintInk_ : mutedInk_,
+                drawLine(p, elidedText(chip_, chipFont, std::max(0.0, textsWidth - x)), chipFont, chipDone_ ? faintInk_ : mutedInk_,
                          {x, centred(lineHeightOf(chipFont))});
             }
         } else {
             const QFont countFont = sized(14);
-            drawLine(p, elided(count_, countFont, std::max(0.0, textsWidth - 8)), countFont, mutedInk_,
+            drawLine(p, elidedText(count_, countFont, std::max(0.0, textsWidth - 8)), countFont, mutedInk_,
                      {8, centred(lineHeightOf(countFont))});
         }
     }
