@@ -546,8 +546,8 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kRuns; ++i) {
             const QString title = u"Zahlen vergleichen %1"_s.arg(i);
             probe.start([&] {
-                auto* t = findShownIn(findShownIn(root, u"line4"_s), u"lineTitle"_s);
-                return t && t->property("text").toString().contains(title);
+                auto* t = findShownIn(findShownIn(root, u"line4"_s), u"lineFace"_s);
+                return t && t->property("title").toString().contains(title);
             });
             const QFuture<void> written = content->rename(id, ContentLevel::stunde, title);
             waitUntil([&] { return written.isFinished(); });

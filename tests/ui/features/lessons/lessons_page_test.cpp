@@ -125,6 +125,24 @@ TEST_F(Library, EmptyLibraryShowsOnlyOhneKlasseAndTheAddCard) {
     app->shot(u"library-empty"_s);
 }
 
+// Back from a sheet, the binder shows the cards last read with its first state, before a read of its own has
+// answered; a subject added while the sheet was open is among them (the kept cards follow the changes).
+TEST_F(Library, BackFromASheetTheBinderShowsItsCardsAtOnceWithTheWritesMadeMeanwhile) {
+    start();
+    seed();
+    page()->chooseStufe(4);
+    ASSERT_TRUE(binderShows(4, 3));
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() && sheet()->loaded() && !binder(); }));
+    add(ContentLevel::fach, u"Englisch"_s, {.color = 0xFF00897B, .stufe = 4});
+    QTest::qWait(700);  // past the change tick
+    page()->back();
+    ASSERT_NE(binder(), nullptr);
+    EXPECT_TRUE(binder()->cardsLoaded());
+    EXPECT_EQ(binder()->cards().size(), 4);
+    EXPECT_TRUE(binderShows(4, 4));
+}
+
 TEST_F(Library, BinderGradesColumnsAndMoves) {
     start();
     seed();
@@ -533,8 +551,8 @@ TEST_F(Library, AWriteShowsAtOnceAndOnlyItsLineChanges) {
     await(content().rename(sheet()->lines()[1].toMap().value(u"id"_s).toString(), ContentLevel::stunde, u"Anteile ordnen"_s));
     ASSERT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile ordnen"_s, u"Brüche ordnen"_s}));
     ASSERT_TRUE(processEventsUntil([&] {
-        auto* title = item(u"line1"_s)->findChild<QQuickItem*>(u"lineTitle"_s);
-        return title && title->property("text").toString() == u"Anteile ordnen"_s;
+        auto* face = item(u"line1"_s)->findChild<QQuickItem*>(u"lineFace"_s);
+        return face && face->property("title").toString() == u"Anteile ordnen"_s;
     }));
     EXPECT_EQ(item(u"line0"_s), first);
     EXPECT_EQ(item(u"line1"_s), second);
@@ -571,9 +589,9 @@ TEST_F(Library, ALongSequenzMakesEveryLineWithoutAScroll) {
     scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
     QTest::qWait(100);
     auto* last = item(u"line42"_s);
-    auto* title = last->findChild<QQuickItem*>(u"lineTitle"_s);
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->property("text").toString(), u"Stunde 42"_s);
+    auto* face = last->findChild<QQuickItem*>(u"lineFace"_s);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->property("title").toString(), u"Stunde 42"_s);
     EXPECT_LT(last->mapToItem(scroll, QPointF(0, last->height())).y(), scroll->height() + 1);
 }
 

@@ -9,18 +9,125 @@
 #include "ui/features/lessons/view_models/lessons_page_model.h"
 #include "ui/features/lessons/view_models/state_curriculum.h"
 
+namespace {
+
+// The cards of one grade: its subjects and their summaries, read in one job.
+struct BinderCards {
+    int grade = 0;
+    QList<ContentNode> subjects;
+    QHash<QString, SubjectSummary> summaries;
+};
+
+BinderCards readCards(const ContentRepository& repository, sql::Session& s, int grade) {
+    const auto klassenstufe = grade == 0 ? std::nullopt : std::optional<int>(grade);
+    return {grade, repository.subjectsOf(s, klassenstufe), repository.subjectSummaries(s, klassenstufe)};
+}
+
+// The grades, and the cards of the grade they select: what the binder shows, read in one job and
+// applied in one step.
+struct BinderLoad {
+    QList<int> stufen;
+    std::optional<BinderCards> cards;
+    std::exception_ptr cardsError;
+};
+
+}  // namespace
+
+// The binder's last answers, kept for the run: a fresh binder shows them with its first frame and reads
+// anew behind them. While no binder is there, a content change refreshes them itself, so a later page does
+// not open on stale cards.
+class BinderAnswers {
+public:
+    std::optional<QList<int>> stufen;
+    QHash<int, BinderCards> cards;  // by grade
+    int binders = 0;
+
+    void keep(const QList<int>& grades, const std::optional<BinderCards>& shown) {
+        stufen = grades;
+        if (shown) keep(*shown);
+    }
+    void keep(const BinderCards& shown) { cards.insert(shown.grade, shown); }
+    void refresh(state::ProviderContainer& container);
+
+    state::Subscription ticks;
+
+private:
+    QObject context_;  // the refresh's answer arrives on the UI thread, and not after these are gone
+    quint64 token_ = 0;
+};
+
+namespace {
+
+const state::Provider<std::shared_ptr<BinderAnswers>> binderAnswersProvider{
+    QStringLiteral("binderAnswersProvider"), [](state::Ref& ref) {
+        auto answers = std::make_shared<BinderAnswers>();
+        BinderAnswers* a = answers.get();
+        state::ProviderContainer* container = &ref.container();
+        answers->ticks = ref.listen<AsyncValue<int>>(contentChangesProvider, [a, container](const AsyncValue<int>& v) {
+            if (v.hasValue() && a->binders == 0) a->refresh(*container);
+        });
+        return answers;
+    }};
+
+}  // namespace
+
+// The grades and the cards of each grade known; only the latest refresh applies.
+void BinderAnswers::refresh(state::ProviderContainer& container) {
+    if (!stufen) return;
+    const quint64 token = ++token_;
+    const ContentRepository repository = *container.read(contentRepositoryProvider);
+    const QList<int> grades = cards.keys();
+    using Fresh = std::pair<QList<int>, QList<BinderCards>>;
+    auto job = [repository, grades](sql::Session& s) {
+        Fresh out{repository.stufen(s), {}};
+        for (int g : grades) out.second << readCards(repository, s, g);
+        return out;
+    };
+    sql::deliver(container.read(databaseProvider)->run(std::move(job)), &context_, [this, token](QFuture<Fresh> f) {
+        if (token != token_ || binders > 0) return;  // a binder's own read is newer
+        try {
+            const Fresh fresh = f.result();
+            cards.clear();  // a grade gone from the data goes from here too
+            keep(fresh.first, std::nullopt);
+            for (const auto& c : fresh.second) keep(c);
+        } catch (...) {
+            // Unread: forget the answers rather than show stale ones.
+            stufen.reset();
+            cards.clear();
+        }
+    });
+}
+
 ClassBinderModel::ClassBinderModel(QObject* parent) : QObject(parent) {}
-ClassBinderModel::~ClassBinderModel() = default;
+ClassBinderModel::~ClassBinderModel() {
+    if (answers_) --answers_->binders;
+}
 
 void ClassBinderModel::classBegin() {
     if (auto* c = AppScope::of(this)) attach(*c);
 }
 
-void ClassBinderModel::componentComplete() { load(); }
+void ClassBinderModel::componentComplete() {
+    // The last answers show with the first frame; the read behind them brings any change since.
+    if (answers_ && answers_->stufen && !stufenInUse_) {
+        stufenInUse_ = answers_->stufen;
+        refreshTabs();
+        showKnownCards();
+    }
+    load();
+}
+
+void ClassBinderModel::showKnownCards() {
+    if (!answers_) return;
+    const auto known = answers_->cards.constFind(selected());
+    if (known != answers_->cards.cend()) applyCards(known->grade, known->subjects, known->summaries);
+}
 
 void ClassBinderModel::attach(state::ProviderContainer& container) {
     if (container_) return;
     container_ = &container;
+    answers_ = container.read(binderAnswersProvider);
+    ++answers_->binders;
     // Changes from anywhere reach the tabs and cards; the grades added here stay.
     changes_ = container.listen<AsyncValue<int>>(contentChangesProvider, [this](const AsyncValue<int>& v) {
         if (v.hasValue()) load();
@@ -36,7 +143,10 @@ void ClassBinderModel::setPage(LessonsPageModel* page) {
         lastGeneration_ = page_->generation();
         pageConnections_ << connect(page_, &LessonsPageModel::pathChanged, this, [this] {
             refreshTabs();
-            if (stufenInUse_ && loadedStufe_ != selected()) loadFaecher();
+            if (stufenInUse_ && loadedStufe_ != selected()) {
+                showKnownCards();
+                loadFaecher();
+            }
         });
         pageConnections_ << connect(page_, &LessonsPageModel::generationChanged, this, &ClassBinderModel::generationChanged);
         pageConnections_ << connect(page_, &LessonsPageModel::termChanged, this, &ClassBinderModel::cardsChanged);
@@ -117,29 +227,6 @@ void ClassBinderModel::firstLoadFailed(std::exception_ptr error) {
     emit cardsChanged();
 }
 
-namespace {
-
-// The cards of one grade: its subjects and their summaries, read in one job.
-struct BinderCards {
-    int grade = 0;
-    QList<ContentNode> subjects;
-    QHash<QString, SubjectSummary> summaries;
-};
-
-BinderCards readCards(const ContentRepository& repository, sql::Session& s, int grade) {
-    const auto klassenstufe = grade == 0 ? std::nullopt : std::optional<int>(grade);
-    return {grade, repository.subjectsOf(s, klassenstufe), repository.subjectSummaries(s, klassenstufe)};
-}
-
-// The grades, and the cards of the grade they select: what the binder shows, read in one job and
-// applied in one step.
-struct BinderLoad {
-    QList<int> stufen;
-    std::optional<BinderCards> cards;
-    std::exception_ptr cardsError;
-};
-
-}  // namespace
 
 void ClassBinderModel::load() {
     if (!container_) return;
@@ -167,6 +254,7 @@ void ClassBinderModel::load() {
             return;
         }
         stufenInUse_ = loaded.stufen;
+        answers_->keep(loaded.stufen, loaded.cardsError ? std::nullopt : loaded.cards);
         refreshTabs();
         if (loaded.cardsError) {
             if (!loadedStufe_) firstLoadFailed(loaded.cardsError);
@@ -199,6 +287,8 @@ void ClassBinderModel::loadFaecher() {
 }
 
 void ClassBinderModel::applyCards(int grade, const QList<ContentNode>& subjects, const QHash<QString, SubjectSummary>& summaries) {
+    // The same answer again (the read behind the known one): the cards stay as made.
+    if (loadedStufe_ == grade && faecher_ == subjects && summaries_ == summaries && loadError_.isEmpty()) return;
     faecher_ = subjects;
     summaries_ = summaries;
     loadedStufe_ = grade;

@@ -12,6 +12,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
+class BinderAnswers;
 
 
 class ClassBinderModel : public QObject, public QQmlParserStatus {
@@ -73,6 +76,8 @@ signals:
 
 private:
     void loadFaecher();
+    // The cards last read for the selected grade, if any, until the read under way answers.
+    void showKnownCards();
     void applyCards(int grade, const QList<ContentNode>& subjects, const QHash<QString, SubjectSummary>& summaries);
     void firstLoadFailed(std::exception_ptr error);
     void generationChanged();
@@ -82,6 +87,7 @@ private:
     state::ProviderContainer* container_ = nullptr;
     QPointer<LessonsPageModel> page_;
     state::Subscription changes_;
+    std::shared_ptr<BinderAnswers> answers_;
     QList<QMetaObject::Connection> pageConnections_;
     double width_ = 0;
     int lastGeneration_ = -1;

@@ -44,7 +44,83 @@ QVariant sourceOf(const std::optional<QString>& source) {
     return QVariantMap{{QStringLiteral("text"), source->trimmed()}};
 }
 
+// Where a sheet reads: the opened node, the element before it (none for a Fach) and the grade handed on.
+struct SheetPlace {
+    ContentEntry opened;
+    std::optional<QString> parentId;
+    std::optional<int> grade;
+};
+
+SheetPlace placeOf(const LessonsPageModel& page) {
+    SheetPlace at{{}, std::nullopt, page.gradeHandedOn()};
+    const auto& path = page.pathEntries();
+    if (!path.isEmpty()) {
+        at.opened = path.last();
+        if (path.size() > 1) at.parentId = path[path.size() - 2].node.id;
+    }
+    return at;
+}
+
+QFuture<SheetData> readSheet(state::ProviderContainer& container, const SheetPlace& at) {
+    const auto repository = *container.read(contentRepositoryProvider);
+    const DateTime now = container.read(clockProvider)();
+    // The five reads one after another in one job, applied in one step.
+    auto job = [repository, opened = at.opened, parentId = at.parentId, grade = at.grade, now](sql::Session& s) {
+        SheetData d;
+        const auto levels = library::sheetLevels(opened.level);
+        if (opened.level == ContentLevel::sequenz) {
+            d.entries = repository.sequenzContents(s, opened.node.id);
+        } else if (!levels.isEmpty()) {
+            for (const auto& n : repository.children(s, levels.first(), {opened.node.id, {}})) d.entries << ContentEntry{levels.first(), n};
+        }
+        QStringList lessons;
+        for (ContentLevel l : levels) {
+            QStringList ids;
+            for (const auto& e : d.entries)
+                if (e.level == l) ids << e.node.id;
+            if (l == ContentLevel::stunde)
+                lessons = ids;
+            else
+                d.counts.insert(repository.childCounts(s, ids, l));
+        }
+        d.statuses = repository.lessonStatus(s, lessons, now);
+        d.siblings = opened.level == ContentLevel::fach ? repository.subjectsOf(s, grade)
+                                                        : repository.children(s, opened.level, {parentId, {}});
+        QStringList siblingIds;
+        for (const auto& n : d.siblings) siblingIds << n.id;
+        d.siblingCounts = repository.childCounts(s, siblingIds, opened.level);
+        return d;
+    };
+    return container.read(databaseProvider)->run(std::move(job));
+}
+
+// The read a path change started for the sheet it leads to; the next sheet made takes it or drops it.
+struct SheetPrefetch {
+    struct Pending {
+        SheetPlace at;
+        QFuture<SheetData> future;
+        bool is(const ContentEntry& opened, const std::optional<QString>& parentId, std::optional<int> grade) const {
+            return at.opened.level == opened.level && at.opened.node.id == opened.node.id && at.parentId == parentId &&
+                   at.grade == grade;
+        }
+    };
+    std::optional<Pending> pending;
+};
+
+const state::Provider<std::shared_ptr<SheetPrefetch>> sheetPrefetchProvider{
+    QStringLiteral("sheetPrefetchProvider"), [](state::Ref&) { return std::make_shared<SheetPrefetch>(); }};
+
 }  // namespace
+
+void prefetchSheet(state::ProviderContainer& container, const LessonsPageModel& page) {
+    auto& pending = container.read(sheetPrefetchProvider)->pending;
+    const SheetPlace at = placeOf(page);
+    if (at.opened.node.id.isEmpty()) {
+        pending.reset();
+        return;
+    }
+    pending = SheetPrefetch::Pending{at, readSheet(container, at)};
+}
 
 QVariantMap curriculumCardData(const SheetCurriculum& card) {
     const auto& l10n = AppLocalizations::of();
@@ -92,15 +168,31 @@ QVariantMap curriculumCardData(const SheetCurriculum& card) {
     return out;
 }
 
+namespace {
+
+// The line model's roles: a line's texts and flags as plain values (a delegate takes each as a typed property;
+// the node goes to QML only when the line is tapped or its menu used).
+const QStringList& lineRoles() {
+    static const QStringList roles{QStringLiteral("key"),   QStringLiteral("number"),    QStringLiteral("level"),
+                                   QStringLiteral("title"), QStringLiteral("count"),     QStringLiteral("lesson"),
+                                   QStringLiteral("taught"), QStringLiteral("placement"), QStringLiteral("placed"),
+                                   QStringLiteral("chip"),  QStringLiteral("chipDone"),  QStringLiteral("dimmed")};
+    return roles;
+}
+
+}  // namespace
+
 ContentsSheetModel::ContentsSheetModel(QObject* parent)
-    : QObject(parent), lineModel_(new KeyedListModel({QStringLiteral("key"), QStringLiteral("line")}, this)) {}
+    : QObject(parent), lineModel_(new KeyedListModel(lineRoles(), this)) {}
 
 // The rows first: QML bindings on linesChanged run before any connected slot.
 void ContentsSheetModel::updateLines() {
     rows_.clear();
     for (const QVariant& line : lines()) {
-        const QVariantMap map = line.toMap();
-        rows_ << QVariantMap{{QStringLiteral("key"), map.value(QStringLiteral("id"))}, {QStringLiteral("line"), map}};
+        QVariantMap row = line.toMap();
+        row.insert(QStringLiteral("key"), row.take(QStringLiteral("id")));
+        row.remove(QStringLiteral("node"));
+        rows_ << row;
     }
     // A fresh sheet makes the lines in view first; the view asks for the rest once they show.
     if (lineModel_->count() == 0 && madeLimit_ < 0 && firstLines_ > 0 && rows_.size() > firstLines_) {
@@ -165,12 +257,10 @@ void ContentsSheetModel::attach(state::ProviderContainer& container) {
 void ContentsSheetModel::setPage(LessonsPageModel* page) {
     if (page_ == page || !page) return;
     page_ = page;
-    const auto& path = page->pathEntries();
-    if (!path.isEmpty()) {
-        opened_ = path.last();
-        if (path.size() > 1) parentId_ = path[path.size() - 2].node.id;
-    }
-    grade_ = page->gradeHandedOn();
+    const SheetPlace at = placeOf(*page);
+    if (!at.opened.node.id.isEmpty()) opened_ = at.opened;
+    parentId_ = at.parentId;
+    grade_ = at.grade;
     lastGeneration_ = page->generation();
     connections_ << connect(page, &LessonsPageModel::generationChanged, this, [this] {
         if (!page_ || page_->generation() == lastGeneration_) return;
@@ -218,17 +308,21 @@ QVariantList ContentsSheetModel::lines() const {
                          {QStringLiteral("lesson"), lesson},
                          {QStringLiteral("count"), unitInSequence ? l10n.contentLessonCount(count) : QString::number(count)},
                          {QStringLiteral("dimmed"), clip && clip->cut && clip->node.id == e.node.id}};
-        if (lesson) {
-            const auto m = library::lessonMargin(data_->statuses.value(e.node.id), now);
-            line.insert(QStringLiteral("taught"), m.taught);
-            line.insert(QStringLiteral("placement"), m.placement);
-            line.insert(QStringLiteral("placed"), m.placed);
-            line.insert(QStringLiteral("chip"), m.chip);
-            line.insert(QStringLiteral("chipDone"), m.chipDone);
-        }
+        // Every line has every key: the line delegates take them as typed properties.
+        const auto m = lesson ? library::lessonMargin(data_->statuses.value(e.node.id), now) : library::LessonMargin{};
+        line.insert(QStringLiteral("taught"), m.taught);
+        line.insert(QStringLiteral("placement"), m.placement);
+        line.insert(QStringLiteral("placed"), m.placed);
+        line.insert(QStringLiteral("chip"), m.chip);
+        line.insert(QStringLiteral("chipDone"), m.chipDone);
         out << line;
     }
     return out;
+}
+
+QVariant ContentsSheetModel::nodeAt(int index) const {
+    if (!data_ || index < 0 || index >= data_->entries.size()) return {};
+    return nodeToVariant(data_->entries[index].node);
 }
 
 bool ContentsSheetModel::pasteOffered() const {
@@ -328,39 +422,15 @@ void ContentsSheetModel::load() {
     const quint64 token = ++token_;
     writesLoaded_ = writes_;
     loading_ = true;
-    const auto repository = *container_->read(contentRepositoryProvider);
-    const ContentEntry opened = opened_;
-    const auto parentId = parentId_;
-    const auto grade = grade_;
-    const DateTime now = container_->read(clockProvider)();
-    // The five reads one after another in one job, applied in one step.
-    auto job = [repository, opened, parentId, grade, now](sql::Session& s) {
-        SheetData d;
-        const auto levels = library::sheetLevels(opened.level);
-        if (opened.level == ContentLevel::sequenz) {
-            d.entries = repository.sequenzContents(s, opened.node.id);
-        } else if (!levels.isEmpty()) {
-            for (const auto& n : repository.children(s, levels.first(), {opened.node.id, {}})) d.entries << ContentEntry{levels.first(), n};
-        }
-        QStringList lessons;
-        for (ContentLevel l : levels) {
-            QStringList ids;
-            for (const auto& e : d.entries)
-                if (e.level == l) ids << e.node.id;
-            if (l == ContentLevel::stunde)
-                lessons = ids;
-            else
-                d.counts.insert(repository.childCounts(s, ids, l));
-        }
-        d.statuses = repository.lessonStatus(s, lessons, now);
-        d.siblings = opened.level == ContentLevel::fach ? repository.subjectsOf(s, grade)
-                                                        : repository.children(s, opened.level, {parentId, {}});
-        QStringList siblingIds;
-        for (const auto& n : d.siblings) siblingIds << n.id;
-        d.siblingCounts = repository.childCounts(s, siblingIds, opened.level);
-        return d;
-    };
-    sql::deliver(container_->read(databaseProvider)->run(std::move(job)), this, [this, token](QFuture<SheetData> f) {
+    // A fresh sheet takes the read its path change started, when it is for this sheet.
+    QFuture<SheetData> read;
+    auto& prefetched = container_->read(sheetPrefetchProvider)->pending;
+    if (!data_ && prefetched && prefetched->is(opened_, parentId_, grade_))
+        read = prefetched->future;
+    else
+        read = readSheet(*container_, {opened_, parentId_, grade_});
+    if (!data_) prefetched.reset();
+    sql::deliver(read, this, [this, token](QFuture<SheetData> f) {
         if (token != token_) return;  // a later load wins
         loading_ = false;
         try {

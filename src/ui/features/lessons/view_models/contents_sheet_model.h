@@ -40,6 +40,10 @@ struct SheetCurriculum {
 std::optional<SheetCurriculum> sheetCurriculum(const std::optional<SubjectCurriculum>& curriculum, std::optional<int> grade,
                                                ContentLevel opened, const QString& openedTitle,
                                                const QList<ContentEntry>& entries);
+// Starts the read of the sheet the page's path now leads to, before QML makes that sheet: the read runs
+// while the sheet is made, and its first frame already shows the lines. Called on every path change.
+void prefetchSheet(state::ProviderContainer& container, const LessonsPageModel& page);
+
 // The card's lines and texts for QML: {heading, stateLine, areas: [{title, covered, crossCutting}],
 // crossCutting: [...], area: {title, partLabel, points}}.
 QVariantMap curriculumCardData(const SheetCurriculum& card);
@@ -61,7 +65,8 @@ class ContentsSheetModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList addButtons READ addButtons NOTIFY labelsChanged)
     // [{number, level, node, title, count, unitInSequence, lesson, taught, placement, placed, chip, chipDone, dimmed}]
     Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
-    // The same lines for the sheet's list, {key: id, line}: a reload updates only the lines that changed.
+    // The same lines for the sheet's list, keyed by id, without the node (nodeAt): a reload updates only the
+    // lines and roles that changed.
     // A fresh sheet lists the first `firstLines` at once (those in view); makeMoreLines adds the rest.
     Q_PROPERTY(KeyedListModel* lineModel READ lineModel CONSTANT)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
@@ -110,6 +115,8 @@ public:
     std::optional<SheetCurriculum> card() const;
 
     Q_INVOKABLE void load();
+    // The node of the line at `index`, as lines() has it.
+    Q_INVOKABLE QVariant nodeAt(int index) const;
     // Lists the lines up to `upTo` (exclusive), or all of them when upTo < 0.
     Q_INVOKABLE void makeMoreLines(int upTo);
     // The list's move: `to` is counted without the moved line. The new order shows at once and is stored.

@@ -1,5 +1,7 @@
 #include "ui/features/lessons/view_models/lessons_page_model.h"
 
+#include "ui/features/lessons/view_models/contents_sheet_model.h"
+
 #include "data/repositories/settings_repository.h"
 #include "l10n/app_localizations.h"
 #include "platform/sql/deliver.h"
@@ -39,6 +41,12 @@ void LessonsPageModel::attach(state::ProviderContainer& container) {
     // The term, the suggestions and the card follow the state's curriculum once it arrives.
     auto curriculum = container.read(stateCurriculumProvider);
     connections_ << connect(curriculum.get(), &StateCurriculum::changed, this, &LessonsPageModel::termChanged);
+}
+
+// The read of the sheet the path now leads to starts before QML makes that sheet.
+void LessonsPageModel::pathMoved() {
+    if (container_) prefetchSheet(*container_, *this);
+    emit pathChanged();
 }
 
 QVariantList LessonsPageModel::path() const {
@@ -158,21 +166,21 @@ void LessonsPageModel::open(const QString& level, const QVariant& node) {
         return;
     }
     path_ << ContentEntry{*l, n};
-    emit pathChanged();
+    pathMoved();
     emit termChanged();
 }
 
 void LessonsPageModel::openSubject(int grade, const QVariant& subject) {
     stufe_ = grade;
     path_ = {ContentEntry{ContentLevel::fach, nodeFromVariant(subject)}};
-    emit pathChanged();
+    pathMoved();
     emit termChanged();
 }
 
 void LessonsPageModel::chooseStufe(int grade) {
     if (stufe_ == grade) return;
     stufe_ = grade;
-    emit pathChanged();
+    pathMoved();
 }
 
 void LessonsPageModel::back() { cutPath(int(path_.size()) - 2); }
@@ -181,14 +189,14 @@ void LessonsPageModel::cutPath(int index) {
     const int keep = std::max(0, index + 1);
     if (keep >= path_.size()) return;
     path_.resize(keep);
-    emit pathChanged();
+    pathMoved();
     emit termChanged();
 }
 
 void LessonsPageModel::switchSibling(const QVariant& node) {
     if (path_.isEmpty()) return;
     path_.last().node = nodeFromVariant(node);
-    emit pathChanged();
+    pathMoved();
     if (path_.size() == 1) emit termChanged();
 }
 
@@ -315,7 +323,7 @@ void LessonsPageModel::replaceOnPath(const ContentNode& node) {
         changed = true;
     }
     if (changed) {
-        emit pathChanged();
+        pathMoved();
         emit termChanged();
     }
 }

@@ -122,6 +122,7 @@ signals:
     void message(const QString& text, int durationMs);
 
 private:
+    void pathMoved();
     void replaceOnPath(const ContentNode& node);
     void fail(std::exception_ptr error, const QString& prefix = QStringLiteral("Nicht gespeichert: "));
 

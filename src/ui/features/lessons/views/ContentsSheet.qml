@@ -32,6 +32,10 @@ Item {
     readonly property real rightInset: compact ? 8 : 24
     readonly property real strip: compact ? 36 : 72
     readonly property color subjectColor: LibraryDialogs.colorOf(pageModel.subjectColor, AppTheme.planner.unnamedSubject)
+    // The lines' number ink and accent fonts, made once for all of them.
+    readonly property color numberColor: LibraryDialogs.deepened(subjectColor, 0.25)
+    readonly property font numberFont: AppTheme.planner.accent(Qt.font({ pixelSize: 18, bold: true }))
+    readonly property font placementFont: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
     readonly property bool hasCard: sheetModel.curriculum.mode !== undefined
     readonly property KeyedListModel lines: sheetModel.lineModel
 
@@ -234,10 +238,12 @@ Item {
                                 compact: sheet.compact
                                 marginWidth: sheet.marginWidth
                                 subjectColor: sheet.subjectColor
-                                sequenz: sheetModel.sequenz
+                                numberColor: sheet.numberColor
+                                numberFont: sheet.numberFont
+                                placementFont: sheet.placementFont
                                 Behavior on y { enabled: sheet.dragFrom >= 0 && index !== sheet.dragFrom; NumberAnimation { duration: 120 } }
-                                onTapped: sheet.pageModel.open(line.level, line.node)
-                                onMenuChosen: key => sheet.nodeAction(key, line.level, line.node, sheetModel.openedId)
+                                onTapped: sheet.pageModel.open(level, sheetModel.nodeAt(index))
+                                onMenuChosen: key => sheet.nodeAction(key, level, sheetModel.nodeAt(index), sheetModel.openedId)
                                 onDragStarted: sceneY => sheet.dragStart(index, sceneY)
                                 onDragMoved: sceneY => sheet.dragMove(sceneY)
                                 onDragEnded: sheet.dragEnd()

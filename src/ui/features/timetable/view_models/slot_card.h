@@ -4,6 +4,7 @@
 
 #include "data/repositories/timetable_repository.h"
 #include "domain/models/lesson_continuation.h"
+#include "ui/core/components/text_fit.h"  // fitLines, for a card's title
 
 #include <QFont>
 #include <QList>
@@ -36,8 +37,3 @@ QList<SlotSheetEntry> slotSheetEntries(const TimetableSlot& slot, bool isDouble,
 
 // The subtitle of the double-period switch for that reason.
 QString doubleBlockText(std::optional<DoubleBlock> reason);
-
-// The text broken at word boundaries into at most `maxLines` lines of that width, joined by line breaks. A
-// word wider than a line and the text left after the last line are cut with an ellipsis: no word is
-// split over two lines and no line is wider than `width`. Measured as the views draw (design metrics).
-QString fitLines(const QString& text, const QFont& font, double width, int maxLines);
