@@ -278,7 +278,10 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
     std::printf("opening: call to the first frame showing the tree level %.1f ms; longest gap between frames "
                 "while it grows %.1f ms; longest UI-thread stall after it settled %.1f ms\n",
                 double(openMs), openGap, settleStall);
-    std::printf("first keystroke after the scope read: (b) %.2f ms\n", frameMs.empty() ? -1.0 : frameMs.front());
+    std::printf("first keystroke after the scope read: (b) %.2f ms (", frameMs.empty() ? -1.0 : frameMs.front());
+    for (int k = 0; k < Stages::kCount && !stages.rows.empty(); ++k)
+        std::printf("%s%s %.1f", k ? ", " : "", Stages::kNames[k], stages.rows.front()[k]);
+    std::printf(")\n");
     std::printf("scope read (items and progress of 12 subjects, once per scope): %.1f ms\n", scopeRead);
     std::printf("(a) search + result rows per keystroke: median %.2f ms, p95 %.2f ms (printed beside (b))\n",
                 bench::median(searchMs), bench::percentile(searchMs, 0.95));
