@@ -142,12 +142,42 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
     const QString klasse = u"klasse-0"_s, fach = bench::subjectId(0);
     LessonPickerOptions options;
     options.offerSubjectOnly = false;
+    // Opening: from the call to the first frame showing the tree level, and the longest gap between
+    // frames while the picker grows and settles (a frame the opening keeps back shows there).
+    std::vector<bench::Steady::time_point> openSwaps;
+    const auto open0 = bench::Steady::now();
+    std::atomic<bool> levelShown = false, levelSynced = false;
+    std::atomic<double> openMs = -1;
+    const auto s0 = QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
+        if (levelShown) levelSynced = true;
+    }, Qt::DirectConnection);
+    const auto s1 = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (levelSynced && openMs < 0) openMs = bench::msSince(open0);
+    }, Qt::DirectConnection);
+    const auto s2 = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { openSwaps.push_back(bench::Steady::now()); },
+                                     Qt::DirectConnection);
     auto picked = showLessonPicker(root, u"2024/2025"_s, fach, klasse, std::nullopt, options);
     QQuickItem* panel = nullptr;
     spinUntil([&] { return (panel = findIn(window->contentItem(), u"lessonPicker"_s)) != nullptr; });
     auto* model = panel->property("model").value<LessonPickerModel*>();
     spinUntil([&] { return !model->opening() && !model->loading(); });
-    QTest::qWait(500);
+    levelShown = true;
+    window->requestUpdate();
+    spinUntil([&] { return openMs >= 0; }, 2000);
+    QObject* route = findIn(window->contentItem(), u"lessonPickerRoute"_s);
+    spinUntil([&] { return route && route->property("settled").toBool(); });
+    const auto settledAt = bench::Steady::now();
+    for (auto c : {s0, s1, s2}) QObject::disconnect(c);
+    double openGap = 0;
+    for (std::size_t i = 1; i < openSwaps.size() && openSwaps[i] <= settledAt; ++i)
+        openGap = std::max(openGap, bench::msSince(openSwaps[i - 1], openSwaps[i]));
+    // The longest the UI thread is kept from its events in the 800 ms after the picker settled.
+    double settleStall = 0;
+    for (auto last = bench::Steady::now(); bench::msSince(settledAt) < 800;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        settleStall = std::max(settleStall, bench::msSince(last));
+        last = bench::Steady::now();
+    }
     model->setSearchAll(true);
 
     // The read once per scope: items of all subjects and the progress of every subject.
@@ -245,6 +275,13 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
     const QString more = offscreen.moreLine();
 
     const double p95 = bench::percentile(frameMs, 0.95);
+    std::printf("opening: call to the first frame showing the tree level %.1f ms; longest gap between frames "
+                "while it grows %.1f ms; longest UI-thread stall after it settled %.1f ms\n",
+                double(openMs), openGap, settleStall);
+    std::printf("first keystroke after the scope read: (b) %.2f ms (", frameMs.empty() ? -1.0 : frameMs.front());
+    for (int k = 0; k < Stages::kCount && !stages.rows.empty(); ++k)
+        std::printf("%s%s %.1f", k ? ", " : "", Stages::kNames[k], stages.rows.front()[k]);
+    std::printf(")\n");
     std::printf("scope read (items and progress of 12 subjects, once per scope): %.1f ms\n", scopeRead);
     std::printf("(a) search + result rows per keystroke: median %.2f ms, p95 %.2f ms (printed beside (b))\n",
                 bench::median(searchMs), bench::percentile(searchMs, 0.95));

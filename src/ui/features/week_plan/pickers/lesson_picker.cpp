@@ -220,16 +220,20 @@ QVariantList LessonPickerModel::breadcrumb() const {
     return out;
 }
 
-QVariantMap LessonPickerModel::nodeRow(const ContentEntry& e, const PlanningProgress* progress, bool withTopics,
-                                       std::optional<qint64> subjectColor) const {
+namespace {
+
+// A row of the tree or of the search results. Pure, so that the search makes its rows on the thread pool;
+// `topics` are the week's year-plan topics for the status line (none for search results).
+QVariantMap nodeRowOf(const ContentEntry& e, const PlanningProgress* progress, const QList<WeekTopic>* topics,
+                      std::optional<qint64> subjectColor, const DateTime& now,
+                      const std::optional<QString>& currentStundeId) {
     const auto& l10n = AppLocalizations::of();
-    const DateTime now = container_->read(clockProvider)();
     const bool lesson = e.level == ContentLevel::stunde;
     QList<LessonPlacement> placements;
     if (lesson && progress) placements = progress->placements.value(e.node.id);
     std::optional<NodeProgress> np;
     if (!lesson && progress && progress->nodes.contains(e.node.id)) np = progress->nodes.value(e.node.id);
-    const bool current = lesson && args_.options.currentStundeId == e.node.id;
+    const bool current = lesson && currentStundeId == e.node.id;
     const bool allPlanned = np && np->total >= 1 && np->planned == np->total;
     const bool dimmed = !current && ((lesson && !placements.isEmpty()) || allPlanned);
 
@@ -244,9 +248,9 @@ QVariantMap LessonPickerModel::nodeRow(const ContentEntry& e, const PlanningProg
         const QString label = relevant ? placementLabel(l10n, *relevant) : QString();
         status = taught ? l10n.pickerTaught(label) : l10n.pickerPlanned(label);
         if (placements.size() > 1) status += u' ' + l10n.lessonPlacedMore(int(placements.size()) - 1);
-    } else if (withTopics) {
+    } else if (topics) {
         QStringList labels;
-        for (const auto& t : weekTopics_) {
+        for (const auto& t : *topics) {
             if (!t.path) continue;
             for (const auto& p : *t.path)
                 if (p.node.id == e.node.id) labels << t.topic.label();
@@ -298,11 +302,66 @@ QVariantMap LessonPickerModel::nodeRow(const ContentEntry& e, const PlanningProg
             {u"chevronAfterMark"_s, !lesson && np.has_value()}};
 }
 
+}  // namespace
+
+namespace {
+
+// What the result rows need besides the hits; copied into the search job.
+struct ResultScope {
+    DateTime now;
+    std::optional<QString> currentStundeId;
+    QHash<QString, PlanningProgress> progress;  // subject id -> the class's progress in it
+    QHash<QString, ContentNode> subjects;
+    std::optional<QString> bundesland;
+    bool withSubject = false;  // all subjects searched: the location starts with the subject
+};
+
+QList<QVariantMap> resultRows(const PickerSearchFound& found, const ResultScope& scope) {
+    const auto& l10n = AppLocalizations::of();
+    const QList<LibrarySearchHit>& hits = found.result.shown;
+    QList<QVariantMap> rows;
+    rows.reserve(hits.size());
+    for (int i = 0; i < hits.size(); ++i) {
+        const LibraryItem& item = hits[i].item;
+        const auto progress = scope.progress.constFind(item.subject.id);
+        QVariantMap row = nodeRowOf(item.item, progress == scope.progress.cend() ? nullptr : &*progress, nullptr,
+                                    item.subject.color, scope.now, scope.currentStundeId);
+        if (!item.subject.color) row.insert(u"dot"_s, QVariant::fromValue(nullptr));
+        row.insert(u"titleHtml"_s, found.titleHtml.value(i));
+        QString kind = u"Stunde"_s;
+        if (item.item.level == ContentLevel::lernbereich)
+            kind = areaTermIn(scope.bundesland, item.subject.title).singular;
+        else if (item.item.level == ContentLevel::sequenz)
+            kind = u"Sequenz"_s;
+        else if (item.item.level == ContentLevel::einheit)
+            kind = u"Einheit"_s;
+        QStringList location;
+        if (scope.withSubject) {
+            QString subject = titleOrDash(item.subject.title);
+            if (const auto g = gradeOfDetail(scope.subjects.value(item.subject.id, item.subject).detail))
+                subject += u" · "_s + l10n.contentStufe(*g);
+            location << subject;
+        }
+        for (const auto& p : item.path) location << titleOrDash(p.node.title);
+        const QString where = location.join(u" › "_s);
+        row.insert(u"kindHtml"_s, u"<i>"_s + kind.toHtmlEscaped() + u"</i>"_s +
+                                      (where.isEmpty() ? QString() : u" · "_s + where.toHtmlEscaped()));
+        row.insert(u"snippetHtml"_s, hits[i].snippet ? found.snippetHtml.value(i) : QString());
+        rows << row;
+    }
+    return rows;
+}
+
+}  // namespace
+
 QVariantList LessonPickerModel::rows() const {
     QVariantList out;
     const std::optional<qint64> colour = path_.size() >= 2 ? path_[1].node.color : std::nullopt;
     const bool withTopics = args_.week && path_.size() >= 2;
-    for (const auto& e : level_) out << nodeRow(e, progress_ ? &*progress_ : nullptr, withTopics, colour);
+    const DateTime now = container_->read(clockProvider)();
+    for (const auto& e : level_)
+        out << nodeRowOf(e, progress_ ? &*progress_ : nullptr, withTopics ? &weekTopics_ : nullptr, colour, now,
+                         args_.options.currentStundeId);
     return out;
 }
 
@@ -407,6 +466,23 @@ void LessonPickerModel::fillResultSlots(const QList<QVariantMap>& rows) {
     resultModel_->setRows(filled);
 }
 
+void LessonPickerModel::prepareResultSlots() {
+    if (resultModel_->count() > 0) return;
+    // A stand-in hit in every slot, marked as hits are: the rows made with it have laid out the marked
+    // (bold) and italic text once, which the first search would pay for otherwise.
+    const SearchQuery query(u"a"_s);
+    const QString marked = highlightedHtml(u"a"_s, query, hitColor_, hitBackground_);
+    PickerSearchFound blank;
+    blank.result.shown.fill(LibrarySearchHit{{}, u"a"_s}, kShownHits);
+    blank.titleHtml.fill(marked, kShownHits);
+    blank.snippetHtml.fill(marked, kShownHits);
+    const QList<QVariantMap> rows = resultRows(blank, {});
+    QList<QVariantMap> blanks;
+    for (int i = 0; i < kShownHits; ++i)
+        blanks << QVariantMap{{u"key"_s, QString::number(i)}, {u"row"_s, rows[i]}, {u"shown"_s, false}};
+    resultModel_->setRows(blanks);
+}
+
 void LessonPickerModel::clearResults() {
     ++searches_;
     inFlight_ = 0;
@@ -415,14 +491,6 @@ void LessonPickerModel::clearResults() {
     searchedWords_.clear();
     resultsFor_ = searchText_;
     fillResultSlots({});
-}
-
-const PlanningProgress* LessonPickerModel::progressFor(const QString& fachId) const {
-    if (path_.isEmpty()) return nullptr;
-    const auto cls = classProgress_.constFind(path_[0].node.id);
-    if (cls == classProgress_.cend()) return nullptr;
-    const auto it = cls->constFind(fachId);
-    return it == cls->cend() ? nullptr : &*it;
 }
 
 void LessonPickerModel::runSearch() {
@@ -437,20 +505,29 @@ void LessonPickerModel::runSearch() {
     const QString key = scopeKey(searchAll(), klasseId, fachId);
     const bool haveItems = indexes_.contains(key), haveProgress = classProgress_.contains(klasseId);
     if (haveItems && haveProgress) {
-        // Matching and marking the hits run on the thread pool; only the newest search is shown.
+        // Matching, marking the hits and making their rows run on the thread pool, so the keystroke's
+        // turn on the UI thread only fills the slots; only the newest search is shown.
         const int search = inFlight_ = ++searches_;
         searchedWords_ = SearchQuery(searchText_).words();
-        sql::deliver(findForPickerLater(indexes_.value(key), searchText_, kShownHits, hitColor_, hitBackground_), this,
-                     [this, search](QFuture<PickerSearchFound> done) {
-                         if (search != searches_) return;
-                         inFlight_ = 0;
-                         try {
-                             showFound(done.result());
-                         } catch (...) {
-                             error_ = u"Konnte nicht geladen werden: "_s + failureText(std::current_exception());
-                             emit changed();
-                         }
-                     });
+        ResultScope scope{container_->read(clockProvider)(), args_.options.currentStundeId,
+                          classProgress_.value(klasseId), subjectsById_,
+                          bundesland_.isEmpty() ? std::nullopt : std::optional(bundesland_), searchAll()};
+        auto job = [index = std::shared_ptr<const LibraryIndex>(indexes_.value(key)), text = searchText_,
+                    hit = hitColor_, background = hitBackground_, scope = std::move(scope)] {
+            PickerSearchFound found = findForPicker(*index, text, kShownHits, hit, background);
+            QList<QVariantMap> rows = resultRows(found, scope);
+            return FoundRows{std::move(found.result), std::move(rows)};
+        };
+        sql::deliver(async::onPool(std::move(job)), this, [this, search](QFuture<FoundRows> done) {
+            if (search != searches_) return;
+            inFlight_ = 0;
+            try {
+                showFound(done.result());
+            } catch (...) {
+                error_ = u"Konnte nicht geladen werden: "_s + failureText(std::current_exception());
+                emit changed();
+            }
+        });
         emit searchChanged();
         return;
     }
@@ -503,38 +580,11 @@ void LessonPickerModel::runSearch() {
                  });
 }
 
-void LessonPickerModel::showFound(const PickerSearchFound& found) {
-    shownHits_ = found.result.shown;
-    QList<QVariantMap> rows;
-    const auto& l10n = AppLocalizations::of();
-    for (int i = 0; i < shownHits_.size(); ++i) {
-        const LibraryItem& item = shownHits_[i].item;
-        QVariantMap row = nodeRow(item.item, progressFor(item.subject.id), false, item.subject.color);
-        if (!item.subject.color) row.insert(u"dot"_s, QVariant::fromValue(nullptr));
-        row.insert(u"titleHtml"_s, found.titleHtml.value(i));
-        QString kind = u"Stunde"_s;
-        if (item.item.level == ContentLevel::lernbereich)
-            kind = areaTermIn(bundesland_.isEmpty() ? std::nullopt : std::optional(bundesland_), item.subject.title).singular;
-        else if (item.item.level == ContentLevel::sequenz)
-            kind = u"Sequenz"_s;
-        else if (item.item.level == ContentLevel::einheit)
-            kind = u"Einheit"_s;
-        QStringList location;
-        if (searchAll()) {
-            QString subject = titleOrDash(item.subject.title);
-            if (const auto g = gradeOfDetail(subjectsById_.value(item.subject.id, item.subject).detail))
-                subject += u" · "_s + l10n.contentStufe(*g);
-            location << subject;
-        }
-        for (const auto& p : item.path) location << titleOrDash(p.node.title);
-        const QString where = location.join(u" › "_s);
-        row.insert(u"kindHtml"_s, u"<i>"_s + kind.toHtmlEscaped() + u"</i>"_s +
-                                      (where.isEmpty() ? QString() : u" · "_s + where.toHtmlEscaped()));
-        row.insert(u"snippetHtml"_s, shownHits_[i].snippet ? found.snippetHtml.value(i) : QString());
-        rows << row;
-    }
-    fillResultSlots(rows);
-    moreLine_ = found.result.total > kShownHits ? l10n.pickerSearchMore(found.result.total - kShownHits) : QString();
+void LessonPickerModel::showFound(FoundRows found) {
+    shownHits_ = std::move(found.result.shown);
+    fillResultSlots(found.rows);
+    moreLine_ = found.result.total > kShownHits ? AppLocalizations::of().pickerSearchMore(found.result.total - kShownHits)
+                                                : QString();
     resultsLoading_ = false;
     resultsFor_ = searchText_;
     emit searchChanged();

@@ -160,6 +160,8 @@ public:
     // A keystroke's search runs on the thread pool; until it is back the last results stay.
     bool resultsPending() const { return inFlight_ != 0; }
     QVariantList results() const;
+    // Makes the result rows' slots ahead of the first search (hidden), so typing never waits for them.
+    Q_INVOKABLE void prepareResultSlots();
     // Slots of result rows: "row" holds the hit, "shown" whether the slot holds one of the present hits.
     KeyedListModel* resultModel() const { return resultModel_; }
     int resultCount() const { return int(shownHits_.size()); }
@@ -203,13 +205,15 @@ private:
     void go(QList<ContentEntry> path);
     void openInFach();
     void loadLevel();
+    // A keystroke's hits with their rows, both made on the thread pool.
+    struct FoundRows {
+        LibraryIndex::Result result;
+        QList<QVariantMap> rows;
+    };
     void runSearch();
-    void showFound(const PickerSearchFound& found);
+    void showFound(FoundRows found);
     void clearResults();
     void fillResultSlots(const QList<QVariantMap>& rows);
-    QVariantMap nodeRow(const ContentEntry& entry, const PlanningProgress* progress, bool withTopics,
-                        std::optional<qint64> subjectColor) const;
-    const PlanningProgress* progressFor(const QString& fachId) const;
     QString className() const;
     void remember(const QString& fachId, const QList<ContentEntry>& parents);
 

@@ -2,8 +2,6 @@
 
 #include "ui/features/week_plan/pickers/picker_choices.h"
 
-#include <QPromise>
-#include <QThreadPool>
 
 using namespace Qt::StringLiterals;
 
@@ -97,16 +95,4 @@ PickerSearchFound findForPicker(const LibraryIndex& index, const QString& text, 
         out.snippetHtml << (h.snippet ? highlightedHtml(*h.snippet, query, hit, background) : QString());
     }
     return out;
-}
-
-QFuture<PickerSearchFound> findForPickerLater(std::shared_ptr<const LibraryIndex> index, QString text, int limit,
-                                              QColor hit, QColor background) {
-    auto promise = std::make_shared<QPromise<PickerSearchFound>>();
-    QFuture<PickerSearchFound> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, index = std::move(index), text = std::move(text), limit, hit, background] {
-        promise->addResult(findForPicker(*index, text, limit, hit, background));
-        promise->finish();
-    });
-    return future;
 }

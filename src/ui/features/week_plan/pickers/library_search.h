@@ -8,11 +8,9 @@
 #include "domain/text_search.h"
 
 #include <QColor>
-#include <QFuture>
 #include <QList>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 struct LibrarySearchHit {
@@ -51,8 +49,5 @@ struct PickerSearchFound {
 };
 PickerSearchFound findForPicker(const LibraryIndex& index, const QString& text, int limit, const QColor& hit,
                                 const QColor& background);
-// The same on the thread pool, so that typing never waits for it.
-QFuture<PickerSearchFound> findForPickerLater(std::shared_ptr<const LibraryIndex> index, QString text, int limit,
-                                              QColor hit, QColor background);
 // `text` as HTML with every hit of the query in bold on the background colour; the rest escaped.
 QString highlightedHtml(const QString& text, const SearchQuery& query, const QColor& hit, const QColor& background);

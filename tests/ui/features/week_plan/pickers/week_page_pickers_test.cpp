@@ -131,6 +131,11 @@ TEST_P(WeekPagePickers, EmptySlotToSubjectToEntryAndLessonPickerOnTheCard) {
     });
     auto* picker = waitItem(u"lessonPicker"_s)->property("model").value<LessonPickerModel*>();
     ASSERT_TRUE(picker);
+    // The result rows are made ahead once the picker stands open, and stay hidden until something is found.
+    ASSERT_TRUE(processEventsUntil([&] { return app->find(u"result0"_s) != nullptr; }, 3000));
+    EXPECT_FALSE(AppHarness::shown(app->find(u"result0"_s)));
+    EXPECT_FALSE(AppHarness::shown(app->find(u"lessonPickerNothingFound"_s)));
+    EXPECT_TRUE(picker->results().isEmpty());
     waitItem(u"lessonPickerSearch"_s)->forceActiveFocus();
     typeText(app->window(), u"brü"_s);
     ASSERT_TRUE(processEventsUntil([&] { return picker->resultsFor() == u"brü"_s && !picker->resultsPending(); }, 5000));

@@ -24,6 +24,10 @@ FocusScope {
     implicitWidth: 560
     focus: true
     Component.onCompleted: forceActiveFocus()
+    // The result rows are made once the picker stands open, so neither its opening nor the first
+    // keystroke pays for them.
+    readonly property bool settled: panel.host ? panel.host.settled === true : false
+    onSettledChanged: if (settled) panel.model.prepareResultSlots()
     Binding {
         target: panel.host
         when: panel.host !== undefined && panel.host !== null
@@ -217,7 +221,8 @@ FocusScope {
                         // Slots of rows that stay while the picker is open: a keystroke fills the rows
                         // already made with its hits. A row is made once it comes near the visible part
                         // of the list and let go once far from it, so only the few rows on screen follow
-                        // the typing; it keeps its height meanwhile, so nothing jumps.
+                        // the typing; it keeps its height meanwhile, so nothing jumps. The first screenful
+                        // is made with the slots, before anything is found.
                         model: panel.model.resultModel
                         delegate: Item {
                             id: result
@@ -225,13 +230,15 @@ FocusScope {
                             required property bool shown
                             required property int index
                             // Rows stand below the search field: y 0 means not placed by the column yet.
-                            // How far the row's top is from the visible part (its height is left out:
-                            // it follows from being made).
-                            readonly property real away: y < flick.contentY ? flick.contentY - y
-                                                                            : y - flick.contentY - flick.height
-                            readonly property bool near: y > 0 && away <= 100
-                            readonly property bool far: away > flick.height / 2
-                            property bool made: false
+                            // Near: the row's top within 100 px of the visible part; far: more than half a
+                            // view from it (its height is left out: it follows from being made). Both read
+                            // y directly: a helper property would be read stale while the column places
+                            // the row, and make rows far below for a moment.
+                            readonly property bool near: y > 0 && y >= flick.contentY - 100
+                                                         && y <= flick.contentY + flick.height + 100
+                            readonly property bool far: y > 0 && (y < flick.contentY - flick.height / 2
+                                                                  || y > flick.contentY + flick.height * 1.5)
+                            property bool made: index * 56 < flick.height
                             property real lastHeight: 76
                             onNearChanged: if (near) made = true
                             onFarChanged: if (far) made = false
