@@ -269,6 +269,69 @@ TEST_F(WeekDecor, PlacedStickerMovesTurnsAndComesBackAfterDelete) {
     EXPECT_FALSE(c().read(selectedStickerProvider));
 }
 
+// Sticker items are kept by place: paging reuses them for the other week's stickers, and a drag goes on
+// moving its own sticker while other stickers come and go; once its item shows another sticker, the
+// drag writes nothing.
+TEST_F(WeekDecor, StickerItemsAreKeptByPlaceAndAGestureStaysWithItsSticker) {
+    start();
+    seedWeek();
+    auto stickerRepo = c().read(stickerRepositoryProvider);
+    const auto add = [&](const QString& week, double x) {
+        return await(stickerRepo->add({.rotation = 0.0, .stickerKey = u"star"_s, .wochenplanId = week, .x = x, .y = 0.5}));
+    };
+    const auto stored = [&](const QString& id) {
+        return job([this, id](sql::Session& s) {
+            return s.selectRows(c().read(databaseProvider)->sticker(), u"WHERE id = ?"_s, {id}).front();
+        });
+    };
+    const QString a = add(kWeek, 0.3);
+    const QString b = add(kWeek, 0.6);
+    await(weeks().createWeek({.fromTimetable = false, .week = 8, .year = 2025}));
+    const QString other = add(u"wochenplan-2025-08"_s, 0.5);
+    ASSERT_TRUE(shows(u"stickerBody:"_s + a) && shows(u"stickerBody:"_s + b));
+    QQuickItem* itemA = item(u"placedSticker:"_s + a);
+    QQuickItem* itemB = item(u"placedSticker:"_s + b);
+
+    click(u"weekNext"_s);
+    ASSERT_TRUE(shows(u"stickerBody:"_s + other));
+    QQuickItem* itemOther = item(u"placedSticker:"_s + other);
+    EXPECT_TRUE(itemOther == itemA || itemOther == itemB);
+    click(u"weekPrevious"_s);
+    ASSERT_TRUE(shows(u"stickerBody:"_s + a) && shows(u"stickerBody:"_s + b));
+    EXPECT_EQ(item(u"placedSticker:"_s + a), itemA);
+    EXPECT_EQ(item(u"placedSticker:"_s + b), itemB);
+
+    WeekDecorating::set(c(), true);
+    QTest::qWait(100);
+    auto* columns = item(u"weekGridColumns"_s);
+    // While A is dragged, B goes and a new sticker takes its place.
+    QString added;
+    ASSERT_EQ(item(u"placedSticker:"_s + a), itemA);
+    const QPoint from = centreOf(item(u"stickerBody:"_s + a));
+    drag(from, from + QPoint(int(0.1 * columns->width()), 0), [&] {
+        await(stickerRepo->remove(b));
+        added = add(kWeek, 0.8);
+        ASSERT_TRUE(shows(u"stickerBody:"_s + added));
+    });
+    EXPECT_EQ(item(u"placedSticker:"_s + added), itemB);
+    ASSERT_TRUE(processEventsUntil([&] { return stored(a).x > 0.35; }));
+    EXPECT_NEAR(stored(a).x, 0.4, 0.03);
+    EXPECT_EQ(item(u"placedSticker:"_s + a), itemA);
+
+    // Paging while A is dragged gives A's item the other week's sticker: the drag writes nothing to either.
+    const double movedTo = stored(a).x;
+    const QPoint again = centreOf(item(u"stickerBody:"_s + a));
+    drag(again, again + QPoint(int(0.1 * columns->width()), 0), [&] {
+        model()->next();
+        ASSERT_TRUE(shows(u"stickerBody:"_s + other));
+    });
+    EXPECT_EQ(item(u"placedSticker:"_s + other), itemA);
+    QTest::qWait(300);
+    EXPECT_EQ(stored(other).x, 0.5);
+    EXPECT_EQ(stored(a).x, movedTo);
+    EXPECT_FALSE(messenger()->text().startsWith(u"Nicht gespeichert"_s));
+}
+
 // The margin as a column from 1360: all groups, reminders added, ticked, struck and brought back, and
 // seven free periods folded to five.
 TEST_F(WeekDecor, MarginColumnWithItsGroups) {

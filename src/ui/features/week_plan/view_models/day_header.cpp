@@ -5,7 +5,9 @@
 #include "domain/planner_theme.h"
 #include "ui/core/components/subject_card.h"
 
+#include <QCache>
 #include <QImage>
+#include <QMutex>
 #include <QQuickWindow>
 #include <QPainter>
 #include <QPainterPath>
@@ -150,18 +152,33 @@ void NoteTapePainter::paint(QPainter* painter) {
     outline.closeSubpath();
     const QPainterPath tape = at.map(outline);
 
-    // The shadow: the outline moved by (0.6, 1.4), black at 0x33, blurred with sigma 1.6.
+    // The shadow: the outline moved by (0.6, 1.4), black at 0x33, blurred with sigma 1.6. It depends on the
+    // seed and the size only, so paging back to a week reuses the blurred image.
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1;
-    QImage shadow(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))), QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(Qt::transparent);
+    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
+    const QString key = QString::number(seed_) + u'|' + QString::number(pixels.width()) + u'|' +
+                        QString::number(pixels.height()) + u'|' + QString::number(dpr);
+    static QMutex shadowsMutex;  // painted items of other windows paint on their own render threads
+    static QCache<QString, QImage> shadows(64);
+    QImage shadow;
     {
-        QPainter s(&shadow);
-        s.setRenderHint(QPainter::Antialiasing);
-        s.scale(dpr, dpr);
-        s.fillPath(tape.translated(0.6, 1.4), QColor(0, 0, 0, 0x33));
+        QMutexLocker lock(&shadowsMutex);
+        if (const QImage* kept = shadows.object(key)) shadow = *kept;
     }
-    blur(shadow, 1.6 * dpr);
-    shadow.setDevicePixelRatio(dpr);
+    if (shadow.isNull()) {
+        shadow = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        shadow.fill(Qt::transparent);
+        {
+            QPainter s(&shadow);
+            s.setRenderHint(QPainter::Antialiasing);
+            s.scale(dpr, dpr);
+            s.fillPath(tape.translated(0.6, 1.4), QColor(0, 0, 0, 0x33));
+        }
+        blur(shadow, 1.6 * dpr);
+        shadow.setDevicePixelRatio(dpr);
+        QMutexLocker lock(&shadowsMutex);
+        shadows.insert(key, new QImage(shadow));
+    }
     painter->drawImage(QPointF(0, 0), shadow);
 
     painter->setRenderHint(QPainter::Antialiasing);

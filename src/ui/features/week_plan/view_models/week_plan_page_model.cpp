@@ -55,6 +55,9 @@ const QQuickItem* itemNamed(const QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
+// Hidden sticker items kept for reuse: more than a week usually shows.
+constexpr int kStickerItemsKept = 40;
+
 const QStringList kDisplayLabels{u"Inhalt"_s, u"Hausaufgabe"_s, u"Material"_s, u"Differenzierung"_s,
                                  u"Schülerbeobachtung"_s};
 
@@ -116,8 +119,8 @@ WeekPlanPageModel::WeekPlanPageModel(QObject* parent)
       columns_(new KeyedListModel({u"weekday"_s, u"weekdayName"_s, u"dateText"_s, u"holidayName"_s, u"isHoliday"_s,
                                    u"isToday"_s, u"note"_s, u"pieces"_s, u"daySeed"_s},
                                   this)),
-      stickers_(new KeyedListModel({u"asset"_s, u"label"_s, u"fx"_s, u"fy"_s, u"angle"_s, u"stickerScale"_s, u"aspect"_s,
-                                    u"selected"_s, u"stamp"_s},
+      stickers_(new KeyedListModel({u"stickerId"_s, u"asset"_s, u"label"_s, u"fx"_s, u"fy"_s, u"angle"_s,
+                                    u"stickerScale"_s, u"aspect"_s, u"stamp"_s},
                                    this)) {}
 
 WeekPlanPageModel::~WeekPlanPageModel() {
@@ -333,31 +336,47 @@ void WeekPlanPageModel::setMessenger(SnackBarController* messenger) {
     emit messengerChanged();
 }
 
+namespace {
+// Every lane row carries every role, so a card that becomes an empty part (or back) keeps one shape.
+const QStringList kLaneRoles{u"kind"_s,    u"entryId"_s, u"title"_s, u"subtitle"_s, u"content"_s,
+                             u"extras"_s,  u"colour"_s,  u"argb"_s,  u"badge"_s,    u"plainPaper"_s,
+                             u"stufe"_s,   u"klasseId"_s, u"label"_s, u"tooltip"_s};
+
+QVariantMap blankLane() {
+    return {{u"entryId"_s, QString()}, {u"title"_s, QString()},    {u"subtitle"_s, QString()},
+            {u"content"_s, QString()}, {u"extras"_s, QVariantList()}, {u"colour"_s, QVariant()},
+            {u"argb"_s, 0u},           {u"badge"_s, QString()},    {u"plainPaper"_s, false},
+            {u"stufe"_s, 0},           {u"klasseId"_s, QString()}, {u"label"_s, QString()},
+            {u"tooltip"_s, QString()}};
+}
+}  // namespace
+
+// One role per shown value: paging to another week then re-evaluates only the bindings of the values
+// that differ, not every binding of every card.
 QVariantMap WeekPlanPageModel::cardRow(const WeekEntry& entry, const std::optional<DoubleBlock>& block) const {
     const EntryCardFacts f = entryCardFacts(entry, block);
     QVariantList extras;
     for (const auto& x : cardExtras(entry, grid_.fields, placedAt))
         extras << QVariantMap{{u"label"_s, x.label}, {u"text"_s, x.text}, {u"maxLines"_s, x.maxLines}};
-    return {{u"kind"_s, u"card"_s},
-            {u"id"_s, entry.item.id},
-            {u"title"_s, entry.title()},
-            {u"subtitle"_s, entry.subtitle()},
-            {u"content"_s, grid_.fields.content ? entry.content() : QString()},
-            {u"extras"_s, extras},
-            {u"colour"_s, f.colour ? QVariant(QColor::fromRgba(f.colour)) : QVariant()},
-            {u"argb"_s, f.colour},
-            {u"badge"_s, f.badge.value_or(QString())},
-            {u"plainPaper"_s, entry.isSubjectOnly()},
-            {u"hasContent"_s, f.hasContent},
-            {u"special"_s, f.special},
-            {u"isDouble"_s, entry.item.isDoppelstunde}};
+    QVariantMap row = blankLane();
+    row.insert(u"kind"_s, u"card"_s);
+    row.insert(u"entryId"_s, entry.item.id);
+    row.insert(u"title"_s, entry.title());
+    row.insert(u"subtitle"_s, entry.subtitle());
+    row.insert(u"content"_s, grid_.fields.content ? entry.content() : QString());
+    row.insert(u"extras"_s, extras);
+    row.insert(u"colour"_s, f.colour ? QVariant(QColor::fromRgba(f.colour)) : QVariant());
+    row.insert(u"argb"_s, f.colour);
+    row.insert(u"badge"_s, f.badge.value_or(QString()));
+    row.insert(u"plainPaper"_s, entry.isSubjectOnly());
+    return row;
 }
 
 void WeekPlanPageModel::rebuildGrid() {
     // What the grid-wide bindings read (every card's fonts among them): announced only when it changed.
     const auto gridFacts = [this] {
         return std::tuple(grid_.columnWidth, grid_.scrollsHorizontally, grid_.gridSize, grid_.weekHasHolidayLine,
-                          grid_.banner, fonts_);
+                          grid_.banner);
     };
     const auto before = gridFacts();
     // The paper (its motifs are images) changes with the theme only, not with every delivery.
@@ -374,12 +393,14 @@ void WeekPlanPageModel::rebuildGrid() {
     if (!plan_ || !settings_ || areaWidth_ <= 0) {
         columns_->setRows({});
         stickers_->setRows({});
+        stickerPlaces_.clear();
         emit changed();
         emit gridChanged();
         return;
     }
     const WeekCardFonts fonts = WeekCardFonts::of(*plan_->theme);
-    if (!(fonts == fonts_)) measured_.clear();
+    const bool fontsChanged = !(fonts == fonts_);
+    if (fontsChanged) measured_.clear();
     fonts_ = fonts;
     // Every delivery plans the grid anew; a card whose shown texts and lane are unchanged keeps its
     // measured height, so only new or changed cards are laid out as text again.
@@ -426,28 +447,55 @@ void WeekPlanPageModel::rebuildGrid() {
                         laneRow = cardRow(*lane.item, b.doubleBlock);
                     } else {
                         const int stufe = lane.stufe.value_or(0);
-                        laneRow = {{u"kind"_s, u"part"_s},
-                                   {u"stufe"_s, stufe},
-                                   {u"klasseId"_s, firstClass},
-                                   {u"label"_s, AppLocalizations::of().partEmpty(stufe)},
-                                   {u"tooltip"_s, AppLocalizations::of().partFill(stufe)}};
+                        laneRow = blankLane();
+                        laneRow.insert(u"kind"_s, u"part"_s);
+                        laneRow.insert(u"stufe"_s, stufe);
+                        laneRow.insert(u"klasseId"_s, firstClass);
+                        laneRow.insert(u"label"_s, AppLocalizations::of().partEmpty(stufe));
+                        laneRow.insert(u"tooltip"_s, AppLocalizations::of().partFill(stufe));
                     }
                     // Keyed by place, so another week or entry in the same lane keeps its card.
-                    lanes << QVariantMap{{u"key"_s, QString::number(lanes.size())},
-                                         {u"kind"_s, laneRow.value(u"kind"_s)},
-                                         {u"lane"_s, laneRow}};
+                    laneRow.insert(u"key"_s, QString::number(lanes.size()));
+                    lanes << laneRow;
                 }
-                KeyedListModel*& laneModel = lanes_[c.weekday * 100 + b.position];
-                if (!laneModel) laneModel = new KeyedListModel({u"kind"_s, u"lane"_s}, this);
+                KeyedListModel* laneModel = laneModelAt(c.weekday, b.position);
                 laneModel->setRows(lanes);
                 row.insert(u"lanes"_s, QVariant::fromValue(static_cast<QObject*>(laneModel)));
             }
+            row.insert(u"covered"_s, false);
             pieces << row;
+            if (piece.kind == ColumnPiece::block && piece.slot.span == 2) {
+                // The period under a double period, and a break inside it, keep their (hidden, blank)
+                // items: paging between a week with the double period and one without then changes
+                // roles instead of building a block with its cards.
+                const int under = piece.slot.position + 1;
+                KeyedListModel* underLanes = laneModelAt(c.weekday, under);
+                QList<QVariantMap> blank;
+                for (const QVariantMap& old : underLanes->rows()) {
+                    QVariantMap r = blankLane();
+                    r.insert(u"key"_s, old.value(u"key"_s));
+                    r.insert(u"kind"_s, old.value(u"kind"_s));
+                    blank << r;
+                }
+                underLanes->setRows(blank);
+                pieces << QVariantMap{{u"key"_s, u"block"_s + QString::number(under)}, {u"kind"_s, u"block"_s},
+                                      {u"pieceTop"_s, piece.y}, {u"extent"_s, 0.0}, {u"position"_s, under},
+                                      {u"span"_s, 1}, {u"isDouble"_s, false}, {u"innerBreaks"_s, QVariantList()},
+                                      {u"lanes"_s, QVariant::fromValue(static_cast<QObject*>(underLanes))},
+                                      {u"afterPeriod"_s, 0}, {u"place"_s, QString()}, {u"hasDuty"_s, false},
+                                      {u"covered"_s, true}};
+                if (!piece.innerBreakTops.isEmpty())
+                    pieces << QVariantMap{{u"key"_s, u"bar"_s + QString::number(piece.afterPeriod)}, {u"kind"_s, u"bar"_s},
+                                          {u"pieceTop"_s, piece.y}, {u"extent"_s, 0.0},
+                                          {u"afterPeriod"_s, piece.afterPeriod}, {u"place"_s, QString()},
+                                          {u"hasDuty"_s, false}, {u"covered"_s, true}};
+            }
         }
         KeyedListModel*& model = pieces_[c.weekday];
         if (!model)
             model = new KeyedListModel({u"kind"_s, u"pieceTop"_s, u"extent"_s, u"position"_s, u"span"_s, u"isDouble"_s,
-                                        u"innerBreaks"_s, u"lanes"_s, u"afterPeriod"_s, u"place"_s, u"hasDuty"_s},
+                                        u"innerBreaks"_s, u"lanes"_s, u"afterPeriod"_s, u"place"_s, u"hasDuty"_s,
+                                        u"covered"_s},
                                        this);
         model->setRows(pieces);
         const QDate date = c.date.date();
@@ -463,24 +511,65 @@ void WeekPlanPageModel::rebuildGrid() {
                                {u"pieces"_s, QVariant::fromValue(static_cast<QObject*>(model))}};
     }
     columns_->setRows(columns);
-    QList<QVariantMap> stickers;
-    for (const StickerRow& row : plan_->stickers) {
-        const auto sticker = AppSticker::byKey(row.stickerKey);
-        if (!sticker) continue;  // unknown keys stay stored, but are not drawn
-        stickers << QVariantMap{{u"key"_s, row.id},
-                                {u"asset"_s, u"qrc:/"_s + sticker->asset()},
-                                {u"label"_s, sticker->label()},
-                                {u"fx"_s, row.x},
-                                {u"fy"_s, row.y},
-                                {u"angle"_s, row.rotation},
-                                {u"stickerScale"_s, row.scale},
-                                {u"aspect"_s, sticker->aspect()},
-                                {u"selected"_s, false},
-                                {u"stamp"_s, QString::number(row.updatedAt.microsecondsSinceEpoch())}};
-    }
+    const QList<QVariantMap> stickers = stickerRows();
     stickers_->setRows(stickers);
     emit changed();
     if (gridFacts() != before) emit gridChanged();
+    if (fontsChanged) emit cardFontsChanged();
+}
+
+KeyedListModel* WeekPlanPageModel::laneModelAt(int weekday, int position) {
+    KeyedListModel*& model = lanes_[weekday * 100 + position];
+    if (!model) model = new KeyedListModel(kLaneRoles, this);
+    return model;
+}
+
+QList<QVariantMap> WeekPlanPageModel::stickerRows() {
+    // Keyed by place, not by id: the week paged to reuses the items of the last one. A sticker still
+    // shown keeps its place (and so its item and any gesture on it); new ones take the free places.
+    QSet<QString> shown;
+    for (const StickerRow& row : plan_->stickers) shown.insert(row.id);
+    QSet<int> taken;
+    for (auto it = stickerPlaces_.begin(); it != stickerPlaces_.end();) {
+        if (shown.contains(it.key())) {
+            taken.insert(it.value());
+            ++it;
+        } else {
+            it = stickerPlaces_.erase(it);
+        }
+    }
+    int free = 0;
+    QList<QVariantMap> out;
+    for (const StickerRow& row : plan_->stickers) {
+        const auto sticker = AppSticker::byKey(row.stickerKey);
+        if (!sticker) continue;  // unknown keys stay stored, but are not drawn
+        auto place = stickerPlaces_.constFind(row.id);
+        if (place == stickerPlaces_.cend()) {
+            while (taken.contains(free)) ++free;
+            taken.insert(free);
+            place = stickerPlaces_.insert(row.id, free);
+        }
+        out << QVariantMap{{u"key"_s, QString::number(*place)},
+                           {u"stickerId"_s, row.id},
+                           {u"asset"_s, u"qrc:/"_s + sticker->asset()},
+                           {u"label"_s, sticker->label()},
+                           {u"fx"_s, row.x},
+                           {u"fy"_s, row.y},
+                           {u"angle"_s, row.rotation},
+                           {u"stickerScale"_s, row.scale},
+                           {u"aspect"_s, sticker->aspect()},
+                           {u"stamp"_s, QString::number(row.updatedAt.microsecondsSinceEpoch())}};
+    }
+    // A place no sticker takes now keeps its item, hidden, with its last look: a week with fewer
+    // stickers and the next one with more reuse the items instead of building them again.
+    for (const QVariantMap& old : stickers_->rows()) {
+        const int place = old.value(u"key"_s).toInt();
+        if (taken.contains(place) || place >= kStickerItemsKept) continue;
+        QVariantMap spare = old;
+        spare.insert(u"stickerId"_s, QString());
+        out << spare;
+    }
+    return out;
 }
 
 const WeekEntry* WeekPlanPageModel::entryById(const QString& id) const {

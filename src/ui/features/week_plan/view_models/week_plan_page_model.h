@@ -77,7 +77,8 @@ class WeekPlanPageModel : public QObject, public QQmlParserStatus, public Sticke
     Q_PROPERTY(double gridHeight READ gridHeight NOTIFY gridChanged)
     Q_PROPERTY(bool weekHasHolidayLine READ weekHasHolidayLine NOTIFY gridChanged)
     Q_PROPERTY(QString banner READ banner NOTIFY gridChanged)
-    Q_PROPERTY(WeekCardFonts cardFonts READ cardFonts NOTIFY gridChanged)
+    // Its own signal: every text of every card reads it, and the grid's size changes with most pagings.
+    Q_PROPERTY(WeekCardFonts cardFonts READ cardFonts NOTIFY cardFontsChanged)
     Q_PROPERTY(KeyedListModel* columns READ columns CONSTANT)
     Q_PROPERTY(KeyedListModel* stickers READ stickers CONSTANT)
     // The sticker layer's geometry, set by the view.
@@ -196,6 +197,7 @@ public:
 signals:
     void changed();
     void gridChanged();
+    void cardFontsChanged();
     void paperChanged();
     void displaySwitchesChanged();
     void areaWidthChanged();
@@ -222,6 +224,8 @@ private:
     const PlannerTheme& shownTheme() const;
     void rebuildGrid();
     QVariantMap cardRow(const WeekEntry& entry, const std::optional<DoubleBlock>& block) const;
+    QList<QVariantMap> stickerRows();
+    KeyedListModel* laneModelAt(int weekday, int position);
     const WeekEntry* entryById(const QString& id) const;
     QVariantList entryMenuItems(const QString& entryId, const std::optional<QString>& swapLabel) const;
     void notify(const QString& text, int durationMs = 4000);
@@ -253,6 +257,7 @@ private:
     KeyedListModel* stickers_;
     QHash<int, KeyedListModel*> pieces_;  // weekday -> the column's blocks and break bars
     QHash<int, KeyedListModel*> lanes_;   // weekday × 100 + position -> the block's lanes
+    QHash<QString, int> stickerPlaces_;   // sticker id -> the place (row key) its item is kept under
     QPointer<QQuickItem> areaItem_;
     QPointer<QQuickItem> stickerLayerItem_;
     QPointer<SnackBarController> messenger_;

@@ -10,10 +10,13 @@ Rectangle {
     required property int weekday
     required property int position
     required property bool isDouble
-    required property var lane
+    required property int stufe
+    required property string klasseId
+    required property string label
+    required property string tooltip
     required property color tint
 
-    objectName: "emptyPart:" + weekday + ":" + position + ":" + lane.stufe
+    objectName: "emptyPart:" + weekday + ":" + position + ":" + stufe
     color: tint
     border.width: 1
     border.color: Qt.alpha(AppTheme.colors.outlineVariant, 0.6)
@@ -22,7 +25,7 @@ Rectangle {
         x: 8
         y: 6
         width: parent.width - 16
-        text: part.lane.label
+        text: part.label
         elide: Text.ElideRight
         font: part.page.cardFonts.slotLabel
         color: Qt.alpha(AppTheme.colors.outline, 0.55)
@@ -37,18 +40,18 @@ Rectangle {
             if (mouse.button === Qt.RightButton) {
                 if (part.page.hasClip) pasteMenu.openFor([{ action: "paste", label: part.page.pasteLabel(), icon: "content_paste", enabled: true }], mapToGlobal(mouse.x, mouse.y))
             } else {
-                part.page.tapPart(part.weekday, part.position, part.lane.stufe, part.lane.klasseId, part.isDouble)
+                part.page.tapPart(part.weekday, part.position, part.stufe, part.klasseId, part.isDouble)
             }
         }
     }
     TapAreaTip {
         id: tip
         delay: 600
-        text: part.lane.tooltip
+        text: part.tooltip
     }
     EntryMenu {
         id: pasteMenu
         objectName: "partPasteMenu"
-        onChosen: part.page.pasteIntoPart(part.weekday, part.position, part.lane.stufe, part.lane.klasseId, part.isDouble)
+        onChosen: part.page.pasteIntoPart(part.weekday, part.position, part.stufe, part.klasseId, part.isDouble)
     }
 }

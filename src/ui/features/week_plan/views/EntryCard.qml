@@ -9,13 +9,20 @@ import Mirvo
 PointerAwareDraggable {
     id: card
     required property WeekPlanPageModel page
-    required property var entry
+    // The shown values one by one, so another entry in the same lane re-binds only what differs.
+    required property string entryId
+    required property string title
+    required property string subtitle
+    required property string contentText
+    required property var extras   // [{ label, text, maxLines }]
+    required property var colour   // undefined: the theme's colour for an unnamed subject
+    required property var argb
+    required property string badge
     required property color paper
 
-    readonly property string entryId: entry.id
-    readonly property color subjectColour: entry.colour !== undefined ? entry.colour : AppTheme.planner.unnamedSubject
-    readonly property var markInk: AppTheme.planner.markInkOf(entry.argb)
-    objectName: "entryCard:" + entry.id
+    readonly property color subjectColour: colour !== undefined ? colour : AppTheme.planner.unnamedSubject
+    readonly property var markInk: AppTheme.planner.markInkOf(argb)
+    objectName: "entryCard:" + entryId
 
     dragData: ({ entryId: card.entryId })
     keys: ["mirvo/week-entry"]
@@ -34,7 +41,7 @@ PointerAwareDraggable {
                 id: feedbackText
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, 160)
-                text: card.entry.title !== "" ? card.entry.title : "–"
+                text: card.title !== "" ? card.title : "–"
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 14
@@ -61,7 +68,7 @@ PointerAwareDraggable {
                 id: titleText
                 objectName: "entryTitle"
                 width: face.width - 16 - (badge.visible ? badge.width + 6 : 0)
-                text: card.entry.title
+                text: card.title
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -70,7 +77,7 @@ PointerAwareDraggable {
             },
             Rectangle {
                 id: badge
-                visible: card.entry.badge !== ""
+                visible: card.badge !== ""
                 anchors.verticalCenter: titleText.verticalCenter
                 width: Math.min(badgeText.implicitWidth + 10, 72)
                 height: badgeText.implicitHeight + 2
@@ -81,7 +88,7 @@ PointerAwareDraggable {
                     objectName: "entryBadge"
                     anchors.centerIn: parent
                     width: Math.min(implicitWidth, parent.width - 10)
-                    text: card.entry.badge
+                    text: card.badge
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font: card.page.cardFonts.badge
@@ -103,7 +110,7 @@ PointerAwareDraggable {
                         objectName: "entrySubtitle"
                         width: parent.width
                         visible: text !== ""
-                        text: card.entry.subtitle
+                        text: card.subtitle
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font: card.page.cardFonts.subtitle
@@ -112,23 +119,23 @@ PointerAwareDraggable {
                     Item {
                         width: 1
                         height: 2
-                        visible: card.entry.subtitle !== "" && card.entry.content !== ""
+                        visible: card.subtitle !== "" && card.contentText !== ""
                     }
                     Text {
                         objectName: "entryContent"
                         width: parent.width
                         visible: text !== ""
-                        text: card.entry.content
+                        text: card.contentText
                         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                         font: card.page.cardFonts.body
                         color: AppTheme.planner.ink
                     }
                     Repeater {
                         // By count, so another entry with as many lines keeps these texts.
-                        model: card.entry.extras.length
+                        model: card.extras.length
                         delegate: Text {
                             required property int index
-                            readonly property var modelData: card.entry.extras[index] || ({ label: "", text: "", maxLines: 1 })
+                            readonly property var modelData: card.extras[index] || ({ label: "", text: "", maxLines: 1 })
                             objectName: "entryExtra:" + modelData.label
                             width: bodyColumn.width
                             topPadding: 2

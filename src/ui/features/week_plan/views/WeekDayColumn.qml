@@ -56,7 +56,9 @@ Item {
             required property int afterPeriod
             required property string place
             required property bool hasDuty
+            required property bool covered   // under a double period: kept, hidden
 
+            visible: !covered
             x: 8
             y: dayHeader.y + dayHeader.height + 8 + pieceTop
             width: column.width - 16
@@ -98,8 +100,21 @@ Item {
                             model: piece.lanes
                             delegate: Loader {
                                 id: laneLoader
+                                // One role per shown value: only what differs is bound anew.
                                 required property string kind
-                                required property var lane
+                                required property string entryId
+                                required property string title
+                                required property string subtitle
+                                required property string content
+                                required property var extras
+                                required property var colour
+                                required property var argb
+                                required property string badge
+                                required property bool plainPaper
+                                required property int stufe
+                                required property string klasseId
+                                required property string label
+                                required property string tooltip
                                 width: (target.width - (piece.lanes.count - 1) * 4) / Math.max(piece.lanes.count, 1)
                                 height: target.height
                                 sourceComponent: kind === "card" ? cardComponent : partComponent
@@ -107,8 +122,15 @@ Item {
                                     id: cardComponent
                                     EntryCard {
                                         page: column.page
-                                        entry: laneLoader.lane
-                                        paper: laneLoader.lane.plainPaper ? AppTheme.planner.card : column.lessonPaper
+                                        entryId: laneLoader.entryId
+                                        title: laneLoader.title
+                                        subtitle: laneLoader.subtitle
+                                        contentText: laneLoader.content
+                                        extras: laneLoader.extras
+                                        colour: laneLoader.colour
+                                        argb: laneLoader.argb
+                                        badge: laneLoader.badge
+                                        paper: laneLoader.plainPaper ? AppTheme.planner.card : column.lessonPaper
                                     }
                                 }
                                 Component {
@@ -118,7 +140,10 @@ Item {
                                         weekday: column.weekday
                                         position: piece.position
                                         isDouble: piece.isDouble
-                                        lane: laneLoader.lane
+                                        stufe: laneLoader.stufe
+                                        klasseId: laneLoader.klasseId
+                                        label: laneLoader.label
+                                        tooltip: laneLoader.tooltip
                                         tint: column.slotTint
                                         radius: column.slotRadius
                                     }
@@ -135,11 +160,18 @@ Item {
                         tint: column.slotTint
                         radius: column.slotRadius
                     }
-                    Repeater {
-                        model: piece.innerBreaks
-                        delegate: WeekBreakBar {
-                            required property real modelData
-                            y: modelData
+                    // The break inside a double period. Once built, the bar is kept (hidden without
+                    // a double period), so paging between weeks with and without one builds nothing.
+                    Loader {
+                        id: innerBar
+                        readonly property bool shown: piece.innerBreaks.length > 0
+                        property bool wanted: shown
+                        onShownChanged: if (shown) wanted = true
+                        active: wanted
+                        visible: shown
+                        sourceComponent: WeekBreakBar {
+                            // Placed itself: the blend onto the card follows the bar's own position.
+                            y: innerBar.shown ? piece.innerBreaks[0] : 0
                             width: target.width
                             height: 20
                             page: column.page

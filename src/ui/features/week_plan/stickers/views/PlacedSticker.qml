@@ -9,7 +9,8 @@ import Mirvo
 // (or the write fails), so a change from elsewhere or an undo shows.
 Item {
     id: sticker
-    required property string key     // the row's id
+    // Items are kept by place: paging to another week gives this item another sticker's row.
+    required property string stickerId
     required property string asset
     required property string label
     required property real aspect
@@ -23,7 +24,8 @@ Item {
     required property real gridWidth
     required property real gridHeight
 
-    objectName: "placedSticker:" + key
+    objectName: "placedSticker:" + stickerId
+    visible: stickerId !== ""   // a kept place without a sticker
 
     // Live values of a running or just written gesture.
     property var livePos: null
@@ -31,8 +33,11 @@ Item {
     property var liveRotation: null
     property bool written: false   // a write is under way: the next delivered row drops the live values
     property var grabbed: null
+    // The sticker a running gesture began on: once the item shows another one, the gesture moves and
+    // writes nothing more.
+    property string gestureOn: ""
 
-    readonly property bool selected: placed.selectedId === key
+    readonly property bool selected: stickerId !== "" && placed.selectedId === stickerId
     readonly property real currentScale: liveScale !== null ? liveScale : stickerScale
     readonly property real currentRotation: liveRotation !== null ? liveRotation : angle
     readonly property real baseWidth: columnWidth * 28 / 190
@@ -55,9 +60,13 @@ Item {
     onAngleChanged: rowDelivered()
     onStickerScaleChanged: rowDelivered()
     onStampChanged: rowDelivered()
+    onStickerIdChanged: {
+        dropLive()
+        grabbed = null
+    }
     Connections {
         target: sticker.placed
-        function onWriteFailed(id) { if (id === sticker.key) sticker.dropLive() }
+        function onWriteFailed(id) { if (id === sticker.stickerId) sticker.dropLive() }
     }
     onSelectedChanged: followSelection()
     function followSelection() {
@@ -66,26 +75,31 @@ Item {
     }
     Component.onCompleted: followSelection()
 
+    function begin() {
+        gestureOn = stickerId
+    }
     function moveBy(dx, dy) {
+        if (gestureOn !== stickerId) return
         const q = livePos !== null ? livePos : Qt.point(fx, fy)
         const p = placed.moved(q.x, q.y, dx, dy, gridWidth, gridHeight)
         if (p !== undefined && p !== null) livePos = p
     }
     function commitMove() {
-        if (livePos === null) return
+        if (livePos === null || gestureOn !== stickerId) return
         written = true
-        placed.move(key, livePos.x, livePos.y)
+        placed.move(stickerId, livePos.x, livePos.y)
     }
     function centre() {
         return box.mapToGlobal(box.width / 2, box.height / 2)
     }
     function grabHandle(global) {
+        begin()
         const c = centre()
         grabbed = placed.grab(global.x, global.y, c.x, c.y, currentScale, currentRotation)
         return grabbed !== undefined && grabbed !== null
     }
     function turnTo(global) {
-        if (!grabbed) return
+        if (!grabbed || gestureOn !== stickerId) return
         const c = centre()
         const shape = placed.turned(grabbed, global.x, global.y, c.x, c.y)
         if (shape === undefined || shape === null) return
@@ -94,14 +108,14 @@ Item {
     }
     function commitShape() {
         grabbed = null
-        if (liveScale === null && liveRotation === null) return
+        if ((liveScale === null && liveRotation === null) || gestureOn !== stickerId) return
         written = true
-        placed.reshape(key, liveRotation === null ? undefined : liveRotation, liveScale === null ? undefined : liveScale)
+        placed.reshape(stickerId, liveRotation === null ? undefined : liveRotation, liveScale === null ? undefined : liveScale)
     }
 
     Item {
         id: box
-        objectName: "stickerBox:" + sticker.key
+        objectName: "stickerBox:" + sticker.stickerId
         width: sticker.artWidth + 20
         height: sticker.artHeight + 20
         x: sticker.px * sticker.gridWidth - width / 2
@@ -116,14 +130,14 @@ Item {
             Keys.onPressed: event => {
                 if ((event.key === Qt.Key_Delete || event.key === Qt.Key_Backspace) && event.modifiers === Qt.NoModifier) {
                     event.accepted = true
-                    sticker.placed.remove(sticker.key)
+                    sticker.placed.remove(sticker.stickerId)
                 }
             }
         }
 
         Item {
             id: body
-            objectName: "stickerBody:" + sticker.key
+            objectName: "stickerBody:" + sticker.stickerId
             anchors.centerIn: parent
             width: sticker.artWidth
             height: Math.min(sticker.artWidth, box.height)
@@ -149,7 +163,7 @@ Item {
             TapHandler {
                 // Exclusive: the grid's tap below (which clears the selection) must not see it too.
                 gesturePolicy: TapHandler.WithinBounds
-                onTapped: sticker.placed.toggle(sticker.key)
+                onTapped: sticker.placed.toggle(sticker.stickerId)
             }
             DragHandler {
                 id: bodyDrag
@@ -157,6 +171,7 @@ Item {
                 property point last
                 onActiveChanged: {
                     if (active) {
+                        sticker.begin()
                         last = centroid.scenePosition
                     } else {
                         sticker.commitMove()
@@ -175,7 +190,7 @@ Item {
         }
 
         StickerGrip {
-            objectName: "stickerRemove:" + sticker.key
+            objectName: "stickerRemove:" + sticker.stickerId
             visible: sticker.selected
             x: box.width - width / 2 - 10
             y: 10 - height / 2
@@ -184,10 +199,10 @@ Item {
             glyph: "close"
             glyphSize: 12
             tip: "Entfernen"
-            onTapped: sticker.placed.remove(sticker.key)
+            onTapped: sticker.placed.remove(sticker.stickerId)
         }
         StickerGrip {
-            objectName: "stickerHandle:" + sticker.key
+            objectName: "stickerHandle:" + sticker.stickerId
             visible: sticker.selected
             x: 10 - width / 2
             y: box.height - height / 2 - 10
@@ -201,7 +216,7 @@ Item {
             onEnded: sticker.commitShape()
         }
         StickerGrip {
-            objectName: "stickerMove:" + sticker.key
+            objectName: "stickerMove:" + sticker.stickerId
             visible: sticker.selected
             anchors.centerIn: parent
             fill: AppTheme.colors.primary
@@ -209,7 +224,8 @@ Item {
             glyph: "open_with"
             glyphSize: 12
             tip: "Verschieben"
-            onTapped: sticker.placed.toggle(sticker.key)
+            onTapped: sticker.placed.toggle(sticker.stickerId)
+            onGrabbed: global => sticker.begin()
             onDragged: (global, delta) => sticker.moveBy(delta.x, delta.y)
             onEnded: sticker.commitMove()
         }
