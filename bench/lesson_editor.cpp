@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     // waits for the frame after it.
     bool watching = false;
     bench::Steady::time_point prepared{};
-    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] {
+    const auto frameWatch = QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] {
         if (watching && prepared == bench::Steady::time_point{} && holdsText()) prepared = bench::Steady::now();
     });
     // Every delivery of the lesson; registered before the page's own listener (at the last opening), so it
@@ -384,7 +384,7 @@ int main(int argc, char** argv) {
     // whose sync began after it (the page handles the delivery right after the log above, in the same call).
     const int loads = model->lessonLoads();
     const auto* before = editor;
-    std::vector<double> reloads;
+    std::vector<double> reloads, reloadWaits, reloadSyncs, reloadRenders;
     for (int i = 0; i < 12; ++i) {
         QTest::keyClick(window, 'y');
         nextFrame(window);
@@ -405,12 +405,20 @@ int main(int argc, char** argv) {
             return 3;
         }
         reloads.push_back(bench::msSince(deliveries[seen], shown));
+        reloadWaits.push_back(bench::msSince(deliveries[seen], syncStart));
+        reloadSyncs.push_back(bench::msSince(syncStart, syncEnd));
+        reloadRenders.push_back(bench::msSince(syncEnd, shown));
     }
     const bool same = model->editor() == before && model->lessonLoads() > loads;
     line("    reload after a save, delivery to shown frame, median", bench::median(reloads), "ms", "<= 16.7",
          bench::median(reloads) <= kFrame);
-    std::printf("    (12 saves; p95 %.3f ms, max %.3f ms)\n", bench::percentile(reloads, 0.95),
-                *std::max_element(reloads.begin(), reloads.end()));
+    std::printf("    (12 saves; p95 %.3f ms, max %.3f ms; medians: to the frame's sync, which waits for a frame still\n"
+                "    being drawn, %.3f ms, sync %.3f ms, render %.3f ms)\n",
+                bench::percentile(reloads, 0.95), *std::max_element(reloads.begin(), reloads.end()),
+                bench::median(reloadWaits), bench::median(reloadSyncs), bench::median(reloadRenders));
     std::printf("    documents built by the reloads: %d (target 0) %s\n", same ? 0 : 4, bench::verdict(same));
+    // Both use locals of this function: gone before the window and the container are.
+    QObject::disconnect(frameWatch);
+    deliveryLog.reset();
     return 0;
 }
