@@ -14,12 +14,15 @@ ToolTipHost {
     property int delay: 0
     property ToolTip popup: null
 
+    // Made after the event that showed it: a popup made while a pointer event is delivered, as another
+    // popup closes, could keep that one from finishing its close.
     function make() {
+        if (popup || !visible) return
         popup = tipComponent.createObject(host, { parent: host.parent })
         popup.visible = Qt.binding(() => host.visible)
     }
-    onVisibleChanged: if (visible && !popup) make()
-    Component.onCompleted: if (visible && !popup) make()
+    onVisibleChanged: if (visible && !popup) Qt.callLater(make)
+    Component.onCompleted: if (visible) Qt.callLater(make)
 
     property Component tipComponent: Component {
         ToolTip {
