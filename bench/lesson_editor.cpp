@@ -1,7 +1,8 @@
 // The lesson editor on a long library lesson in a temporary database: "Inhalt" of 30,000 characters in
 // 400 paragraphs with 3,000 formatted runs, 60 list and checklist lines and indents; homework and
 // differentiation of 3,000 characters, an observation of 1,000; 12 terms, 6 materials, 4 links; every
-// field switched on. Run under xvfb-run at 1280 × 800 (give "narrow" for 800 × 800).
+// field switched on. Run under xvfb-run at 1280 × 800 (give "narrow" for 800 × 800, "short" for an "Inhalt"
+// of 20 paragraphs).
 // (a) Opening: from the lesson's delivery to the frame that shows the editor. Target: median <= 16.7 ms.
 //     The reload after a save builds no document again.
 // (b) Typing at the start, middle and end of "Inhalt": key to frame p95 <= 16.7 ms; own work per key
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickTextDocument>
@@ -49,12 +51,12 @@ constexpr double kFrame = 16.7;
 
 // A long delta: 400 paragraphs of 75 characters, runs of b/i/u and the three markers, 60 list and
 // checklist lines, every tenth line indented.
-QString longContent() {
+QString longContent(int paragraphs) {
     Json ops = Json::array();
     const char* kinds[] = {"b", "i", "u"};
     const qint64 markers[] = {richText::kYellow, richText::kPink, richText::kMint};
     int runs = 0;
-    for (int p = 0; p < 400; ++p) {
+    for (int p = 0; p < paragraphs; ++p) {
         for (int r = 0; r < 8; ++r) {
             Json op = {{"insert", "Wort" + std::to_string(p % 10) + " ist "}};
             if (r % 2 == 0 && runs < 3000) {
@@ -110,7 +112,8 @@ void line(const char* what, double value, const char* unit, const char* target, 
 
 int main(int argc, char** argv) {
     bench::useBerlinTime();
-    const bool narrow = argc > 1 && QByteArray(argv[1]) == "narrow";
+    const QByteArrayList args(argv + 1, argv + argc);
+    const bool narrow = args.contains("narrow");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     prepareApplication();
@@ -118,7 +121,8 @@ int main(int argc, char** argv) {
                                         displaySizeProvider.overrideWithValue([] { return std::optional<QSizeF>(QSizeF(1920, 1080)); }),
                                         themeModeProvider.overrideWithValue(u"light"_s)});
     auto db = container.read(databaseProvider);
-    const QString content = longContent();
+    // "short": 20 paragraphs of "Inhalt" instead of 400, to see what of typing grows with the document.
+    const QString content = longContent(args.contains("short") ? 20 : 400);
     const DateTime t = DateTime::local(2024, 9, 1, 12);
     db->run([&](sql::Session& s) {
           s.insert(FaecherCompanion::insert(u"f"_s, t, {.title = u"Mathe"_s, .color = 0xFF1E88E5, .klassenstufe = 4}));
@@ -193,13 +197,39 @@ int main(int argc, char** argv) {
         return it == v.end() ? bench::Steady::time_point{} : *it;
     };
     const int contentLength = int(readRichText(content, {}).toPlainText().size());
+    QPointer<QQuickItem> inhaltField;
     const auto holdsText = [&] {
-        auto* field = findIn(window->contentItem(), u"richField:Inhalt"_s);
-        auto* quick = field ? field->property("textDocument").value<QQuickTextDocument*>() : nullptr;
+        if (!inhaltField) inhaltField = findIn(window->contentItem(), u"richField:Inhalt"_s);
+        auto* quick = inhaltField ? inhaltField->property("textDocument").value<QQuickTextDocument*>() : nullptr;
         return quick && quick->textDocument()->characterCount() >= contentLength;
     };
+    // The frame that first shows the text is the first one prepared while the field holds it: its
+    // `afterAnimating` comes on this thread right before its polish and sync. A check after processEvents
+    // returns comes too late: the delivery and that frame's sync often run in one call, and the check then
+    // waits for the frame after it.
+    bool watching = false;
+    bench::Steady::time_point prepared{};
+    const auto frameWatch = QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] {
+        if (watching && prepared == bench::Steady::time_point{} && holdsText()) prepared = bench::Steady::now();
+    });
+    // Every delivery of the lesson; registered before the page's own listener (at the last opening), so it
+    // runs first and its time is the delivery's, before the page handles it.
+    std::vector<bench::Steady::time_point> deliveries;
+    state::Subscription deliveryLog;
+    // Delivery (or any time t) to the swap of the first frame whose sync began at or after t.
+    const auto frameAfter = [&](bench::Steady::time_point t, bench::Steady::time_point& syncStart,
+                                bench::Steady::time_point& syncEnd, QElapsedTimer& guard) {
+        bench::Steady::time_point shown{};
+        while (shown == bench::Steady::time_point{} && guard.elapsed() < 25000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            syncStart = firstAfter(&FramePhases::syncStart, t);
+            syncEnd = syncStart == bench::Steady::time_point{} ? syncStart : firstAfter(&FramePhases::syncEnd, syncStart);
+            shown = syncEnd == bench::Steady::time_point{} ? syncEnd : firstAfter(&FramePhases::swapped, syncEnd);
+        }
+        return shown;
+    };
 
-    std::vector<double> opens, fromRoute, creations, parses, builtIn, polishes, syncs, renders;
+    std::vector<double> opens, fromRoute, creations, parses, builtIn, polishes, syncs, renders, lateEnds;
     for (int i = 0; i < 25; ++i) {
         router->go(appRoutePath(AppRoute::lessons));
         QElapsedTimer leaving;
@@ -214,6 +244,12 @@ int main(int argc, char** argv) {
         QTest::qWait(50);
         bench::Steady::time_point delivered{};
         qint64 parse0 = 0, build0 = 0;
+        // The listener below has to come before the page's, so it starts the lesson's read; the page asks
+        // for a library lesson's materials and links first, and so does this, to keep the page's order.
+        auto materialRows = container.listen<AsyncValue<QList<MaterialItemRow>>>(
+            materialProvider(key), [](const AsyncValue<QList<MaterialItemRow>>&) {});
+        auto linkRows = container.listen<AsyncValue<QList<StundenLinkRow>>>(
+            linksProvider(key), [](const AsyncValue<QList<StundenLinkRow>>&) {});
         auto sub = container.listen<AsyncValue<std::optional<EditableLesson>>>(
             editableLessonProvider(key), [&](const AsyncValue<std::optional<EditableLesson>>& v) {
                 if (!v.hasValue() || delivered != bench::Steady::time_point{}) return;
@@ -221,6 +257,13 @@ int main(int argc, char** argv) {
                 parse0 = RichTextController::parseNanos();
                 build0 = RichTextController::buildNanos();
             });
+        if (i == 24)
+            deliveryLog = container.listen<AsyncValue<std::optional<EditableLesson>>>(
+                editableLessonProvider(key), [&](const AsyncValue<std::optional<EditableLesson>>& v) {
+                    if (v.hasValue()) deliveries.push_back(bench::Steady::now());
+                });
+        prepared = {};
+        watching = true;
         const auto requested = bench::Steady::now();
         router->go(DetailRoute::preparedLesson(u"st"_s));
         QElapsedTimer guard;
@@ -231,25 +274,30 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the lesson was not delivered\n");
             return 3;
         }
-        while (!holdsText() && guard.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        const auto created = bench::Steady::now();
-        if (!holdsText()) {
+        bench::Steady::time_point lateCheck{};
+        if (holdsText()) lateCheck = bench::Steady::now();
+        window->update();  // a frame also when the creation left nothing dirty
+        while (prepared == bench::Steady::time_point{} && guard.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (lateCheck == bench::Steady::time_point{} && holdsText()) lateCheck = bench::Steady::now();
+        }
+        watching = false;
+        const auto created = prepared;
+        if (created == bench::Steady::time_point{}) {
             std::fprintf(stderr, "the editor did not show the lesson's text\n");
             return 3;
         }
-        window->update();  // a frame also when the creation left nothing dirty
-        bench::Steady::time_point syncStart{}, syncEnd{}, shown{};
-        while (shown == bench::Steady::time_point{} && guard.elapsed() < 25000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            syncStart = firstAfter(&FramePhases::syncStart, created);
-            syncEnd = syncStart == bench::Steady::time_point{} ? syncStart : firstAfter(&FramePhases::syncEnd, syncStart);
-            shown = syncEnd == bench::Steady::time_point{} ? syncEnd : firstAfter(&FramePhases::swapped, syncEnd);
-        }
-        if (shown == bench::Steady::time_point{}) {
+        bench::Steady::time_point syncStart{}, syncEnd{}, lateStart{}, lateEnd{};
+        const auto shown = frameAfter(created, syncStart, syncEnd, guard);
+        if (lateCheck == bench::Steady::time_point{}) lateCheck = bench::Steady::now();
+        window->update();
+        const auto lateShown = frameAfter(lateCheck, lateStart, lateEnd, guard);
+        if (shown == bench::Steady::time_point{} || lateShown == bench::Steady::time_point{}) {
             std::fprintf(stderr, "no frame showed the editor\n");
             return 3;
         }
         opens.push_back(bench::msSince(delivered, shown));
+        lateEnds.push_back(bench::msSince(delivered, lateShown));
         fromRoute.push_back(bench::msSince(requested, shown));
         parses.push_back(double(RichTextController::parseNanos() - parse0) / 1e6);
         builtIn.push_back(double(RichTextController::buildNanos() - build0) / 1e6);
@@ -274,10 +322,12 @@ int main(int argc, char** argv) {
     std::printf("    p95 %.3f ms; medians of its parts:\n", bench::percentile(opens, 0.95));
     std::printf("      delta parsing %.3f ms, document build of \"Inhalt\" %.3f ms\n", parseMs, buildMs);
     std::printf("      text layout of the fields (their build beyond the bare document) %.3f ms\n", layoutMs);
-    std::printf("      QML creation (delivery to the text in the field, less the three above) %.3f ms\n",
+    std::printf("      QML creation (delivery to the preparation of that frame, less the three above) %.3f ms\n",
                 std::max(0.0, bench::median(creations) - bench::median(parses) - bench::median(builtIn)));
     std::printf("      polish (to the start of the frame's sync) %.3f ms, scene-graph sync %.3f ms, render %.3f ms\n",
                 bench::median(polishes), bench::median(syncs), bench::median(renders));
+    std::printf("    to the first frame synced after a check once the event loop returns (the earlier end point): median %.3f ms\n",
+                bench::median(lateEnds));
     std::printf("    from the route's push (page built, lesson read) to the same frame: median %.3f ms, p95 %.3f ms\n",
                 bench::median(fromRoute), bench::percentile(fromRoute, 0.95));
 
@@ -315,31 +365,60 @@ int main(int argc, char** argv) {
     auto* editor = model->editor();
     {
         RichTextController* inhalt = editor->inhalt();
-        inhalt->select(100, 5100);
+        const int end = std::min(5100, length);
+        inhalt->select(100, end);
         const auto t0 = bench::Steady::now();
         inhalt->toggle(u"b"_s);
         const auto shown = nextFrame(window);
         const double ms = bench::msSince(t0, shown);
-        line("    bold on 5,000 selected characters, to shown frame", ms, "ms", "<= 16.7", ms <= kFrame);
+        const QByteArray what = "    bold on " + QByteArray::number(end - 100) + " selected characters, to shown frame";
+        line(what.constData(), ms, "ms", "<= 16.7", ms <= kFrame);
     }
 
     // (c) The fields of a save.
     const auto fields = bench::timed(40, [&](int) { (void)editor->fields(); });
     line("(c) _fields of the lesson, median", bench::median(fields), "ms", "<= 8", bench::median(fields) <= 8);
 
-    // The reload after a save keeps the editor: one frame, no document built again.
+    // Reloads after saves, the editor kept with no document built again. Each round types a key, saves and
+    // waits for the lesson read again; the clock runs from that delivery to the swap of the first frame
+    // whose sync began after it (the page handles the delivery right after the log above, in the same call).
     const int loads = model->lessonLoads();
     const auto* before = editor;
-    QObject::connect(model, &LessonDetailModel::statusChanged, [] {});
-    editor->save();
-    QElapsedTimer guard;
-    guard.start();
-    while (model->lessonLoads() == loads && guard.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    const auto t0 = bench::Steady::now();
-    const auto shown = nextFrame(window);
-    const bool same = model->editor() == before;
-    line("    reload after a save, to shown frame", bench::msSince(t0, shown), "ms", "<= 16.7",
-         bench::msSince(t0, shown) <= kFrame);
-    std::printf("    documents built by the reload: %d (target 0) %s\n", same ? 0 : 4, bench::verdict(same));
+    std::vector<double> reloads, reloadWaits, reloadSyncs, reloadRenders;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(window, 'y');
+        nextFrame(window);
+        const std::size_t seen = deliveries.size();
+        editor->save();
+        QElapsedTimer guard;
+        guard.start();
+        while (deliveries.size() == seen && guard.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (deliveries.size() == seen) {
+            std::fprintf(stderr, "the saved lesson was not delivered again\n");
+            return 3;
+        }
+        window->update();  // a frame also when the reload left nothing dirty
+        bench::Steady::time_point syncStart{}, syncEnd{};
+        const auto shown = frameAfter(deliveries[seen], syncStart, syncEnd, guard);
+        if (shown == bench::Steady::time_point{}) {
+            std::fprintf(stderr, "no frame followed the reload\n");
+            return 3;
+        }
+        reloads.push_back(bench::msSince(deliveries[seen], shown));
+        reloadWaits.push_back(bench::msSince(deliveries[seen], syncStart));
+        reloadSyncs.push_back(bench::msSince(syncStart, syncEnd));
+        reloadRenders.push_back(bench::msSince(syncEnd, shown));
+    }
+    const bool same = model->editor() == before && model->lessonLoads() > loads;
+    line("    reload after a save, delivery to shown frame, median", bench::median(reloads), "ms", "<= 16.7",
+         bench::median(reloads) <= kFrame);
+    std::printf("    (12 saves; p95 %.3f ms, max %.3f ms; medians: to the frame's sync, which waits for a frame still\n"
+                "    being drawn, %.3f ms, sync %.3f ms, render %.3f ms)\n",
+                bench::percentile(reloads, 0.95), *std::max_element(reloads.begin(), reloads.end()),
+                bench::median(reloadWaits), bench::median(reloadSyncs), bench::median(reloadRenders));
+    std::printf("    documents built by the reloads: %d (target 0) %s\n", same ? 0 : 4, bench::verdict(same));
+    // Both use locals of this function: gone before the window and the container are.
+    QObject::disconnect(frameWatch);
+    deliveryLog.reset();
     return 0;
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Mirvo
 
 // A sticky note of the full width with a strip of tape 10 above its top edge, turned by `tilt`.
@@ -18,18 +17,16 @@ Item {
     rotation: note.tilt
     antialiasing: true
 
+    BoxShadow {
+        anchors.fill: parent
+        blur: 16
+        offsetY: 10
+        color: AppTheme.notebook.stickyShadow
+    }
     Rectangle {
         anchors.fill: parent
         color: AppTheme.notebook.stickyPaper
         antialiasing: true
-        layer.enabled: true
-        layer.effect: DropShadow {
-            transparentBorder: true
-            verticalOffset: 10
-            radius: 16
-            samples: 33
-            color: AppTheme.notebook.stickyShadow
-        }
     }
     Column {
         id: column

@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -130,6 +131,11 @@ void RichTextController::attach(QQuickTextDocument* quickDocument) {
     if (!quickDocument || !quickDocument->textDocument()) return;
     QTextDocument* doc = quickDocument->textDocument();
     if (doc == attached_) return;
+    // Qt's TextEdit makes text nodes only for what lies in its scrolling viewport once it observes that
+    // viewport, which it turns on only for a long text set through `text`. A field filled here never is,
+    // and every frame after a change would otherwise make the nodes of the whole document.
+    if (auto* field = qobject_cast<QQuickItem*>(quickDocument->parent()))
+        field->setFlag(QQuickItem::ItemObservesViewport);
     // Edits made before (on the own document, or another view's) carry over.
     if (attached_ || own_) source_ = richText::read(document());
     disconnect(contents_);

@@ -532,3 +532,39 @@ TEST_F(LessonPage, ScreensInDarkAndNarrow) {
     QTest::qWait(400);
     app->shot(u"lesson-wide-dark"_s);
 }
+
+// A long field makes text only for what the page shows: wherever it is scrolled to, the lines in view are drawn.
+TEST_F(LessonPage, ALongFieldDrawsTheLinesInViewWhereverItIsScrolled) {
+    start();
+    openLibrary();
+    ASSERT_TRUE(ready());
+    QTextCursor cursor(doc(u"Inhalt"_s));
+    cursor.movePosition(QTextCursor::End);
+    for (int i = 0; i < 300; ++i) cursor.insertText(u"\nZeile %1 mit Text bis zum Rand des Blattes"_s.arg(i));
+    auto* field = item(u"richField:Inhalt"_s);
+    auto* scroll = item(u"lessonScroll"_s);
+    ASSERT_TRUE(field && scroll);
+    ASSERT_TRUE(processEventsUntil([&] { return scroll->property("contentHeight").toDouble() > 300 * 28; }));
+    // Dark pixels of the ink inside the part of the field the window shows.
+    const auto inkInView = [&] {
+        const QImage shot = app->window()->grabWindow();
+        const QRectF shown = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()))
+                                 .intersected(scroll->mapRectToScene(QRectF(0, 0, scroll->width(), scroll->height())));
+        int ink = 0;
+        for (int y = int(shown.top()); y < int(shown.bottom()); y += 2)
+            for (int x = int(shown.left()); x < int(shown.right()); x += 2)
+                if (qGray(shot.pixel(x, y)) < 100) ++ink;
+        return std::pair{shown.height(), ink};
+    };
+    const double end = scroll->property("contentHeight").toDouble() - scroll->height();
+    for (const double at : {end, end / 2, 0.0, end}) {
+        SCOPED_TRACE(at);
+        scroll->setProperty("contentY", at);
+        drainEvents();
+        QTest::qWait(100);
+        const auto [height, ink] = inkInView();
+        ASSERT_GT(height, 200);
+        EXPECT_GT(ink, int(height) / 2) << "no text drawn in " << height << " px of the field";
+    }
+    app->shot(u"lesson-long-field-end"_s);
+}

@@ -1,6 +1,7 @@
 #include "lesson_detail_model.h"
 
 #include "data/repositories/lesson_repository.h"
+#include "data/repositories/link_repository.h"
 #include "data/repositories/material_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "ui/core/app_scope.h"
@@ -81,6 +82,14 @@ void LessonDetailModel::subscribe() {
     subscriptions_.clear();
     lessonValue_.reset();
     settingsValue_.reset();
+    // A library lesson's materials and links are read before the lesson itself: their lines are then
+    // made while the page still loads, not in the frame that first shows the lesson.
+    if (key_.isLesson) {
+        subscriptions_.push_back(container_->listen<AsyncValue<QList<MaterialItemRow>>>(
+            materialProvider(key_), [](const AsyncValue<QList<MaterialItemRow>>&) {}, false));
+        subscriptions_.push_back(container_->listen<AsyncValue<QList<StundenLinkRow>>>(
+            linksProvider(key_), [](const AsyncValue<QList<StundenLinkRow>>&) {}, false));
+    }
     subscriptions_.push_back(container_->listen<AsyncValue<std::optional<EditableLesson>>>(
         editableLessonProvider(key_),
         [this](const AsyncValue<std::optional<EditableLesson>>& v) {

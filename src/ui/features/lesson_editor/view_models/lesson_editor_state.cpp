@@ -245,6 +245,8 @@ QVariantList LessonEditorState::continuationLines() const {
 }
 
 ContentOwner LessonEditorState::materialOwner() const {
+    // A library lesson owns its lists: known from the key already while the lesson loads.
+    if (blank_ && key_.isLesson) return key_;
     if (lesson_.lessonId) return {*lesson_.lessonId, true};
     return {lesson_.id, false};
 }

@@ -13,6 +13,9 @@ Item {
     required property RichTextController controller
     required property string label
     property bool floating: true
+    // Whether the page's layout uses this strip. Its tools follow this, not the strip's visibility: the
+    // page is built hidden while the lesson loads, and the tools are made then, not when it first shows.
+    property bool inLayout: true
 
     implicitWidth: floating ? card.width : 0
     implicitHeight: floating ? card.height : 52
@@ -175,7 +178,7 @@ Item {
             x: 14
             anchors.verticalCenter: parent.verticalCenter
             // Only the strip of the shown layout has tools: each tool asks the controller on every change.
-            active: strip.floating && strip.visible
+            active: strip.floating && strip.inLayout
             sourceComponent: tools
         }
         WashiTape { x: -18; y: -6; width: 56; height: 18; angle: -32; color: AppTheme.planner.weekdayTint(4) }
@@ -197,7 +200,7 @@ Item {
             Loader {
                 id: dockedRow
                 height: 52
-                active: !strip.floating && strip.visible
+                active: !strip.floating && strip.inLayout
                 sourceComponent: tools
                 onLoaded: item.anchors.verticalCenter = dockedRow.verticalCenter
             }

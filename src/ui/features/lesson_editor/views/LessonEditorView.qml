@@ -324,6 +324,7 @@ Item {
         FormatStrip {
             id: floatingStrip
             visible: view.wide
+            inLayout: view.wide
             floating: true
             controller: view.editorState.focused
             label: view.editorState.focusedLabel
@@ -427,6 +428,7 @@ Item {
             anchors.top: parent.top
             height: 52
             visible: !view.wide
+            inLayout: !view.wide
             floating: false
             controller: view.editorState.focused
             label: view.editorState.focusedLabel

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import Mirvo
 
 // The material card of a lesson: the owner's materials with tick, kind and remove, the add field and the
@@ -19,19 +18,18 @@ Item {
         context: card
     }
 
+    BoxShadow {
+        anchors.fill: parent
+        blur: 6
+        offsetY: 2
+        radius: 8
+        color: AppTheme.notebook.sheetShadow
+    }
     Rectangle {
         anchors.fill: parent
         radius: 8
         color: AppTheme.planner.card
         border.color: AppTheme.planner.outline
-        layer.enabled: true
-        layer.effect: DropShadow {
-            transparentBorder: true
-            verticalOffset: 2
-            radius: 6
-            samples: 13
-            color: AppTheme.notebook.sheetShadow
-        }
     }
 
     Column {
