@@ -2,6 +2,7 @@
 
 #include "domain/hand_drawn.h"
 
+#include <QCache>
 #include <QHash>
 #include <QMutex>
 #include <QPainter>
@@ -133,15 +134,10 @@ QImage SubjectMark::image(const QString& kind, QSizeF size, const QColor& color,
                         bar ? 0 : seed, !bar && !drip && dark, bar ? radius : 0, devicePixelRatio};
     // Marks are painted during the scene-graph sync, which runs on a render thread of each window.
     static QMutex mutex;
-    static QHash<MarkLook, QImage> cache;
-    static QList<MarkLook> order;  // least recently used first
+    static QCache<MarkLook, QImage> cache(kCachedMarks);  // drops the least recently used
     {
         QMutexLocker lock(&mutex);
-        if (auto it = cache.constFind(look); it != cache.constEnd()) {
-            order.removeOne(look);
-            order.append(look);
-            return *it;
-        }
+        if (const QImage* kept = cache.object(look)) return *kept;
     }
     QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio))),
                  QImage::Format_ARGB32_Premultiplied);
@@ -154,11 +150,8 @@ QImage SubjectMark::image(const QString& kind, QSizeF size, const QColor& color,
         else paintHighlighter(p, size, color, seed, dark);
     }
     QMutexLocker lock(&mutex);
-    if (!cache.contains(look)) {
-        if (order.size() >= kCachedMarks) cache.remove(order.takeFirst());
-        cache.insert(look, image);
-        order.append(look);
-    }
+    if (const QImage* kept = cache.object(look)) return *kept;  // painted meanwhile on another thread
+    cache.insert(look, new QImage(image));
     return image;
 }
 
