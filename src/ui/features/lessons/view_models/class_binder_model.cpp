@@ -9,6 +9,8 @@
 #include "ui/features/lessons/view_models/lessons_page_model.h"
 #include "ui/features/lessons/view_models/state_curriculum.h"
 
+#include <utility>
+
 namespace {
 
 // The cards of one grade: its subjects and their summaries, read in one job.
@@ -54,6 +56,8 @@ public:
 private:
     QObject context_;  // the refresh's answer arrives on the UI thread, and not after these are gone
     quint64 token_ = 0;
+    // A burst of changes reads once more after the read in flight, not once per change.
+    bool reading_ = false, again_ = false;
 };
 
 namespace {
@@ -74,6 +78,11 @@ const state::Provider<std::shared_ptr<BinderAnswers>> binderAnswersProvider{
 // The grades and the cards of each grade known; only the latest refresh applies.
 void BinderAnswers::refresh(state::ProviderContainer& container) {
     if (!stufen) return;
+    if (reading_) {
+        again_ = true;
+        return;
+    }
+    reading_ = true;
     const quint64 token = ++token_;
     const ContentRepository repository = *container.read(contentRepositoryProvider);
     const QList<int> grades = cards.keys();
@@ -83,7 +92,12 @@ void BinderAnswers::refresh(state::ProviderContainer& container) {
         for (int g : grades) out.second << readCards(repository, s, g);
         return out;
     };
-    sql::deliver(container.read(databaseProvider)->run(std::move(job)), &context_, [this, token](QFuture<Fresh> f) {
+    sql::deliver(container.read(databaseProvider)->run(std::move(job)), &context_, [this, token, &container](QFuture<Fresh> f) {
+        reading_ = false;
+        if (std::exchange(again_, false) && binders == 0) {
+            refresh(container);  // changed while this was read: its answer may be stale already
+            return;
+        }
         if (token != token_ || binders > 0) return;  // a binder's own read is newer
         try {
             const Fresh fresh = f.result();
