@@ -188,10 +188,8 @@ ContentsSheetModel::ContentsSheetModel(QObject* parent)
 // The rows first: QML bindings on linesChanged run before any connected slot.
 void ContentsSheetModel::updateLines() {
     rows_.clear();
-    for (const QVariant& line : lines()) {
-        QVariantMap row = line.toMap();
+    for (QVariantMap row : lineMaps(false)) {
         row.insert(QStringLiteral("key"), row.take(QStringLiteral("id")));
-        row.remove(QStringLiteral("node"));
         rows_ << row;
     }
     // A fresh sheet makes the lines in view first; the view asks for the rest once they show.
@@ -291,6 +289,12 @@ QVariantList ContentsSheetModel::addButtons() const {
 
 QVariantList ContentsSheetModel::lines() const {
     QVariantList out;
+    for (const QVariantMap& line : lineMaps(true)) out << line;
+    return out;
+}
+
+QList<QVariantMap> ContentsSheetModel::lineMaps(bool withNode) const {
+    QList<QVariantMap> out;
     if (!data_ || !container_) return out;
     const DateTime now = container_->read(clockProvider)();
     const auto& clip = container_->read(contentClipboardProvider)->clip();
@@ -303,7 +307,6 @@ QVariantList ContentsSheetModel::lines() const {
         QVariantMap line{{QStringLiteral("number"), i + 1},
                          {QStringLiteral("level"), contentLevelName(e.level)},
                          {QStringLiteral("id"), e.node.id},
-                         {QStringLiteral("node"), nodeToVariant(e.node)},
                          {QStringLiteral("title"), shownTitle(e.node.title)},
                          {QStringLiteral("lesson"), lesson},
                          {QStringLiteral("count"), unitInSequence ? l10n.contentLessonCount(count) : QString::number(count)},
@@ -315,6 +318,7 @@ QVariantList ContentsSheetModel::lines() const {
         line.insert(QStringLiteral("placed"), m.placed);
         line.insert(QStringLiteral("chip"), m.chip);
         line.insert(QStringLiteral("chipDone"), m.chipDone);
+        if (withNode) line.insert(QStringLiteral("node"), nodeToVariant(e.node));
         out << line;
     }
     return out;

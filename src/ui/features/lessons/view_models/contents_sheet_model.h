@@ -141,6 +141,8 @@ private:
     void apply(SheetData data);
     void reloadStatuses();
     void updateLines();
+    // The lines as lines() gives them; the list's rows leave out the node (a map per line, made for nothing).
+    QList<QVariantMap> lineMaps(bool withNode) const;
     void showRows();
     // Emit only on a change: QML re-makes the sibling cards and the card's lines from these lists.
     void refreshSiblings();
