@@ -1,6 +1,7 @@
 #include "ui/core/components/notebook.h"
 
 #include "domain/hand_drawn.h"
+#include "ui/core/components/paint_image.h"
 #include "ui/core/components/subject_card.h"
 
 #include <QPainter>
@@ -100,10 +101,7 @@ QSGNode* RuledLinesPainter::updatePaintNode(QSGNode* node, UpdatePaintNodeData*)
 
 QImage SheetPainter::holeImage(const QColor& page, const QColor& outline, double devicePixelRatio) {
     const double side = 2 * notebook::kHoleRadius + 2;
-    QImage image(QSize(int(std::ceil(side * devicePixelRatio)), int(std::ceil(side * devicePixelRatio))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
+    QImage image = transparentImage(QSizeF(side, side), devicePixelRatio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(outline, 1));

@@ -1,6 +1,7 @@
 #include "ui/core/components/subject_card.h"
 
 #include "domain/hand_drawn.h"
+#include "ui/core/components/paint_image.h"
 
 #include <QCache>
 #include <QHash>
@@ -139,10 +140,7 @@ QImage SubjectMark::image(const QString& kind, QSizeF size, const QColor& color,
         QMutexLocker lock(&mutex);
         if (const QImage* kept = cache.object(look)) return *kept;
     }
-    QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
+    QImage image = transparentImage(size, devicePixelRatio);
     {
         QPainter p(&image);
         if (bar) paintBar(p, size, color, radius);

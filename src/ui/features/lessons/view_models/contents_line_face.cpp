@@ -1,5 +1,6 @@
 #include "ui/features/lessons/view_models/contents_line_face.h"
 
+#include "ui/core/components/paint_image.h"
 #include "ui/core/components/text_fit.h"
 
 #include <QFontMetricsF>
@@ -111,10 +112,7 @@ void drawLine(QPainter& p, const QString& text, const QFont& font, const QColor&
 // An image of the line's height and `width`, ready to be painted at the pixel ratio.
 QImage blankImage(double width, double height, double dpr) {
     if (width <= 0 || height <= 0) return {};
-    QImage image(QSize(int(std::ceil(width * dpr)), int(std::ceil(height * dpr))), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    return image;
+    return transparentImage(QSizeF(width, height), dpr);
 }
 
 QFont sized(double pixelSize, QFont::Weight weight = QFont::Normal) {
@@ -137,10 +135,7 @@ void replaceChild(QSGNode* root, int i, QSGNode* node) {
 
 QImage ContentsLineFace::markImage(Mark mark, const QColor& color, double devicePixelRatio) {
     const QSizeF size = markSize(mark);
-    QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio))),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(devicePixelRatio);
-    image.fill(Qt::transparent);
+    QImage image = transparentImage(size, devicePixelRatio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
