@@ -22,23 +22,32 @@ const char* foldedUnit(char16_t c) {
 }  // namespace
 
 FoldedText foldForSearch(const QString& text) {
+    // Every snippet and highlight folds its text again, so no allocation per character: ASCII and the
+    // folded letters are appended as they are; only other characters take the full lower-casing.
     FoldedText out;
     out.text.reserve(text.size());
     out.indexMap.reserve(text.size() + 1);
+    const auto append = [&](char16_t unit, int from) {
+        out.text.append(QChar(unit));
+        out.indexMap.append(from);
+    };
     for (int i = 0; i < int(text.size()); ++i) {
-        const QChar c = text[i];
-        QString lower;
-        if (c.unicode() < 0x80) {
-            lower = QChar(c.toLower());
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            append(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c, i);
+            continue;
+        }
+        // Full lower-casing: İ is the one character that becomes more than one code unit.
+        if (c == 0x0130) {
+            for (const QChar l : QString(QChar(c)).toLower()) append(l.unicode(), i);
+            continue;
+        }
+        const char16_t single = QChar::toLower(c);
+        if (const char* folded = foldedUnit(single)) {
+            for (const char* f = folded; *f; ++f) append(char16_t(*f), i);
         } else {
-            // Full lower-casing: a few characters (İ) become more than one code unit.
-            lower = QString(c).toLower();
+            append(single, i);
         }
-        if (lower.size() == 1) {
-            if (const char* folded = foldedUnit(lower[0].unicode())) lower = QString::fromLatin1(folded);
-        }
-        out.text += lower;
-        for (qsizetype k = 0; k < lower.size(); ++k) out.indexMap.append(i);
     }
     out.indexMap.append(int(text.size()));
     return out;

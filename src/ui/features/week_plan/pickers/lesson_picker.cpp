@@ -327,7 +327,7 @@ QList<QVariantMap> resultRows(const PickerSearchFound& found, const ResultScope&
         QVariantMap row = nodeRowOf(item.item, progress == scope.progress.cend() ? nullptr : &*progress, nullptr,
                                     item.subject.color, scope.now, scope.currentStundeId);
         if (!item.subject.color) row.insert(u"dot"_s, QVariant::fromValue(nullptr));
-        row.insert(u"titleHtml"_s, found.titleHtml.value(i));
+        row.insert(u"titleHits"_s, QVariant::fromValue(found.titleHits.value(i)));
         QString kind = u"Stunde"_s;
         if (item.item.level == ContentLevel::lernbereich)
             kind = areaTermIn(scope.bundesland, item.subject.title).singular;
@@ -346,7 +346,8 @@ QList<QVariantMap> resultRows(const PickerSearchFound& found, const ResultScope&
         const QString where = location.join(u" › "_s);
         row.insert(u"kindHtml"_s, u"<i>"_s + kind.toHtmlEscaped() + u"</i>"_s +
                                       (where.isEmpty() ? QString() : u" · "_s + where.toHtmlEscaped()));
-        row.insert(u"snippetHtml"_s, hits[i].snippet ? found.snippetHtml.value(i) : QString());
+        row.insert(u"snippet"_s, hits[i].snippet.value_or(QString()));
+        row.insert(u"snippetHits"_s, QVariant::fromValue(found.snippetHits.value(i)));
         rows << row;
     }
     return rows;
@@ -470,12 +471,11 @@ void LessonPickerModel::prepareResultSlots() {
     if (resultModel_->count() > 0) return;
     // A stand-in hit in every slot, marked as hits are: the rows made with it have laid out the marked
     // (bold) and italic text once, which the first search would pay for otherwise.
-    const SearchQuery query(u"a"_s);
-    const QString marked = highlightedHtml(u"a"_s, query, hitColor_, hitBackground_);
     PickerSearchFound blank;
-    blank.result.shown.fill(LibrarySearchHit{{}, u"a"_s}, kShownHits);
-    blank.titleHtml.fill(marked, kShownHits);
-    blank.snippetHtml.fill(marked, kShownHits);
+    blank.result.shown.fill(
+        LibrarySearchHit{LibraryItem{ContentEntry{ContentLevel::stunde, ContentNode{.title = u"a"_s}}}, u"a"_s}, kShownHits);
+    blank.titleHits.fill({0, 1}, kShownHits);
+    blank.snippetHits.fill({0, 1}, kShownHits);
     const QList<QVariantMap> rows = resultRows(blank, {});
     QList<QVariantMap> blanks;
     for (int i = 0; i < kShownHits; ++i)
@@ -513,8 +513,8 @@ void LessonPickerModel::runSearch() {
                           classProgress_.value(klasseId), subjectsById_,
                           bundesland_.isEmpty() ? std::nullopt : std::optional(bundesland_), searchAll()};
         auto job = [index = std::shared_ptr<const LibraryIndex>(indexes_.value(key)), text = searchText_,
-                    hit = hitColor_, background = hitBackground_, scope = std::move(scope)] {
-            PickerSearchFound found = findForPicker(*index, text, kShownHits, hit, background);
+                    scope = std::move(scope)] {
+            PickerSearchFound found = findForPicker(*index, text, kShownHits);
             QList<QVariantMap> rows = resultRows(found, scope);
             return FoundRows{std::move(found.result), std::move(rows)};
         };

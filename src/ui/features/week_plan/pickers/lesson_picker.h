@@ -118,8 +118,6 @@ class LessonPickerModel : public QObject {
     Q_PROPERTY(QString titleIcon READ titleIcon CONSTANT)
     Q_PROPERTY(QVariantList slotChips READ slotChips NOTIFY changed)
     Q_PROPERTY(QVariantList moreActions READ moreActions CONSTANT)
-    Q_PROPERTY(QColor hitColor MEMBER hitColor_ NOTIFY changed)
-    Q_PROPERTY(QColor hitBackground MEMBER hitBackground_ NOTIFY changed)
 
 public:
     struct Args {
@@ -247,7 +245,5 @@ private:
     QHash<QString, QHash<QString, PlanningProgress>> classProgress_;       // class id -> subject id -> progress
     QHash<QString, ContentNode> subjectsById_;
     std::optional<Result> result_;
-    QColor hitColor_;
-    QColor hitBackground_;
     QString bundesland_;
 };

@@ -2,6 +2,8 @@
 
 #include "ui/features/week_plan/pickers/picker_choices.h"
 
+#include <algorithm>
+
 
 using namespace Qt::StringLiterals;
 
@@ -22,10 +24,17 @@ bool allInAny(const QStringList& words, const QString& title, const QStringList&
     return true;
 }
 
-std::optional<QString> snippetFor(const SearchQuery& query, const LibraryItem& item) {
-    if (auto s = query.snippetOf(item.item.node.title)) return s;
-    for (const auto& text : item.searchTexts)
-        if (auto s = query.snippetOf(text)) return s;
+bool anyIn(const QStringList& words, const QString& field) {
+    return std::any_of(words.cbegin(), words.cend(), [&](const QString& w) { return field.contains(w); });
+}
+
+// The snippet of the first field holding a word. The folded fields say which one it is, so only that
+// field is folded again (for the hits' places in the original text).
+std::optional<QString> snippetFor(const SearchQuery& query, const LibraryItem& item, const QString& title,
+                                  const QStringList& texts) {
+    if (anyIn(query.words(), title)) return query.snippetOf(item.item.node.title);
+    for (qsizetype k = 0; k < texts.size() && k < item.searchTexts.size(); ++k)
+        if (anyIn(query.words(), texts[k])) return query.snippetOf(item.searchTexts[k]);
     return std::nullopt;
 }
 
@@ -60,7 +69,7 @@ LibraryIndex::Result LibraryIndex::search(const SearchQuery& query, int limit) c
     }
     for (int i : textHits) {
         if (out.shown.size() >= limit) break;
-        out.shown << LibrarySearchHit{items_[i], snippetFor(query, items_[i])};
+        out.shown << LibrarySearchHit{items_[i], snippetFor(query, items_[i], titles_[i], texts_[i])};
     }
     return out;
 }
@@ -69,30 +78,18 @@ QList<LibrarySearchHit> searchLibrary(const QList<LibraryItem>& items, const Sea
     return LibraryIndex(items).search(query, std::numeric_limits<int>::max()).shown;
 }
 
-QString highlightedHtml(const QString& text, const SearchQuery& query, const QColor& hit, const QColor& background) {
-    // The library's own text is always escaped: "<" and "&" show as typed.
-    const QString open = u"<span style=\"font-weight:700; color:%1; background-color:%2\">"_s.arg(
-        hit.isValid() ? hit.name() : u"#000000"_s, background.isValid() ? background.name() : u"#ffe082"_s);
-    QString out;
-    int at = 0;
-    for (const auto& h : query.hitsIn(text)) {
-        out += text.mid(at, h.start - at).toHtmlEscaped();
-        out += open + text.mid(h.start, h.end - h.start).toHtmlEscaped() + u"</span>"_s;
-        at = h.end;
-    }
-    out += text.mid(at).toHtmlEscaped();
+QList<int> hitRanges(const QString& text, const SearchQuery& query) {
+    QList<int> out;
+    for (const auto& h : query.hitsIn(text)) out << h.start << h.end;
     return out;
 }
 
-PickerSearchFound findForPicker(const LibraryIndex& index, const QString& text, int limit, const QColor& hit,
-                                const QColor& background) {
+PickerSearchFound findForPicker(const LibraryIndex& index, const QString& text, int limit) {
     const SearchQuery query(text);
     PickerSearchFound out{index.search(query, limit), {}, {}};
     for (const auto& h : out.result.shown) {
-        // A title without a hit stays plain text (empty here), which is cheaper to lay out.
-        const QString title = titleOrDash(h.item.item.node.title);
-        out.titleHtml << (query.hitsIn(title).isEmpty() ? QString() : highlightedHtml(title, query, hit, background));
-        out.snippetHtml << (h.snippet ? highlightedHtml(*h.snippet, query, hit, background) : QString());
+        out.titleHits << hitRanges(titleOrDash(h.item.item.node.title), query);
+        out.snippetHits << (h.snippet ? hitRanges(*h.snippet, query) : QList<int>());
     }
     return out;
 }

@@ -7,7 +7,6 @@
 #include "data/repositories/content_repository.h"
 #include "domain/text_search.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -40,14 +39,13 @@ private:
     QList<QStringList> texts_;     // folded
 };
 
-// The picker's search for one keystroke: the shown hits with their title and snippet as HTML (the
-// library's text escaped, the hits marked in the given colours); a title without a hit is left empty.
+// The picker's search for one keystroke: the shown hits with the hit ranges of their title and snippet
+// (start and end of each, one pair after the other); the texts stay plain, the row marks the ranges.
 struct PickerSearchFound {
     LibraryIndex::Result result;
-    QStringList titleHtml;
-    QStringList snippetHtml;  // empty for a title hit
+    QList<QList<int>> titleHits;
+    QList<QList<int>> snippetHits;  // empty for a title hit
 };
-PickerSearchFound findForPicker(const LibraryIndex& index, const QString& text, int limit, const QColor& hit,
-                                const QColor& background);
-// `text` as HTML with every hit of the query in bold on the background colour; the rest escaped.
-QString highlightedHtml(const QString& text, const SearchQuery& query, const QColor& hit, const QColor& background);
+PickerSearchFound findForPicker(const LibraryIndex& index, const QString& text, int limit);
+// The hits of the query in `text` as start and end pairs.
+QList<int> hitRanges(const QString& text, const SearchQuery& query);

@@ -181,7 +181,7 @@ TEST_F(LessonPickerTest, SearchFindsLessonsAndRemembersTheirPlace) {
     ASSERT_TRUE(searched(u"brüche 3"_s));
     ASSERT_EQ(m->results().size(), 1);
     EXPECT_TRUE(m->showScopeChips());
-    EXPECT_TRUE(m->results().at(0).toMap().value(u"titleHtml"_s).toString().contains(u"<span"_s));
+    EXPECT_EQ(m->results().at(0).toMap().value(u"titleHits"_s).value<QList<int>>(), (QList<int>{0, 6, 7, 8}));
     f.h().shot(u"lesson_picker_search"_s);
     ASSERT_TRUE(f.click(u"result0"_s));
     const auto choice = await(opened);

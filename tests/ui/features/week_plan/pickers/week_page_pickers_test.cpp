@@ -143,11 +143,18 @@ TEST_P(WeekPagePickers, EmptySlotToSubjectToEntryAndLessonPickerOnTheCard) {
     ASSERT_EQ(hits.size(), 7);  // the learning area, the sequence, four lessons by title, one by its text
     const QVariantMap byText = hits.last().toMap();
     EXPECT_EQ(byText.value(u"title"_s).toString(), u"Anteile <b>&amp;</b> Geld"_s);
-    EXPECT_TRUE(byText.value(u"titleHtml"_s).toString().isEmpty());  // no hit: shown as plain text
-    const QString snippet = byText.value(u"snippetHtml"_s).toString();
-    EXPECT_TRUE(snippet.contains(u"&lt;i&gt;&amp;&lt;/i&gt;"_s)) << snippet.toStdString();
-    QQuickItem* title = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (title = app->find(u"result6"_s)) != nullptr; }, 3000));
+    EXPECT_TRUE(byText.value(u"titleHits"_s).value<QList<int>>().isEmpty());  // no hit in the title
+    const QString snippet = byText.value(u"snippet"_s).toString();
+    EXPECT_TRUE(snippet.startsWith(u"Brüche <i>&</i>"_s)) << snippet.toStdString();
+    EXPECT_EQ(byText.value(u"snippetHits"_s).value<QList<int>>(), (QList<int>{0, 3}));
+    QQuickItem* resultRow = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (resultRow = app->find(u"result6"_s)) != nullptr; }, 3000));
+    // Drawn as typed: the title and the snippet's tags show literally.
+    QQuickItem* title = openMenuItem(resultRow, u"hitTitle"_s);  // the shown item of that name
+    QQuickItem* shownSnippet = openMenuItem(resultRow, u"hitSnippet"_s);
+    ASSERT_TRUE(title && shownSnippet);
+    EXPECT_EQ(title->property("lines").toStringList().join(u' '), u"Anteile <b>&amp;</b> Geld"_s);
+    EXPECT_TRUE(shownSnippet->property("lines").toStringList().join(u' ').startsWith(u"Brüche <i>&</i>"_s));
     QTest::qWait(300);
     app->shot(u"pickers-lesson-search-"_s + mode);
     click(waitItem(u"lessonPickerSearchClear"_s));

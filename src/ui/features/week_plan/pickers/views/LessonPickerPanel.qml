@@ -34,16 +34,6 @@ FocusScope {
         property: "keepOnBarrierTap"
         value: titleField.text.length > 0
     }
-    Binding {
-        target: panel.model
-        property: "hitColor"
-        value: AppTheme.colors.onTertiaryContainer
-    }
-    Binding {
-        target: panel.model
-        property: "hitBackground"
-        value: AppTheme.colors.tertiaryContainer
-    }
     Shortcut {
         sequences: ["Ctrl+F", "Meta+F"]
         enabled: panel.model.showSearch
@@ -222,12 +212,13 @@ FocusScope {
                         // already made with its hits. A row is made once it comes near the visible part
                         // of the list and let go once far from it, so only the few rows on screen follow
                         // the typing; it keeps its height meanwhile, so nothing jumps. The first screenful
-                        // is made with the slots, before anything is found.
+                        // is made with the slots, before anything is found. A slot reads its row only
+                        // while made (through its model object, not as a required property), so a
+                        // keystroke refilling every slot converts the rows of the made ones alone.
                         model: panel.model.resultModel
                         delegate: Item {
                             id: result
-                            required property var row
-                            required property bool shown
+                            required property var model
                             required property int index
                             // Rows stand below the search field: y 0 means not placed by the column yet.
                             // Near: the row's top within 100 px of the visible part; far: more than half a
@@ -242,7 +233,7 @@ FocusScope {
                             property real lastHeight: 76
                             onNearChanged: if (near) made = true
                             onFarChanged: if (far) made = false
-                            visible: shown && panel.model.searching
+                            visible: result.model.shown && panel.model.searching
                             width: body.width
                             height: rowLoader.item ? rowLoader.item.implicitHeight : lastHeight
                             onHeightChanged: if (rowLoader.item) lastHeight = height
@@ -252,9 +243,8 @@ FocusScope {
                                 active: result.made
                                 sourceComponent: NodeRow {
                                     objectName: "result" + result.index
-                                    row: result.row
-                                    richTitle: result.row.titleHtml
-                                    titleLines: 2
+                                    row: result.model.row
+                                    searchResult: true
                                     onTapped: panel.closeIf(panel.model.tapResult(result.index))
                                 }
                             }

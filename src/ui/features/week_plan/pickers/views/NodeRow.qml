@@ -3,14 +3,13 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Mirvo
 
-// One node of the lesson picker's tree or search results: dot, title (rich only for the escaped search
-// highlights), status line, kind and location, detail or snippet, and the trailing mark with its tooltip.
+// One node of the lesson picker's tree or search results: dot, title, status line, kind and location,
+// detail or snippet, and the trailing mark with its tooltip. A search result draws its title and snippet
+// with the hits marked (plain text in runs, never markup), its title wrapped to two lines.
 ItemDelegate {
     id: row
     required property var row
-    property string richTitle: ""
-    // Search results wrap their title to two lines, highlighted or not.
-    property int titleLines: richTitle.length > 0 ? 2 : 1
+    property bool searchResult: false
     signal tapped()
 
     readonly property color muted: AppTheme.colors.onSurfaceVariant
@@ -37,14 +36,26 @@ ItemDelegate {
             spacing: 1
             Label {
                 objectName: "nodeTitle"
+                visible: !row.searchResult
                 Layout.fillWidth: true
-                text: row.richTitle.length > 0 ? row.richTitle : row.row.title
-                textFormat: row.richTitle.length > 0 ? Text.RichText : Text.PlainText
-                wrapMode: row.titleLines > 1 ? Text.Wrap : Text.NoWrap
-                maximumLineCount: row.titleLines
+                text: row.searchResult ? "" : row.row.title
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 15
                 color: row.row.dimmed ? row.muted : AppTheme.colors.onSurface
+            }
+            HitText {
+                objectName: "hitTitle"
+                visible: row.searchResult
+                Layout.fillWidth: true
+                text: row.searchResult ? row.row.title : ""
+                hits: row.searchResult ? row.row.titleHits : []
+                maximumLineCount: 2
+                font.family: row.font.family
+                font.pixelSize: 15
+                color: row.row.dimmed ? row.muted : AppTheme.colors.onSurface
+                hitColor: AppTheme.colors.onTertiaryContainer
+                hitBackground: AppTheme.colors.tertiaryContainer
             }
             Label {
                 objectName: "nodeStatus"
@@ -72,13 +83,26 @@ ItemDelegate {
                 objectName: "nodeDetail"
                 visible: text.length > 0
                 Layout.fillWidth: true
-                text: row.row.snippetHtml !== undefined ? row.row.snippetHtml : row.row.detail
-                textFormat: row.row.snippetHtml !== undefined ? Text.RichText : Text.PlainText
+                text: row.searchResult ? "" : row.row.detail
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                maximumLineCount: row.row.snippetHtml !== undefined ? 2 : (row.row.status.length > 0 ? 2 : 4)
+                maximumLineCount: row.row.status.length > 0 ? 2 : 4
                 elide: Text.ElideRight
                 font.pixelSize: 13
                 color: row.muted
+            }
+            HitText {
+                objectName: "hitSnippet"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                text: row.searchResult ? row.row.snippet : ""
+                hits: row.searchResult ? row.row.snippetHits : []
+                maximumLineCount: 2
+                font.family: row.font.family
+                font.pixelSize: 13
+                color: row.muted
+                hitColor: AppTheme.colors.onTertiaryContainer
+                hitBackground: AppTheme.colors.tertiaryContainer
             }
         }
         Row {
