@@ -2,7 +2,7 @@
 // subject listed in every class), with the picker on screen and its scope on all subjects of the class.
 // Types "Bruchrechnung" key by key and deletes it again, then a two-word query and a one-letter query
 // with more than 1,000 hits. Per keystroke: (a) the search with snippets and hit ranges plus the result
-// rows (measured on a second picker model with the same scope read; the matching runs on the thread pool),
+// rows (measured on a second picker model with the same scope read),
 // (b) from the key event to the frameSwapped of the first frame synchronised after the results arrived in
 // the model (stamped when they arrive, so a frame that starts before the loop below sees them counts).
 // Target: (b) p95 within one 60 Hz frame (16.7 ms); (a) beside it.

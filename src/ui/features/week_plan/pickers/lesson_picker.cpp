@@ -24,6 +24,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kShownHits = 100;
+// Scopes up to this many items are searched in the keystroke's turn, larger ones on the thread pool.
+constexpr qsizetype kInlineSearchItems = 10000;
 
 QString glyphOr(const QString& icon) { return icon; }
 
@@ -505,8 +507,10 @@ void LessonPickerModel::runSearch() {
     const QString key = scopeKey(searchAll(), klasseId, fachId);
     const bool haveItems = indexes_.contains(key), haveProgress = classProgress_.contains(klasseId);
     if (haveItems && haveProgress) {
-        // Matching, marking the hits and making their rows run on the thread pool, so the keystroke's
-        // turn on the UI thread only fills the slots; only the newest search is shown.
+        // Matching runs on folded texts and makes rows for the first hits only: in a scope of a few
+        // thousand items that is a millisecond or two, done in the keystroke's own turn, so its results
+        // make the keystroke's frame (the hand-over to the thread pool and back missed it whenever the
+        // machine was busy). Larger scopes match on the thread pool; only the newest search is shown.
         const int search = inFlight_ = ++searches_;
         searchedWords_ = SearchQuery(searchText_).words();
         ResultScope scope{container_->read(clockProvider)(), args_.options.currentStundeId,
@@ -518,6 +522,19 @@ void LessonPickerModel::runSearch() {
             QList<QVariantMap> rows = resultRows(found, scope);
             return FoundRows{std::move(found.result), std::move(rows)};
         };
+        if (indexes_.value(key)->items().size() <= kInlineSearchItems) {
+            inFlight_ = 0;
+            std::optional<FoundRows> found;
+            try {
+                found = job();
+            } catch (...) {
+                error_ = u"Konnte nicht geladen werden: "_s + failureText(std::current_exception());
+                emit changed();
+                return;
+            }
+            showFound(std::move(*found));
+            return;
+        }
         sql::deliver(async::onPool(std::move(job)), this, [this, search](QFuture<FoundRows> done) {
             if (search != searches_) return;
             inFlight_ = 0;
