@@ -242,7 +242,7 @@ QSGNode* HitText::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
     delete node;
     if (image_.isNull()) return nullptr;
     QSGImageNode* image = window()->createImageNode();
-    image->setTexture(window()->createTextureFromImage(image_, QQuickWindow::TextureCanUseAtlas));
+    image->setTexture(window()->createTextureFromImage(image_));
     image->setOwnsTexture(true);
     image->setFiltering(QSGTexture::Linear);
     image->setRect(QRectF(QPointF(0, 0), image_.deviceIndependentSize()));

@@ -4,7 +4,7 @@
 // hit in bold, in the hit colour, on the hit background), wrapped to at most maximumLineCount lines and
 // elided. The text is never read as markup. A rich-text label made a text document per row, parsed and
 // laid out again on every keystroke; here a change lays out one QTextLayout and paints it into a small
-// image that the scene graph's atlas takes.
+// image, its own texture (the first search would otherwise pay for making the shared atlas).
 
 #include <QColor>
 #include <QFont>
