@@ -175,6 +175,12 @@ RichFieldValue RichTextController::value() const {
 
 QString RichTextController::plainText() const {
     if (!attached_ && !own_) return source_.toPlainText();
+    // Untouched since the first lines came, the loaded text is the field's: no need to hurry the rest.
+    if (!lines_.isEmpty() && attached_ && !attached_->isUndoAvailable()) {
+        QString text = source_.toPlainText();
+        if (text.endsWith(QLatin1Char('\n'))) text.chop(1);  // the document has no line after the last break
+        return text;
+    }
     const_cast<RichTextController*>(this)->completeLoad();
     return document().toPlainText();
 }

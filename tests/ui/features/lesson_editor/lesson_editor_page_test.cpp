@@ -618,6 +618,9 @@ TEST_F(LessonPage, ALongTextComesInTwoStepsThatAreNoEdit) {
     openLibrary(u"lang"_s);
     ASSERT_TRUE(ready());
     EXPECT_LT(doc(u"Inhalt"_s)->characterCount(), length);
+    // The plain text (the margin asks for it) is the whole one and leaves the rest where it is.
+    EXPECT_EQ(editor()->inhalt()->plainText(), stored.toPlainText().chopped(1));
+    EXPECT_LT(doc(u"Inhalt"_s)->characterCount(), length);
     loadedUnheard();
     app->window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
