@@ -2,6 +2,7 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextList>
 
 #include <map>
@@ -95,6 +96,8 @@ void insertLines(QTextCursor& cursor, const Lines& lines, qsizetype from, qsizet
             }
         }
         for (const auto& [text, format] : line.runs) cursor.insertText(text, format);
+        // The line keeps its shaped glyphs after its layout, so a text field draws it without shaping it again.
+        cursor.block().layout()->setCacheEnabled(true);
     }
 }
 
