@@ -168,18 +168,13 @@ void DashedPainter::paint(QPainter* painter) {
     const double inset = strokeWidth_ / 2;
     QPainterPath outline;
     outline.addRoundedRect(QRectF(QPointF(0, 0), size()).adjusted(inset, inset, -inset, -inset), radius_, radius_);
-    // Dashes from every 10 along the contour to 5 beyond, measured on the path itself.
-    const double length = outline.length();
-    QPainterPath dashes;
-    for (double d = 0; d < length; d += 10) {
-        const double from = outline.percentAtLength(d);
-        const double to = outline.percentAtLength(std::min(length, d + 5));
-        const int steps = 4;
-        dashes.moveTo(outline.pointAtPercent(from));
-        for (int i = 1; i <= steps; ++i) dashes.lineTo(outline.pointAtPercent(from + (to - from) * i / steps));
-    }
+    // Dashes from every 10 along the contour to 5 beyond, by the pen's dasher (its pattern counts in pen
+    // widths): measuring the path by percentages costs milliseconds for each outline.
+    const double unit = strokeWidth_ > 0 ? strokeWidth_ : 1;
+    QPen pen(color_, strokeWidth_, Qt::CustomDashLine, Qt::FlatCap);
+    pen.setDashPattern({5 / unit, 5 / unit});
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->strokePath(dashes, QPen(color_, strokeWidth_, Qt::SolidLine, Qt::FlatCap));
+    painter->strokePath(outline, pen);
 }
 
 void DottedPainter::paint(QPainter* painter) {

@@ -2,7 +2,10 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextList>
+
+#include <map>
 
 namespace richText {
 
@@ -53,11 +56,50 @@ QTextCharFormat charFormatOf(const Json& attributes) {
     return f;
 }
 
-struct Line {
-    QList<QPair<QString, QTextCharFormat>> runs;
-    Json attributes;  // of the line break
-};
-
+// Adds the lines [from, to) at the cursor; the first one takes over the cursor's (empty) block when
+// `intoCurrent`, every other one starts a block of its own.
+void insertLines(QTextCursor& cursor, const Lines& lines, qsizetype from, qsizetype to, double lineHeight,
+                 bool intoCurrent) {
+    QTextBlockFormat base;
+    base.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
+    base.setTopMargin(0);
+    base.setBottomMargin(0);
+    for (qsizetype n = from; n < to; ++n) {
+        const Line& line = lines[n];
+        QTextBlockFormat bf = base;
+        Json extras = Json::object();
+        std::optional<QString> kind;
+        int indent = 0;
+        for (const auto& [key, value] : line.attributes.items()) {
+            if (key == "block" && (value == Json("ul") || value == Json("cl"))) {
+                kind = json::qstr(value);
+            } else if (key == "indent" && value.is_number_integer() && value.get<int>() >= 1 &&
+                       value.get<int>() <= kMaxIndent) {
+                indent = value.get<int>();
+            } else {
+                extras[key] = value;
+            }
+        }
+        if (!extras.empty()) bf.setProperty(kLineExtras, dumped(extras));
+        if (kind == QStringLiteral("cl")) bf.setMarker(QTextBlockFormat::MarkerType::Unchecked);
+        if (!kind) bf.setIndent(indent);
+        if (n == from && intoCurrent) cursor.setBlockFormat(bf);
+        else cursor.insertBlock(bf, QTextCharFormat());
+        if (kind) {
+            if (QTextList* list = listBeside(cursor.block(), indent)) {
+                list->add(cursor.block());
+            } else {
+                QTextListFormat lf;
+                lf.setStyle(QTextListFormat::ListDisc);
+                lf.setIndent(indent + 1);
+                cursor.createList(lf);
+            }
+        }
+        for (const auto& [text, format] : line.runs) cursor.insertText(text, format);
+        // The line keeps its shaped glyphs after its layout, so a text field draws it without shaping it again.
+        cursor.block().layout()->setCacheEnabled(true);
+    }
+}
 
 }  // namespace
 
@@ -162,9 +204,16 @@ void fixLineHeights(QTextDocument& doc, int from, int to, double lineHeight) {
     if (started) cursor.endEditBlock();
 }
 
-void build(QTextDocument& doc, const RichTextDocument& source, double lineHeight) {
+Lines linesOf(const RichTextDocument& source) {
     // Split the ops into lines; a "\n" inside a text op carries that op's attributes as line attributes.
-    QList<Line> lines(1);
+    Lines lines(1);
+    // A long text has thousands of runs but few distinct attribute sets: each format is made once.
+    std::map<Json, QTextCharFormat> formats;
+    const auto formatOf = [&formats](const Json& attributes) {
+        auto it = formats.find(attributes);
+        if (it == formats.end()) it = formats.emplace(attributes, charFormatOf(attributes)).first;
+        return it->second;
+    };
     for (const RichTextOp& op : source.ops()) {
         if (!op.isText()) {
             QTextCharFormat f = charFormatOf(op.attributes);
@@ -173,7 +222,7 @@ void build(QTextDocument& doc, const RichTextDocument& source, double lineHeight
             continue;
         }
         const QString text = op.text();
-        const QTextCharFormat f = charFormatOf(op.attributes);
+        const QTextCharFormat f = formatOf(op.attributes);
         qsizetype start = 0;
         for (qsizetype i = 0; i <= text.size(); ++i) {
             if (i < text.size() && text[i] != QLatin1Char('\n')) continue;
@@ -187,47 +236,27 @@ void build(QTextDocument& doc, const RichTextDocument& source, double lineHeight
     }
     // The document ends with a line break, so the last element is the empty rest after it.
     if (lines.size() > 1 && lines.last().runs.isEmpty()) lines.removeLast();
+    return lines;
+}
 
+void build(QTextDocument& doc, const RichTextDocument& source, double lineHeight) {
+    build(doc, linesOf(source), lineHeight);
+}
+
+void build(QTextDocument& doc, const Lines& lines, double lineHeight, qsizetype count) {
     doc.clear();
     QTextCursor cursor(&doc);
     cursor.beginEditBlock();
-    QTextBlockFormat base;
-    base.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
-    base.setTopMargin(0);
-    base.setBottomMargin(0);
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        const Line& line = lines[n];
-        QTextBlockFormat bf = base;
-        Json extras = Json::object();
-        std::optional<QString> kind;
-        int indent = 0;
-        for (const auto& [key, value] : line.attributes.items()) {
-            if (key == "block" && (value == Json("ul") || value == Json("cl"))) {
-                kind = json::qstr(value);
-            } else if (key == "indent" && value.is_number_integer() && value.get<int>() >= 1 &&
-                       value.get<int>() <= kMaxIndent) {
-                indent = value.get<int>();
-            } else {
-                extras[key] = value;
-            }
-        }
-        if (!extras.empty()) bf.setProperty(kLineExtras, dumped(extras));
-        if (kind == QStringLiteral("cl")) bf.setMarker(QTextBlockFormat::MarkerType::Unchecked);
-        if (!kind) bf.setIndent(indent);
-        if (n == 0) cursor.setBlockFormat(bf);
-        else cursor.insertBlock(bf, QTextCharFormat());
-        if (kind) {
-            if (QTextList* list = listBeside(cursor.block(), indent)) {
-                list->add(cursor.block());
-            } else {
-                QTextListFormat lf;
-                lf.setStyle(QTextListFormat::ListDisc);
-                lf.setIndent(indent + 1);
-                cursor.createList(lf);
-            }
-        }
-        for (const auto& [text, format] : line.runs) cursor.insertText(text, format);
-    }
+    insertLines(cursor, lines, 0, count < 0 ? lines.size() : std::min(count, lines.size()), lineHeight, true);
+    cursor.endEditBlock();
+}
+
+void append(QTextDocument& doc, const Lines& lines, double lineHeight, qsizetype from) {
+    if (from >= lines.size()) return;
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    insertLines(cursor, lines, from, lines.size(), lineHeight, from == 0);
     cursor.endEditBlock();
 }
 

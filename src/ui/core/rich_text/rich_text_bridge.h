@@ -24,9 +24,21 @@ inline constexpr quint32 kMint = 0xFFBFE8D5;
 inline constexpr quint32 kMarkerInk = 0xFF1A1B20;
 inline constexpr int kMaxIndent = 8;
 
+// A stored value split into its lines, so that a document can be filled in parts.
+struct Line {
+    QList<QPair<QString, QTextCharFormat>> runs;
+    Json attributes;  // of the line break
+};
+using Lines = QList<Line>;
+Lines linesOf(const RichTextDocument& source);
+
 // Replaces the document's content by `source`; every line is exactly `lineHeight` high. Leaves the undo
 // stack as it was: callers clear it.
 void build(QTextDocument& doc, const RichTextDocument& source, double lineHeight);
+// The same with the first `count` lines (all when negative); `append` adds the lines from `from` on after
+// the document's last line, so that both together build what one `build` of all lines would.
+void build(QTextDocument& doc, const Lines& lines, double lineHeight, qsizetype count = -1);
+void append(QTextDocument& doc, const Lines& lines, double lineHeight, qsizetype from);
 // The delta of the document, adjacent runs with equal attributes merged.
 RichTextDocument read(const QTextDocument& doc);
 

@@ -6,11 +6,14 @@
 #include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickTextDocument>
+#include <QQuickWindow>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTextCursor>
 #include <QTextList>
 
 #include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -18,6 +21,10 @@ std::atomic<int> gReads{0};
 qint64 gWork = 0;
 qint64 gParse = 0;
 qint64 gBuild = 0;
+qint64 gRest = 0;
+
+// The rest of a long text comes after the first frame, or after this long when the window draws none.
+constexpr int kLatestRestMs = 1000;
 
 // Adds the lifetime of the scope to a time counter.
 struct WorkTimer {
@@ -84,6 +91,7 @@ int RichTextController::readCount() { return gReads.load(); }
 qint64 RichTextController::workNanos() { return gWork; }
 qint64 RichTextController::parseNanos() { return gParse; }
 qint64 RichTextController::buildNanos() { return gBuild; }
+qint64 RichTextController::restNanos() { return gRest; }
 
 void RichTextController::load(const RichFieldValue& value) {
     {
@@ -91,11 +99,53 @@ void RichTextController::load(const RichFieldValue& value) {
         source_ = readRichText(value.delta, value.text);
     }
     own_.reset();
+    lines_.clear();
+    built_ = 0;
+    disconnect(restTrigger_);
     if (attached_) {
         disconnect(contents_);
-        buildInto(*attached_);
+        fillView();
         connectDocument();
     }
+}
+
+void RichTextController::fillView() {
+    // Every line is at least one line high, so the lines of one window height cover all that the view can
+    // show of the field when it opens; the first frame waits for their layout only.
+    const QQuickWindow* window = view_ ? view_->window() : nullptr;
+    const qsizetype shown = window ? qsizetype(std::ceil(window->height() / lineHeight_)) + 1 : -1;
+    {
+        const WorkTimer build(gBuild);
+        richText::Lines lines = richText::linesOf(source_);
+        if (shown < 0 || lines.size() <= shown) {
+            richText::build(*attached_, lines, lineHeight_);
+        } else {
+            richText::build(*attached_, lines, lineHeight_, shown);
+            built_ = shown;
+            lines_ = std::move(lines);
+        }
+        attached_->clearUndoRedoStacks();
+    }
+    if (lines_.isEmpty()) return;
+    // Right after the sync of that frame, so the rest's layout runs while the frame renders.
+    restTrigger_ = connect(window, &QQuickWindow::afterSynchronizing, this, &RichTextController::completeLoad,
+                           Qt::QueuedConnection);
+    QTimer::singleShot(kLatestRestMs, this, &RichTextController::completeLoad);
+}
+
+void RichTextController::completeLoad() {
+    disconnect(restTrigger_);
+    if (lines_.isEmpty()) return;
+    const richText::Lines lines = std::exchange(lines_, {});
+    const qsizetype from = std::exchange(built_, 0);
+    if (!attached_) return;
+    const WorkTimer rest(gRest);
+    // Still the load: unheard, and nothing to undo.
+    disconnect(contents_);
+    richText::append(*attached_, lines, lineHeight_, from);
+    attached_->clearUndoRedoStacks();
+    connectDocument();
+    announce();
 }
 
 void RichTextController::buildInto(QTextDocument& doc) const {
@@ -118,12 +168,20 @@ QTextDocument& RichTextController::document() const {
 
 RichFieldValue RichTextController::value() const {
     if (!attached_ && !own_) return RichFieldValue::of(source_);
+    const_cast<RichTextController*>(this)->completeLoad();
     ++gReads;
     return RichFieldValue::of(richText::read(document()));
 }
 
 QString RichTextController::plainText() const {
     if (!attached_ && !own_) return source_.toPlainText();
+    // Untouched since the first lines came, the loaded text is the field's: no need to hurry the rest.
+    if (!lines_.isEmpty() && attached_ && !attached_->isUndoAvailable()) {
+        QString text = source_.toPlainText();
+        if (text.endsWith(QLatin1Char('\n'))) text.chop(1);  // the document has no line after the last break
+        return text;
+    }
+    const_cast<RichTextController*>(this)->completeLoad();
     return document().toPlainText();
 }
 
@@ -137,11 +195,15 @@ void RichTextController::attach(QQuickTextDocument* quickDocument) {
     if (auto* field = qobject_cast<QQuickItem*>(quickDocument->parent()))
         field->setFlag(QQuickItem::ItemObservesViewport);
     // Edits made before (on the own document, or another view's) carry over.
-    if (attached_ || own_) source_ = richText::read(document());
+    if (attached_ || own_) {
+        completeLoad();
+        source_ = richText::read(document());
+    }
     disconnect(contents_);
     own_.reset();
     attached_ = doc;
-    buildInto(*doc);
+    view_ = qobject_cast<QQuickItem*>(quickDocument->parent());
+    fillView();
     connectDocument();
 }
 
@@ -299,6 +361,7 @@ bool RichTextController::isActive(const QString& attribute, const QVariant& valu
 }
 
 void RichTextController::toggle(const QString& attribute, const QVariant& value) {
+    completeLoad();
     const Json wanted = wantedValue(attribute, value);
     const bool active = isActive(attribute, value);
     if (attribute == QLatin1String("block")) {
@@ -346,6 +409,7 @@ void RichTextController::toggle(const QString& attribute, const QVariant& value)
 }
 
 void RichTextController::setLineKind(const std::optional<QString>& kind) {
+    completeLoad();
     const Range r = selection();
     QTextDocument& doc = document();
     QList<QPair<int, int>> blocks;  // position, indent
@@ -364,6 +428,7 @@ void RichTextController::setLineKind(const std::optional<QString>& kind) {
 }
 
 void RichTextController::indent(int delta) {
+    completeLoad();
     const Range r = selection();
     QTextDocument& doc = document();
     QList<std::tuple<int, int, std::optional<QString>>> blocks;
@@ -382,6 +447,8 @@ void RichTextController::indent(int delta) {
 }
 
 bool RichTextController::handleKey(int key, int modifiers) {
+    // A key edits the whole text, and its undo step must not come before the end of the load.
+    completeLoad();
     const WorkTimer work;
     const auto mods = Qt::KeyboardModifiers(modifiers);
     const bool ctrl = mods & Qt::ControlModifier;

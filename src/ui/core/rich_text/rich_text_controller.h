@@ -7,9 +7,11 @@
 
 #include "domain/models/editable_lesson.h"
 #include "domain/rich_text.h"
+#include "ui/core/rich_text/rich_text_bridge.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -72,6 +74,8 @@ public:
     // a build into a field's document includes the field's reaction to it (its text layout).
     static qint64 parseNanos();
     static qint64 buildNanos();
+    // Time spent adding the rest of long texts after the frame that showed their first lines.
+    static qint64 restNanos();
 
 signals:
     void edited();
@@ -90,6 +94,8 @@ private:
     void onContentsChange(int position, int removed, int added);
     void connectDocument();
     void buildInto(QTextDocument& doc) const;
+    void fillView();
+    void completeLoad();
     void announce();
 
     QString label_;
@@ -97,6 +103,12 @@ private:
     RichTextDocument source_;
     std::unique_ptr<QTextDocument> own_;
     QPointer<QTextDocument> attached_;
+    QPointer<QQuickItem> view_;  // the field showing the attached document
+    // A long text fills its view in two steps: the lines of one window height first, the rest after the
+    // frame that shows them. Until then `lines_` holds all lines and `built_` counts those in the document.
+    richText::Lines lines_;
+    qsizetype built_ = 0;
+    QMetaObject::Connection restTrigger_;
     QMetaObject::Connection contents_;
     int cursor_ = 0;
     int selStart_ = 0;

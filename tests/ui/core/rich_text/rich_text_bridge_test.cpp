@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextList>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -26,38 +28,72 @@ struct RoundTripCase {
     const char* delta;
 };
 
+const RoundTripCase kRoundTrips[] = {
+    {"plain", R"([{"insert":"Hallo Welt\n"}])"},
+    {"bold italic underline",
+     R"([{"insert":"a"},{"insert":"fett","attributes":{"b":true}},{"insert":" "},{"insert":"kursiv","attributes":{"i":true}},)"
+     R"({"insert":"unter","attributes":{"u":true}},{"insert":"alles","attributes":{"b":true,"i":true,"u":true}},{"insert":"\n"}])"},
+    {"three markers",
+     R"([{"insert":"gelb","attributes":{"bg":4294960522}},{"insert":"rosa","attributes":{"bg":4294559443}},)"
+     R"({"insert":"mint","attributes":{"bg":4290767061}},{"insert":"\n"}])"},
+    {"lists and indents",
+     R"([{"insert":"Punkt"},{"insert":"\n","attributes":{"block":"ul"}},{"insert":"Aufgabe"},)"
+     R"({"insert":"\n","attributes":{"block":"cl"}},{"insert":"tiefer"},{"insert":"\n","attributes":{"block":"cl","indent":2}},)"
+     R"({"insert":"eingerückt"},{"insert":"\n","attributes":{"indent":1}},{"insert":"Ende\n"}])"},
+    {"formats across lines",
+     R"([{"insert":"eins\nzwei","attributes":{"b":true}},{"insert":"\n","attributes":{"block":"ul"}},)"
+     R"({"insert":"drei","attributes":{"b":true,"bg":4294960522}},{"insert":"\n"}])"},
+    {"unknown inline and line attributes",
+     R"([{"insert":"Link","attributes":{"link":"https://x.de","b":true}},{"insert":"\n","attributes":{"align":"center"}},)"
+     R"({"insert":"erledigt"},{"insert":"\n","attributes":{"block":"cl","checked":true}},{"insert":"nummeriert"},)"
+     R"({"insert":"\n","attributes":{"block":"ol"}}])"},
+    {"undrawn values of known keys",
+     R"([{"insert":"rot","attributes":{"bg":"#ff0000"}},{"insert":"fremd","attributes":{"bg":123}},)"
+     R"({"insert":"nicht fett","attributes":{"b":false}},{"insert":"\n","attributes":{"indent":12}}])"},
+    {"embed", R"([{"insert":"Bild: "},{"insert":{"image":"a.png"}},{"insert":{"image":"b.png"},"attributes":{"b":true}},{"insert":"\n"}])"},
+};
+
+// The lists a document's lines belong to, as the index of each line's list in order of first use (-1: none).
+std::vector<int> listsOf(const QTextDocument& doc) {
+    std::vector<const QTextList*> seen;
+    std::vector<int> out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextList* list = b.textList();
+        auto it = std::find(seen.begin(), seen.end(), list);
+        if (list && it == seen.end()) it = seen.insert(seen.end(), list);
+        out.push_back(list ? int(it - seen.begin()) : -1);
+    }
+    return out;
+}
+
 }  // namespace
 
 // Delta → document → delta gives the normalised input back, whatever the editor draws or not.
 TEST(RichTextBridge, RoundTripsEveryKindOfFormatting) {
-    const RoundTripCase cases[] = {
-        {"plain", R"([{"insert":"Hallo Welt\n"}])"},
-        {"bold italic underline",
-         R"([{"insert":"a"},{"insert":"fett","attributes":{"b":true}},{"insert":" "},{"insert":"kursiv","attributes":{"i":true}},)"
-         R"({"insert":"unter","attributes":{"u":true}},{"insert":"alles","attributes":{"b":true,"i":true,"u":true}},{"insert":"\n"}])"},
-        {"three markers",
-         R"([{"insert":"gelb","attributes":{"bg":4294960522}},{"insert":"rosa","attributes":{"bg":4294559443}},)"
-         R"({"insert":"mint","attributes":{"bg":4290767061}},{"insert":"\n"}])"},
-        {"lists and indents",
-         R"([{"insert":"Punkt"},{"insert":"\n","attributes":{"block":"ul"}},{"insert":"Aufgabe"},)"
-         R"({"insert":"\n","attributes":{"block":"cl"}},{"insert":"tiefer"},{"insert":"\n","attributes":{"block":"cl","indent":2}},)"
-         R"({"insert":"eingerückt"},{"insert":"\n","attributes":{"indent":1}},{"insert":"Ende\n"}])"},
-        {"formats across lines",
-         R"([{"insert":"eins\nzwei","attributes":{"b":true}},{"insert":"\n","attributes":{"block":"ul"}},)"
-         R"({"insert":"drei","attributes":{"b":true,"bg":4294960522}},{"insert":"\n"}])"},
-        {"unknown inline and line attributes",
-         R"([{"insert":"Link","attributes":{"link":"https://x.de","b":true}},{"insert":"\n","attributes":{"align":"center"}},)"
-         R"({"insert":"erledigt"},{"insert":"\n","attributes":{"block":"cl","checked":true}},{"insert":"nummeriert"},)"
-         R"({"insert":"\n","attributes":{"block":"ol"}}])"},
-        {"undrawn values of known keys",
-         R"([{"insert":"rot","attributes":{"bg":"#ff0000"}},{"insert":"fremd","attributes":{"bg":123}},)"
-         R"({"insert":"nicht fett","attributes":{"b":false}},{"insert":"\n","attributes":{"indent":12}}])"},
-        {"embed", R"([{"insert":"Bild: "},{"insert":{"image":"a.png"}},{"insert":{"image":"b.png"},"attributes":{"b":true}},{"insert":"\n"}])"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : kRoundTrips) {
         SCOPED_TRACE(c.name);
         const Json delta = Json::parse(c.delta);
         EXPECT_EQ(plain(roundTrip(delta)), plain(delta));
+    }
+}
+
+// A document filled in two parts, split at any line, is the one a single build makes: the same delta
+// and the same lists (a list split across the parts goes on as one).
+TEST(RichTextBridge, FillsInTwoPartsAsInOne) {
+    for (const auto& c : kRoundTrips) {
+        const Json delta = Json::parse(c.delta);
+        const richText::Lines lines = richText::linesOf(*RichTextDocument::fromDelta(delta));
+        QTextDocument whole;
+        richText::build(whole, lines, 28);
+        for (qsizetype first = 0; first <= lines.size(); ++first) {
+            SCOPED_TRACE(std::string(c.name) + ", split after line " + std::to_string(first));
+            QTextDocument doc;
+            richText::build(doc, lines, 28, first);
+            EXPECT_EQ(doc.blockCount(), std::max<qsizetype>(1, first));
+            richText::append(doc, lines, 28, first);
+            EXPECT_EQ(plain(richText::read(doc).toDelta()), plain(delta));
+            EXPECT_EQ(listsOf(doc), listsOf(whole));
+        }
     }
 }
 

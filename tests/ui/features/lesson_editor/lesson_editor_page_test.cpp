@@ -4,6 +4,7 @@
 #include "data/repositories/material_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/week_plan_repository.h"
+#include "ui/core/rich_text/rich_text_bridge.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/features/lesson_editor/view_models/lesson_detail_model.h"
@@ -567,4 +568,60 @@ TEST_F(LessonPage, ALongFieldDrawsTheLinesInViewWhereverItIsScrolled) {
         EXPECT_GT(ink, int(height) / 2) << "no text drawn in " << height << " px of the field";
     }
     app->shot(u"lesson-long-field-end"_s);
+}
+
+// A text longer than the window fills its field in two steps: the lines of one window height, then the
+// rest after the frame that shows them. Both are the load: nothing unsaved, nothing to undo, the value
+// the stored one; a read before the rest has come gets all of it.
+TEST_F(LessonPage, ALongTextComesInTwoStepsThatAreNoEdit) {
+    start();
+    Json ops = Json::array();
+    for (int i = 0; i < 120; ++i) {
+        ops.push_back({{"insert", "Zeile " + std::to_string(i) + " "}});
+        ops.push_back({{"insert", "fett"}, {"attributes", {{"b", true}, {"bg", richText::kPink}}}});
+        Json end = {{"insert", "\n"}};
+        if (i >= 20 && i < 45) end["attributes"] = {{"block", i % 2 ? "cl" : "ul"}};  // one list across the steps
+        ops.push_back(end);
+    }
+    const QString delta = QString::fromStdString(ops.dump());
+    const RichTextDocument stored = readRichText(delta, {});
+    job([&](sql::Session& s) {
+        s.insert(StundenCompanion::insert(u"lang"_s, DateTime::local(2024, 9, 1, 12),
+                                          {.title = u"Lang"_s, .sequenzId = u"seq"_s, .inhaltDelta = delta,
+                                           .inhaltText = stored.toPlainText()}));
+    });
+    const int length = int(stored.toPlainText().size());
+    // What a document built in one step writes back.
+    QTextDocument once;
+    richText::build(once, stored, 28);
+    const RichFieldValue unchanged = RichFieldValue::of(richText::read(once));
+    const auto loadedUnheard = [&] {
+        EXPECT_EQ(editor()->inhalt()->value(), unchanged);
+        EXPECT_EQ(doc(u"Inhalt"_s)->toPlainText(), stored.toPlainText().chopped(1));
+        EXPECT_FALSE(doc(u"Inhalt"_s)->isUndoAvailable());
+        EXPECT_FALSE(editor()->unsaved());
+    };
+
+    openLibrary(u"lang"_s);
+    ASSERT_TRUE(ready());
+    ASSERT_TRUE(processEventsUntil([&] { return doc(u"Inhalt"_s)->characterCount() >= length; }));
+    loadedUnheard();
+    click(u"richField:Inhalt"_s, QPointF(40, 10));
+    QTest::keyClick(app->window(), Qt::Key_Z, Qt::ControlModifier);
+    drainEvents();
+    loadedUnheard();
+
+    // A hidden window draws no frame: the first lines stay alone until the text is read.
+    c().read(routerProvider)->go(appRoutePath(AppRoute::lessons));
+    ASSERT_TRUE(processEventsUntil([&] { return !model(); }));
+    app->window()->hide();
+    openLibrary(u"lang"_s);
+    ASSERT_TRUE(ready());
+    EXPECT_LT(doc(u"Inhalt"_s)->characterCount(), length);
+    // The plain text (the margin asks for it) is the whole one and leaves the rest where it is.
+    EXPECT_EQ(editor()->inhalt()->plainText(), stored.toPlainText().chopped(1));
+    EXPECT_LT(doc(u"Inhalt"_s)->characterCount(), length);
+    loadedUnheard();
+    app->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->window()));
 }
