@@ -219,6 +219,23 @@ TEST_F(LessonPage, TheEditorIsBuiltWhileTheLessonLoadsAndTheDeliveryFillsIt) {
     EXPECT_TRUE(!view || !view->isVisible());
 }
 
+// The margin shows the opened lesson's marks, also for a lesson without materials (whose count never changes).
+TEST_F(LessonPage, TheMarginShowsTheOpenedLessonsMarks) {
+    start();
+    job([](sql::Session& s) {
+        s.insert(StundenCompanion::insert(u"st2"_s, DateTime::local(2024, 9, 1, 12),
+                                          {.title = u"Kurz"_s, .sequenzId = u"seq"_s, .hausaufgabeText = u"Lesen"_s,
+                                           .fachbegriffe = u"Zähler; Nenner"_s}));
+    });
+    openLibrary(u"st2"_s);
+    ASSERT_TRUE(ready());
+    const auto numberOf = [&](const QString& section) {
+        QQuickItem* mark = item(u"mark:"_s + section);
+        return mark ? mark->property("modelData").toMap().value(u"number"_s).toString() : QString();
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return numberOf(u"terms"_s) == u"2"_s; }, 3000)) << numberOf(u"terms"_s).toStdString();
+}
+
 TEST_F(LessonPage, TitleStaysOneParagraph) {
     start();
     openLibrary();

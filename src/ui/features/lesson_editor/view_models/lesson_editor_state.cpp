@@ -62,6 +62,7 @@ void LessonEditorState::open(const EditableLesson& lesson, const EinstellungenRo
     takeTexts();
     emit textsChanged();
     emit lessonChanged();
+    emit marksChanged();  // the loaded texts are no edit, so nothing else tells the margin
     updateSettings(settings);
 }
 
