@@ -1,7 +1,8 @@
 // The week plan page on a teacher's five years, in the real app window (run under xvfb at 1280x800).
 // The shown week has 35 entries, a double period, a split period, the content and all extra lines on,
 // and 10 stickers.
-// (a) paging: from the weekPlanProvider delivery of another week to the frameSwapped that shows it;
+// (a) paging: from the weekPlanProvider delivery of another week to the frameSwapped that shows it, back
+//     and forth between two weeks, and on to weeks not shown before;
 // (b) a write to one entry of the shown week: from the delivery to the frame;
 // (c) frame times during a scripted vertical and horizontal scroll and during a drag of a card across
 //     three columns; no card or sticker item is created or laid out while scrolling.
@@ -44,6 +45,8 @@ namespace {
 constexpr double kFrame = 16.7;
 constexpr int kPagings = 24;
 constexpr int kWrites = 24;
+constexpr int kOnward = 8;    // weeks paged on to that were not shown before
+constexpr int kRestMs = 400;  // the rest on each of them
 
 using bench::msSince;
 
@@ -214,10 +217,9 @@ int main(int argc, char** argv) {
         s.render.push_back(std::max(0.0, lastTotal - std::chrono::duration<double, std::milli>(synced - delivered).count()));
     };
 
-    // (a) Paging back and forth between full weeks.
-    for (int i = 0; i < kPagings; ++i) {
-        const int expected = i % 2 == 0 ? week + 1 : week;
-        const QString card = u"entryCard:"_s + (i % 2 == 0 ? firstOfNext : firstOfWeek);
+    // One paging: from the delivery of the week to the frame that shows the card.
+    const auto pageTo = [&](bool forward, int expected, const QString& entryId, Stages& into) {
+        const QString card = u"entryCard:"_s + entryId;
         shows = [&, card, expected] {
             return model->week() == expected && model->area() == WeekPlanPageModel::Grid &&
                    bench::findShownIn(window->contentItem(), card) != nullptr;
@@ -225,19 +227,52 @@ int main(int argc, char** argv) {
         delivered = {};
         armed = true;
         swapped = false;
-        if (i % 2 == 0) model->next(); else model->previous();
+        if (forward) model->next(); else model->previous();
         if (!waitUntil([&] {
                 if (!swapped && modelSeen && shows()) window->update();  // shown without a frame of its own
                 return swapped;
-            })) {
+            }))
+            return false;
+        armed = false;
+        record(into);
+        return true;
+    };
+
+    // (a) Paging back and forth between full weeks.
+    for (int i = 0; i < kPagings; ++i) {
+        if (!pageTo(i % 2 == 0, i % 2 == 0 ? week + 1 : week, i % 2 == 0 ? firstOfNext : firstOfWeek, paging)) {
             std::fprintf(stderr, "paging %d did not show the week\n", i);
             return 2;
         }
-        armed = false;
-        record(paging);
         QTest::qWait(50);
     }
     printStages("(a) paging to another week", paging);
+
+    // (a) Paging on to weeks not shown before, resting on each as a teacher reading it would.
+    {
+        Stages onward;
+        Stages seen;
+        if (!pageTo(true, week + 1, firstOfNext, seen)) return 2;
+        for (int w = week + 2; w < week + 2 + kOnward; ++w) {
+            QString first;
+            if (const auto p = weeks->loadWeek(w, year, std::nullopt).takeResult(); p && !p->days.empty())
+                first = p->days.front().entries.isEmpty() ? QString() : p->days.front().entries.front().item.id;
+            if (first.isEmpty()) {
+                std::fprintf(stderr, "week %d has no entry on Monday\n", w);
+                return 2;
+            }
+            QTest::qWait(kRestMs);
+            if (!pageTo(true, w, first, onward)) {
+                std::fprintf(stderr, "paging on to week %d did not show it\n", w);
+                return 2;
+            }
+        }
+        printStages("(a) paging on to weeks not shown before, 0.4 s on each", onward);
+        // Back to the measured week for (b) and (c).
+        SelectedWeek::set(container, IsoWeek{week, year});
+        waitUntil([&] { return model->week() == week && bench::findShownIn(window->contentItem(), u"entryCard:"_s + firstOfWeek); });
+        QTest::qWait(300);
+    }
 
     // (b) A write to one entry of the shown week.
     for (int i = 0; i < kWrites; ++i) {
@@ -248,8 +283,8 @@ int main(int argc, char** argv) {
         weeks->nameEntry(written, title).waitForFinished();
         const auto subtitleShown = [&, title] {
             auto* card = findIn(window->contentItem(), u"entryCard:"_s + written);
-            auto* subtitle = findIn(card, u"entrySubtitle"_s);
-            return subtitle && subtitle->property("text").toString() == title;
+            auto* texts = findIn(card, u"entryTexts"_s);
+            return texts && texts->property("subtitle").toString() == title;
         };
         shows = subtitleShown;
         // A second delivery of the same write restarts the clock after its frame was drawn; nothing changes

@@ -4,6 +4,7 @@
 #include "ui/features/week_plan/view_models/day_header.h"
 #include "ui/features/week_plan/view_models/entry_card_model.h"
 #include "ui/features/week_plan/view_models/planner_paper.h"
+#include "ui/features/week_plan/view_models/week_card_text.h"
 #include "ui/features/week_plan/view_models/week_grid_layout.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 
@@ -186,6 +187,60 @@ TEST(CardExtras, LinesInOrderAndTheirConditions) {
     fields.homework = false;
     fields.material = false;
     EXPECT_EQ(cardExtras(e, fields, label), (QList<CardExtra>{{u"Nicht fertig"_s, u"wird fortgesetzt"_s, 1}}));
+}
+
+// The drawn texts take the heights the rows were measured with, and no ink leaves the card's text insets:
+// long words, line breaks, umlauts, elided titles, badges and extra lines cut at their line limit.
+TEST(CardTextsDrawing, HeightsEqualTheMeasureAndInkStaysInside) {
+    const PlacementLabel label = [](const LessonPlacement& p) { return u"KW "_s + QString::number(p.week); };
+    WeekCardFields fields;
+    fields.content = fields.homework = fields.material = fields.differentiation = fields.observation = true;
+    const WeekCardFonts fonts = WeekCardFonts::of(PlannerTheme::classic());
+    const CardInks inks{Qt::black, Qt::black, Qt::darkGray, Qt::black, Qt::white};
+    struct Case {
+        QString title, badge, subtitle, content, homework;
+        QStringList material;
+    };
+    const QString longWord = u"Donaudampfschifffahrtsgesellschaftskapitänsmütze"_s;
+    const QList<Case> cases{
+        {u"Mathe"_s, {}, {}, {}, {}, {}},
+        {u"Sachunterricht und Naturwissenschaften"_s, u"Kl. 3"_s, u"Frühblüher im Schulgarten"_s,
+         u"Zwiebelpflanzen untersuchen:\nSchneeglöckchen, Märzenbecher und Krokusse zeichnen. "_s + longWord, {}, {}},
+        {u"Deutsch"_s, u"4a"_s, longWord, u"Diktat"_s,
+         u"Übungsheft S. 14–15 vollständig bearbeiten, außerdem die Wörter der Woche dreimal abschreiben"_s,
+         {u"Wortkarten"_s, u"Lineal"_s, u"Schere"_s, u"Kleber"_s, u"Buntstifte"_s, u"Arbeitsblatt Wortarten"_s}},
+    };
+    constexpr double width = 174, dpr = 2;
+    for (const Case& c : cases) {
+        WeekEntry e = entryAt(u"e"_s, 0);
+        e.item.title = c.title;
+        e.item.eigenerStundeTitle = c.subtitle;
+        e.item.eigenerInhaltText = c.content;
+        e.item.hausaufgabeText = c.homework;
+        for (const QString& name : c.material) {
+            MaterialItemRow m;
+            m.material = name;
+            e.material << m;
+        }
+        const CardTexts texts{e.title(), c.badge, e.subtitle(), e.content(), cardExtras(e, fields, label)};
+        const CardTextsImage drawn = cardTextsImage(fonts, texts, inks, width, dpr);
+        // The card: 4 above the strip, the title line with its insets of 3, the body, 2 of slack.
+        EXPECT_NEAR(4 + drawn.titleHeight + 6 + drawn.bodyHeight + 2, cardHeightFor(fonts, e, fields, width, label), 0.01)
+            << c.title.toStdString();
+        ASSERT_FALSE(drawn.image.isNull());
+        EXPECT_LE(drawn.image.height() / dpr, cardHeightFor(fonts, e, fields, width, label) + 1);
+        int inked = 0, outside = 0;
+        for (int y = 0; y < drawn.image.height(); ++y)
+            for (int x = 0; x < drawn.image.width(); ++x)
+                if (qAlpha(drawn.image.pixel(x, y)) > 0) {
+                    ++inked;
+                    if (x < (8 - 1) * dpr || x >= (width - 8 + 1) * dpr) ++outside;
+                }
+        EXPECT_GT(inked, 0) << c.title.toStdString();
+        EXPECT_EQ(outside, 0) << c.title.toStdString();
+        // Equal arguments: the one cached image, nothing painted again.
+        EXPECT_EQ(cardTextsImage(fonts, texts, inks, width, dpr).image.cacheKey(), drawn.image.cacheKey());
+    }
 }
 
 TEST(EntryMenu, ItemsForEachKindOfEntry) {

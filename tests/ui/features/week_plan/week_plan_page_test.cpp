@@ -551,7 +551,7 @@ TEST_F(WeekPage, PagingBetweenPlannedWeeksKeepsTheGridItemsAndTheTheme) {
     EXPECT_EQ(item(u"entryCard:"_s + next), card);  // the same item at Monday's first period
     EXPECT_EQ(item(u"entryCard:"_s + monday1), nullptr);
     EXPECT_EQ(item(u"dayHeader:1"_s), header);
-    EXPECT_EQ(card->findChild<QQuickItem*>(u"entryTitle"_s)->property("text").toString(), u"Deutsch"_s);
+    EXPECT_EQ(card->findChild<QQuickItem*>(u"entryTexts"_s)->property("title").toString(), u"Deutsch"_s);
     // The kept card draws one mark, of the theme's kind, seeded by the entry it now shows.
     const CardMark cardMark = PlannerTheme::all().back()->cardMark;
     const QString kind = cardMark == CardMark::bar ? u"bar"_s : cardMark == CardMark::drip ? u"drip"_s : u"highlighter"_s;

@@ -1,12 +1,20 @@
 #include "week_card_text.h"
 
 #include "domain/planner_theme.h"
+#include "ui/core/components/paint_image.h"
 #include "ui/core/components/subject_card.h"
 #include "ui/core/theme/theme_data.h"
 
+#include <QCache>
+#include <QMutex>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -32,28 +40,113 @@ WeekCardFonts WeekCardFonts::of(const PlannerTheme& theme) {
     return f;
 }
 
-double textHeight(const QString& text, const QFont& font, double width, int maxLines, int boldPrefix) {
-    QTextLayout layout(text, font);
-    if (boldPrefix > 0) {
-        QTextLayout::FormatRange bold;
-        bold.start = 0;
-        bold.length = boldPrefix;
-        bold.format.setFontWeight(QFont::Bold);
-        layout.setFormats({bold});
-    }
+namespace {
+
+// A text laid out as the card's Text items did: wrapped at word boundaries (or anywhere) unless it has one
+// line, line breaks kept, at most maxLines lines (0: no limit). `cut` when text is left after the last
+// line shown (or the one line is wider than the width): that line is drawn elided.
+struct LaidOut {
+    std::unique_ptr<QTextLayout> layout;
+    int lines = 0;
+    double height = 0;
+    bool cut = false;
+};
+
+QList<QTextLayout::FormatRange> boldRange(int length) {
+    if (length <= 0) return {};
+    QTextLayout::FormatRange bold;
+    bold.start = 0;
+    bold.length = length;
+    bold.format.setFontWeight(QFont::Bold);
+    return {bold};
+}
+
+LaidOut layOut(const QString& text, const QFont& font, double width, int maxLines, int boldPrefix) {
+    LaidOut out;
+    QString shown = text;
+    shown.replace(u'\n', QChar::LineSeparator);
+    out.layout = std::make_unique<QTextLayout>(shown, font);
+    out.layout->setFormats(boldRange(boldPrefix));
     QTextOption option;
     option.setWrapMode(maxLines == 1 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    double height = 0;
-    layout.beginLayout();
-    for (int n = 0; maxLines <= 0 || n < maxLines; ++n) {
-        QTextLine line = layout.createLine();
+    out.layout->setTextOption(option);
+    width = std::max(width, 1.0);
+    out.layout->beginLayout();
+    int end = 0;
+    for (; maxLines <= 0 || out.lines < maxLines; ++out.lines) {
+        QTextLine line = out.layout->createLine();
         if (!line.isValid()) break;
-        line.setLineWidth(std::max(width, 1.0));
-        height += line.height();
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, out.height));
+        out.height += line.height();
+        end = line.textStart() + line.textLength();
+        if (maxLines == 1 && line.naturalTextWidth() > width + 0.01) out.cut = true;  // one line: elided, not wrapped
     }
-    layout.endLayout();
-    return height;
+    out.layout->endLayout();
+    if (end < shown.size() && !QStringView(shown).mid(end).trimmed().isEmpty()) out.cut = true;
+    return out;
+}
+
+// The text cut with an ellipsis to fit the width, its first boldPrefix characters in bold.
+std::unique_ptr<QTextLayout> elidedLine(const QString& text, const QFont& font, double width, int boldPrefix) {
+    const auto make = [&](const QString& shown) {
+        auto layout = std::make_unique<QTextLayout>(shown, font);
+        layout->setFormats(boldRange(std::min<int>(boldPrefix, int(shown.size()))));
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        if (line.isValid()) line.setLineWidth(1e6);
+        layout->endLayout();
+        return layout;
+    };
+    const auto fits = [&](const QTextLayout& l) { return l.lineCount() == 0 || l.lineAt(0).naturalTextWidth() <= width; };
+    const auto cut = [&](qsizetype n) {
+        if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
+        QString left = text.left(n);
+        while (!left.isEmpty() && left.back().isSpace()) left.chop(1);
+        return left + u"…"_s;
+    };
+    auto whole = make(text);
+    if (fits(*whole)) return whole;
+    std::unique_ptr<QTextLayout> best = make(u"…"_s);
+    qsizetype low = 1, high = text.size() - 1;
+    while (low <= high) {
+        const qsizetype mid = (low + high) / 2;
+        auto candidate = make(cut(mid));
+        if (fits(*candidate)) {
+            best = std::move(candidate);
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return best;
+}
+
+// Draws the laid out text with its top left at `at`, its last line elided when text is left.
+void drawText(QPainter& p, const LaidOut& text, const QFont& font, double width, int boldPrefix, QPointF at) {
+    const QString& source = text.layout->text();
+    for (int i = 0; i < text.lines; ++i) {
+        const QTextLine line = text.layout->lineAt(i);
+        if (i < text.lines - 1 || !text.cut) {
+            line.draw(&p, at);
+            continue;
+        }
+        QString rest = source.mid(line.textStart());
+        rest.replace(QChar::LineSeparator, u' ');
+        const auto elided = elidedLine(rest, font, width, boldPrefix - line.textStart());
+        elided->draw(&p, at + line.position());
+    }
+}
+
+double naturalWidth(const LaidOut& text) { return text.lines > 0 ? text.layout->lineAt(0).naturalTextWidth() : 0; }
+
+}  // namespace
+
+double textHeight(const QString& text, const QFont& font, double width, int maxLines, int boldPrefix) {
+    return layOut(text, font, width, maxLines, boldPrefix).height;
 }
 
 double cardHeightFor(const WeekCardFonts& fonts, const WeekEntry& entry, const WeekCardFields& fields,
@@ -71,4 +164,182 @@ double cardHeightFor(const WeekCardFonts& fonts, const WeekEntry& entry, const W
         h += textHeight(extra.label + u" "_s + extra.text, fonts.body, x, extra.maxLines, int(extra.label.size()) + 1) +
              L::lineGap;
     return h + L::bottomSlack;
+}
+
+// ---- Drawing
+
+namespace {
+
+// Everything the image depends on.
+QString lookKey(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width, double dpr) {
+    QString key;
+    key.reserve(256);
+    for (const QFont* f : {&fonts.title, &fonts.badge, &fonts.subtitle, &fonts.body}) key += f->key() + u'\x1e';
+    for (const QColor* c : {&inks.title, &inks.ink, &inks.muted, &inks.badge, &inks.badgePaper})
+        key += QString::number(c->rgba(), 16) + u'\x1e';
+    key += QString::number(width) + u'\x1e' + QString::number(dpr) + u'\x1e' + texts.title + u'\x1e' + texts.badge + u'\x1e' +
+           texts.subtitle + u'\x1e' + texts.content;
+    for (const CardExtra& x : texts.extras) key += u'\x1e' + x.label + u'\x1f' + x.text + u'\x1f' + QString::number(x.maxLines);
+    return key;
+}
+
+// The places match the card's former item layout: the title strip 4 inside the card with the title 3
+// below its top and 8 from the card's sides, the body 4 below the strip and 8 from the sides.
+CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width, double dpr) {
+    namespace L = WeekCardLayout;
+    CardTextsImage out;
+    const double x = std::max(width - L::textInset, 1.0);
+    const double left = L::textInset / 2;
+    const bool badge = !texts.badge.isEmpty();
+    // The badge: its text plus 10, at most 72 wide; the title takes the rest of the line, centred.
+    const LaidOut badgeText = layOut(badge ? texts.badge : u"4a"_s, fonts.badge, 1e6, 1, 0);
+    const double badgeHeight = badgeText.height + L::badgePadding;
+    const double badgeWidth = badge ? std::min(std::ceil(naturalWidth(badgeText)) + 10, 72.0) : 0;
+    const double titleWidth = std::max(x - (badge ? badgeWidth + 6 : 0), 1.0);
+    const LaidOut title = layOut(texts.title, fonts.title, titleWidth, 1, 0);
+    out.titleHeight = std::max(title.height, badgeHeight);
+    const double titleTop = 7;
+
+    // The body below the strip (4 + title + 6) and its own top inset of 4.
+    const double bodyTop = titleTop + out.titleHeight + 3 + 4;
+    double y = bodyTop;
+    struct Placed {
+        LaidOut text;
+        const QFont* font;
+        QColor ink;
+        int boldPrefix;
+        double top;
+    };
+    std::vector<Placed> body;
+    const auto add = [&](const QString& text, const QFont& font, const QColor& ink, int maxLines, int boldPrefix) {
+        LaidOut laid = layOut(text, font, x, maxLines, boldPrefix);
+        const double h = laid.height;
+        body.push_back({std::move(laid), &font, ink, boldPrefix, y});
+        y += h;
+    };
+    if (!texts.subtitle.isEmpty()) add(texts.subtitle, fonts.subtitle, inks.ink, 1, 0);
+    if (!texts.content.isEmpty()) {
+        if (!texts.subtitle.isEmpty()) y += L::lineGap;
+        add(texts.content, fonts.body, inks.ink, 0, 0);
+    }
+    for (const CardExtra& extra : texts.extras) {
+        y += L::lineGap;
+        add(extra.label + u" "_s + extra.text, fonts.body, inks.muted, extra.maxLines, int(extra.label.size()) + 1);
+    }
+    out.bodyHeight = y - bodyTop + 4 + 6;
+
+    out.image = transparentImage(QSizeF(std::max(width, 1.0), std::ceil(y) + 1), dpr);
+    QPainter p(&out.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The title, centred in its width; cut with an ellipsis when too long.
+    {
+        p.setPen(inks.title);
+        if (title.cut) {
+            const auto elided = elidedLine(QString(texts.title).replace(u'\n', u' '), fonts.title, titleWidth, 0);
+            const double at = left + std::round((titleWidth - elided->lineAt(0).naturalTextWidth()) / 2);
+            elided->draw(&p, QPointF(at, titleTop));
+        } else {
+            drawText(p, title, fonts.title, titleWidth, 0, QPointF(left + std::round((titleWidth - naturalWidth(title)) / 2), titleTop));
+        }
+    }
+    if (badge) {
+        const QRectF rect(left + titleWidth + 6, titleTop + title.height / 2 - badgeHeight / 2, badgeWidth, badgeHeight);
+        p.setPen(Qt::NoPen);
+        p.setBrush(inks.badgePaper);
+        p.drawRoundedRect(rect, 6, 6);
+        const double textWidth = std::min(std::ceil(naturalWidth(badgeText)), badgeWidth - 10);
+        p.setPen(inks.badge);
+        drawText(p, badgeText, fonts.badge, textWidth,  0,
+                 QPointF(rect.x() + (badgeWidth - textWidth) / 2, rect.y() + L::badgePadding / 2));
+    }
+    for (const Placed& placed : body) {
+        p.setPen(placed.ink);
+        drawText(p, placed.text, *placed.font, x, placed.boldPrefix, QPointF(left, placed.top));
+    }
+    return out;
+}
+
+// Enough for the cards of several weeks (the texts of a card are some 80 KB).
+constexpr qsizetype kCachedKilobytes = 32 * 1024;
+
+}  // namespace
+
+CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
+                              double devicePixelRatio) {
+    const QString key = lookKey(fonts, texts, inks, width, devicePixelRatio);
+    static QMutex mutex;
+    static QCache<QString, CardTextsImage> cache(kCachedKilobytes);  // drops the least recently used
+    {
+        QMutexLocker lock(&mutex);
+        if (const CardTextsImage* kept = cache.object(key)) return *kept;
+    }
+    CardTextsImage made = paintTexts(fonts, texts, inks, width, devicePixelRatio);
+    QMutexLocker lock(&mutex);
+    if (const CardTextsImage* kept = cache.object(key)) return *kept;  // painted meanwhile on another thread
+    cache.insert(key, new CardTextsImage(made), std::max<qsizetype>(1, made.image.sizeInBytes() / 1024));
+    return made;
+}
+
+WeekCardTexts::WeekCardTexts(QQuickItem* parent) : QQuickItem(parent), fonts_(WeekCardFonts::of(PlannerTheme::classic())) {
+    setFlag(ItemHasContents);
+    connect(this, &WeekCardTexts::changed, this, [this] { polish(); });
+}
+
+CardTexts WeekCardTexts::texts() const {
+    CardTexts t{title_, badge_, subtitle_, content_, {}};
+    for (const QVariant& v : extras_) {
+        const QVariantMap m = v.toMap();
+        t.extras.append({m.value(u"label"_s).toString(), m.value(u"text"_s).toString(), m.value(u"maxLines"_s, 1).toInt()});
+    }
+    return t;
+}
+
+void WeekCardTexts::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickItem::geometryChange(now, before);
+    if (now.width() != before.width()) polish();
+    else if (now.height() != before.height()) update();  // only the cut at the bottom
+}
+
+void WeekCardTexts::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickItem::itemChange(change, data);
+    if ((change == ItemSceneChange && data.window) || change == ItemDevicePixelRatioHasChanged) polish();
+}
+
+void WeekCardTexts::updatePolish() {
+    const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    CardTextsImage made;
+    if (width() > 0) made = cardTextsImage(fonts_, texts(), {titleInk_, ink_, mutedInk_, badgeInk_, badgePaper_}, width(), dpr);
+    image_ = made.image;
+    update();
+    if (made.titleHeight != titleHeight_ || made.bodyHeight != bodyHeight_) {
+        titleHeight_ = made.titleHeight;
+        bodyHeight_ = made.bodyHeight;
+        emit laidOut();
+    }
+}
+
+QSGNode* WeekCardTexts::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (image_.isNull() || height() <= 0 || !window()) {
+        delete node;
+        shownKey_ = 0;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        // One texel per pixel: nearest keeps the glyphs sharp where the card stands between pixels.
+        node->setFiltering(QSGTexture::Nearest);
+        shownKey_ = 0;
+    }
+    if (image_.cacheKey() != shownKey_) {
+        node->setTexture(window()->createTextureFromImage(image_, QQuickWindow::TextureCanUseAtlas));
+        shownKey_ = image_.cacheKey();
+    }
+    // What lies below the card's bottom is cut off, as the body clipped its texts.
+    const QSizeF size = image_.deviceIndependentSize();
+    const double h = std::min(size.height(), height());
+    node->setRect(QRectF(0, 0, size.width(), h));
+    node->setSourceRect(QRectF(0, 0, image_.width(), h * image_.devicePixelRatio()));
+    return node;
 }

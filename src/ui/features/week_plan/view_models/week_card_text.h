@@ -1,12 +1,17 @@
 #pragma once
 
-// The fonts of a week card and the measure of its height. The QML card takes its fonts from here, so
-// the row heights computed before the grid is built equal what the cards draw.
+// The fonts of a week card, the measure of its height and the drawing of its texts. The texts are laid
+// out by the same code that measures them, so the row heights computed before the grid is built equal
+// what the cards draw.
 
 #include "ui/features/week_plan/view_models/week_grid_layout.h"
 
+#include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QObject>
+#include <QQuickItem>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class PlannerTheme;
@@ -49,3 +54,74 @@ double textHeight(const QString& text, const QFont& font, double width, int maxL
 // The height a card needs in a lane of that width: title line, subtitle, content and the extra lines.
 double cardHeightFor(const WeekCardFonts& fonts, const WeekEntry& entry, const WeekCardFields& fields,
                      double laneWidth, const PlacementLabel& placementLabel);
+
+// What a card writes: the subject line with the class badge, then the lesson title, the content and the
+// extra lines (a bold label, then the text).
+struct CardTexts {
+    QString title, badge, subtitle, content;
+    QList<CardExtra> extras;
+    bool operator==(const CardTexts&) const = default;
+};
+
+struct CardInks {
+    QColor title, ink, muted, badge, badgePaper;
+    bool operator==(const CardInks&) const = default;
+};
+
+// The texts of a card of that width painted at the pixel ratio, in card coordinates from the top left
+// corner; the image ends below the last line. titleHeight is the title line's (the taller of title and
+// badge), bodyHeight the body's below the title strip, insets included.
+struct CardTextsImage {
+    QImage image;
+    double titleHeight = 0;
+    double bodyHeight = 0;
+};
+// Equal arguments give the one cached image: paging back to a week paints nothing again. Safe on any thread.
+CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
+                              double devicePixelRatio);
+
+// The texts of one entry card, drawn by one item into one image (a dozen Text items per card were most of
+// the cost of showing another week). It covers the card; the card's title strip and body take their
+// heights from it.
+class WeekCardTexts : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString title MEMBER title_ NOTIFY changed)
+    Q_PROPERTY(QString badge MEMBER badge_ NOTIFY changed)
+    Q_PROPERTY(QString subtitle MEMBER subtitle_ NOTIFY changed)
+    Q_PROPERTY(QString contentText MEMBER content_ NOTIFY changed)
+    Q_PROPERTY(QVariantList extras MEMBER extras_ NOTIFY changed)  // [{ label, text, maxLines }]
+    Q_PROPERTY(WeekCardFonts fonts MEMBER fonts_ NOTIFY changed)
+    Q_PROPERTY(QColor titleInk MEMBER titleInk_ NOTIFY changed)
+    Q_PROPERTY(QColor ink MEMBER ink_ NOTIFY changed)
+    Q_PROPERTY(QColor mutedInk MEMBER mutedInk_ NOTIFY changed)
+    Q_PROPERTY(QColor badgeInk MEMBER badgeInk_ NOTIFY changed)
+    Q_PROPERTY(QColor badgePaper MEMBER badgePaper_ NOTIFY changed)
+    Q_PROPERTY(double titleHeight READ titleHeight NOTIFY laidOut)
+    Q_PROPERTY(double bodyHeight READ bodyHeight NOTIFY laidOut)
+
+public:
+    explicit WeekCardTexts(QQuickItem* parent = nullptr);
+    double titleHeight() const { return titleHeight_; }
+    double bodyHeight() const { return bodyHeight_; }
+    CardTexts texts() const;
+
+signals:
+    void changed();
+    void laidOut();
+
+protected:
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& now, const QRectF& before) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    QString title_, badge_, subtitle_, content_;
+    QVariantList extras_;
+    WeekCardFonts fonts_;
+    QColor titleInk_, ink_, mutedInk_, badgeInk_, badgePaper_;
+    double titleHeight_ = 0, bodyHeight_ = 0;
+    QImage image_;   // what the node shows, made at the last polish
+    qint64 shownKey_ = 0;  // the image the node's texture holds
+};

@@ -13,11 +13,13 @@
 #include "platform/time/clock.h"
 #include "ui/core/app_scope.h"
 #include "ui/core/components/placement_label.h"
+#include "ui/core/components/subject_card.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/features/week_plan/commands/entry_actions.h"
 #include "ui/features/week_plan/view_models/week_print_dialog_model.h"
 
 #include <QColor>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <tuple>
@@ -111,6 +113,60 @@ DropCheck checkDrop(const WeekPlan& plan, int periodsPerDay, const QString& entr
 
 namespace {
 QString placedAt(const LessonPlacement& placement) { return placementLabel(AppLocalizations::of(), placement); }
+
+CardTexts cardTextsOf(const WeekEntry& entry, const WeekCardFields& fields, const EntryCardFacts& facts) {
+    return {entry.title(), facts.badge.value_or(QString()), entry.subtitle(), fields.content ? entry.content() : QString(),
+            cardExtras(entry, fields, placedAt)};
+}
+
+// What one card of a week draws from the painted-image caches: its texts and its subject mark.
+struct CardLook {
+    CardTexts texts;
+    CardInks inks;
+    double width = 0;
+    QColor markColour;
+    int seed = 0;
+};
+
+// The looks of a week's cards as the grid would show them in an area of that width.
+QList<CardLook> cardLooksOf(const WeekPlan& plan, const EinstellungenRow& settings, double areaWidth) {
+    const ThemeData theme = AppTheme::forPlanner(*plan.theme);
+    // Only the lanes' widths matter here, not the rows' heights.
+    const GridPlan grid = planGrid(plan, settings, areaWidth, [](const WeekEntry&, const WeekCardFields&, double) { return 0.0; });
+    QList<CardLook> out;
+    for (const ColumnInput& c : grid.columns)
+        for (const DayBlock& block : dayBlocks(c.day, grid.periodsPerDay)) {
+            const double width = laneWidthOf(grid.columnWidth, int(block.lanes.size()));
+            for (const auto& lane : block.lanes) {
+                if (!lane.item) continue;
+                const EntryCardFacts f = entryCardFacts(*lane.item, block.doubleBlock);
+                const std::optional<QColor> markInk = theme.planner.markInk(f.colour);
+                out.append({cardTextsOf(*lane.item, grid.fields, f),
+                            {markInk.value_or(theme.planner.ink()), theme.planner.ink(), theme.planner.mutedInk(),
+                             theme.colors.onSurface, theme.planner.card()},
+                            width,
+                            f.colour ? QColor::fromRgba(f.colour) : theme.planner.unnamedSubject(),
+                            int(stableHash(lane.item->item.id))});
+            }
+        }
+    return out;
+}
+
+// Paints the looks into the caches of card texts and subject marks, with the sizes the cards give them.
+void paintAhead(const PlannerTheme& theme, const QList<CardLook>& looks, double devicePixelRatio) {
+    const ThemeData data = AppTheme::forPlanner(theme);
+    const WeekCardFonts fonts = WeekCardFonts::of(theme);
+    const QString kind = SubjectCards().markOf(data);
+    const bool bar = kind == u"bar";
+    for (const CardLook& look : looks) {
+        const CardTextsImage texts = cardTextsImage(fonts, look.texts, look.inks, look.width, devicePixelRatio);
+        // The mark covers the title strip (4 inside the card, the title line and its insets of 3); the bar
+        // reaches out to the card's edges.
+        const double strip = texts.titleHeight + 3 + 3;
+        const QSizeF size = bar ? QSizeF(look.width, 4 + strip) : QSizeF(look.width - 8, strip);
+        SubjectMark::image(kind, size, look.markColour, look.seed, theme.isDark, subjectCard::radius(theme), devicePixelRatio);
+    }
+}
 }  // namespace
 
 WeekPlanPageModel::WeekPlanPageModel(QObject* parent)
@@ -121,7 +177,13 @@ WeekPlanPageModel::WeekPlanPageModel(QObject* parent)
                                   this)),
       stickers_(new KeyedListModel({u"stickerId"_s, u"asset"_s, u"label"_s, u"fx"_s, u"fy"_s, u"angle"_s,
                                     u"stickerScale"_s, u"aspect"_s, u"stamp"_s},
-                                   this)) {}
+                                   this)),
+      aheadTimer_(new QTimer(this)) {
+    // Once the page paged to has been shown and the pointer rests a moment.
+    aheadTimer_->setSingleShot(true);
+    aheadTimer_->setInterval(150);
+    connect(aheadTimer_, &QTimer::timeout, this, &WeekPlanPageModel::paintNeighboursAhead);
+}
 
 WeekPlanPageModel::~WeekPlanPageModel() {
     if (container_) container_->read(stickerDropZonesProvider)->unregisterGrid(this);
@@ -516,6 +578,29 @@ void WeekPlanPageModel::rebuildGrid() {
     emit changed();
     if (gridFacts() != before) emit gridChanged();
     if (fontsChanged) emit cardFontsChanged();
+    if (paintedAround_ != selected_) aheadTimer_->start();
+}
+
+void WeekPlanPageModel::paintNeighboursAhead() {
+    if (!container_ || !plan_ || !settings_ || areaWidth_ <= 0 || !areaItem_ || !areaItem_->window()) return;
+    paintedAround_ = selected_;
+    const auto repository = container_->read(weekPlanRepositoryProvider);
+    const double dpr = areaItem_->window()->effectiveDevicePixelRatio();
+    for (int step : {1, -1}) {
+        const IsoWeek w = shiftIsoWeek(selected_.year, selected_.week, step);
+        sql::deliver(repository->loadWeek(w.week, w.year), this, [this, dpr](QFuture<std::optional<WeekPlan>> loaded) {
+            std::optional<WeekPlan> plan;
+            try {
+                plan = loaded.result();
+            } catch (...) {
+                return;  // nothing painted ahead: the week paints when shown
+            }
+            if (!plan || !settings_ || areaWidth_ <= 0) return;
+            const PlannerTheme* theme = plan->theme;
+            QList<CardLook> looks = cardLooksOf(*plan, *settings_, areaWidth_);
+            QThreadPool::globalInstance()->start([theme, looks = std::move(looks), dpr] { paintAhead(*theme, looks, dpr); });
+        });
+    }
 }
 
 KeyedListModel* WeekPlanPageModel::laneModelAt(int weekday, int position) {

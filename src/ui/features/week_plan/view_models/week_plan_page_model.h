@@ -19,6 +19,7 @@
 #include <QQmlParserStatus>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -230,6 +231,9 @@ private:
     QVariantList entryMenuItems(const QString& entryId, const std::optional<QString>& swapLabel) const;
     void notify(const QString& text, int durationMs = 4000);
     void guard(QFuture<void> write);
+    // After paging: the cards of the weeks before and after, their marks and texts, painted on the thread
+    // pool into the caches the cards draw from, so paging on shows them without painting.
+    void paintNeighboursAhead();
 
     state::ProviderContainer* container_ = nullptr;
     std::vector<state::Subscription> subscriptions_;
@@ -264,4 +268,6 @@ private:
     QPointer<QQuickItem> dismissArea_;
     QPointer<QQuickWindow> filtered_;
     QString lastPrintJob_;
+    QTimer* aheadTimer_;
+    std::optional<SelectedWeekState> paintedAround_;  // the week whose neighbours were painted ahead
 };

@@ -4,8 +4,9 @@ import QtQuick.Controls.Material
 import Mirvo
 
 // One entry of the week on its subject card: the title with the class badge, then the lesson title,
-// the content and the extra lines. A tap opens the lesson, a right click the menu, a drag moves it.
-// The fonts come from the page's `cardFonts`, which the row heights were measured with.
+// the content and the extra lines, all drawn by one item over the card. A tap opens the lesson, a right
+// click the menu, a drag moves it. The fonts come from the page's `cardFonts`, which the row heights were
+// measured with.
 PointerAwareDraggable {
     id: card
     required property WeekPlanPageModel page
@@ -63,92 +64,14 @@ PointerAwareDraggable {
         titleRightPadding: 8
         titleTopPadding: 3
         titleBottomPadding: 3
-        title: [
-            Text {
-                id: titleText
-                objectName: "entryTitle"
-                width: face.width - 16 - (badge.visible ? badge.width + 6 : 0)
-                text: card.title
-                horizontalAlignment: Text.AlignHCenter
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font: card.page.cardFonts.title
-                color: card.markInk !== undefined ? card.markInk : AppTheme.planner.ink
-            },
-            Rectangle {
-                id: badge
-                visible: card.badge !== ""
-                anchors.verticalCenter: titleText.verticalCenter
-                width: Math.min(badgeText.implicitWidth + 10, 72)
-                height: badgeText.implicitHeight + 2
-                radius: 6
-                color: AppTheme.planner.card
-                Text {
-                    id: badgeText
-                    objectName: "entryBadge"
-                    anchors.centerIn: parent
-                    width: Math.min(implicitWidth, parent.width - 10)
-                    text: card.badge
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font: card.page.cardFonts.badge
-                    color: AppTheme.colors.onSurface
-                }
-            }
-        ]
+        // The title strip and the body take the heights of the texts drawn over them.
+        title: Item {
+            width: face.width - 16
+            implicitHeight: texts.titleHeight
+        }
         body: Component {
             Item {
-                implicitHeight: bodyColumn.implicitHeight + 4 + 6
-                clip: true
-                Column {
-                    id: bodyColumn
-                    x: 8
-                    y: 4
-                    width: parent.width - 16
-                    spacing: 0
-                    Text {
-                        objectName: "entrySubtitle"
-                        width: parent.width
-                        visible: text !== ""
-                        text: card.subtitle
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font: card.page.cardFonts.subtitle
-                        color: AppTheme.planner.ink
-                    }
-                    Item {
-                        width: 1
-                        height: 2
-                        visible: card.subtitle !== "" && card.contentText !== ""
-                    }
-                    Text {
-                        objectName: "entryContent"
-                        width: parent.width
-                        visible: text !== ""
-                        text: card.contentText
-                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                        font: card.page.cardFonts.body
-                        color: AppTheme.planner.ink
-                    }
-                    Repeater {
-                        // By count, so another entry with as many lines keeps these texts.
-                        model: card.extras.length
-                        delegate: Text {
-                            required property int index
-                            readonly property var modelData: card.extras[index] || ({ label: "", text: "", maxLines: 1 })
-                            objectName: "entryExtra:" + modelData.label
-                            width: bodyColumn.width
-                            topPadding: 2
-                            textFormat: Text.StyledText
-                            text: "<b>" + modelData.label + "</b> " + modelData.text.replace(/&/g, "&amp;").replace(/</g, "&lt;")
-                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                            maximumLineCount: modelData.maxLines
-                            elide: Text.ElideRight
-                            font: card.page.cardFonts.body
-                            color: AppTheme.planner.mutedInk
-                        }
-                    }
-                }
+                implicitHeight: texts.bodyHeight
             }
         }
         onTap: card.page.tapEntry(card.entryId)
@@ -156,6 +79,24 @@ PointerAwareDraggable {
             card.menuAt = globalPosition
             card.page.askEntryMenu(card.entryId)
         }
+    }
+
+    WeekCardTexts {
+        id: texts
+        objectName: "entryTexts"
+        width: card.width
+        height: card.height
+        title: card.title
+        badge: card.badge
+        subtitle: card.subtitle
+        contentText: card.contentText
+        extras: card.extras
+        fonts: card.page.cardFonts
+        titleInk: card.markInk !== undefined ? card.markInk : AppTheme.planner.ink
+        ink: AppTheme.planner.ink
+        mutedInk: AppTheme.planner.mutedInk
+        badgeInk: AppTheme.colors.onSurface
+        badgePaper: AppTheme.planner.card
     }
 
     property point menuAt

@@ -102,7 +102,11 @@ Item {
                     id: grid
                     objectName: "weekGrid"
                     anchors.fill: parent
-                    visible: pageModel.area === WeekPlanPageModel.Grid
+                    // While another week loads the grid keeps its items shown to the scene graph, only
+                    // transparent and covered: hiding and showing the whole tree again took longer than
+                    // the new week's own changes.
+                    visible: pageModel.area === WeekPlanPageModel.Grid || pageModel.area === WeekPlanPageModel.Loading
+                    opacity: pageModel.area === WeekPlanPageModel.Grid ? 1 : 0
                     clip: true
                     contentWidth: pageModel.gridWidth + 16
                     contentHeight: Math.max(gridColumn.y + gridColumn.height + 16, height + 1)
@@ -177,6 +181,14 @@ Item {
                             }
                         }
                     }
+                }
+                // What the transparent grid would take while another week loads: pointers, hovers, wheels.
+                MouseArea {
+                    anchors.fill: parent
+                    visible: pageModel.area === WeekPlanPageModel.Loading
+                    hoverEnabled: true
+                    acceptedButtons: Qt.AllButtons
+                    onWheel: wheel => wheel.accepted = true
                 }
             }
 
