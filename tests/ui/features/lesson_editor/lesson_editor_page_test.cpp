@@ -229,11 +229,12 @@ TEST_F(LessonPage, TheMarginShowsTheOpenedLessonsMarks) {
     });
     openLibrary(u"st2"_s);
     ASSERT_TRUE(ready());
-    const auto numberOf = [&](const QString& section) {
-        QQuickItem* mark = item(u"mark:"_s + section);
-        return mark ? mark->property("modelData").toMap().value(u"number"_s).toString() : QString();
+    const auto homework = [&] {
+        QQuickItem* mark = item(u"mark:homework"_s);
+        return mark ? mark->property("modelData").toMap() : QVariantMap();
     };
-    EXPECT_TRUE(processEventsUntil([&] { return numberOf(u"terms"_s) == u"2"_s; }, 3000)) << numberOf(u"terms"_s).toStdString();
+    EXPECT_TRUE(processEventsUntil([&] { return homework().value(u"filled"_s).toBool(); }, 3000)) << homework().size();
+    EXPECT_EQ(homework().value(u"number"_s).toString(), u"HA"_s);
 }
 
 TEST_F(LessonPage, TitleStaysOneParagraph) {
