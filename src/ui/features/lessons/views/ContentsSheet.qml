@@ -112,10 +112,11 @@ Item {
         })
     }
 
-    BusyIndicator {
+    // Made only while it turns: a sheet mostly shows with its read already done.
+    Loader {
         anchors.centerIn: parent
-        visible: !sheetModel.loaded && sheetModel.loadError.length === 0
-        running: visible
+        active: !sheetModel.loaded && sheetModel.loadError.length === 0
+        sourceComponent: BusyIndicator { running: true }
     }
     Text {
         objectName: "sheetError"
