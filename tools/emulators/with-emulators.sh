@@ -110,6 +110,21 @@ until auth_ready && store_ready; do
   sleep 0.2
 done
 
+# A cold emulator answers its first requests (sign-up, rules, writes, queries) slowly; under load that
+# alone can outlast a test's wait. One of each here, before the tests, so none of them pays for it.
+warm() { curl -s -o /dev/null --max-time 60 "$@" || true; }
+token=$(curl -s --max-time 60 -H 'Content-Type: application/json' \
+  -d '{"email":"warm-up@example.org","password":"warm-up-1","returnSecureToken":true}' \
+  "http://127.0.0.1:$AUTH_PORT/identitytoolkit.googleapis.com/v1/accounts:signUp?key=warm-up" |
+  sed -n 's/.*"idToken": *"\([^"]*\)".*/\1/p' || true)
+STORE="http://127.0.0.1:$STORE_PORT/v1/projects/$PROJECT/databases/(default)/documents"
+warm -X PATCH -H 'Authorization: Bearer owner' -H 'Content-Type: application/json' \
+  -d '{"fields":{"n":{"integerValue":"1"}}}' "$STORE/warm-up/doc"
+warm -X POST -H 'Authorization: Bearer owner' -H 'Content-Type: application/json' \
+  -d '{"structuredQuery":{"from":[{"collectionId":"warm-up"}]}}' "$STORE:runQuery"
+warm -H "Authorization: Bearer ${token:-none}" "$STORE/users/warm-up/klassen/x"
+warm -X DELETE -H 'Authorization: Bearer owner' "$STORE/warm-up/doc"
+
 export FIREBASE_AUTH_EMULATOR_HOST="127.0.0.1:$AUTH_PORT"
 export FIRESTORE_EMULATOR_HOST="127.0.0.1:$STORE_PORT"
 export MIRVO_EMULATOR_PROJECT="$PROJECT"

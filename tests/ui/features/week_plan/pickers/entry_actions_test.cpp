@@ -100,7 +100,7 @@ TEST_F(EntryActionsTest, PasteAsksOnlyOverSomethingAndUndoes) {
         ASSERT_TRUE(f.click(confirm ? u"confirmationConfirm"_s : u"confirmationCancel"_s));
         EXPECT_EQ(await(pasted), confirm);
         EXPECT_EQ(f.entry(planned).stundeId, confirm ? u"st2"_s : u"st3"_s);
-        processEventsUntil([&] { return !f.h().findPopup(u"confirmationDialog"_s); }, 2000);
+        ASSERT_TRUE(processEventsUntil([&] { return !f.h().findPopup(u"confirmationDialog"_s); }, 5000));
     }
     ASSERT_TRUE(f.snackShown(u"Stunde eingefügt"_s));
     undo();
@@ -150,7 +150,7 @@ TEST_F(EntryActionsTest, ContinueDialogMarksOrContinuesAndKeepsItsNote) {
         ASSERT_TRUE(f.click(u"continueMark"_s));
         EXPECT_TRUE(await(confirmed));
         EXPECT_EQ(f.entry(friday).nichtFertig, !marked);
-        processEventsUntil([&] { return !f.h().findPopup(u"continueDialog"_s); }, 2000);
+        ASSERT_TRUE(processEventsUntil([&] { return !f.h().findPopup(u"continueDialog"_s); }, 5000));
     }
 
     // An occupied target: cancelling the second question keeps the dialog with the note; a free one continues.
@@ -164,7 +164,7 @@ TEST_F(EntryActionsTest, ContinueDialogMarksOrContinuesAndKeepsItsNote) {
     typeText(f.h().window(), u"bis Aufgabe 3"_s);
     ASSERT_TRUE(f.click(u"continueTarget0"_s));
     ASSERT_TRUE(f.click(u"moveOnCancel"_s));
-    processEventsUntil([&] { return !f.h().findPopup(u"moveOnDialog"_s); }, 2000);
+    ASSERT_TRUE(processEventsUntil([&] { return !f.h().findPopup(u"moveOnDialog"_s); }, 5000));
     EXPECT_FALSE(confirmed.isFinished());
     EXPECT_EQ(f.h().find(u"continueNote"_s)->property("text").toString(), u"bis Aufgabe 3"_s);
     ASSERT_TRUE(f.click(u"continueTarget1"_s));
@@ -181,7 +181,7 @@ TEST_F(EntryActionsTest, ContinuationNoteIsReturnedUntrimmedOrNone) {
     typeText(f.h().window(), u" "_s);
     ASSERT_TRUE(f.click(u"continuationNoteSave"_s));
     EXPECT_EQ(await(typed), std::optional(u"bis S. 4 "_s));
-    processEventsUntil([&] { return !f.h().findPopup(u"continuationNoteDialog"_s); }, 2000);
+    ASSERT_TRUE(processEventsUntil([&] { return !f.h().findPopup(u"continuationNoteDialog"_s); }, 5000));
     QFuture<std::optional<QString>> cancelled = askContinuationNote(f.page(), u"x"_s);
     ASSERT_TRUE(f.click(u"continuationNoteCancel"_s));
     EXPECT_EQ(await(cancelled), std::nullopt);

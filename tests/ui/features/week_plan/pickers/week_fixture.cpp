@@ -2,6 +2,8 @@
 
 #include "platform/time/clock.h"
 
+#include <QPointer>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -71,14 +73,16 @@ QString WeekFixture::add(int weekday, int position, std::optional<QString> fach,
 }
 
 bool WeekFixture::click(const QString& objectName) {
-    QQuickItem* item = waitFor(*harness, objectName, 3000);
+    // Guarded: an overlay closing meanwhile deletes its items.
+    const QPointer<QQuickItem> item = waitFor(*harness, objectName, 3000);
     if (!item) return false;
     // Overlays take no input until they are open.
-    if (!processEventsUntil([&] { return item->isVisible() && item->isEnabled() && item->width() > 0; }, 3000)) {
-        qWarning() << objectName << "visible" << item->isVisible() << "enabled" << item->isEnabled() << item->size();
+    if (!processEventsUntil([&] { return !item || (item->isVisible() && item->isEnabled() && item->width() > 0); }, 3000) || !item) {
+        if (item) qWarning() << objectName << "visible" << item->isVisible() << "enabled" << item->isEnabled() << item->size();
         return false;
     }
     QTest::qWait(50);
+    if (!item) return false;
     QTest::mouseClick(harness->window(), Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
     return true;
 }
