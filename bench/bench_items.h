@@ -1,6 +1,8 @@
 #pragma once
 // What the benchmarks that drive a real window share: finding its items by object name and waiting.
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QList>
@@ -8,6 +10,7 @@
 #include <QQuickWindow>
 #include <QString>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -55,6 +58,21 @@ private:
 };
 
 inline bool waitUntil(const std::function<bool()>& done, int ms = 20000) { return QTest::qWaitFor(done, ms); }
+
+// Waits for what is timed without QTest::qWaitFor's 10 ms naps between event batches: a nap holds back the
+// very events being timed (a load's delivery, the frame after it), so the figures would hold the harness's
+// sleep. The loop sleeps only until the next event; a timer wakes it for the deadline.
+inline bool waitAwake(const std::function<bool()>& done, int ms = 20000) {
+    const QDeadlineTimer deadline(ms);
+    QTimer wake;
+    wake.start(50);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
 
 // The floor of this display under the present load: the milliseconds from an update request to its
 // frame, nothing changed, `n` times (a request that brings no frame within 2 s is left out); `wait` waits

@@ -25,8 +25,6 @@
 #include "ui/features/lessons/view_models/lessons_page_model.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -58,22 +56,8 @@ bool missed = false;
 
 using bench::collect;
 using bench::findShownIn;
+using bench::waitAwake;
 using bench::waitUntil;
-
-// Waits for what is timed without QTest::qWaitFor's 10 ms naps between event batches: a nap holds back the
-// very events being timed (a load's delivery, the frame after it), so the figures would hold the harness's
-// sleep. The loop sleeps only until the next event; a timer wakes it for the deadline.
-bool waitAwake(const std::function<bool()>& done, int ms = 20000) {
-    const QDeadlineTimer deadline(ms);
-    QTimer wake;
-    wake.start(50);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
 
 // Mathematik 4 in Bayern, and the long Sequenz under its first Lernbereich: 40 Einheiten of one lesson and
 // 80 direct lessons in turns, each direct lesson placed in a week of 2025 and with two materials.

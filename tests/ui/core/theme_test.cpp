@@ -5,6 +5,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,10 @@ TEST(AppTheme, ItemsInheritTheNearestThemeInQml) {
                     property color margin: AppTheme.notebook.marginLine
                 }
             }
+            Item {
+                objectName: "outside"
+                property color page: AppTheme.planner.page
+            }
         })",
                       QUrl());
     std::unique_ptr<QObject> root(component.create());
@@ -139,6 +144,13 @@ TEST(AppTheme, ItemsInheritTheNearestThemeInQml) {
     auto* attached = qobject_cast<AppThemeAttached*>(
         qmlAttachedPropertiesObject<AppThemeQml>(root->findChild<QObject*>(QStringLiteral("notebook")), false));
     ASSERT_NE(attached, nullptr);
+    // A theme set or dropped on one subtree leaves the others' bindings alone.
+    auto* outside = root->findChild<QObject*>(QStringLiteral("outside"));
+    QSignalSpy outsideTold(qmlAttachedPropertiesObject<AppThemeQml>(outside, false), SIGNAL(dataChanged()));
     attached->resetData();
     EXPECT_EQ(argbOf(inner->property("page").value<QColor>()), 0xFFFAF6F0u);
+    attached->setData(AppTheme::notebook(true));
+    EXPECT_EQ(argbOf(inner->property("page").value<QColor>()), 0xFF15161Au);
+    EXPECT_EQ(outsideTold.count(), 0);
+    EXPECT_EQ(argbOf(outside->property("page").value<QColor>()), 0xFFFAF6F0u);
 }

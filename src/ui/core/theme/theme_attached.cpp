@@ -13,11 +13,6 @@ QSet<AppThemeAttached*>& live() {
     return set;
 }
 
-void notifyAll() {
-    const auto all = live();
-    for (AppThemeAttached* a : all) emit a->dataChanged();
-}
-
 QObject* parentOf(QObject* o) {
     if (auto* item = qobject_cast<QQuickItem*>(o)) {
         if (item->parentItem()) return item->parentItem();
@@ -25,6 +20,19 @@ QObject* parentOf(QObject* o) {
         return item->parent();
     }
     return o->parent();
+}
+
+// A theme set on `root` reaches only the objects at or below it: the others keep their bindings. Telling
+// every live object would re-run the theme bindings of every page kept alive, each time a page is made.
+template <class AttacheeOf>
+void notifyUnder(const QObject* root, AttacheeOf attacheeOf) {
+    const auto all = live();
+    for (AppThemeAttached* a : all)
+        for (const QObject* o = attacheeOf(a); o; o = parentOf(const_cast<QObject*>(o)))
+            if (o == root) {
+                emit a->dataChanged();
+                break;
+            }
 }
 
 }  // namespace
@@ -57,13 +65,13 @@ ThemeData AppThemeAttached::data() const {
 void AppThemeAttached::setData(const ThemeData& data) {
     if (explicit_ == data) return;
     explicit_ = data;
-    notifyAll();
+    notifyUnder(attachee_, [](const AppThemeAttached* a) { return a->attachee_.data(); });
 }
 
 void AppThemeAttached::resetData() {
     if (!explicit_) return;
     explicit_.reset();
-    notifyAll();
+    notifyUnder(attachee_, [](const AppThemeAttached* a) { return a->attachee_.data(); });
 }
 
 ThemeData AppThemeAttached::forPlanner(const QString& key) const { return AppTheme::forPlanner(PlannerTheme::byKey(key)); }

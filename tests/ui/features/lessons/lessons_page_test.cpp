@@ -558,6 +558,13 @@ TEST_F(Library, AWriteShowsAtOnceAndOnlyItsLineChanges) {
     EXPECT_EQ(item(u"line1"_s), second);
     EXPECT_EQ(item(u"line2"_s), third);
 
+    // A write reads again what it feeds: the Einheit's count, and a sibling Sequenz.
+    add(ContentLevel::stunde, u"Pizza backen"_s, {.parentId = einheit});
+    ASSERT_TRUE(processEventsUntil([&] { return sheet()->lines()[0].toMap().value(u"count"_s) == u"2 Stunden"_s; }));
+    add(ContentLevel::sequenz, u"Dezimalzahlen"_s, {.parentId = lb});
+    ASSERT_TRUE(processEventsUntil([&] { return sheet()->siblings().size() == 2; }));
+    EXPECT_EQ(item(u"line0"_s), first);
+
     // Two writes in one go: the sheet ends with both.
     const QString a = add(ContentLevel::stunde, u"Brüche erweitern"_s, {.parentId = seq, .parentLevel = ContentLevel::sequenz});
     await(content().rename(a, ContentLevel::stunde, u"Brüche kürzen"_s));

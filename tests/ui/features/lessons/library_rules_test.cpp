@@ -225,3 +225,35 @@ TEST(LibraryRules, ReorderCountsTheTargetWithoutTheMovedLine) {
     };
     for (const auto& c : cases) EXPECT_EQ(ids(reordered(lines, c.from, c.to)), c.want) << c.from << "->" << c.to;
 }
+
+// After writes a sheet reads again only what the written tables feed: its lines, their counts, the lesson
+// margins, its siblings and their counts.
+TEST(LibraryRules, ASheetReadsAgainWhatTheWrittenTablesFeed) {
+    struct Case {
+        ContentLevel opened;
+        QSet<QString> tables;
+        SheetReads reads;
+    };
+    const SheetReads none = SheetReads::none();
+    const std::vector<Case> cases = {
+        // a lesson of a Sequenz renamed: its lines, the Einheiten's counts and the siblings' counts
+        {ContentLevel::sequenz, {"stunden"}, {true, true, false, false, true}},
+        {ContentLevel::sequenz, {"einheiten"}, {true, false, false, false, true}},
+        {ContentLevel::sequenz, {"wochenplan_items"}, {false, false, true, false, false}},
+        {ContentLevel::sequenz, {"wochenplan_tage", "material_items"}, {false, false, true, false, false}},
+        {ContentLevel::sequenz, {"sequenzen"}, {false, false, false, true, false}},
+        {ContentLevel::sequenz, {"klassen", "faecher", "lernbereiche"}, none},
+        {ContentLevel::einheit, {"stunden"}, {true, false, false, false, true}},
+        {ContentLevel::einheit, {"einheiten", "wochenplaene"}, {false, false, true, true, false}},
+        {ContentLevel::lernbereich, {"sequenzen"}, {true, false, false, false, true}},
+        {ContentLevel::lernbereich, {"einheiten", "stunden"}, {false, true, false, false, false}},
+        // no lessons listed: no margins to read
+        {ContentLevel::lernbereich, {"wochenplan_items", "material_items"}, none},
+        {ContentLevel::fach, {"faecher"}, {false, false, false, true, false}},
+        {ContentLevel::fach, {"lernbereiche"}, {true, false, false, false, true}},
+        {ContentLevel::fach, {"sequenzen"}, {false, true, false, false, false}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sheetReadsAfter(c.opened, c.tables), c.reads) << toString(c.opened).toStdString() << " "
+                                                                 << QStringList(c.tables.values()).join(u',').toStdString();
+}

@@ -13,6 +13,8 @@
 
 #include <QUrl>
 
+#include <utility>
+
 using library::nodeToVariant;
 using library::shownTitle;
 
@@ -61,34 +63,72 @@ SheetPlace placeOf(const LessonsPageModel& page) {
     return at;
 }
 
-QFuture<SheetData> readSheet(state::ProviderContainer& container, const SheetPlace& at) {
+// The tables whose rows childCounts(ids, level) counts.
+QSet<QString> countedTables(ContentLevel level) {
+    switch (level) {
+    case ContentLevel::sequenz: return {contentTable(ContentLevel::einheit), contentTable(ContentLevel::stunde)};
+    case ContentLevel::fach:
+    case ContentLevel::lernbereich:
+    case ContentLevel::einheit: return {contentTable(ContentLevel(int(level) + 1))};
+    case ContentLevel::klasse:
+    case ContentLevel::stunde: break;
+    }
+    return {};
+}
+
+QSet<QString> idsOf(const QList<ContentEntry>& entries) {
+    QSet<QString> out;
+    for (const auto& e : entries) out.insert(e.node.id);
+    return out;
+}
+
+QSet<QString> idsOf(const QList<ContentNode>& nodes) {
+    QSet<QString> out;
+    for (const auto& n : nodes) out.insert(n.id);
+    return out;
+}
+
+// Reads the parts of a sheet named by `reads`, in one job; the others are taken from `shown` where the
+// parts read need them. Lines or siblings that are others than shown get their counts and statuses read.
+QFuture<SheetData> readSheet(state::ProviderContainer& container, const SheetPlace& at, SheetReads reads = {},
+                             const SheetData& shown = {}) {
     const auto repository = *container.read(contentRepositoryProvider);
     const DateTime now = container.read(clockProvider)();
-    // The five reads one after another in one job, applied in one step.
-    auto job = [repository, opened = at.opened, parentId = at.parentId, grade = at.grade, now](sql::Session& s) {
+    auto job = [repository, opened = at.opened, parentId = at.parentId, grade = at.grade, now, reads,
+                entries = shown.entries, siblings = shown.siblings](sql::Session& s) mutable {
         SheetData d;
         const auto levels = library::sheetLevels(opened.level);
-        if (opened.level == ContentLevel::sequenz) {
-            d.entries = repository.sequenzContents(s, opened.node.id);
-        } else if (!levels.isEmpty()) {
-            for (const auto& n : repository.children(s, levels.first(), {opened.node.id, {}})) d.entries << ContentEntry{levels.first(), n};
+        if (reads.entries) {
+            if (opened.level == ContentLevel::sequenz) {
+                d.entries = repository.sequenzContents(s, opened.node.id);
+            } else if (!levels.isEmpty()) {
+                for (const auto& n : repository.children(s, levels.first(), {opened.node.id, {}}))
+                    d.entries << ContentEntry{levels.first(), n};
+            }
+            if (idsOf(d.entries) != idsOf(entries)) reads.counts = reads.statuses = true;
+            entries = d.entries;
         }
-        QStringList lessons;
         for (ContentLevel l : levels) {
             QStringList ids;
-            for (const auto& e : d.entries)
+            for (const auto& e : entries)
                 if (e.level == l) ids << e.node.id;
-            if (l == ContentLevel::stunde)
-                lessons = ids;
-            else
+            if (l == ContentLevel::stunde && reads.statuses)
+                d.statuses = repository.lessonStatus(s, ids, now);
+            else if (l != ContentLevel::stunde && reads.counts)
                 d.counts.insert(repository.childCounts(s, ids, l));
         }
-        d.statuses = repository.lessonStatus(s, lessons, now);
-        d.siblings = opened.level == ContentLevel::fach ? repository.subjectsOf(s, grade)
-                                                        : repository.children(s, opened.level, {parentId, {}});
-        QStringList siblingIds;
-        for (const auto& n : d.siblings) siblingIds << n.id;
-        d.siblingCounts = repository.childCounts(s, siblingIds, opened.level);
+        if (reads.siblings) {
+            d.siblings = opened.level == ContentLevel::fach ? repository.subjectsOf(s, grade)
+                                                            : repository.children(s, opened.level, {parentId, {}});
+            if (idsOf(d.siblings) != idsOf(siblings)) reads.siblingCounts = true;
+            siblings = d.siblings;
+        }
+        if (reads.siblingCounts) {
+            QStringList siblingIds;
+            for (const auto& n : siblings) siblingIds << n.id;
+            d.siblingCounts = repository.childCounts(s, siblingIds, opened.level);
+        }
+        d.read = reads;
         return d;
     };
     return container.read(databaseProvider)->run(std::move(job));
@@ -120,6 +160,22 @@ void prefetchSheet(state::ProviderContainer& container, const LessonsPageModel& 
         return;
     }
     pending = SheetPrefetch::Pending{at, readSheet(container, at)};
+}
+
+SheetReads sheetReadsAfter(ContentLevel opened, const QSet<QString>& tables) {
+    const auto levels = library::sheetLevels(opened);
+    SheetReads r = SheetReads::none();
+    for (ContentLevel l : levels) {
+        r.entries = r.entries || tables.contains(contentTable(l));
+        r.counts = r.counts || (l != ContentLevel::stunde && tables.intersects(countedTables(l)));
+    }
+    // A lesson's margin: its placements in the week plans and its materials.
+    static const QSet<QString> statusTables{QStringLiteral("wochenplaene"), QStringLiteral("wochenplan_tage"),
+                                            QStringLiteral("wochenplan_items"), QStringLiteral("material_items")};
+    r.statuses = levels.contains(ContentLevel::stunde) && tables.intersects(statusTables);
+    r.siblings = tables.contains(contentTable(opened));
+    r.siblingCounts = tables.intersects(countedTables(opened));
+    return r;
 }
 
 QVariantMap curriculumCardData(const SheetCurriculum& card) {
@@ -230,19 +286,25 @@ void ContentsSheetModel::attach(state::ProviderContainer& container) {
     container_ = &container;
     // A write shows at once: the sheet reloads unless a load is under way, and then once more when it has
     // landed. The change tick after a burst reloads only when a write came after the last load started.
+    // Only the parts the written tables feed are read again.
     connections_ << connect(container.read(databaseProvider).get(), &sql::Database::tablesChanged, this,
                             [this](const QSet<QString>& tables) {
                                 if (!tables.intersects(contentChangeTables())) return;
-                                ++writes_;
-                                if (!loading_) load();
+                                unread_.tables.unite(tables);
+                                if (!loading_) reload();
                             });
     changes_ = container.listen<AsyncValue<int>>(contentChangesProvider, [this](const AsyncValue<int>& v) {
-        if (v.hasValue() && (writes_ != writesLoaded_ || !data_)) load();
+        if (!v.hasValue()) return;
+        if (!data_) load();
+        else if (!unread_.empty()) reload();
     });
     // Material ticks do not tick the content changes: the chips follow material writes on their own.
     materialWrites_ = std::make_unique<TableChangeCounter>(
         *container.read(databaseProvider), QSet<QString>{QStringLiteral("material_items")},
-        container.read(contentChangesTimerProvider)(), [this](int) { reloadStatuses(); });
+        container.read(contentChangesTimerProvider)(), [this](int) {
+            unread_.tables.insert(QStringLiteral("material_items"));
+            if (!loading_) reload();
+        });
     auto clipboard = container.read(contentClipboardProvider);
     connections_ << connect(clipboard.get(), &ContentClipboard::changed, this, [this] {
         emit clipChanged();
@@ -418,13 +480,26 @@ void ContentsSheetModel::setDragging(bool dragging) {
 }
 
 void ContentsSheetModel::load() {
+    unread_.all = true;
+    reload();
+}
+
+void ContentsSheetModel::reload() {
     if (!container_ || !page_ || opened_.node.id.isEmpty()) return;
     if (dragging_) {
         reloadAfterDrop_ = true;
         return;
     }
+    // A load under way is dropped for this one (a later load wins), so this one reads for its tables too.
+    reading_.tables.unite(unread_.tables);
+    reading_.all = reading_.all || unread_.all || !data_;
+    unread_ = {};
+    const SheetReads reads = reading_.all ? SheetReads{} : sheetReadsAfter(opened_.level, reading_.tables);
+    if (!reads.any()) {  // nothing shown comes from what was written
+        if (!loading_) reading_ = {};
+        return;
+    }
     const quint64 token = ++token_;
-    writesLoaded_ = writes_;
     loading_ = true;
     // A fresh sheet takes the read its path change started, when it is for this sheet.
     QFuture<SheetData> read;
@@ -432,14 +507,18 @@ void ContentsSheetModel::load() {
     if (!data_ && prefetched && prefetched->is(opened_, parentId_, grade_))
         read = prefetched->future;
     else
-        read = readSheet(*container_, {opened_, parentId_, grade_});
+        read = readSheet(*container_, {opened_, parentId_, grade_}, reads, data_ ? *data_ : SheetData{});
     if (!data_) prefetched.reset();
     sql::deliver(read, this, [this, token](QFuture<SheetData> f) {
         if (token != token_) return;  // a later load wins
         loading_ = false;
+        const Unread covered = std::exchange(reading_, {});
         try {
             apply(f.result());
         } catch (...) {
+            // What it read for stays unread: the next change reads it again.
+            unread_.tables.unite(covered.tables);
+            unread_.all = unread_.all || covered.all;
             // Before the first load the teacher sees why; later failures keep what is shown.
             if (!data_) {
                 loadError_ = QStringLiteral("Nicht geladen: ") + library::failureText(std::current_exception());
@@ -447,14 +526,23 @@ void ContentsSheetModel::load() {
             }
             return;
         }
-        if (writes_ != writesLoaded_) load();  // written while this load ran
+        if (!unread_.empty()) reload();  // written while this load ran
     });
 }
 
 void ContentsSheetModel::apply(SheetData data) {
     if (dragging_) {  // the drop decides first; the reload follows it
+        unread_.all = true;
         reloadAfterDrop_ = true;
         return;
+    }
+    // The parts not read stay as shown (a line moved meanwhile keeps its place).
+    if (data_) {
+        if (!data.read.entries) data.entries = data_->entries;
+        if (!data.read.counts) data.counts = data_->counts;
+        if (!data.read.statuses) data.statuses = data_->statuses;
+        if (!data.read.siblings) data.siblings = data_->siblings;
+        if (!data.read.siblingCounts) data.siblingCounts = data_->siblingCounts;
     }
     data_ = std::move(data);
     loadError_.clear();
@@ -462,25 +550,6 @@ void ContentsSheetModel::apply(SheetData data) {
     updateLines();
     refreshSiblings();
     refreshCurriculum();
-}
-
-void ContentsSheetModel::reloadStatuses() {
-    if (!data_ || !container_) return;
-    QStringList lessons;
-    for (const auto& e : data_->entries)
-        if (e.level == ContentLevel::stunde) lessons << e.node.id;
-    if (lessons.isEmpty()) return;
-    const quint64 token = token_;
-    sql::deliver(container_->read(contentRepositoryProvider)->lessonStatus(lessons, container_->read(clockProvider)()), this,
-                 [this, token](QFuture<QHash<QString, LessonStatus>> f) {
-                     if (token != token_ || !data_) return;
-                     try {
-                         data_->statuses = f.result();
-                     } catch (...) {
-                         return;
-                     }
-                     updateLines();
-                 });
 }
 
 void ContentsSheetModel::moveLine(const QString& id, int to) {

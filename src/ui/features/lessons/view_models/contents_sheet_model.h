@@ -20,13 +20,29 @@
 
 
 
-// What one load reads, applied in one step.
+// The parts of a sheet's read. After writes a sheet reads again only the parts fed by the written tables.
+struct SheetReads {
+    bool entries = true;
+    bool counts = true;
+    bool statuses = true;
+    bool siblings = true;
+    bool siblingCounts = true;
+
+    static SheetReads none() { return {false, false, false, false, false}; }
+    bool any() const { return entries || counts || statuses || siblings || siblingCounts; }
+    friend bool operator==(const SheetReads&, const SheetReads&) = default;
+};
+// What the sheet of an `opened` node reads again after writes to `tables`.
+SheetReads sheetReadsAfter(ContentLevel opened, const QSet<QString>& tables);
+
+// What one load reads, applied in one step; `read` names the parts it holds.
 struct SheetData {
     QList<ContentEntry> entries;
     QHash<QString, int> counts;
     QHash<QString, LessonStatus> statuses;
     QList<ContentNode> siblings;
     QHash<QString, int> siblingCounts;
+    SheetReads read;
 };
 
 // The curriculum card of a sheet: the whole plan under a Fach, the one covered area under a Lernbereich.
@@ -138,8 +154,9 @@ signals:
     void linesPendingChanged();
 
 private:
+    // Reads again what the tables written since the last read feed (everything when `all`).
+    void reload();
     void apply(SheetData data);
-    void reloadStatuses();
     void updateLines();
     // The lines as lines() gives them; the list's rows leave out the node (a map per line, made for nothing).
     QList<QVariantMap> lineMaps(bool withNode) const;
@@ -158,9 +175,13 @@ private:
     quint64 token_ = 0;
     bool dragging_ = false;
     bool reloadAfterDrop_ = false;
-    // Library writes seen, and how many of them the last load started after.
-    int writes_ = 0;
-    int writesLoaded_ = -1;
+    // Tables written since the shown data was read, and those the loads under way read for.
+    struct Unread {
+        QSet<QString> tables;
+        bool all = false;
+        bool empty() const { return !all && tables.isEmpty(); }
+    };
+    Unread unread_, reading_;
     bool loading_ = false;
     std::optional<SheetData> data_;
     QString loadError_;

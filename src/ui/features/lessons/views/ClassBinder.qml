@@ -23,10 +23,11 @@ Item {
                             grade => { if (grade !== null && grade !== undefined) binderModel.addStufe(grade) })
     }
 
-    BusyIndicator {
+    // Made only while it turns: a binder opens on the last answers, mostly without it.
+    Loader {
         anchors.centerIn: parent
-        visible: !binderModel.tabsLoaded && binderModel.loadError.length === 0
-        running: visible
+        active: !binderModel.tabsLoaded && binderModel.loadError.length === 0
+        sourceComponent: BusyIndicator { running: true }
     }
     Text {
         objectName: "binderError"
@@ -114,10 +115,10 @@ Item {
                     Rectangle { x: 1; y: 1; width: 18; height: 18; color: AppTheme.planner.card }
                 }
 
-                BusyIndicator {
+                Loader {
                     anchors.centerIn: parent
-                    visible: !binderModel.cardsLoaded
-                    running: visible
+                    active: !binderModel.cardsLoaded
+                    sourceComponent: BusyIndicator { running: true }
                 }
 
                 Flow {

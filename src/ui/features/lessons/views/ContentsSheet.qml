@@ -112,10 +112,11 @@ Item {
         })
     }
 
-    BusyIndicator {
+    // Made only while it turns: a sheet mostly shows with its read already done.
+    Loader {
         anchors.centerIn: parent
-        visible: !sheetModel.loaded && sheetModel.loadError.length === 0
-        running: visible
+        active: !sheetModel.loaded && sheetModel.loadError.length === 0
+        sourceComponent: BusyIndicator { running: true }
     }
     Text {
         objectName: "sheetError"
@@ -169,6 +170,7 @@ Item {
                 bottomPadding: 24
 
                 Column {
+                    id: sheetColumn
                     width: paper.width - paper.leftPadding - paper.rightPadding
                     // Heading
                     Item {
@@ -194,30 +196,35 @@ Item {
                                 color: sheet.subjectColor
                             }
                         }
-                        Button {
+                        // Only a Sequenz has it: made there only.
+                        Loader {
                             id: asDocument
-                            objectName: "asDocument"
-                            visible: sheetModel.sequenz
+                            visible: active
+                            active: sheetModel.sequenz
                             anchors.right: parent.right
                             anchors.top: parent.top
                             anchors.topMargin: 36
-                            flat: true
-                            text: "Als Dokument"
-                            font.capitalization: Font.MixedCase
-                            contentItem: Row {
-                                spacing: 6
-                                MaterialIcon { text: "\ue873"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
-                                Text {
-                                    visible: !sheet.compact
-                                    text: "Als Dokument"
-                                    color: AppTheme.colors.primary
-                                    font.pixelSize: 14
-                                    anchors.verticalCenter: parent.verticalCenter
+                            sourceComponent: Button {
+                                id: asDocumentButton
+                                objectName: "asDocument"
+                                flat: true
+                                text: "Als Dokument"
+                                font.capitalization: Font.MixedCase
+                                contentItem: Row {
+                                    spacing: 6
+                                    MaterialIcon { text: "\ue873"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+                                    Text {
+                                        visible: !sheet.compact
+                                        text: "Als Dokument"
+                                        color: AppTheme.colors.primary
+                                        font.pixelSize: 14
+                                        anchors.verticalCenter: parent.verticalCenter
+                                    }
                                 }
+                                Accessible.name: "Als Dokument"
+                                AppToolTip { visible: sheet.compact && asDocumentButton.hovered; text: "Als Dokument" }
+                                onClicked: sheet.pageModel.openSequenceDocument(sheetModel.openedId)
                             }
-                            Accessible.name: "Als Dokument"
-                            AppToolTip { visible: sheet.compact && asDocument.hovered; text: "Als Dokument" }
-                            onClicked: sheet.pageModel.openSequenceDocument(sheetModel.openedId)
                         }
                     }
                     // Lines
@@ -252,25 +259,29 @@ Item {
                         }
                     }
                     // Paste
-                    Button {
-                        objectName: "pasteHere"
-                        visible: sheetModel.pasteOffered
-                        enabled: !sheet.pageModel.pasting
-                        width: Math.min(implicitWidth, parent.width)
-                        flat: true
-                        font.capitalization: Font.MixedCase
-                        contentItem: Row {
-                            spacing: 8
-                            MaterialIcon { text: "\ue14f"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
-                            Text {
-                                text: sheetModel.pasteLabel
-                                color: AppTheme.colors.primary
-                                font.pixelSize: 14
-                                elide: Text.ElideRight
-                                anchors.verticalCenter: parent.verticalCenter
+                    // Made while a clip may go here.
+                    Loader {
+                        active: sheetModel.pasteOffered
+                        visible: active
+                        sourceComponent: Button {
+                            objectName: "pasteHere"
+                            enabled: !sheet.pageModel.pasting
+                            width: Math.min(implicitWidth, sheetColumn.width)
+                            flat: true
+                            font.capitalization: Font.MixedCase
+                            contentItem: Row {
+                                spacing: 8
+                                MaterialIcon { text: "\ue14f"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
+                                Text {
+                                    text: sheetModel.pasteLabel
+                                    color: AppTheme.colors.primary
+                                    font.pixelSize: 14
+                                    elide: Text.ElideRight
+                                    anchors.verticalCenter: parent.verticalCenter
+                                }
                             }
+                            onClicked: sheet.pageModel.paste(sheetModel.openedId, sheetModel.openedLevel)
                         }
-                        onClicked: sheet.pageModel.paste(sheetModel.openedId, sheetModel.openedLevel)
                     }
                     // Add
                     Repeater {

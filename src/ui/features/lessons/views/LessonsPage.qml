@@ -109,13 +109,51 @@ Item {
             }
         }
 
-        // Breadcrumb with an opened node
-        RowLayout {
-            objectName: "lessonsBreadcrumb"
-            visible: pageModel.pathLength > 0
+        // Breadcrumb with an opened node: made when a node is first opened, not with the binder, and kept.
+        Loader {
             Layout.fillWidth: true
             Layout.leftMargin: 8
             Layout.topMargin: 8
+            visible: pageModel.pathLength > 0
+            active: false
+            onVisibleChanged: if (visible) active = true
+            Component.onCompleted: if (visible) active = true
+            sourceComponent: breadcrumbComponent
+        }
+
+        // Body: the binder, or one sheet per opened node (a sheet keeps its place across reloads).
+        Loader {
+            id: body
+            objectName: "lessonsBody"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            readonly property string key: pageModel.pathLength === 0 ? "binder"
+                                                                    : pageModel.childLevel + "-" + pageModel.topNode.id
+            onKeyChanged: reload()
+            function reload() {
+                sourceComponent = null
+                sourceComponent = pageModel.pathLength === 0 ? binderComponent : sheetComponent
+            }
+            Component.onCompleted: reload()
+        }
+
+        // The strip, made when something is first held, and kept.
+        Loader {
+            Layout.fillWidth: true
+            visible: pageModel.hasClip
+            active: false
+            onVisibleChanged: if (visible) active = true
+            Component.onCompleted: if (visible) active = true
+            sourceComponent: ContentClipboardStrip {
+                pageModel: page.model
+            }
+        }
+    }
+
+    Component {
+        id: breadcrumbComponent
+        RowLayout {
+            objectName: "lessonsBreadcrumb"
             spacing: 0
             ToolButton {
                 objectName: "crumbBack"
@@ -170,27 +208,6 @@ Item {
                     }
                 }
             }
-        }
-
-        // Body: the binder, or one sheet per opened node (a sheet keeps its place across reloads).
-        Loader {
-            id: body
-            objectName: "lessonsBody"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            readonly property string key: pageModel.pathLength === 0 ? "binder"
-                                                                    : pageModel.childLevel + "-" + pageModel.topNode.id
-            onKeyChanged: reload()
-            function reload() {
-                sourceComponent = null
-                sourceComponent = pageModel.pathLength === 0 ? binderComponent : sheetComponent
-            }
-            Component.onCompleted: reload()
-        }
-
-        ContentClipboardStrip {
-            Layout.fillWidth: true
-            pageModel: page.model
         }
     }
 
