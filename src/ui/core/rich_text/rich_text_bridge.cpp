@@ -85,16 +85,7 @@ void insertLines(QTextCursor& cursor, const Lines& lines, qsizetype from, qsizet
         if (!kind) bf.setIndent(indent);
         if (n == from && intoCurrent) cursor.setBlockFormat(bf);
         else cursor.insertBlock(bf, QTextCharFormat());
-        if (kind) {
-            if (QTextList* list = listBeside(cursor.block(), indent)) {
-                list->add(cursor.block());
-            } else {
-                QTextListFormat lf;
-                lf.setStyle(QTextListFormat::ListDisc);
-                lf.setIndent(indent + 1);
-                cursor.createList(lf);
-            }
-        }
+        if (kind) joinList(cursor, indent);
         for (const auto& [text, format] : line.runs) cursor.insertText(text, format);
         // The line keeps its shaped glyphs after its layout, so a text field draws it without shaping it again.
         cursor.block().layout()->setCacheEnabled(true);
@@ -103,13 +94,17 @@ void insertLines(QTextCursor& cursor, const Lines& lines, qsizetype from, qsizet
 
 }  // namespace
 
-QTextList* listBeside(const QTextBlock& block, int indent) {
+void joinList(QTextCursor& cursor, int indent) {
+    const QTextBlock block = cursor.block();
     const auto fits = [indent](const QTextBlock& b) {
         return b.isValid() && b.textList() && b.textList()->format().indent() == indent + 1;
     };
-    if (fits(block.previous())) return block.previous().textList();
-    if (fits(block.next())) return block.next().textList();
-    return nullptr;
+    if (fits(block.previous())) return block.previous().textList()->add(block);
+    if (fits(block.next())) return block.next().textList()->add(block);
+    QTextListFormat lf;
+    lf.setStyle(QTextListFormat::ListDisc);
+    lf.setIndent(indent + 1);
+    cursor.createList(lf);
 }
 
 void setInline(QTextCharFormat& f, const std::string& key, const std::optional<Json>& value) {

@@ -10,6 +10,7 @@
 #include "domain/rich_text.h"
 
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 
@@ -49,8 +50,9 @@ void setInline(QTextCharFormat& format, const std::string& key, const std::optio
 // The line attributes of a block.
 Json lineAttributes(const QTextBlock& block);
 
-// The list a line at `indent` joins: the one of the line above or below at that indent; none otherwise.
-QTextList* listBeside(const QTextBlock& block, int indent);
+// Makes the cursor's block a list item at `indent`: it joins the list of the line above or below at that
+// indent, or starts a disc list of its own.
+void joinList(QTextCursor& cursor, int indent);
 
 // Gives every block from `from` to `to` (positions) the fixed line height and no margins.
 void fixLineHeights(QTextDocument& doc, int from, int to, double lineHeight);

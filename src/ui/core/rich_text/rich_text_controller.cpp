@@ -62,15 +62,7 @@ void placeBlock(QTextCursor& cursor, const QTextBlock& block, const std::optiona
     bf.setMarker(kind == QStringLiteral("cl") ? QTextBlockFormat::MarkerType::Unchecked
                                               : QTextBlockFormat::MarkerType::NoMarker);
     cursor.setBlockFormat(bf);
-    if (!kind) return;
-    if (QTextList* list = richText::listBeside(cursor.block(), indent)) {
-        list->add(cursor.block());
-    } else {
-        QTextListFormat lf;
-        lf.setStyle(QTextListFormat::ListDisc);
-        lf.setIndent(indent + 1);
-        cursor.createList(lf);
-    }
+    if (kind) richText::joinList(cursor, indent);
 }
 
 std::optional<QString> kindOf(const QTextBlock& block) {
