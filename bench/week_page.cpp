@@ -55,6 +55,7 @@ using bench::Steady;
 using bench::collect;
 using bench::FrameStarts;
 using bench::findIn;
+using bench::waitAwake;
 using bench::waitUntil;
 // The stages of one update, from the delivery on: the view model (measure, models, delegates created
 // in the same turn) up to the start of the next frame, polish up to the scene-graph sync, and rendering
@@ -186,6 +187,11 @@ int main(int argc, char** argv) {
         if (floorMs.empty()) floorMs.push_back(-1);  // no frame came: printed as -1
         std::printf("frame floor (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n",
                     bench::median(floorMs), bench::percentile(floorMs, 0.95));
+        // The timed figures wait without QTest's 10 ms naps, which would hold back the events being timed.
+        std::vector<double> awake = bench::frameFloor(window, 30, waitAwake);
+        if (awake.empty()) awake.push_back(-1);
+        std::printf("frame floor, waited for as the figures are (no 10 ms naps): median %.2f ms, p95 %.2f ms\n",
+                    bench::median(awake), bench::percentile(awake, 0.95));
     }
 
     // The page handles the delivery in the turn it arrives; the next frame starts after it.
@@ -228,7 +234,7 @@ int main(int argc, char** argv) {
         armed = true;
         swapped = false;
         if (forward) model->next(); else model->previous();
-        if (!waitUntil([&] {
+        if (!waitAwake([&] {
                 if (!swapped && modelSeen && shows()) window->update();  // shown without a frame of its own
                 return swapped;
             }))
@@ -289,7 +295,7 @@ int main(int argc, char** argv) {
         shows = subtitleShown;
         // A second delivery of the same write restarts the clock after its frame was drawn; nothing changes
         // any more then, so ask for the frame that ends the measurement.
-        if (!waitUntil([&] {
+        if (!waitAwake([&] {
                 if (!swapped && subtitleShown()) window->update();
                 return swapped && subtitleShown();
             })) {
@@ -337,7 +343,7 @@ int main(int argc, char** argv) {
         stepAt = Steady::now();
         waiting = true;
         grid->setProperty(property, value);
-        waitUntil([&] { return !waiting; }, 2000);
+        waitAwake([&] { return !waiting; }, 2000);
     };
     const double maxY = std::max(0.0, grid->property("contentHeight").toDouble() - grid->height());
     for (int i = 0; i <= 60; ++i) step("contentY", maxY * (i <= 30 ? i : 60 - i) / 30.0);
@@ -389,7 +395,7 @@ int main(int argc, char** argv) {
             stepAt = Steady::now();
             waiting = true;
             QTest::mouseMove(window, from + (to - from) * i / 60);
-            waitUntil([&] { return !waiting; }, 2000);
+            waitAwake([&] { return !waiting; }, 2000);
         }
         QTest::keyClick(window, Qt::Key_Escape);  // cancel: nothing is written
         QTest::mouseRelease(window, Qt::LeftButton, {}, to);
