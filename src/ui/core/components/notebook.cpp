@@ -45,9 +45,6 @@ QList<double> leaderDots(double width) {
 
 }  // namespace notebook
 
-namespace {
-
-// A node of flat-coloured rectangles (two triangles each); made on first use, refilled afterwards.
 QSGGeometryNode* rectanglesNode(QSGNode* old, const QList<QRectF>& rects, const QColor& color) {
     auto* node = static_cast<QSGGeometryNode*>(old);
     if (!node) {
@@ -81,6 +78,8 @@ QSGGeometryNode* rectanglesNode(QSGNode* old, const QList<QRectF>& rects, const 
 }
 
 // The ruled lines as rectangles one pixel high, centred on each line's y (which sits on a half pixel).
+namespace {
+
 QList<QRectF> lineRects(QSizeF size, double spacing, double offset) {
     QList<QRectF> rects;
     if (size.isEmpty()) return rects;

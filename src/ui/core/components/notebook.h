@@ -27,6 +27,13 @@ QList<double> leaderDots(double width);
 
 }  // namespace notebook
 
+class QSGGeometryNode;
+class QSGNode;
+
+// A node of flat-coloured rectangles (two triangles each): made when `old` is null, refilled otherwise.
+// Thin lines drawn so cover only their own pixels; a painted image would be blended over its whole area.
+QSGGeometryNode* rectanglesNode(QSGNode* old, const QList<QRectF>& rects, const QColor& color);
+
 // Sets a painter's field and repaints when it changed.
 template <typename Item, typename T>
 bool assignField(Item* item, T& field, const T& value) {

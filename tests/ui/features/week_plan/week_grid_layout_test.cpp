@@ -343,6 +343,29 @@ TEST(PlannerPaperGeometry, RulingAndColumnTiles) {
     EXPECT_NEAR(columnTilesStart(1, 50), -18.5, 1e-9);
 }
 
+// The paper is one opaque picture: the page colour under the theme's picture, stretched; the plain
+// colour for anything that is not a bundled picture.
+TEST(PlannerPaperGeometry, PaperPictureIsOpaqueOverThePageColour) {
+    const QColor page(u"#FAF6F0"_s);
+    const QImage classic = PaperPicture::paint(u"qrc:/assets/backgrounds/classic.svg"_s, page, {400, 300}, 1);
+    ASSERT_EQ(classic.size(), QSize(400, 300));
+    EXPECT_FALSE(classic.hasAlphaChannel());
+    // The vignette darkens the corners, not the middle.
+    const QColor middle = classic.pixelColor(200, 135), corner = classic.pixelColor(1, 298);
+    EXPECT_LE(std::abs(middle.lightness() - page.lightness()), 2);
+    EXPECT_LT(corner.lightness(), page.lightness() - 3);
+
+    // At twice the pixel ratio the same picture fills twice the pixels.
+    const QImage sharp = PaperPicture::paint(u"qrc:/assets/backgrounds/classic.svg"_s, page, {800, 600}, 2);
+    EXPECT_LT(sharp.pixelColor(2, 597).lightness(), page.lightness() - 3);
+
+    for (const QString& source : {u"qrc:/assets/backgrounds/none.svg"_s, u"/tmp/classic.svg"_s, QString()}) {
+        const QImage plain = PaperPicture::paint(source, page, {40, 30}, 1);
+        EXPECT_EQ(plain.pixelColor(0, 0), page) << source.toStdString();
+        EXPECT_EQ(plain.pixelColor(39, 29), page) << source.toStdString();
+    }
+}
+
 TEST(DayHeaderLookTest, StylesTodayMarksAndNoteMarks) {
     const ThemeData classic = AppTheme::forPlanner(PlannerTheme::classic());
     const ThemeData klar = AppTheme::forPlanner(PlannerTheme::klar());

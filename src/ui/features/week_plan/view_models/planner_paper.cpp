@@ -3,10 +3,21 @@
 #include "domain/planner_palette.h"
 #include "domain/planner_theme.h"
 
+#include "ui/core/components/notebook.h"
+
+#include <QCoreApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGRectangleNode>
 #include <QSvgRenderer>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <cmath>
 
 RulingLines rulingLines(double step, double width, double height) {
     RulingLines lines;
@@ -16,7 +27,7 @@ RulingLines rulingLines(double step, double width, double height) {
     return lines;
 }
 
-RulingPainter::RulingPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+RulingPainter::RulingPainter(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
 
 void RulingPainter::setStep(double step) {
     if (step_ == step) return;
@@ -32,11 +43,189 @@ void RulingPainter::setColour(const QColor& colour) {
     update();
 }
 
-void RulingPainter::paint(QPainter* painter) {
+void RulingPainter::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickItem::geometryChange(now, before);
+    if (now.size() != before.size()) update();
+}
+
+// One pixel wide, as a stroke of width 1 without antialiasing covers it.
+QSGNode* RulingPainter::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
     const RulingLines lines = rulingLines(step_, width(), height());
-    painter->setPen(QPen(colour_, 1));
-    for (double y : lines.horizontal) painter->drawLine(QPointF(0, y), QPointF(width(), y));
-    for (double x : lines.vertical) painter->drawLine(QPointF(x, 0), QPointF(x, height()));
+    QList<QRectF> rects;
+    rects.reserve(lines.horizontal.size() + lines.vertical.size());
+    for (double y : lines.horizontal) rects << QRectF(0, y, width(), 1);
+    for (double x : lines.vertical) rects << QRectF(x, 0, 1, height());
+    return rectanglesNode(node, rects, colour_);
+}
+
+namespace {
+
+// The last pictures drawn, by source, colour and pixel size: a theme met again while paging, or a page
+// of another branch at the same size, takes its picture at once. About 3.4 MB each at 1058 × 800.
+struct PictureCache {
+    static constexpr int kKept = 4;
+    QList<std::pair<QString, QImage>> entries;  // newest first
+
+    QImage find(const QString& key) {
+        for (qsizetype i = 0; i < entries.size(); ++i) {
+            if (entries[i].first != key) continue;
+            entries.move(i, 0);
+            return entries.first().second;
+        }
+        return {};
+    }
+    void insert(const QString& key, const QImage& image) {
+        if (!find(key).isNull()) return;
+        entries.prepend({key, image});
+        while (entries.size() > kKept) entries.removeLast();
+    }
+};
+
+PictureCache& pictures() {
+    static PictureCache cache;  // GUI thread only
+    return cache;
+}
+
+QSize pixelSize(QSizeF size, qreal dpr) {
+    return QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
+}
+
+}  // namespace
+
+PaperPicture::PaperPicture(QQuickItem* parent) : QQuickItem(parent), settle_(new QTimer(this)) {
+    setFlag(ItemHasContents);
+    // A resize or a moving colour (a change to dark) draws once it stands still.
+    settle_->setSingleShot(true);
+    settle_->setInterval(40);
+    connect(settle_, &QTimer::timeout, this, &PaperPicture::start);
+}
+
+PaperPicture::~PaperPicture() = default;
+
+void PaperPicture::setSource(const QString& source) {
+    if (source_ == source) return;
+    source_ = source;
+    emit changed();
+    schedule();
+}
+
+void PaperPicture::setColour(const QColor& colour) {
+    if (colour_ == colour) return;
+    colour_ = colour;
+    emit changed();
+    schedule();
+}
+
+QString PaperPicture::key() const {
+    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QSize pixels = pixelSize(size(), dpr);
+    return source_ + u'|' + colour_.name(QColor::HexArgb) + u'|' + QString::number(pixels.width()) + u'x' +
+           QString::number(pixels.height()) + u'@' + QString::number(dpr);
+}
+
+QImage PaperPicture::paint(const QString& source, const QColor& colour, QSize pixels, qreal devicePixelRatio) {
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(QColor(colour.red(), colour.green(), colour.blue()));
+    // Only pictures bundled with the program.
+    if (!source.startsWith(u"qrc:/"_qs) || image.isNull()) return image;
+    QSvgRenderer svg(source.mid(3));
+    if (!svg.isValid()) return image;
+    svg.setAspectRatioMode(Qt::IgnoreAspectRatio);  // stretched, width and height apart
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels) / devicePixelRatio));
+    return image;
+}
+
+void PaperPicture::schedule() {
+    if (width() <= 0 || height() <= 0 || !window()) return;
+    const QImage cached = pictures().find(key());
+    if (!cached.isNull()) {
+        settle_->stop();
+        if (imageKey_ != key()) deliver(key(), cached);
+        return;
+    }
+    update();  // the plain colour while the picture is drawn
+    settle_->start();
+}
+
+void PaperPicture::start() {
+    if (running_ || width() <= 0 || height() <= 0 || !window()) return;
+    const QString want = key();
+    if (imageKey_ == want) return;
+    running_ = true;
+    const qreal dpr = window()->effectiveDevicePixelRatio();
+    QPointer<PaperPicture> self(this);
+    QThreadPool::globalInstance()->start(
+        [self, want, source = source_, colour = colour_, pixels = pixelSize(size(), dpr), dpr] {
+            const QImage image = paint(source, colour, pixels, dpr);
+            QMetaObject::invokeMethod(
+                qApp, [self, want, image] {
+                    if (self) self->deliver(want, image);
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void PaperPicture::deliver(const QString& key, const QImage& image) {
+    running_ = false;
+    pictures().insert(key, image);
+    if (key != this->key()) {
+        schedule();  // drawn for a size or colour it no longer has
+        return;
+    }
+    image_ = image;
+    imageKey_ = key;
+    imageChanged_ = true;
+    update();
+    emit loadedChanged();
+}
+
+void PaperPicture::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickItem::geometryChange(now, before);
+    if (now.size() != before.size()) schedule();
+}
+
+void PaperPicture::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) schedule();
+}
+
+// The picture while it was drawn for this source and colour (stretched over a new size until the
+// next one comes), else the plain colour; either is opaque.
+QSGNode* PaperPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    const QString shown = source_ + u'|' + colour_.name(QColor::HexArgb) + u'|';
+    const bool picture = !image_.isNull() && imageKey_.startsWith(shown);
+    QSGNode* root = old ? old : new QSGNode;
+    QSGNode* child = root->firstChild();
+    const bool isPicture = dynamic_cast<QSGImageNode*>(child) != nullptr;
+    if (child && (isPicture != picture || (picture && imageChanged_))) {
+        root->removeChildNode(child);
+        delete child;
+        child = nullptr;
+    }
+    if (picture) {
+        auto* node = static_cast<QSGImageNode*>(child);
+        if (!node) {
+            node = window()->createImageNode();
+            node->setTexture(window()->createTextureFromImage(image_));
+            node->setOwnsTexture(true);
+            node->setFiltering(QSGTexture::Linear);
+            root->appendChildNode(node);
+            imageChanged_ = false;
+        }
+        node->setRect(boundingRect());
+    } else {
+        auto* node = static_cast<QSGRectangleNode*>(child);
+        if (!node) {
+            node = window()->createRectangleNode();
+            root->appendChildNode(node);
+        }
+        node->setRect(boundingRect());
+        node->setColor(colour_);
+    }
+    return root;
 }
 
 double columnTilesStart(int weekday, double tileHeight) { return -PlannerPalette::columnMotifStart(weekday) * tileHeight; }

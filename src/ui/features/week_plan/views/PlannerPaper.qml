@@ -8,18 +8,13 @@ Item {
     required property var look   // WeekPlanPageModel.paper
     objectName: "plannerPaper"
 
-    // The theme's page colour while the picture loads again (after every resize): the ink stays
-    // readable even over a dark window.
-    Rectangle {
-        anchors.fill: parent
-        color: AppTheme.planner.page
-    }
-    Image {
+    // The picture on the theme's page colour, as one opaque image; the plain colour while it is drawn
+    // (after every resize): the ink stays readable even over a dark window.
+    PaperPicture {
+        objectName: "paperPicture"
         anchors.fill: parent
         source: paper.look.background
-        sourceSize: Qt.size(paper.width, paper.height)
-        fillMode: Image.Stretch
-        asynchronous: true
+        colour: AppTheme.planner.page
     }
     RulingPainter {
         anchors.fill: parent
