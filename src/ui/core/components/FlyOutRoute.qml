@@ -128,6 +128,7 @@ FocusScope {
                 verticalOffset: 3 * route.t
                 radius: 12 * route.t
                 samples: 25
+                cached: true  // the blur is drawn again only when the panel changes, not in every frame
                 color: route.faded(route.callerTheme.colors.shadow, 0.35 * route.t)
             }
         }
