@@ -140,7 +140,9 @@ FocusScope {
             width: panel.shape.width
             height: panel.shape.height
             clip: true
-            layer.enabled: true
+            // The rounded mask only while the panel grows or shrinks: open, the content stays inside the
+            // panel's rounded fill, and the mask would draw the whole panel twice on every frame.
+            layer.enabled: !route.settled
             layer.effect: OpacityMask {
                 maskSource: Rectangle {
                     width: clipBox.width
