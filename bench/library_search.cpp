@@ -6,7 +6,8 @@
 // (b) from the key event to the frameSwapped of the first frame synchronised after the results arrived in
 // the model (stamped when they arrive, so a frame that starts before the loop below sees them counts).
 // Target: (b) p95 within one 60 Hz frame (16.7 ms); (a) beside it.
-// Also prints the once-per-scope read of the items and the progress. Run under xvfb-run (xcb).
+// Also prints the once-per-scope read of the items and the progress. Run under xvfb-run (xcb). The
+// keystrokes are waited for asleep, as the program waits, with the frame's swap stamped where it happens.
 #include "bench_items.h"
 #include "bench_support.h"
 #include "data/repositories/content_repository.h"
@@ -212,8 +213,13 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
             synced = true;
         }
     }, Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { if (synced) swapped = true; },
-                     Qt::DirectConnection);
+    bench::Steady::time_point swapAt;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (synced && !swapped) {
+            swapAt = bench::Steady::now();
+            swapped = true;
+        }
+    }, Qt::DirectConnection);
     bench::FrameStarts frameStarts(window, [&] {
         if (arrived && !synced) st.frameStart = bench::Steady::now();
     });
@@ -239,6 +245,9 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
     // The floor of this display: from an update request to the frame, with nothing changed.
     std::vector<double> floorMs = bench::frameFloor(window);
     if (floorMs.empty()) floorMs.push_back(-1);  // no frame came: printed as -1
+    // The same, waited for as the keystrokes are (no 10 ms naps).
+    std::vector<double> awakeFloorMs = bench::frameFloor(window, 30, bench::waitAwake);
+    if (awakeFloorMs.empty()) awakeFloorMs.push_back(-1);
 
     std::vector<double> searchMs, frameMs, arriveMs;
     Stages stages;
@@ -258,12 +267,14 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
                 QTest::keyClick(window, text.back().toLatin1());
             else
                 QTest::keyClick(window, Qt::Key_Backspace);
-            spinUntil([&] { return model->resultsFor() == text && !model->resultsPending(); }, 2000);
+            // Waited for as the program waits, asleep until the next event: a busy loop here would take a
+            // core from the rasterizer's threads drawing the very frame being timed.
+            bench::waitAwake([&] { return model->resultsFor() == text && !model->resultsPending(); }, 2000);
             arriveMs.push_back(bench::msSince(b0));
             arrived = true;
             window->requestUpdate();  // also when the results look as before
-            spinUntil([&] { return bool(swapped); }, 2000);
-            frameMs.push_back(bench::msSince(b0));
+            if (!bench::waitAwake([&] { return bool(swapped); }, 2000)) swapAt = bench::Steady::now();
+            frameMs.push_back(bench::msSince(b0, swapAt));
             stages.add(b0, st, frameMs.back());
             typed = QString();
             previous = text;
@@ -288,6 +299,8 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
     std::printf("one-letter query \"e\": %s\n", more.toUtf8().constData());
     std::printf("    frame floor (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n",
                 bench::median(floorMs), bench::percentile(floorMs, 0.95));
+    std::printf("    frame floor, waited for as the keystrokes are (no 10 ms naps): median %.2f ms, p95 %.2f ms\n",
+                bench::median(awakeFloorMs), bench::percentile(awakeFloorMs, 0.95));
     std::printf("    of (b): key event to the results in the model, median %.2f ms, p95 %.2f ms\n",
                 bench::median(arriveMs), bench::percentile(arriveMs, 0.95));
     std::printf("(b) key event to frame shown, p95: %.2f ms (median %.2f ms), target <= 16.7 ms: %s\n", p95,

@@ -128,6 +128,7 @@ FocusScope {
                 verticalOffset: 3 * route.t
                 radius: 12 * route.t
                 samples: 25
+                cached: true  // the blur is drawn again only when the panel changes, not in every frame
                 color: route.faded(route.callerTheme.colors.shadow, 0.35 * route.t)
             }
         }
@@ -139,7 +140,9 @@ FocusScope {
             width: panel.shape.width
             height: panel.shape.height
             clip: true
-            layer.enabled: true
+            // The rounded mask only while the panel grows or shrinks: open, the content stays inside the
+            // panel's rounded fill, and the mask would draw the whole panel twice on every frame.
+            layer.enabled: !route.settled
             layer.effect: OpacityMask {
                 maskSource: Rectangle {
                     width: clipBox.width

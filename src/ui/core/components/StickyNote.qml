@@ -26,7 +26,8 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: AppTheme.notebook.stickyPaper
-        antialiasing: true
+        // Smoothed edges only when turned: an upright note is then drawn opaque, without blending.
+        antialiasing: note.tilt !== 0
     }
     Column {
         id: column

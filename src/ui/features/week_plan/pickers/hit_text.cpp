@@ -139,6 +139,7 @@ void HitText::relayout() {
     laidWidth_ = width;
     elided_.reset();
     shownLines_ = 0;
+    inkWidth_ = 0;
     if (text_.isEmpty()) {
         layout_.reset();
         setImplicitSize(0, 0);
@@ -180,6 +181,10 @@ void HitText::relayout() {
         e.setPosition(last.position());
         elided_->endLayout();
     }
+    for (int i = 0; i < shownLines_; ++i) {
+        const QTextLine line = elided_ && i == shownLines_ - 1 ? elided_->lineAt(0) : layout_->lineAt(i);
+        inkWidth_ = std::max(inkWidth_, line.naturalTextWidth());
+    }
     // The widest line as the natural width: a layout above gives the row its width, this only says how
     // much of it the text would take.
     double natural = 0;
@@ -197,7 +202,9 @@ void HitText::repaint() {
 }
 
 void HitText::updatePolish() {
-    const QSizeF size(std::ceil(width()), std::ceil(std::max(height(), implicitHeight())));
+    // As wide as the lines reach (a bold glyph may stand a pixel or two past its advance): every pixel of
+    // the image is blended into each frame, and a title rarely fills its row.
+    const QSizeF size(std::ceil(std::min(width(), inkWidth_ + 3)), std::ceil(std::max(height(), implicitHeight())));
     if (!layout_ || size.isEmpty() || !window()) {
         image_ = QImage();
         imageNew_ = true;

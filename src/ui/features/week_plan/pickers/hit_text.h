@@ -76,6 +76,7 @@ private:
     std::unique_ptr<QTextLayout> layout_, elided_;
     int shownLines_ = 0;
     double laidWidth_ = -1;
+    double inkWidth_ = 0;  // how far the shown lines reach: the image ends there, not at the item's width
     QImage image_;
     bool imageNew_ = false;
 };
