@@ -2,7 +2,8 @@
 // 400 paragraphs with 3,000 formatted runs, 60 list and checklist lines and indents; homework and
 // differentiation of 3,000 characters, an observation of 1,000; 12 terms, 6 materials, 4 links; every
 // field switched on. Run under xvfb-run at 1280 × 800 (give "narrow" for 800 × 800, "short" for an "Inhalt"
-// of 20 paragraphs).
+// of 20 paragraphs, "shot=FILE" to save the opened editor as an image, e.g. under QSG_VISUALIZE=overdraw,
+// "opening" to stop after (a), "costs" to print what the unchanged frame's parts cost to draw).
 // (a) Opening: from the lesson's delivery to the frame that shows the editor with the text in view.
 //     Target: median <= 16.7 ms. Also printed: to the frame with all of "Inhalt". The reload after a
 //     save builds no document again.
@@ -356,6 +357,37 @@ int main(int argc, char** argv) {
                 bench::median(wholeEnds), bench::percentile(wholeEnds, 0.95), bench::median(rests));
     std::printf("    from the route's push (page built, lesson read) to the same frame: median %.3f ms, p95 %.3f ms\n",
                 bench::median(fromRoute), bench::percentile(fromRoute, 0.95));
+
+    for (const QByteArray& arg : args) {
+        if (arg.startsWith("shot=")) window->grabWindow().save(QString::fromLocal8Bit(arg.mid(5)));
+    }
+    if (args.contains("costs")) {
+        // What an unchanged frame draws: the floor's median with each shown part hidden in turn, descending
+        // into the parts that cost more than 0.6 ms.
+        const auto floorMedian = [&] { return bench::median(bench::frameFloor(window, 25, bench::waitAwake)); };
+        const double whole = floorMedian();
+        std::printf("costs: floor %.2f ms with everything shown\n", whole);
+        std::function<void(QQuickItem*, int)> visit = [&](QQuickItem* item, int depth) {
+            for (QQuickItem* child : item->childItems()) {
+                if (!child->isVisible() || child->opacity() == 0 || child->width() * child->height() == 0) continue;
+                child->setVisible(false);
+                const double without = floorMedian();
+                child->setVisible(true);
+                QTest::qWait(30);
+                const QString name = child->objectName().isEmpty() ? QString() : u" "_s + child->objectName();
+                std::printf("costs: %*s%s%s %.0fx%.0f at %.0f,%.0f: %.2f ms\n", depth * 2, "", child->metaObject()->className(),
+                            qPrintable(name), child->width(), child->height(), child->mapToScene({0, 0}).x(),
+                            child->mapToScene({0, 0}).y(), whole - without);
+                if (whole - without > 0.6 && depth < 14) visit(child, depth + 1);
+            }
+        };
+        visit(window->contentItem(), 0);
+    }
+    if (args.contains("opening")) {
+        QObject::disconnect(frameWatch);
+        deliveryLog.reset();
+        return 0;
+    }
 
     auto* page = findIn(window->contentItem(), u"lessonDetailPage"_s);
     auto* model = page->property("model").value<LessonDetailModel*>();
