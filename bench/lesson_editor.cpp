@@ -2,7 +2,8 @@
 // 400 paragraphs with 3,000 formatted runs, 60 list and checklist lines and indents; homework and
 // differentiation of 3,000 characters, an observation of 1,000; 12 terms, 6 materials, 4 links; every
 // field switched on. Run under xvfb-run at 1280 × 800 (give "narrow" for 800 × 800, "short" for an "Inhalt"
-// of 20 paragraphs).
+// of 20 paragraphs, "shot=FILE" to save the opened editor as an image, e.g. under QSG_VISUALIZE=overdraw,
+// "opening" to stop after (a), "costs" (or "costs=OBJECTNAME") to print what the unchanged frame's parts cost to draw).
 // (a) Opening: from the lesson's delivery to the frame that shows the editor with the text in view.
 //     Target: median <= 16.7 ms. Also printed: to the frame with all of "Inhalt". The reload after a
 //     save builds no document again.
@@ -40,6 +41,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <atomic>
+#include <ctime>
+#include <functional>
 #include <mutex>
 
 Q_IMPORT_QML_PLUGIN(MirvoPlugin)
@@ -356,6 +360,59 @@ int main(int argc, char** argv) {
                 bench::median(wholeEnds), bench::percentile(wholeEnds, 0.95), bench::median(rests));
     std::printf("    from the route's push (page built, lesson read) to the same frame: median %.3f ms, p95 %.3f ms\n",
                 bench::median(fromRoute), bench::percentile(fromRoute, 0.95));
+
+    for (const QByteArray& arg : args) {
+        if (arg.startsWith("shot=")) window->grabWindow().save(QString::fromLocal8Bit(arg.mid(5)));
+    }
+    if (std::any_of(args.begin(), args.end(), [](const QByteArray& a) { return a.startsWith("costs"); })) {
+        // What an unchanged frame draws: the process's CPU time per frame (all threads, the rasteriser's
+        // too: unlike the time on the clock it hardly depends on what else the machine runs), with each
+        // shown part hidden and shown again in turn; parts costing more than 0.3 ms are looked into.
+        const auto cpuPerFrame = [&](int n) {
+            timespec a{}, b{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+            for (int i = 0; i < n; ++i) nextFrame(window);
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+            return (double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6) / n;
+        };
+        const auto costOf = [&](QQuickItem* item) {
+            std::vector<double> diffs;
+            for (int r = 0; r < 5; ++r) {
+                // Opacity 0 drops the part from the frame without making its nodes again when it shows.
+                const double opacity = item->opacity();
+                item->setOpacity(0);
+                const double without = cpuPerFrame(8);
+                item->setOpacity(opacity);
+                const double with = cpuPerFrame(8);
+                diffs.push_back(with - without);
+            }
+            return bench::median(diffs);
+        };
+        std::printf("costs: CPU time per unchanged frame %.2f ms with everything shown\n", cpuPerFrame(20));
+        std::function<void(QQuickItem*, int)> visit = [&](QQuickItem* item, int depth) {
+            for (QQuickItem* child : item->childItems()) {
+                if (!child->isVisible() || child->opacity() == 0 || child->width() * child->height() == 0) continue;
+                const QRectF onScreen = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()))
+                                            .intersected(QRectF(0, 0, window->width(), window->height()));
+                if (onScreen.isEmpty() && child->childItems().isEmpty()) continue;
+                const double cost = costOf(child);
+                const QString name = child->objectName().isEmpty() ? QString() : u" "_s + child->objectName();
+                std::printf("costs: %*s%s%s %.0fx%.0f at %.0f,%.0f: %.2f ms\n", depth * 2, "", child->metaObject()->className(),
+                            qPrintable(name), child->width(), child->height(), onScreen.x(), onScreen.y(), cost);
+                std::fflush(stdout);
+                if (cost > 0.3 && depth < 16) visit(child, depth + 1);
+            }
+        };
+        QQuickItem* root = window->contentItem();
+        for (const QByteArray& arg : args)
+            if (arg.startsWith("costs=")) root = findIn(root, QString::fromLocal8Bit(arg.mid(6)));
+        if (root) visit(root, 0);
+    }
+    if (args.contains("opening")) {
+        QObject::disconnect(frameWatch);
+        deliveryLog.reset();
+        return 0;
+    }
 
     auto* page = findIn(window->contentItem(), u"lessonDetailPage"_s);
     auto* model = page->property("model").value<LessonDetailModel*>();

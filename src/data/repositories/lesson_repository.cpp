@@ -223,12 +223,19 @@ std::optional<LessonPlacement> LessonRepository::_continuedIn(sql::Session& s, c
     return earliest;
 }
 
+namespace {
+// The rich fields' documents are read here, on the database worker, so the editor only builds them.
+std::optional<EditableLesson> withDocuments(const std::optional<EditableLesson>& lesson) {
+    return lesson ? std::optional(lesson->withDocuments()) : std::nullopt;
+}
+}  // namespace
+
 QFuture<std::optional<EditableLesson>> LessonRepository::loadLesson(const QString& lessonId) const {
-    return db_->run([self = *this, lessonId](sql::Session& s) { return self.loadLesson(s, lessonId); });
+    return db_->run([self = *this, lessonId](sql::Session& s) { return withDocuments(self.loadLesson(s, lessonId)); });
 }
 
 QFuture<std::optional<EditableLesson>> LessonRepository::loadForEntry(const QString& entryId) const {
-    return db_->run([self = *this, entryId](sql::Session& s) { return self.loadForEntry(s, entryId); });
+    return db_->run([self = *this, entryId](sql::Session& s) { return withDocuments(self.loadForEntry(s, entryId)); });
 }
 
 // ---- Writing

@@ -14,6 +14,24 @@ RichFieldValue RichFieldValue::of(const RichTextDocument& document) {
     return {stored.json, stored.plain};
 }
 
+// The value a document was read from, kept beside it (implicitly shared strings) to tell whether it still fits.
+struct RichFieldValue::Read {
+    std::optional<QString> delta;
+    QString text;
+    RichTextDocument document;
+};
+
+RichTextDocument RichFieldValue::document() const {
+    if (read && read->delta == delta && read->text == text) return read->document;
+    return readRichText(delta, text);
+}
+
+RichFieldValue RichFieldValue::withDocument() const {
+    RichFieldValue copy = *this;
+    copy.read = std::make_shared<const Read>(Read{delta, text, readRichText(delta, text)});
+    return copy;
+}
+
 EntrySlot EntrySlot::copyWith(const Changes& changes) const {
     EntrySlot copy = *this;
     changes.notFinished.applyTo(copy.notFinished);
@@ -79,6 +97,15 @@ LessonFields LessonFields::copyWith(const Changes& changes) const {
     changes.technicalTerms.applyTo(copy.technicalTerms);
     changes.warmUp.applyTo(copy.warmUp);
     changes.psych.applyTo(copy.psych);
+    return copy;
+}
+
+EditableLesson EditableLesson::withDocuments() const {
+    EditableLesson copy = *this;
+    copy.content = content.withDocument();
+    copy.homework = homework.withDocument();
+    copy.differentiation = differentiation.withDocument();
+    copy.observation = observation.withDocument();
     return copy;
 }
 

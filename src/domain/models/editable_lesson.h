@@ -8,14 +8,20 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class RichTextDocument;
 
 // One rich-text field: the delta JSON of the document (none without formatting) and its plain text.
 struct RichFieldValue {
+    struct Read;
+
     std::optional<QString> delta;
     QString text;
+    // The document read from this delta and text ahead of time (a loader does it off the UI thread), or none.
+    // Not part of the value: it only spares `document()` the reading.
+    std::shared_ptr<const Read> read{};
 
     struct Changes {
         Change<std::optional<QString>> delta{};
@@ -26,7 +32,14 @@ struct RichFieldValue {
     // The stored pair of an editor document (writeRichText).
     static RichFieldValue of(const RichTextDocument& document);
 
-    friend bool operator==(const RichFieldValue&, const RichFieldValue&) = default;
+    // The document of the value (readRichText), taken from `read` when that was read from this delta and text.
+    RichTextDocument document() const;
+    // The value with its document read now.
+    RichFieldValue withDocument() const;
+
+    friend bool operator==(const RichFieldValue& a, const RichFieldValue& b) {
+        return a.delta == b.delta && a.text == b.text;
+    }
 };
 
 // Where a week-plan entry sits, as the editor shows and changes it.
@@ -135,6 +148,8 @@ struct EditableLesson {
         Change<std::optional<LessonContext>> context{};
     };
     EditableLesson copyWith(const Changes& changes) const;
+    // The lesson with the documents of its four rich fields read now (RichFieldValue::withDocument).
+    EditableLesson withDocuments() const;
 
     friend bool operator==(const EditableLesson&, const EditableLesson&) = default;
 };

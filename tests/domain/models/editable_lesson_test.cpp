@@ -54,3 +54,31 @@ TEST(EditableLesson, CopyWithKeepsAbsentAndClearsPresentNulls) {
     EXPECT_EQ(freed.weekSwap, slot.weekSwap);
     EXPECT_NE(freed, slot);
 }
+
+// A document read ahead of time stands in for reading only while the value is the one it was read from,
+// and never makes two values differ.
+TEST(RichFieldValue, ADocumentReadAheadServesOnlyItsOwnValue) {
+    const QString delta = uR"([{"insert":"fett","attributes":{"b":true}},{"insert":"\n"}])"_s;
+    const RichFieldValue stored{delta, u"fett"_s};
+    const RichFieldValue read = stored.withDocument();
+    EXPECT_EQ(read, stored);
+    EXPECT_EQ(read.document(), readRichText(delta, u"fett"_s));
+
+    const struct {
+        const char* what;
+        RichFieldValue value;
+    } changed[] = {
+        {"other delta", read.copyWith({.delta = std::optional(u"[{\"insert\":\"neu\\n\"}]"_s)})},
+        {"no delta", read.copyWith({.delta = std::optional<QString>()})},
+        {"other text, no delta", read.copyWith({.delta = std::optional<QString>(), .text = u"anders"_s})},
+    };
+    for (const auto& c : changed) {
+        EXPECT_NE(c.value, read) << c.what;
+        EXPECT_EQ(c.value.document(), readRichText(c.value.delta, c.value.text)) << c.what;
+    }
+    // A field assigned directly still reads what it holds.
+    RichFieldValue edited = read;
+    edited.delta = std::nullopt;
+    edited.text = u"Klartext"_s;
+    EXPECT_EQ(edited.document().toPlainText(), u"Klartext\n"_s);
+}

@@ -88,7 +88,7 @@ qint64 RichTextController::restNanos() { return gRest; }
 void RichTextController::load(const RichFieldValue& value) {
     {
         const WorkTimer parse(gParse);
-        source_ = readRichText(value.delta, value.text);
+        source_ = value.document();
     }
     own_.reset();
     lines_.clear();

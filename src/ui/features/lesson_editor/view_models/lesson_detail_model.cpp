@@ -143,6 +143,9 @@ void LessonDetailModel::show() {
         editor_->updateLesson(*lesson);
         editor_->updateSettings(settingsValue_->value());
     } else if (editor_ && editor_->blank()) {
+        // A library lesson's material owner is known from the key: its counts come before the texts, so the
+        // margin's marks are made once, with both.
+        if (key_.isLesson) watchMaterials();
         editor_->open(*lesson, settingsValue_->value());
     } else {
         makeEditor(*lesson);

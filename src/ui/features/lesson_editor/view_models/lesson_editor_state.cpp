@@ -278,7 +278,7 @@ void LessonEditorState::setMaterialCounts(int open, int total) {
     if (open == materialsOpen_ && total == materialsTotal_) return;
     materialsOpen_ = open;
     materialsTotal_ = total;
-    emit marksChanged();
+    if (!blank_) emit marksChanged();  // a blank editor shows no margin; open() makes its marks
 }
 
 // ---- Margin

@@ -21,7 +21,8 @@ Column {
         width: cards.width
         spacing: 10
         Repeater {
-            model: cards.editorState.termList
+            // Made when shown: the closed margin panel of the narrow layout shows none.
+            model: cards.visible ? cards.editorState.termList : []
             delegate: Rectangle {
                 id: chip
                 required property string modelData
