@@ -8,6 +8,8 @@
 // (c) frame times while scrolling the long Sequenz down and up, wide and at a 599 body, and while dragging one
 //     line across 40 lines; no line item created or laid out while scrolling;
 // (d) a committed write to one shown line until the frame that shows it.
+// The frame floor (a frame with nothing changed) is printed at the start on the binder, at the end on the long
+// Sequenz, and on the binder again: a floor that grew there would point at items kept alive and still drawn.
 // Targets: (a), (b), (d) median <= 16.7 ms (p95 and a breakdown printed); (c) p95 <= 16.7 ms and 0 items.
 // Exits with 1 when a target is missed.
 #include "bench_items.h"
@@ -548,5 +550,10 @@ int main(int argc, char** argv) {
         printStages("(d) a committed write to one shown line", writes);
     }
     printFloor("at the end");
+    // The end's floor is the long Sequenz's (it is still shown); on the binder again it compares with the start.
+    while (pageModel()->pathLength() > 0) pageModel()->back();
+    waitUntil([&] { return binder() && binder()->cardsLoaded(); });
+    QTest::qWait(500);
+    printFloor("at the end, back on the binder");
     return missed ? 1 : 0;
 }

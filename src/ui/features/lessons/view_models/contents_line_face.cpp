@@ -109,11 +109,33 @@ void drawLine(QPainter& p, const QString& text, const QFont& font, const QColor&
     layout.draw(&p, at);
 }
 
-// An image of the line's height and `width`, ready to be painted at the pixel ratio.
+// An image of `width` and `height`, ready to be painted at the pixel ratio.
 QImage blankImage(double width, double height, double dpr) {
     if (width <= 0 || height <= 0) return {};
     return transparentImage(QSizeF(width, height), dpr);
 }
+
+// The rows of a line its texts cover, widened to whole device pixels so the texts land on the same pixels
+// as in an image of the full line. The images hold only these rows: a long sheet's texts then stay in the
+// scene graph's atlas and draw in a few batches, instead of a texture and a draw call per line.
+struct Band {
+    double top = 1e9, bottom = -1e9;
+    void add(double y, double height) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y + height);
+    }
+    // Two pixels more on each side for marks above the ascent and antialiasing; snapped to device pixels
+    // and kept inside the line.
+    void snap(double lineHeight, double dpr) {
+        if (bottom <= top) {
+            top = bottom = 0;
+            return;
+        }
+        top = std::max(0.0, std::floor((top - 2) * dpr) / dpr);
+        bottom = std::min(lineHeight, std::ceil((bottom + 2) * dpr) / dpr);
+    }
+    double height() const { return std::max(0.0, bottom - top); }
+};
 
 QFont sized(double pixelSize, QFont::Weight weight = QFont::Normal) {
     QFont font;
@@ -208,42 +230,58 @@ void ContentsLineFace::updatePolish() {
     // Number and title.
     const QFont titleFont = sized(15, QFont::DemiBold);
     const TitleLayout title = layoutTitle(title_, titleFont, std::max(0.0, w - numberWidth - marginWidth_ - 24), compact_ ? 4 : 2);
-    left_ = {blankImage(numberWidth + title.width, h, dpr), {0, 0}};
+    const double numberHeight = lineHeightOf(numberFont_);
+    const double lineHeight = lineHeightOf(titleFont);
+    // On a whole pixel, as Text shows it (drawn here, a half pixel would round down a line lower).
+    const double ascent = QFontMetricsF(titleFont).ascent();
+    const double top = std::floor(centred(lineHeight * title.lines.size()) + ascent) - ascent;
+    Band leftBand;
+    leftBand.add(centred(numberHeight), numberHeight);
+    if (!title.lines.isEmpty()) leftBand.add(top, lineHeight * title.lines.size());
+    leftBand.snap(h, dpr);
+    left_ = {blankImage(numberWidth + title.width, leftBand.height(), dpr), {0, leftBand.top}};
     if (!left_.image.isNull()) {
         QPainter p(&left_.image);
-        drawLine(p, QString::number(number_), numberFont_, numberColor_, {0, centred(lineHeightOf(numberFont_))});
-        const double lineHeight = lineHeightOf(titleFont);
-        // On a whole pixel, as Text shows it (drawn here, a half pixel would round down a line lower).
-        const double ascent = QFontMetricsF(titleFont).ascent();
-        const double top = std::floor(centred(lineHeight * title.lines.size()) + ascent) - ascent;
+        p.translate(0, -leftBand.top);
+        drawLine(p, QString::number(number_), numberFont_, numberColor_, {0, centred(numberHeight)});
         for (int i = 0; i < title.lines.size(); ++i)
             drawLine(p, title.lines[i], titleFont, ink_, {numberWidth, top + i * lineHeight});
     }
 
     // The margin: the lesson's week (shrunk to fit, down to 10 px) and material chip, or the count.
-    right_ = {blankImage(std::max(0.0, textsWidth), h, dpr), {marginX + textsX, 0}};
+    struct Piece {
+        QString text;
+        QFont font;
+        QColor color;
+        double x;
+    };
+    QList<Piece> margin;
+    if (lesson_) {
+        const bool chipShown = !compact_ && !chip_.isEmpty();
+        QFont font = placementFont_;
+        const double natural = naturalTextWidth(placement_, font);
+        const double placementWidth = chipShown ? std::min(std::ceil(natural), textsWidth) : textsWidth;
+        for (int size = font.pixelSize(); size > 10 && naturalTextWidth(placement_, font) > placementWidth; --size)
+            font.setPixelSize(size - 1);
+        margin.append({elidedText(placement_, font, placementWidth), font, placed_ ? marginInk_ : faintInk_, 0});
+        if (chipShown) {
+            const QFont chipFont = sized(11);
+            const double x = placementWidth + 4;
+            margin.append({elidedText(chip_, chipFont, std::max(0.0, textsWidth - x)), chipFont, chipDone_ ? faintInk_ : mutedInk_, x});
+        }
+    } else {
+        const QFont countFont = sized(14);
+        margin.append({elidedText(count_, countFont, std::max(0.0, textsWidth - 8)), countFont, mutedInk_, 8});
+    }
+    Band rightBand;
+    for (const Piece& piece : margin)
+        if (!piece.text.isEmpty()) rightBand.add(centred(lineHeightOf(piece.font)), lineHeightOf(piece.font));
+    rightBand.snap(h, dpr);
+    right_ = {blankImage(std::max(0.0, textsWidth), rightBand.height(), dpr), {marginX + textsX, rightBand.top}};
     if (!right_.image.isNull()) {
         QPainter p(&right_.image);
-        if (lesson_) {
-            const bool chipShown = !compact_ && !chip_.isEmpty();
-            QFont font = placementFont_;
-            const double natural = naturalTextWidth(placement_, font);
-            const double placementWidth = chipShown ? std::min(std::ceil(natural), textsWidth) : textsWidth;
-            for (int size = font.pixelSize(); size > 10 && naturalTextWidth(placement_, font) > placementWidth; --size)
-                font.setPixelSize(size - 1);
-            drawLine(p, elidedText(placement_, font, placementWidth), font, placed_ ? marginInk_ : faintInk_,
-                     {0, centred(lineHeightOf(font))});
-            if (chipShown) {
-                const QFont chipFont = sized(11);
-                const double x = placementWidth + 4;
-                drawLine(p, elidedText(chip_, chipFont, std::max(0.0, textsWidth - x)), chipFont, chipDone_ ? faintInk_ : mutedInk_,
-                         {x, centred(lineHeightOf(chipFont))});
-            }
-        } else {
-            const QFont countFont = sized(14);
-            drawLine(p, elidedText(count_, countFont, std::max(0.0, textsWidth - 8)), countFont, mutedInk_,
-                     {8, centred(lineHeightOf(countFont))});
-        }
+        p.translate(0, -rightBand.top);
+        for (const Piece& piece : margin) drawLine(p, piece.text, piece.font, piece.color, {piece.x, centred(lineHeightOf(piece.font))});
     }
     imagesNew_ = true;
 

@@ -42,13 +42,17 @@ Item {
             font.pixelSize: 14
             wrapMode: Text.Wrap
         }
-        ToolButton {
-            objectName: "areaCreate"
+        // Made only where an area can be created: most lines of a planned subject are covered.
+        Loader {
             visible: area.creatable
-            enabled: !area.busy
-            contentItem: MaterialIcon { text: "\ue145"; size: 20; color: AppTheme.planner.mutedInk }
-            onClicked: area.create()
-            AppToolTip { visible: parent.hovered; text: area.createTooltip }
+            active: area.creatable
+            sourceComponent: ToolButton {
+                objectName: "areaCreate"
+                enabled: !area.busy
+                contentItem: MaterialIcon { text: "\ue145"; size: 20; color: AppTheme.planner.mutedInk }
+                onClicked: area.create()
+                AppToolTip { visible: parent.hovered; text: area.createTooltip }
+            }
         }
         Item { visible: !area.creatable; Layout.preferredWidth: 8 }
     }

@@ -4,7 +4,7 @@ import Mirvo
 // One numbered line of a contents sheet: number, title with its dotted leader, and the margin end with
 // the count or the lesson's week, mark and material chip, the menu and (outside compact) the handle.
 // A sheet holds a hundred and more of these, all made at once: what the line shows is one drawn item,
-// over it stand only the pointer areas, and tooltips and the menu are made only when wanted.
+// over it stand only the pointer areas; the tooltip is made only when wanted, and the menu is the sheet's.
 Item {
     id: line
     // The line model's roles.
@@ -22,13 +22,22 @@ Item {
     property bool compact: false
     property bool dragged: false
     property real marginWidth: 248
-    property color subjectColor: AppTheme.planner.unnamedSubject
-    // Made once by the sheet for all its lines.
+    // Made once by the sheet for all its lines (a colour made here would be made again on every line).
+    property color hoverTint: "transparent"
+    property color pressTint: "transparent"
+    property color menuHoverTint: "transparent"
+    property color menuPressTint: "transparent"
     property color numberColor
     property font numberFont
     property font placementFont
 
+    // Set by the sheet while its menu is open at this line.
+    property bool menuOpen: false
+    readonly property bool menuHovered: menuArea.containsMouse
+
     signal tapped()
+    // The menu button asks the sheet for its menu; `byClick` is false for a key.
+    signal menuRequested(Item button, bool byClick)
     signal menuChosen(string key)
     signal dragStarted(real sceneY)
     signal dragMoved(real sceneY)
@@ -43,7 +52,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: line.dragged || tapArea.pressed || tapArea.containsMouse || line.activeFocus
-        color: line.dragged ? AppTheme.planner.card : Qt.alpha(line.subjectColor, tapArea.pressed ? 0.16 : 0.08)
+        color: line.dragged ? AppTheme.planner.card : tapArea.pressed ? line.pressTint : line.hoverTint
         radius: line.dragged ? 4 : 0
         border.color: line.dragged ? AppTheme.planner.outline : "transparent"
     }
@@ -96,39 +105,57 @@ Item {
         outline: AppTheme.planner.outline
     }
 
-    NodeMenuButton {
-        id: menu
+    // The menu button: the face paints its glyph; the sheet's one menu opens at it.
+    MouseArea {
+        id: menuArea
+        objectName: "nodeMenuButton"
         x: face.menuX
+        width: 40
+        height: 40
         anchors.verticalCenter: parent.verticalCenter
-        level: line.level
-        hasParent: true
-        glyph: false
-        onChosen: key => line.menuChosen(key)
+        hoverEnabled: true
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: "Mehr"
+        Keys.onSpacePressed: line.menuRequested(menuArea, false)
+        Keys.onReturnPressed: line.menuRequested(menuArea, false)
+        onClicked: line.menuRequested(menuArea, true)
+        Rectangle {
+            anchors.centerIn: parent
+            width: 36
+            height: 36
+            radius: 18
+            visible: menuArea.containsMouse || menuArea.pressed || menuArea.activeFocus
+            color: menuArea.pressed ? line.menuPressTint : line.menuHoverTint
+        }
     }
     // The handle drags at once for any pointer.
-    Item {
-        id: handle
+    MouseArea {
+        id: handleArea
         objectName: "dragHandle"
         visible: !line.compact
         x: face.handleX
         width: 28
         height: 40
         anchors.verticalCenter: parent.verticalCenter
-        MouseArea {
-            id: handleArea
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
-            preventStealing: true
-            onPressed: mouse => line.dragStarted(handleArea.mapToItem(null, mouse.x, mouse.y).y)
-            onPositionChanged: mouse => { if (pressed) line.dragMoved(handleArea.mapToItem(null, mouse.x, mouse.y).y) }
-            onReleased: line.dragEnded()
-            onCanceled: line.dragCanceled()
-        }
-        Loader {
-            anchors.fill: parent
-            active: handleArea.containsMouse && !handleArea.pressed
-            sourceComponent: AppToolTip { visible: true; text: "Verschieben" }
-        }
+        hoverEnabled: true
+        cursorShape: pressed ? Qt.ClosedHandCursor : Qt.OpenHandCursor
+        preventStealing: true
+        onPressed: mouse => line.dragStarted(handleArea.mapToItem(null, mouse.x, mouse.y).y)
+        onPositionChanged: mouse => { if (pressed) line.dragMoved(handleArea.mapToItem(null, mouse.x, mouse.y).y) }
+        onReleased: line.dragEnded()
+        onCanceled: line.dragCanceled()
+    }
+    // The tooltip of the button or the handle pointed at, made while it shows.
+    Loader {
+        id: tip
+        readonly property Item over: menuArea.containsMouse && !line.menuOpen ? menuArea
+                                     : handleArea.containsMouse && !handleArea.pressed ? handleArea : null
+        x: over ? over.x : 0
+        y: over ? over.y : 0
+        width: over ? over.width : 0
+        height: over ? over.height : 0
+        active: over !== null
+        sourceComponent: AppToolTip { visible: true; text: tip.over === menuArea ? "Mehr" : "Verschieben" }
     }
 }

@@ -32,7 +32,11 @@ Item {
     readonly property real rightInset: compact ? 8 : 24
     readonly property real strip: compact ? 36 : 72
     readonly property color subjectColor: LibraryDialogs.colorOf(pageModel.subjectColor, AppTheme.planner.unnamedSubject)
-    // The lines' number ink and accent fonts, made once for all of them.
+    // The lines' tints, number ink and accent fonts, made once for all of them.
+    readonly property color lineHoverTint: Qt.alpha(subjectColor, 0.08)
+    readonly property color linePressTint: Qt.alpha(subjectColor, 0.16)
+    readonly property color menuHoverTint: Qt.alpha(AppTheme.planner.ink, 0.07)
+    readonly property color menuPressTint: Qt.alpha(AppTheme.planner.ink, 0.14)
     readonly property color numberColor: LibraryDialogs.deepened(subjectColor, 0.25)
     readonly property font numberFont: AppTheme.planner.accent(Qt.font({ pixelSize: 18, bold: true }))
     readonly property font placementFont: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
@@ -100,6 +104,53 @@ Item {
             const before = scroller.contentY
             scroller.contentY = Math.max(0, Math.min(scroller.contentHeight - scroller.height, scroller.contentY + step))
             if (scroller.contentY !== before) sheet.dragMove(sheet.dragSceneY)
+        }
+    }
+
+    // ---- The lines' menu: one for the sheet, made when first opened, at the button of the line asking.
+    property Item menuLine: null
+    property Item closedOverLine: null
+    property double closedAt: 0
+    function openLineMenu(line, button, byClick) {
+        // Qt closes an open menu on the press outside it, before the button sees the press; the click
+        // that follows must not open it again.
+        const closedByThisPress = byClick && closedOverLine === line && Date.now() - closedAt < 600
+        closedOverLine = null
+        if (closedByThisPress) return
+        lineMenu.active = true
+        lineMenu.item.level = line.level
+        menuLine = line
+        line.menuOpen = true
+        lineMenu.item.popup(button, 0, button.height)
+    }
+    Loader {
+        id: lineMenu
+        active: false
+        sourceComponent: PointerMenu {
+            id: menu
+            objectName: "nodeMenu"
+            property string level: ""
+            onAboutToHide: {
+                const line = sheet.menuLine
+                sheet.closedOverLine = line && line.menuHovered ? line : null
+                sheet.closedAt = Date.now()
+            }
+            onClosed: {
+                if (sheet.menuLine) sheet.menuLine.menuOpen = false
+                sheet.menuLine = null
+            }
+            Instantiator {
+                model: menu.level.length > 0 ? LibraryDialogs.menuItems(menu.level, true, false, false) : []
+                delegate: MenuRow {
+                    required property var modelData
+                    objectName: "nodeMenu_" + modelData.key
+                    text: modelData.label
+                    iconGlyph: modelData.glyph
+                    onTriggered: if (sheet.menuLine) sheet.menuLine.menuChosen(modelData.key)
+                }
+                onObjectAdded: (index, object) => menu.insertItem(index, object)
+                onObjectRemoved: (index, object) => menu.removeItem(object)
+            }
         }
     }
 
@@ -235,6 +286,7 @@ Item {
                         Repeater {
                             model: sheet.lines
                             delegate: ContentsLine {
+                                id: lineItem
                                 required property int index
                                 objectName: "line" + index
                                 width: parent.width
@@ -244,12 +296,16 @@ Item {
                                 dragged: index === sheet.dragFrom
                                 compact: sheet.compact
                                 marginWidth: sheet.marginWidth
-                                subjectColor: sheet.subjectColor
+                                hoverTint: sheet.lineHoverTint
+                                pressTint: sheet.linePressTint
+                                menuHoverTint: sheet.menuHoverTint
+                                menuPressTint: sheet.menuPressTint
                                 numberColor: sheet.numberColor
                                 numberFont: sheet.numberFont
                                 placementFont: sheet.placementFont
                                 Behavior on y { enabled: sheet.dragFrom >= 0 && index !== sheet.dragFrom; NumberAnimation { duration: 120 } }
                                 onTapped: sheet.pageModel.open(level, sheetModel.nodeAt(index))
+                                onMenuRequested: (button, byClick) => sheet.openLineMenu(lineItem, button, byClick)
                                 onMenuChosen: key => sheet.nodeAction(key, level, sheetModel.nodeAt(index), sheetModel.openedId)
                                 onDragStarted: sceneY => sheet.dragStart(index, sceneY)
                                 onDragMoved: sceneY => sheet.dragMove(sceneY)

@@ -124,13 +124,17 @@ Item {
                 wrapMode: Text.Wrap
             }
         }
-        Button {
-            objectName: "readCurriculum"
-            visible: card.info.mode === "parts"
-            flat: true
-            font.capitalization: Font.MixedCase
-            text: "Im Lehrplan lesen"
-            onClicked: card.openArea(card.info.areaTitle)
+        // Only the parts of one area have it: made there only.
+        Loader {
+            visible: active
+            active: card.info.mode === "parts"
+            sourceComponent: Button {
+                objectName: "readCurriculum"
+                flat: true
+                font.capitalization: Font.MixedCase
+                text: "Im Lehrplan lesen"
+                onClicked: card.openArea(card.info.areaTitle)
+            }
         }
         Text {
             Layout.topMargin: 8

@@ -3,9 +3,9 @@ import QtQuick.Controls.Material
 import QtQml.Models
 import Mirvo
 
-// The "Mehr" menu of a subject card or a contents line. Its items come from the level and from which
-// actions the caller offers; the menu and the tooltip are made on first need (a sheet shows a button on
-// every line), so the button itself is a glyph over a pointer area.
+// The "Mehr" menu of a subject card. Its items come from the level and from which actions the caller
+// offers; the menu and the tooltip are made on first need, so the button itself is a glyph over a pointer
+// area. (A contents sheet has one menu for all its lines.)
 Item {
     id: button
     objectName: "nodeMenuButton"
@@ -14,8 +14,6 @@ Item {
     property bool hasEarlier: false
     property bool hasLater: false
     property color iconColor: AppTheme.planner.mutedInk
-    // False where the caller paints the glyph itself (a contents line paints all its marks in one item).
-    property bool glyph: true
     readonly property bool hovered: area.containsMouse
 
     signal chosen(string key)
@@ -46,14 +44,11 @@ Item {
         visible: area.containsMouse || area.pressed || button.activeFocus
         color: Qt.alpha(AppTheme.planner.ink, area.pressed ? 0.14 : 0.07)
     }
-    Loader {
+    MaterialIcon {
         anchors.centerIn: parent
-        active: button.glyph
-        sourceComponent: MaterialIcon {
-            text: "\ue5d4"
-            size: 20
-            color: button.iconColor
-        }
+        text: "\ue5d4"
+        size: 20
+        color: button.iconColor
     }
     MouseArea {
         id: area
