@@ -93,18 +93,20 @@ QString plainOf(int chars) {
 
 using bench::findIn;
 
-// Waits for the next frame the window shows; its time.
-bench::Steady::time_point nextFrame(QQuickWindow* window) {
+// Waits for the next frame the window shows; its time. `request`: ask for that frame; a change timed by
+// the caller brings its own, and an asked-for frame right behind it would hold back the next change.
+bench::Steady::time_point nextFrame(QQuickWindow* window, bool request = true) {
     bench::Steady::time_point at{};
-    bool done = false;
-    auto c = QObject::connect(window, &QQuickWindow::frameSwapped, [&] {
-        if (!done) at = bench::Steady::now();
-        done = true;
-    });
-    window->update();
-    QElapsedTimer guard;
-    guard.start();
-    while (!done && guard.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    std::atomic<bool> done = false;  // swapped on the render thread
+    auto c = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            if (!done) at = bench::Steady::now();
+            done = true;
+        },
+        Qt::DirectConnection);
+    if (request) window->update();
+    bench::waitAwake([&] { return done.load(); }, 2000);
     QObject::disconnect(c);
     return at;
 }
@@ -432,7 +434,7 @@ int main(int argc, char** argv) {
             const qint64 work0 = RichTextController::workNanos();
             const auto t0 = bench::Steady::now();
             QTest::keyClick(window, 'x');
-            const auto shown = nextFrame(window);
+            const auto shown = nextFrame(window, false);
             keyToFrame.push_back(bench::msSince(t0, shown));
             ownWork.push_back(double(RichTextController::workNanos() - work0) / 1e6);
         }
@@ -452,7 +454,7 @@ int main(int argc, char** argv) {
         inhalt->select(100, end);
         const auto t0 = bench::Steady::now();
         inhalt->toggle(u"b"_s);
-        const auto shown = nextFrame(window);
+        const auto shown = nextFrame(window, false);
         const double ms = bench::msSince(t0, shown);
         const QByteArray what = "    bold on " + QByteArray::number(end - 100) + " selected characters, to shown frame";
         line(what.constData(), ms, "ms", "<= 16.7", ms <= kFrame);
