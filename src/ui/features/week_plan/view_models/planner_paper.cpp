@@ -16,7 +16,10 @@ RulingLines rulingLines(double step, double width, double height) {
     return lines;
 }
 
-RulingPainter::RulingPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+RulingPainter::RulingPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    // Opaque when its fill is: nothing below then shows through, and the quad is drawn without blending.
+    connect(this, &QQuickPaintedItem::fillColorChanged, this, [this] { setOpaquePainting(fillColor().alpha() == 255); });
+}
 
 void RulingPainter::setStep(double step) {
     if (step_ == step) return;
@@ -32,7 +35,18 @@ void RulingPainter::setColour(const QColor& colour) {
     update();
 }
 
+void RulingPainter::setBackground(const QString& background) {
+    if (background_ == background) return;
+    background_ = background;
+    // The pictures are read once per run, as the column motifs are.
+    const QString path = background.startsWith(u"qrc:/"_qs) ? background.mid(5) : background;
+    picture_ = path.isEmpty() ? nullptr : ColumnMotif::tile(path);
+    emit changed();
+    update();
+}
+
 void RulingPainter::paint(QPainter* painter) {
+    if (picture_) picture_->render(painter, QRectF(0, 0, width(), height()));
     const RulingLines lines = rulingLines(step_, width(), height());
     painter->setPen(QPen(colour_, 1));
     for (double y : lines.horizontal) painter->drawLine(QPointF(0, y), QPointF(width(), y));

@@ -19,11 +19,16 @@ struct RulingLines {
 };
 RulingLines rulingLines(double step, double width, double height);
 
+// The page under the grid in one opaque texture: the fill colour (fillColor), the theme's background
+// picture stretched over it and the squared ruling on top. One opaque quad instead of a fill and two
+// page-sized layers blended over it on every frame.
 class RulingPainter : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(double step READ step WRITE setStep NOTIFY changed)
+    Q_PROPERTY(double step READ step WRITE setStep NOTIFY changed)  // 0: no ruling
     Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY changed)
+    // The picture as a "qrc:/" URL; empty: none.
+    Q_PROPERTY(QString background READ background WRITE setBackground NOTIFY changed)
 
 public:
     explicit RulingPainter(QQuickItem* parent = nullptr);
@@ -32,6 +37,8 @@ public:
     void setStep(double step);
     QColor colour() const { return colour_; }
     void setColour(const QColor& colour);
+    QString background() const { return background_; }
+    void setBackground(const QString& background);
 
 signals:
     void changed();
@@ -39,6 +46,8 @@ signals:
 private:
     double step_ = 20;
     QColor colour_;
+    QString background_;
+    std::shared_ptr<QSvgRenderer> picture_;
 };
 
 // The first tile's top for a weekday: −columnMotifStart(weekday) × tile height.

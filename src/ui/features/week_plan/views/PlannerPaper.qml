@@ -8,23 +8,12 @@ Item {
     required property var look   // WeekPlanPageModel.paper
     objectName: "plannerPaper"
 
-    // The theme's page colour while the picture loads again (after every resize): the ink stays
-    // readable even over a dark window.
-    Rectangle {
-        anchors.fill: parent
-        color: AppTheme.planner.page
-    }
-    Image {
-        anchors.fill: parent
-        source: paper.look.background
-        sourceSize: Qt.size(paper.width, paper.height)
-        fillMode: Image.Stretch
-        asynchronous: true
-    }
+    // The page colour, the stretched background and the ruling in one opaque texture.
     RulingPainter {
         anchors.fill: parent
-        visible: paper.look.hasRuling
-        step: paper.look.rulingStep
+        fillColor: AppTheme.planner.page
+        background: paper.look.background
+        step: paper.look.hasRuling ? paper.look.rulingStep : 0
         colour: paper.look.rulingColour
     }
     Repeater {
