@@ -8,9 +8,11 @@ Item {
     required property var look   // WeekPlanPageModel.paper
     objectName: "plannerPaper"
 
-    // The page colour, the stretched background and the ruling in one opaque texture.
+    // The page colour, the stretched background and the ruling in one opaque texture, drawn texel for
+    // pixel: nearest sampling spares llvmpipe the filtering of a page-sized quad on every frame.
     RulingPainter {
         anchors.fill: parent
+        smooth: false
         fillColor: AppTheme.planner.page
         background: paper.look.background
         step: paper.look.hasRuling ? paper.look.rulingStep : 0
