@@ -65,8 +65,7 @@ constexpr qsizetype kCachedKilobytes = 4 * 1024;
 }  // namespace
 
 QImage WeekLabel::image(const QString& text, const QFont& font, const QColor& color, double width, bool elide,
-                        int alignment, double devicePixelRatio) {
-    Q_UNUSED(alignment)  // placed by the node, not in the image
+                        double devicePixelRatio) {
     auto layout = lineOf(text, font);
     const bool cut = elide && naturalWidth(*layout) > width;
     const QString key = font.key() + u'\x1e' + QString::number(color.rgba(), 16) + u'\x1e' +
@@ -156,7 +155,7 @@ void WeekLabel::itemChange(ItemChange change, const ItemChangeData& data) {
 
 void WeekLabel::updatePolish() {
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    image_ = text_.isEmpty() ? QImage() : image(text_, font_, color_, width(), elide_, alignment_, dpr);
+    image_ = text_.isEmpty() ? QImage() : image(text_, font_, color_, width(), elide_, dpr);
     update();
 }
 

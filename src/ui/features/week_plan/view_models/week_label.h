@@ -35,10 +35,10 @@ public:
     int horizontalAlignment() const { return alignment_; }
     void setHorizontalAlignment(int alignment);
 
-    // The line as the label draws it at that width, at the pixel ratio; equal arguments give the one
-    // cached image.
+    // The line as the label draws it at that width (the node places it), at the pixel ratio; equal
+    // arguments give the one cached image.
     static QImage image(const QString& text, const QFont& font, const QColor& color, double width, bool elide,
-                        int alignment, double devicePixelRatio);
+                        double devicePixelRatio);
 
 signals:
     void changed();
