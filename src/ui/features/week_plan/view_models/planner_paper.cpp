@@ -211,11 +211,14 @@ QSGNode* PaperPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
             node = window()->createImageNode();
             node->setTexture(window()->createTextureFromImage(image_));
             node->setOwnsTexture(true);
-            node->setFiltering(QSGTexture::Linear);
             root->appendChildNode(node);
             imageChanged_ = false;
         }
         node->setRect(boundingRect());
+        // Drawn texel for pixel, nearest sampling gives the same pixels and spares llvmpipe filtering a
+        // page-sized quad on every frame; stretched until the next picture comes, it is filtered.
+        const qreal dpr = window()->effectiveDevicePixelRatio();
+        node->setFiltering(image_.size() == pixelSize(size(), dpr) ? QSGTexture::Nearest : QSGTexture::Linear);
     } else {
         auto* node = static_cast<QSGRectangleNode*>(child);
         if (!node) {

@@ -285,13 +285,10 @@ WeekCardTexts::WeekCardTexts(QQuickItem* parent) : QQuickItem(parent), fonts_(We
     connect(this, &WeekCardTexts::changed, this, [this] { polish(); });
 }
 
-CardTexts WeekCardTexts::texts() const {
-    CardTexts t{title_, badge_, subtitle_, content_, {}};
-    for (const QVariant& v : extras_) {
-        const QVariantMap m = v.toMap();
-        t.extras.append({m.value(u"label"_s).toString(), m.value(u"text"_s).toString(), m.value(u"maxLines"_s, 1).toInt()});
-    }
-    return t;
+void WeekCardTexts::setLook(const WeekCardLook& look) {
+    if (look == look_) return;
+    look_ = look;
+    emit changed();
 }
 
 void WeekCardTexts::geometryChange(const QRectF& now, const QRectF& before) {
@@ -308,7 +305,7 @@ void WeekCardTexts::itemChange(ItemChange change, const ItemChangeData& data) {
 void WeekCardTexts::updatePolish() {
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     CardTextsImage made;
-    if (width() > 0) made = cardTextsImage(fonts_, texts(), {titleInk_, ink_, mutedInk_, badgeInk_, badgePaper_}, width(), dpr);
+    if (width() > 0) made = cardTextsImage(fonts_, look_.texts, look_.inks, width(), dpr);
     image_ = made.image;
     update();
     if (made.titleHeight != titleHeight_ || made.bodyHeight != bodyHeight_) {

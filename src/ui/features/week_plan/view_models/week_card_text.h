@@ -80,31 +80,54 @@ struct CardTextsImage {
 CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
                               double devicePixelRatio);
 
+// What one entry card shows, built in C++ for every card of a delivery and handed to the card as one
+// value: paging changes one role per card instead of a dozen, and nothing goes through script values.
+// The colours are the shown planner theme's.
+class WeekCardLook {
+    Q_GADGET
+    QML_VALUE_TYPE(weekCardLook)
+    Q_PROPERTY(QString entryId MEMBER entryId CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QColor colour MEMBER colour CONSTANT)  // the subject's, or the theme's for an unnamed one
+    Q_PROPERTY(QColor paper MEMBER paper CONSTANT)    // the card's fill
+
+public:
+    QString entryId;
+    CardTexts texts;
+    CardInks inks;
+    QColor colour;
+    QColor paper;
+    QString title() const { return texts.title; }
+    bool operator==(const WeekCardLook&) const = default;
+};
+
 // The texts of one entry card, drawn by one item into one image (a dozen Text items per card were most of
 // the cost of showing another week). It covers the card; the card's title strip and body take their
 // heights from it.
 class WeekCardTexts : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString title MEMBER title_ NOTIFY changed)
-    Q_PROPERTY(QString badge MEMBER badge_ NOTIFY changed)
-    Q_PROPERTY(QString subtitle MEMBER subtitle_ NOTIFY changed)
-    Q_PROPERTY(QString contentText MEMBER content_ NOTIFY changed)
-    Q_PROPERTY(QVariantList extras MEMBER extras_ NOTIFY changed)  // [{ label, text, maxLines }]
+    Q_PROPERTY(WeekCardLook look READ look WRITE setLook NOTIFY changed)
     Q_PROPERTY(WeekCardFonts fonts MEMBER fonts_ NOTIFY changed)
-    Q_PROPERTY(QColor titleInk MEMBER titleInk_ NOTIFY changed)
-    Q_PROPERTY(QColor ink MEMBER ink_ NOTIFY changed)
-    Q_PROPERTY(QColor mutedInk MEMBER mutedInk_ NOTIFY changed)
-    Q_PROPERTY(QColor badgeInk MEMBER badgeInk_ NOTIFY changed)
-    Q_PROPERTY(QColor badgePaper MEMBER badgePaper_ NOTIFY changed)
+    // What it draws, read back by the tests.
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString badge READ badge NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    Q_PROPERTY(QString contentText READ contentText NOTIFY changed)
     Q_PROPERTY(double titleHeight READ titleHeight NOTIFY laidOut)
     Q_PROPERTY(double bodyHeight READ bodyHeight NOTIFY laidOut)
 
 public:
     explicit WeekCardTexts(QQuickItem* parent = nullptr);
+    WeekCardLook look() const { return look_; }
+    void setLook(const WeekCardLook& look);
+    QString title() const { return look_.texts.title; }
+    QString badge() const { return look_.texts.badge; }
+    QString subtitle() const { return look_.texts.subtitle; }
+    QString contentText() const { return look_.texts.content; }
     double titleHeight() const { return titleHeight_; }
     double bodyHeight() const { return bodyHeight_; }
-    CardTexts texts() const;
+    const CardTexts& texts() const { return look_.texts; }
 
 signals:
     void changed();
@@ -117,10 +140,8 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;
 
 private:
-    QString title_, badge_, subtitle_, content_;
-    QVariantList extras_;
+    WeekCardLook look_;
     WeekCardFonts fonts_;
-    QColor titleInk_, ink_, mutedInk_, badgeInk_, badgePaper_;
     double titleHeight_ = 0, bodyHeight_ = 0;
     QImage image_;   // what the node shows, made at the last polish
     qint64 shownKey_ = 0;  // the image the node's texture holds

@@ -119,13 +119,24 @@ CardTexts cardTextsOf(const WeekEntry& entry, const WeekCardFields& fields, cons
             cardExtras(entry, fields, placedAt)};
 }
 
+// The look of an entry's card in a column of that weekday, in the theme's colours.
+WeekCardLook cardLookOf(const WeekEntry& entry, const std::optional<DoubleBlock>& block, const WeekCardFields& fields,
+                        const ThemeData& theme, int weekday, bool special) {
+    const EntryCardFacts f = entryCardFacts(entry, block);
+    WeekCardLook look;
+    look.entryId = entry.item.id;
+    look.texts = cardTextsOf(entry, fields, f);
+    look.inks = {theme.planner.markInk(f.colour).value_or(theme.planner.ink()), theme.planner.ink(), theme.planner.mutedInk(),
+                 theme.colors.onSurface, theme.planner.card()};
+    look.colour = f.colour ? QColor::fromRgba(f.colour) : theme.planner.unnamedSubject();
+    look.paper = entry.isSubjectOnly() ? theme.planner.card() : theme.planner.lessonPaper(weekday, special);
+    return look;
+}
+
 // What one card of a week draws from the painted-image caches: its texts and its subject mark.
 struct CardLook {
-    CardTexts texts;
-    CardInks inks;
+    WeekCardLook look;
     double width = 0;
-    QColor markColour;
-    int seed = 0;
 };
 
 // The looks of a week's cards as the grid would show them in an area of that width.
@@ -137,17 +148,9 @@ QList<CardLook> cardLooksOf(const WeekPlan& plan, const EinstellungenRow& settin
     for (const ColumnInput& c : grid.columns)
         for (const DayBlock& block : dayBlocks(c.day, grid.periodsPerDay)) {
             const double width = laneWidthOf(grid.columnWidth, int(block.lanes.size()));
-            for (const auto& lane : block.lanes) {
-                if (!lane.item) continue;
-                const EntryCardFacts f = entryCardFacts(*lane.item, block.doubleBlock);
-                const std::optional<QColor> markInk = theme.planner.markInk(f.colour);
-                out.append({cardTextsOf(*lane.item, grid.fields, f),
-                            {markInk.value_or(theme.planner.ink()), theme.planner.ink(), theme.planner.mutedInk(),
-                             theme.colors.onSurface, theme.planner.card()},
-                            width,
-                            f.colour ? QColor::fromRgba(f.colour) : theme.planner.unnamedSubject(),
-                            int(stableHash(lane.item->item.id))});
-            }
+            for (const auto& lane : block.lanes)
+                if (lane.item)
+                    out.append({cardLookOf(*lane.item, block.doubleBlock, grid.fields, theme, c.weekday, c.isHoliday), width});
         }
     return out;
 }
@@ -159,12 +162,13 @@ void paintAhead(const PlannerTheme& theme, const QList<CardLook>& looks, double 
     const QString kind = SubjectCards().markOf(data);
     const bool bar = kind == u"bar";
     for (const CardLook& look : looks) {
-        const CardTextsImage texts = cardTextsImage(fonts, look.texts, look.inks, look.width, devicePixelRatio);
+        const CardTextsImage texts = cardTextsImage(fonts, look.look.texts, look.look.inks, look.width, devicePixelRatio);
         // The mark covers the title strip (4 inside the card, the title line and its insets of 3); the bar
         // reaches out to the card's edges.
         const double strip = texts.titleHeight + 3 + 3;
         const QSizeF size = bar ? QSizeF(look.width, 4 + strip) : QSizeF(look.width - 8, strip);
-        SubjectMark::image(kind, size, look.markColour, look.seed, theme.isDark, subjectCard::radius(theme), devicePixelRatio);
+        SubjectMark::image(kind, size, look.look.colour, int(stableHash(look.look.entryId)), theme.isDark, subjectCard::radius(theme),
+                           devicePixelRatio);
     }
 }
 }  // namespace
@@ -399,40 +403,15 @@ void WeekPlanPageModel::setMessenger(SnackBarController* messenger) {
 }
 
 namespace {
-// Every lane row carries every role, so a card that becomes an empty part (or back) keeps one shape.
-const QStringList kLaneRoles{u"kind"_s,    u"entryId"_s, u"title"_s, u"subtitle"_s, u"content"_s,
-                             u"extras"_s,  u"colour"_s,  u"argb"_s,  u"badge"_s,    u"plainPaper"_s,
-                             u"stufe"_s,   u"klasseId"_s, u"label"_s, u"tooltip"_s};
+// Every lane row carries every role, so a card that becomes an empty part (or back) keeps one shape. A
+// card's look is one role: paging to another week changes one value per card.
+const QStringList kLaneRoles{u"kind"_s, u"look"_s, u"stufe"_s, u"klasseId"_s, u"label"_s, u"tooltip"_s};
 
 QVariantMap blankLane() {
-    return {{u"entryId"_s, QString()}, {u"title"_s, QString()},    {u"subtitle"_s, QString()},
-            {u"content"_s, QString()}, {u"extras"_s, QVariantList()}, {u"colour"_s, QVariant()},
-            {u"argb"_s, 0u},           {u"badge"_s, QString()},    {u"plainPaper"_s, false},
-            {u"stufe"_s, 0},           {u"klasseId"_s, QString()}, {u"label"_s, QString()},
-            {u"tooltip"_s, QString()}};
+    return {{u"look"_s, QVariant::fromValue(WeekCardLook())}, {u"stufe"_s, 0},          {u"klasseId"_s, QString()},
+            {u"label"_s, QString()},                          {u"tooltip"_s, QString()}};
 }
 }  // namespace
-
-// One role per shown value: paging to another week then re-evaluates only the bindings of the values
-// that differ, not every binding of every card.
-QVariantMap WeekPlanPageModel::cardRow(const WeekEntry& entry, const std::optional<DoubleBlock>& block) const {
-    const EntryCardFacts f = entryCardFacts(entry, block);
-    QVariantList extras;
-    for (const auto& x : cardExtras(entry, grid_.fields, placedAt))
-        extras << QVariantMap{{u"label"_s, x.label}, {u"text"_s, x.text}, {u"maxLines"_s, x.maxLines}};
-    QVariantMap row = blankLane();
-    row.insert(u"kind"_s, u"card"_s);
-    row.insert(u"entryId"_s, entry.item.id);
-    row.insert(u"title"_s, entry.title());
-    row.insert(u"subtitle"_s, entry.subtitle());
-    row.insert(u"content"_s, grid_.fields.content ? entry.content() : QString());
-    row.insert(u"extras"_s, extras);
-    row.insert(u"colour"_s, f.colour ? QVariant(QColor::fromRgba(f.colour)) : QVariant());
-    row.insert(u"argb"_s, f.colour);
-    row.insert(u"badge"_s, f.badge.value_or(QString()));
-    row.insert(u"plainPaper"_s, entry.isSubjectOnly());
-    return row;
-}
 
 void WeekPlanPageModel::rebuildGrid() {
     // What the grid-wide bindings read (every card's fonts among them): announced only when it changed.
@@ -479,6 +458,7 @@ void WeekPlanPageModel::rebuildGrid() {
         return h;
     });
     const QDate today = container_ ? container_->read(clockProvider)().date() : QDate();
+    const ThemeData theme = AppTheme::forPlanner(shownTheme());
     QList<QVariantMap> columns;
     for (const ColumnInput& c : grid_.columns) {
         QList<QVariantMap> pieces;
@@ -506,7 +486,10 @@ void WeekPlanPageModel::rebuildGrid() {
                 for (const auto& lane : b.lanes) {
                     QVariantMap laneRow;
                     if (lane.item) {
-                        laneRow = cardRow(*lane.item, b.doubleBlock);
+                        laneRow = blankLane();
+                        laneRow.insert(u"kind"_s, u"card"_s);
+                        laneRow.insert(u"look"_s, QVariant::fromValue(cardLookOf(*lane.item, b.doubleBlock, grid_.fields, theme,
+                                                                                 c.weekday, c.isHoliday)));
                     } else {
                         const int stufe = lane.stufe.value_or(0);
                         laneRow = blankLane();

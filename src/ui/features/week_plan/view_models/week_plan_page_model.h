@@ -224,7 +224,6 @@ private:
     // not flash the fallback look); without a week, the fallback.
     const PlannerTheme& shownTheme() const;
     void rebuildGrid();
-    QVariantMap cardRow(const WeekEntry& entry, const std::optional<DoubleBlock>& block) const;
     QList<QVariantMap> stickerRows();
     KeyedListModel* laneModelAt(int weekday, int position);
     const WeekEntry* entryById(const QString& id) const;

@@ -97,13 +97,12 @@ Item {
         Row {
             anchors.horizontalCenter: header.gravestone ? parent.horizontalCenter : undefined
             spacing: header.heavier ? 11 : 4
-            Text {
+            WeekLabel {
                 objectName: "dayName"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, content.width - dateBox.width - parent.spacing - (parasol.visible ? 18 : 0))
                 text: header.weekdayName
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                elide: true
                 font: header.styled(14, header.heavier ? Font.Bold : Font.Normal)
                 color: header.look.text
             }
@@ -114,7 +113,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: header.heavier ? ring.implicitWidth - 14 : dateText.implicitWidth
                 height: dateText.implicitHeight
-                Text {
+                WeekLabel {
                     id: dateText
                     objectName: "dayDate"
                     visible: !header.heavier
@@ -146,17 +145,14 @@ Item {
                 color: header.look.text
             }
         }
-        Text {
+        WeekLabel {
             objectName: "dayHolidayLine"
             visible: header.page.weekHasHolidayLine
             width: parent.width
             horizontalAlignment: header.gravestone ? Text.AlignHCenter : Text.AlignLeft
             text: header.holidayName
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font.family: "Noto Sans"
-            font.pixelSize: 11
-            font.weight: Font.DemiBold
+            elide: true
+            font: Qt.font({ family: "Noto Sans", pixelSize: 11, weight: Font.DemiBold })
             color: header.look.text
         }
     }

@@ -21,12 +21,12 @@ Rectangle {
     border.width: 1
     border.color: Qt.alpha(AppTheme.colors.outlineVariant, 0.6)
 
-    Text {
+    WeekLabel {
         x: 8
         y: 6
         width: parent.width - 16
         text: part.label
-        elide: Text.ElideRight
+        elide: true
         font: part.page.cardFonts.slotLabel
         color: Qt.alpha(AppTheme.colors.outline, 0.55)
     }

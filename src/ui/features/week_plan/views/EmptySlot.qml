@@ -16,7 +16,7 @@ Rectangle {
     border.width: 1
     border.color: Qt.alpha(AppTheme.colors.outlineVariant, 0.3)
 
-    Text {
+    WeekLabel {
         x: 8
         y: 6
         text: slot.position + 1

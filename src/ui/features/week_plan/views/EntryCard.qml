@@ -10,19 +10,10 @@ import Mirvo
 PointerAwareDraggable {
     id: card
     required property WeekPlanPageModel page
-    // The shown values one by one, so another entry in the same lane re-binds only what differs.
-    required property string entryId
-    required property string title
-    required property string subtitle
-    required property string contentText
-    required property var extras   // [{ label, text, maxLines }]
-    required property var colour   // undefined: the theme's colour for an unnamed subject
-    required property var argb
-    required property string badge
-    required property color paper
-
-    readonly property color subjectColour: colour !== undefined ? colour : AppTheme.planner.unnamedSubject
-    readonly property var markInk: AppTheme.planner.markInkOf(argb)
+    // Everything the card shows, as one value built by the page model: another entry in the same lane
+    // changes this one property.
+    required property weekCardLook look
+    readonly property string entryId: look.entryId
     objectName: "entryCard:" + entryId
 
     dragData: ({ entryId: card.entryId })
@@ -37,12 +28,12 @@ PointerAwareDraggable {
             radius: 12
             color: AppTheme.colors.surfaceContainerHigh
             border.width: 2
-            border.color: card.subjectColour
+            border.color: card.look.colour
             Label {
                 id: feedbackText
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, 160)
-                text: card.title !== "" ? card.title : "–"
+                text: card.look.title !== "" ? card.look.title : "–"
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 14
@@ -57,9 +48,9 @@ PointerAwareDraggable {
         objectName: "entryFace"
         width: card.width
         height: card.height
-        color: card.subjectColour
+        color: card.look.colour
         seed: card.entryId
-        background: card.paper
+        background: card.look.paper
         titleLeftPadding: 8
         titleRightPadding: 8
         titleTopPadding: 3
@@ -86,17 +77,8 @@ PointerAwareDraggable {
         objectName: "entryTexts"
         width: card.width
         height: card.height
-        title: card.title
-        badge: card.badge
-        subtitle: card.subtitle
-        contentText: card.contentText
-        extras: card.extras
+        look: card.look
         fonts: card.page.cardFonts
-        titleInk: card.markInk !== undefined ? card.markInk : AppTheme.planner.ink
-        ink: AppTheme.planner.ink
-        mutedInk: AppTheme.planner.mutedInk
-        badgeInk: AppTheme.colors.onSurface
-        badgePaper: AppTheme.planner.card
     }
 
     property point menuAt

@@ -22,7 +22,6 @@ Item {
     width: page.columnWidth
     height: page.gridHeight
 
-    readonly property color lessonPaper: AppTheme.planner.lessonPaper(weekday, isHoliday)
     readonly property color slotTint: AppTheme.planner.slotTint(weekday, isHoliday, 0.7)
     readonly property real slotRadius: page.paper.squareCorners ? 0 : 14
 
@@ -102,15 +101,7 @@ Item {
                                 id: laneLoader
                                 // One role per shown value: only what differs is bound anew.
                                 required property string kind
-                                required property string entryId
-                                required property string title
-                                required property string subtitle
-                                required property string content
-                                required property var extras
-                                required property var colour
-                                required property var argb
-                                required property string badge
-                                required property bool plainPaper
+                                required property weekCardLook look
                                 required property int stufe
                                 required property string klasseId
                                 required property string label
@@ -122,15 +113,7 @@ Item {
                                     id: cardComponent
                                     EntryCard {
                                         page: column.page
-                                        entryId: laneLoader.entryId
-                                        title: laneLoader.title
-                                        subtitle: laneLoader.subtitle
-                                        contentText: laneLoader.content
-                                        extras: laneLoader.extras
-                                        colour: laneLoader.colour
-                                        argb: laneLoader.argb
-                                        badge: laneLoader.badge
-                                        paper: laneLoader.plainPaper ? AppTheme.planner.card : column.lessonPaper
+                                        look: laneLoader.look
                                     }
                                 }
                                 Component {

@@ -63,24 +63,22 @@ Item {
         Item {
             implicitWidth: Math.max(monthText.implicitWidth, lineText.implicitWidth)
             implicitHeight: monthText.height + lineText.height
-            Text {
+            WeekLabel {
                 id: monthText
                 objectName: "weekMonthSpan"
                 width: parent.width
                 text: header.model.monthSpan
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                elide: true
                 font: AppTheme.planner.display(Qt.font({ pixelSize: 28 }))
                 color: AppTheme.planner.ink
             }
-            Text {
+            WeekLabel {
                 id: lineText
                 objectName: "weekLine"
                 y: monthText.height
                 width: parent.width
                 text: header.narrow ? header.model.weekLineNarrow : header.model.weekLine
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                elide: true
                 font: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
                 color: AppTheme.planner.mutedInk
             }

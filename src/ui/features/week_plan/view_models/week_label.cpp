@@ -1,0 +1,185 @@
+#include "week_label.h"
+
+#include "ui/core/components/paint_image.h"
+
+#include <QCache>
+#include <QMutex>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The text on one line as a one-line Text lays it out (line breaks shown as spaces).
+std::unique_ptr<QTextLayout> lineOf(const QString& text, const QFont& font) {
+    QString shown = text;
+    shown.replace(u'\n', u' ');
+    auto layout = std::make_unique<QTextLayout>(shown, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) line.setLineWidth(1e6);
+    layout->endLayout();
+    return layout;
+}
+
+double naturalWidth(const QTextLayout& layout) { return layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0; }
+
+// The longest start of the text that fits the width with an ellipsis after it.
+std::unique_ptr<QTextLayout> elided(const QString& text, const QFont& font, double width) {
+    auto whole = lineOf(text, font);
+    if (naturalWidth(*whole) <= width) return whole;
+    const auto cut = [&](qsizetype n) {
+        if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
+        QString left = text.left(n);
+        while (!left.isEmpty() && left.back().isSpace()) left.chop(1);
+        return left + u"…"_s;
+    };
+    std::unique_ptr<QTextLayout> best = lineOf(u"…"_s, font);
+    qsizetype low = 1, high = text.size() - 1;
+    while (low <= high) {
+        const qsizetype mid = (low + high) / 2;
+        auto candidate = lineOf(cut(mid), font);
+        if (naturalWidth(*candidate) <= width) {
+            best = std::move(candidate);
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return best;
+}
+
+// Several weeks of labels (a label is a few KB).
+constexpr qsizetype kCachedKilobytes = 4 * 1024;
+
+}  // namespace
+
+QImage WeekLabel::image(const QString& text, const QFont& font, const QColor& color, double width, bool elide,
+                        double devicePixelRatio) {
+    auto layout = lineOf(text, font);
+    const bool cut = elide && naturalWidth(*layout) > width;
+    const QString key = font.key() + u'\x1e' + QString::number(color.rgba(), 16) + u'\x1e' +
+                        QString::number(cut ? width : -1.0) + u'\x1e' + QString::number(devicePixelRatio) + u'\x1e' + text;
+    static QMutex mutex;
+    static QCache<QString, QImage> cache(kCachedKilobytes);
+    {
+        QMutexLocker lock(&mutex);
+        if (const QImage* kept = cache.object(key)) return *kept;
+    }
+    if (cut) layout = elided(text, font, width);
+    const double height = layout->lineCount() > 0 ? layout->lineAt(0).height() : 0;
+    QImage made = transparentImage(QSizeF(std::max(std::ceil(naturalWidth(*layout)), 1.0), std::max(std::ceil(height), 1.0)),
+                                   devicePixelRatio);
+    {
+        QPainter p(&made);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(color);
+        if (layout->lineCount() > 0) layout->lineAt(0).draw(&p, QPointF(0, 0));
+    }
+    QMutexLocker lock(&mutex);
+    cache.insert(key, new QImage(made), std::max<qsizetype>(1, made.sizeInBytes() / 1024));
+    return made;
+}
+
+WeekLabel::WeekLabel(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
+    measure();
+}
+
+void WeekLabel::setText(const QString& text) {
+    if (text_ == text) return;
+    text_ = text;
+    measure();
+    emit changed();
+}
+
+void WeekLabel::setFont(const QFont& font) {
+    if (font_ == font && font_.key() == font.key()) return;
+    font_ = font;
+    measure();
+    emit changed();
+}
+
+void WeekLabel::setColor(const QColor& color) {
+    if (color_ == color) return;
+    color_ = color;
+    polish();
+    emit changed();
+}
+
+void WeekLabel::setElide(bool elide) {
+    if (elide_ == elide) return;
+    elide_ = elide;
+    polish();
+    emit changed();
+}
+
+void WeekLabel::setHorizontalAlignment(int alignment) {
+    if (alignment_ == alignment) return;
+    alignment_ = alignment;
+    update();
+    emit changed();
+}
+
+void WeekLabel::measure() {
+    const auto layout = lineOf(text_, font_);
+    natural_ = naturalWidth(*layout);
+    // An empty text keeps the line's height, as a Text does.
+    const double height = layout->lineCount() > 0 ? layout->lineAt(0).height() : 0;
+    setImplicitSize(std::ceil(natural_), height);
+    polish();
+}
+
+void WeekLabel::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickItem::geometryChange(now, before);
+    if (now.width() != before.width()) {
+        if (elide_) polish();
+        else update();  // only the place of a centred text
+    }
+}
+
+void WeekLabel::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickItem::itemChange(change, data);
+    if ((change == ItemSceneChange && data.window) || change == ItemDevicePixelRatioHasChanged) polish();
+}
+
+void WeekLabel::updatePolish() {
+    const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    image_ = text_.isEmpty() ? QImage() : image(text_, font_, color_, width(), elide_, dpr);
+    update();
+}
+
+QSGNode* WeekLabel::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (image_.isNull() || !window()) {
+        delete node;
+        shownKey_ = 0;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        // One texel per pixel: nearest keeps the glyphs sharp where the label stands between pixels.
+        node->setFiltering(QSGTexture::Nearest);
+        shownKey_ = 0;
+    }
+    if (image_.cacheKey() != shownKey_) {
+        node->setTexture(window()->createTextureFromImage(image_, QQuickWindow::TextureCanUseAtlas));
+        shownKey_ = image_.cacheKey();
+    }
+    const QSizeF size = image_.deviceIndependentSize();
+    const double x = alignment_ & Qt::AlignHCenter ? std::round((width() - size.width()) / 2) : 0;
+    node->setRect(QRectF(x, 0, size.width(), size.height()));
+    node->setSourceRect(QRectF(0, 0, image_.width(), image_.height()));
+    return node;
+}

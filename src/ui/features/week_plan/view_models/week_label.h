@@ -1,0 +1,63 @@
+#pragma once
+
+// One line of the grid's own texts (period numbers, part labels, the day headers), drawn into a cached
+// image like the cards' texts: llvmpipe redraws the whole window every frame, and a glyph node costs it
+// more than one quad from the texture atlas.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+// Sized like a one-line Text: implicitWidth is the text's natural width (rounded up), implicitHeight its
+// line height. With `elide`, a text wider than the item is cut with an ellipsis at the right.
+class WeekLabel : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY changed)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+    Q_PROPERTY(bool elide READ elide WRITE setElide NOTIFY changed)
+    // Qt.AlignLeft or Qt.AlignHCenter (Text.AlignLeft, Text.AlignHCenter).
+    Q_PROPERTY(int horizontalAlignment READ horizontalAlignment WRITE setHorizontalAlignment NOTIFY changed)
+
+public:
+    explicit WeekLabel(QQuickItem* parent = nullptr);
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    QFont font() const { return font_; }
+    void setFont(const QFont& font);
+    QColor color() const { return color_; }
+    void setColor(const QColor& color);
+    bool elide() const { return elide_; }
+    void setElide(bool elide);
+    int horizontalAlignment() const { return alignment_; }
+    void setHorizontalAlignment(int alignment);
+
+    // The line as the label draws it at that width (the node places it), at the pixel ratio; equal
+    // arguments give the one cached image.
+    static QImage image(const QString& text, const QFont& font, const QColor& color, double width, bool elide,
+                        double devicePixelRatio);
+
+signals:
+    void changed();
+
+protected:
+    void updatePolish() override;
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& now, const QRectF& before) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    void measure();
+
+    QString text_;
+    QFont font_;
+    QColor color_ = Qt::black;
+    bool elide_ = false;
+    int alignment_ = Qt::AlignLeft;
+    double natural_ = 0;  // the text's natural width
+    QImage image_;        // what the node shows, made at the last polish
+    qint64 shownKey_ = 0;  // the image the node's texture holds
+};
