@@ -37,11 +37,15 @@ Item {
     implicitWidth: 160
     implicitHeight: 4 + strip.height + (hasBody ? bodyLoader.implicitHeight : 4)
 
+    // The outline is the paper's own border, unless a bar reaches the edges: then it is drawn above the
+    // bar. One rounded rectangle less per card to blend in every frame.
     Rectangle {
         id: paper
         anchors.fill: parent
         radius: card.radius
         color: card.background.a > 0 ? card.background : SubjectCards.fill(AppTheme.data, card.hasBody)
+        border.width: card.bar ? 0 : 1
+        border.color: AppTheme.planner.outline
     }
 
     // The bar covers the title strip out to the card's edges; the other marks the title area.
@@ -87,6 +91,7 @@ Item {
     }
 
     Rectangle {
+        visible: card.bar
         anchors.fill: parent
         radius: card.radius
         color: "transparent"
