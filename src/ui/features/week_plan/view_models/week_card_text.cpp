@@ -315,24 +315,29 @@ void WeekCardTexts::updatePolish() {
     }
 }
 
-QSGNode* WeekCardTexts::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& image, qint64& shownKey) {
     auto* node = static_cast<QSGImageNode*>(old);
-    if (image_.isNull() || height() <= 0 || !window()) {
+    if (image.isNull() || !window) {
         delete node;
-        shownKey_ = 0;
+        shownKey = 0;
         return nullptr;
     }
     if (!node) {
-        node = window()->createImageNode();
+        node = window->createImageNode();
         node->setOwnsTexture(true);
-        // One texel per pixel: nearest keeps the glyphs sharp where the card stands between pixels.
         node->setFiltering(QSGTexture::Nearest);
-        shownKey_ = 0;
+        shownKey = 0;
     }
-    if (image_.cacheKey() != shownKey_) {
-        node->setTexture(window()->createTextureFromImage(image_, QQuickWindow::TextureCanUseAtlas));
-        shownKey_ = image_.cacheKey();
+    if (image.cacheKey() != shownKey) {
+        node->setTexture(window->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas));
+        shownKey = image.cacheKey();
     }
+    return node;
+}
+
+QSGNode* WeekCardTexts::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    QSGImageNode* node = paintedTextNode(window(), old, height() > 0 ? image_ : QImage(), shownKey_);
+    if (!node) return nullptr;
     // What lies below the card's bottom is cut off, as the body clipped its texts.
     const QSizeF size = image_.deviceIndependentSize();
     const double h = std::min(size.height(), height());

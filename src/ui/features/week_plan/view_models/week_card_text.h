@@ -15,6 +15,9 @@
 #include <QtQml/qqmlregistration.h>
 
 class PlannerTheme;
+class QQuickWindow;
+class QSGImageNode;
+class QSGNode;
 
 class WeekCardFonts {
     Q_GADGET
@@ -79,6 +82,11 @@ struct CardTextsImage {
 // Equal arguments give the one cached image: paging back to a week paints nothing again. Safe on any thread.
 CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
                               double devicePixelRatio);
+
+// The node showing a painted text image, one texel per pixel (nearest keeps glyphs sharp where the item
+// stands between pixels): made when `old` is null, its texture made again only for another image
+// (`shownKey` holds the shown one's cache key); none, and `old` deleted, for a null image.
+QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& image, qint64& shownKey);
 
 // What one entry card shows, built in C++ for every card of a delivery and handed to the card as one
 // value: paging changes one role per card instead of a dozen, and nothing goes through script values.

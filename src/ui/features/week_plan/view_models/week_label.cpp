@@ -1,6 +1,7 @@
 #include "week_label.h"
 
 #include "ui/core/components/paint_image.h"
+#include "ui/features/week_plan/view_models/week_card_text.h"
 
 #include <QCache>
 #include <QMutex>
@@ -160,23 +161,8 @@ void WeekLabel::updatePolish() {
 }
 
 QSGNode* WeekLabel::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<QSGImageNode*>(old);
-    if (image_.isNull() || !window()) {
-        delete node;
-        shownKey_ = 0;
-        return nullptr;
-    }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        // One texel per pixel: nearest keeps the glyphs sharp where the label stands between pixels.
-        node->setFiltering(QSGTexture::Nearest);
-        shownKey_ = 0;
-    }
-    if (image_.cacheKey() != shownKey_) {
-        node->setTexture(window()->createTextureFromImage(image_, QQuickWindow::TextureCanUseAtlas));
-        shownKey_ = image_.cacheKey();
-    }
+    QSGImageNode* node = paintedTextNode(window(), old, image_, shownKey_);
+    if (!node) return nullptr;
     const QSizeF size = image_.deviceIndependentSize();
     const double x = alignment_ & Qt::AlignHCenter ? std::round((width() - size.width()) / 2) : 0;
     node->setRect(QRectF(x, 0, size.width(), size.height()));
