@@ -8,6 +8,7 @@
 // Target: (b) p95 within one 60 Hz frame (16.7 ms); (a) beside it.
 // Also prints the once-per-scope read of the items and the progress. Run under xvfb-run (xcb). The
 // keystrokes are waited for asleep, as the program waits, with the frame's swap stamped where it happens.
+// With the argument "flyout" the picker grows out of a card, as a tap on the week page opens it.
 #include "bench_items.h"
 #include "bench_support.h"
 #include "data/repositories/content_repository.h"
@@ -143,6 +144,16 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
     const QString klasse = u"klasse-0"_s, fach = bench::subjectId(0);
     LessonPickerOptions options;
     options.offerSubjectOnly = false;
+    // "flyout": the picker grows out of a card, as a tap on the week page opens it; else the bottom sheet
+    // it shows without a place to grow from.
+    if (QCoreApplication::arguments().contains(u"flyout"_s)) {
+        FlyOutOrigin from;
+        from.rect = QRectF(446, 141, 192, 153);
+        from.color = QColor(u"#FFFFFF"_s);
+        from.outline = QColor(u"#D9D4CC"_s);
+        from.radius = 12;
+        options.from = from;
+    }
     // Opening: from the call to the first frame showing the tree level, and the longest gap between
     // frames while the picker grows and settles (a frame the opening keeps back shows there).
     std::vector<bench::Steady::time_point> openSwaps;
