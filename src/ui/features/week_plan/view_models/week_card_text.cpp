@@ -87,7 +87,8 @@ LaidOut layOut(const QString& text, const QFont& font, double width, int maxLine
     return out;
 }
 
-// The text cut with an ellipsis to fit the width, its first boldPrefix characters in bold.
+}  // namespace
+
 std::unique_ptr<QTextLayout> elidedLine(const QString& text, const QFont& font, double width, int boldPrefix) {
     const auto make = [&](const QString& shown) {
         auto layout = std::make_unique<QTextLayout>(shown, font);
@@ -124,6 +125,8 @@ std::unique_ptr<QTextLayout> elidedLine(const QString& text, const QFont& font, 
     }
     return best;
 }
+
+namespace {
 
 // Draws the laid out text with its top left at `at`, its last line elided when text is left.
 void drawText(QPainter& p, const LaidOut& text, const QFont& font, double width, int boldPrefix, QPointF at) {

@@ -14,7 +14,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 class PlannerTheme;
+class QTextLayout;
 class QQuickWindow;
 class QSGImageNode;
 class QSGNode;
@@ -82,6 +85,10 @@ struct CardTextsImage {
 // Equal arguments give the one cached image: paging back to a week paints nothing again. Safe on any thread.
 CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
                               double devicePixelRatio);
+
+// The text on one line, cut with an ellipsis to fit the width (whole when it fits), its first boldPrefix
+// characters in bold. Line breaks are the caller's to replace.
+std::unique_ptr<QTextLayout> elidedLine(const QString& text, const QFont& font, double width, int boldPrefix);
 
 // The node showing a painted text image, one texel per pixel (nearest keeps glyphs sharp where the item
 // stands between pixels): made when `old` is null, its texture made again only for another image

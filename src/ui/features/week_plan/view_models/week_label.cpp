@@ -35,31 +35,6 @@ std::unique_ptr<QTextLayout> lineOf(const QString& text, const QFont& font) {
 
 double naturalWidth(const QTextLayout& layout) { return layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0; }
 
-// The longest start of the text that fits the width with an ellipsis after it.
-std::unique_ptr<QTextLayout> elided(const QString& text, const QFont& font, double width) {
-    auto whole = lineOf(text, font);
-    if (naturalWidth(*whole) <= width) return whole;
-    const auto cut = [&](qsizetype n) {
-        if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
-        QString left = text.left(n);
-        while (!left.isEmpty() && left.back().isSpace()) left.chop(1);
-        return left + u"…"_s;
-    };
-    std::unique_ptr<QTextLayout> best = lineOf(u"…"_s, font);
-    qsizetype low = 1, high = text.size() - 1;
-    while (low <= high) {
-        const qsizetype mid = (low + high) / 2;
-        auto candidate = lineOf(cut(mid), font);
-        if (naturalWidth(*candidate) <= width) {
-            best = std::move(candidate);
-            low = mid + 1;
-        } else {
-            high = mid - 1;
-        }
-    }
-    return best;
-}
-
 // Several weeks of labels (a label is a few KB).
 constexpr qsizetype kCachedKilobytes = 4 * 1024;
 
@@ -67,17 +42,17 @@ constexpr qsizetype kCachedKilobytes = 4 * 1024;
 
 QImage WeekLabel::image(const QString& text, const QFont& font, const QColor& color, double width, bool elide,
                         double devicePixelRatio) {
-    auto layout = lineOf(text, font);
-    const bool cut = elide && naturalWidth(*layout) > width;
+    // Looked up before any layout: a shown week's labels come from the cache on every polish.
     const QString key = font.key() + u'\x1e' + QString::number(color.rgba(), 16) + u'\x1e' +
-                        QString::number(cut ? width : -1.0) + u'\x1e' + QString::number(devicePixelRatio) + u'\x1e' + text;
+                        QString::number(elide ? width : -1.0) + u'\x1e' + QString::number(devicePixelRatio) + u'\x1e' + text;
     static QMutex mutex;
     static QCache<QString, QImage> cache(kCachedKilobytes);
     {
         QMutexLocker lock(&mutex);
         if (const QImage* kept = cache.object(key)) return *kept;
     }
-    if (cut) layout = elided(text, font, width);
+    auto layout = lineOf(text, font);
+    if (elide && naturalWidth(*layout) > width) layout = elidedLine(layout->text(), font, width, 0);
     const double height = layout->lineCount() > 0 ? layout->lineAt(0).height() : 0;
     QImage made = transparentImage(QSizeF(std::max(std::ceil(naturalWidth(*layout)), 1.0), std::max(std::ceil(height), 1.0)),
                                    devicePixelRatio);
