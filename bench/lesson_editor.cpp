@@ -423,6 +423,9 @@ int main(int argc, char** argv) {
 
     // (b) Typing at the start, middle and end.
     field->forceActiveFocus();
+    // The format strip slides in when a field takes the focus; typing starts once it stands, as a
+    // teacher's first key follows the click into the field.
+    bench::waitAwake([] { return false; }, 400);
     std::vector<double> keyToFrame, ownWork;
     const int readsBefore = RichTextController::readCount();
     const int length = doc->characterCount() - 1;
