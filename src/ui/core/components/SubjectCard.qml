@@ -22,6 +22,7 @@ Item {
     property real titleBottomPadding: 3
     // The fill; "transparent" (the default) means the planner card colour.
     property color background: "transparent"
+    property alias paperShown: paper.visible  // false: the caller draws the paper below the card
 
     signal tap()
     signal secondaryTapUp(point globalPosition)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -229,15 +231,23 @@ TEST(CardTextsDrawing, HeightsEqualTheMeasureAndInkStaysInside) {
             << c.title.toStdString();
         ASSERT_FALSE(drawn.image.isNull());
         EXPECT_LE(drawn.image.height() / dpr, cardHeightFor(fonts, e, fields, width, label) + 1);
-        int inked = 0, outside = 0;
+        // Only the inked parts are drawn: they hold every inked pixel, and none lies in two of them.
+        int inked = 0, outside = 0, undrawn = 0, twice = 0;
         for (int y = 0; y < drawn.image.height(); ++y)
-            for (int x = 0; x < drawn.image.width(); ++x)
+            for (int x = 0; x < drawn.image.width(); ++x) {
+                const QPointF at((x + 0.5) / dpr, (y + 0.5) / dpr);
+                const auto parts = std::count_if(drawn.inked.begin(), drawn.inked.end(), [&](const QRectF& r) { return r.contains(at); });
+                if (parts > 1) ++twice;
                 if (qAlpha(drawn.image.pixel(x, y)) > 0) {
                     ++inked;
                     if (x < (8 - 1) * dpr || x >= (width - 8 + 1) * dpr) ++outside;
+                    if (parts == 0) ++undrawn;
                 }
+            }
         EXPECT_GT(inked, 0) << c.title.toStdString();
         EXPECT_EQ(outside, 0) << c.title.toStdString();
+        EXPECT_EQ(undrawn, 0) << c.title.toStdString();
+        EXPECT_EQ(twice, 0) << c.title.toStdString();
         // Equal arguments: the one cached image, nothing painted again.
         EXPECT_EQ(cardTextsImage(fonts, texts, inks, width, dpr).image.cacheKey(), drawn.image.cacheKey());
     }

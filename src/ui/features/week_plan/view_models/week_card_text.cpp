@@ -9,7 +9,9 @@
 #include <QMutex>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSGGeometryNode>
 #include <QSGImageNode>
+#include <QSGTextureMaterial>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -128,19 +130,31 @@ std::unique_ptr<QTextLayout> elidedLine(const QString& text, const QFont& font, 
 
 namespace {
 
-// Draws the laid out text with its top left at `at`, its last line elided when text is left.
-void drawText(QPainter& p, const LaidOut& text, const QFont& font, double width, int boldPrefix, QPointF at) {
+// The room a drawn line's ink may take beyond its advance (bearings, antialiasing).
+constexpr double kInkMargin = 2;
+
+QRectF inkOf(const QTextLine& line, QPointF at) {
+    return QRectF(at.x() + line.x() - kInkMargin, at.y() + line.y() - 1, line.naturalTextWidth() + 2 * kInkMargin,
+                  line.height() + 2);
+}
+
+// Draws the laid out text with its top left at `at`, its last line elided when text is left; adds where
+// each line's ink lies to `inked`.
+void drawText(QPainter& p, const LaidOut& text, const QFont& font, double width, int boldPrefix, QPointF at,
+              QList<QRectF>& inked) {
     const QString& source = text.layout->text();
     for (int i = 0; i < text.lines; ++i) {
         const QTextLine line = text.layout->lineAt(i);
         if (i < text.lines - 1 || !text.cut) {
             line.draw(&p, at);
+            inked << inkOf(line, at);
             continue;
         }
         QString rest = source.mid(line.textStart());
         rest.replace(QChar::LineSeparator, u' ');
         const auto elided = elidedLine(rest, font, width, boldPrefix - line.textStart());
         elided->draw(&p, at + line.position());
+        if (elided->lineCount() > 0) inked << inkOf(elided->lineAt(0), at + line.position());
     }
 }
 
@@ -241,8 +255,10 @@ CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, co
             const auto elided = elidedLine(QString(texts.title).replace(u'\n', u' '), fonts.title, titleWidth, 0);
             const double at = left + std::round((titleWidth - elided->lineAt(0).naturalTextWidth()) / 2);
             elided->draw(&p, QPointF(at, titleTop));
+            out.inked << inkOf(elided->lineAt(0), QPointF(at, titleTop));
         } else {
-            drawText(p, title, fonts.title, titleWidth, 0, QPointF(left + std::round((titleWidth - naturalWidth(title)) / 2), titleTop));
+            drawText(p, title, fonts.title, titleWidth, 0, QPointF(left + std::round((titleWidth - naturalWidth(title)) / 2), titleTop),
+                     out.inked);
         }
     }
     if (badge) {
@@ -250,15 +266,34 @@ CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, co
         p.setPen(Qt::NoPen);
         p.setBrush(inks.badgePaper);
         p.drawRoundedRect(rect, 6, 6);
+        out.inked << rect.adjusted(-1, -1, 1, 1);
         const double textWidth = std::min(std::ceil(naturalWidth(badgeText)), badgeWidth - 10);
         p.setPen(inks.badge);
+        QList<QRectF> inBadge;  // inside the badge's rectangle
         drawText(p, badgeText, fonts.badge, textWidth,  0,
-                 QPointF(rect.x() + (badgeWidth - textWidth) / 2, rect.y() + L::badgePadding / 2));
+                 QPointF(rect.x() + (badgeWidth - textWidth) / 2, rect.y() + L::badgePadding / 2), inBadge);
     }
     for (const Placed& placed : body) {
         p.setPen(placed.ink);
-        drawText(p, placed.text, *placed.font, x, placed.boldPrefix, QPointF(left, placed.top));
+        drawText(p, placed.text, *placed.font, x, placed.boldPrefix, QPointF(left, placed.top), out.inked);
     }
+    // Within the image, and no line drawn twice where two touch.
+    const QRectF bounds(QPointF(0, 0), out.image.deviceIndependentSize());
+    QList<QRectF> inked;
+    for (const QRectF& r : std::as_const(out.inked))
+        if (const QRectF in = r & bounds; !in.isEmpty()) inked << in;
+    std::sort(inked.begin(), inked.end(), [](const QRectF& a, const QRectF& b) { return a.top() < b.top(); });
+    for (int i = 1; i < inked.size(); ++i)
+        for (int j = 0; j < i; ++j)
+            if (inked[j].intersects(inked[i]) && inked[i].top() < inked[j].bottom()) {
+                // Overlapping lines (the title's and the badge's boxes are side by side, so only rows
+                // below each other overlap): the lower one starts where the upper one ends.
+                if (inked[j].left() < inked[i].right() && inked[i].left() < inked[j].right())
+                    inked[i].setTop(std::min(inked[j].bottom(), inked[i].bottom()));
+            }
+    out.inked.clear();
+    for (const QRectF& r : std::as_const(inked))
+        if (!r.isEmpty()) out.inked << r;
     return out;
 }
 
@@ -310,6 +345,7 @@ void WeekCardTexts::updatePolish() {
     CardTextsImage made;
     if (width() > 0) made = cardTextsImage(fonts_, look_.texts, look_.inks, width(), dpr);
     image_ = made.image;
+    inked_ = made.inked;
     update();
     if (made.titleHeight != titleHeight_ || made.bodyHeight != bodyHeight_) {
         titleHeight_ = made.titleHeight;
@@ -338,13 +374,68 @@ QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& 
     return node;
 }
 
+namespace {
+
+// The inked parts of a card's texts image, as one geometry over the image's texture.
+class InkedPartsNode : public QSGGeometryNode {
+public:
+    InkedPartsNode() : geometry_(QSGGeometry::defaultAttributes_TexturedPoint2D(), 0) {
+        geometry_.setDrawingMode(QSGGeometry::DrawTriangles);
+        setGeometry(&geometry_);
+        material_.setFiltering(QSGTexture::Nearest);  // one texel per pixel keeps the glyphs sharp
+        setMaterial(&material_);
+    }
+    // The texture of `image`, made again only for another image.
+    void show(QQuickWindow* window, const QImage& image) {
+        if (texture_ && image.cacheKey() == shownKey_) return;
+        texture_.reset(window->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas));
+        material_.setTexture(texture_.get());
+        shownKey_ = image.cacheKey();
+        markDirty(DirtyMaterial);
+    }
+    // The parts above `bottom`, in item coordinates; the image's top left lies at the item's.
+    void place(const QList<QRectF>& parts, QSizeF imageSize, double bottom) {
+        const QRectF sub = texture_->normalizedTextureSubRect();
+        QList<QRectF> shown;
+        for (const QRectF& r : parts)
+            if (const QRectF cut = r & QRectF(0, 0, imageSize.width(), bottom); !cut.isEmpty()) shown << cut;
+        geometry_.allocate(int(shown.size()) * 6);
+        QSGGeometry::TexturedPoint2D* v = geometry_.vertexDataAsTexturedPoint2D();
+        const auto texel = [&](double x, double y) {
+            return QPointF(sub.x() + sub.width() * x / imageSize.width(), sub.y() + sub.height() * y / imageSize.height());
+        };
+        for (const QRectF& r : shown) {
+            const QPointF tl = texel(r.left(), r.top()), br = texel(r.right(), r.bottom());
+            const float l = float(r.left()), t = float(r.top()), rt = float(r.right()), b = float(r.bottom());
+            const float tl_x = float(tl.x()), tl_y = float(tl.y()), br_x = float(br.x()), br_y = float(br.y());
+            (v++)->set(l, t, tl_x, tl_y);
+            (v++)->set(rt, t, br_x, tl_y);
+            (v++)->set(l, b, tl_x, br_y);
+            (v++)->set(rt, t, br_x, tl_y);
+            (v++)->set(rt, b, br_x, br_y);
+            (v++)->set(l, b, tl_x, br_y);
+        }
+        markDirty(DirtyGeometry);
+    }
+
+private:
+    QSGGeometry geometry_;
+    QSGTextureMaterial material_;
+    std::unique_ptr<QSGTexture> texture_;
+    qint64 shownKey_ = 0;
+};
+
+}  // namespace
+
 QSGNode* WeekCardTexts::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    QSGImageNode* node = paintedTextNode(window(), old, height() > 0 ? image_ : QImage(), shownKey_);
-    if (!node) return nullptr;
+    auto* node = static_cast<InkedPartsNode*>(old);
+    if (image_.isNull() || height() <= 0 || !window()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) node = new InkedPartsNode;
+    node->show(window(), image_);
     // What lies below the card's bottom is cut off, as the body clipped its texts.
-    const QSizeF size = image_.deviceIndependentSize();
-    const double h = std::min(size.height(), height());
-    node->setRect(QRectF(0, 0, size.width(), h));
-    node->setSourceRect(QRectF(0, 0, image_.width(), h * image_.devicePixelRatio()));
+    node->place(inked_, image_.deviceIndependentSize(), height());
     return node;
 }

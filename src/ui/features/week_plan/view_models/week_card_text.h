@@ -81,6 +81,9 @@ struct CardTextsImage {
     QImage image;
     double titleHeight = 0;
     double bodyHeight = 0;
+    // Where the image holds ink, in card coordinates: a rectangle per line and the badge. Only these
+    // parts are drawn, so the card's blank paper is not blended over again.
+    QList<QRectF> inked;
 };
 // Equal arguments give the one cached image: paging back to a week paints nothing again. Safe on any thread.
 CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
@@ -159,5 +162,5 @@ private:
     WeekCardFonts fonts_;
     double titleHeight_ = 0, bodyHeight_ = 0;
     QImage image_;   // what the node shows, made at the last polish
-    qint64 shownKey_ = 0;  // the image the node's texture holds
+    QList<QRectF> inked_;  // the parts of it that hold ink
 };

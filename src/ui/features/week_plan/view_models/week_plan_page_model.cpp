@@ -129,7 +129,13 @@ WeekCardLook cardLookOf(const WeekEntry& entry, const std::optional<DoubleBlock>
     look.inks = {theme.planner.markInk(f.colour).value_or(theme.planner.ink()), theme.planner.ink(), theme.planner.mutedInk(),
                  theme.colors.onSurface, theme.planner.card()};
     look.colour = f.colour ? QColor::fromRgba(f.colour) : theme.planner.unnamedSubject();
-    look.paper = entry.isSubjectOnly() ? theme.planner.card() : theme.planner.lessonPaper(weekday, special);
+    // Laid over the page's colour: an opaque card fills its pixels without blending in every frame. What
+    // showed through the lesson paper before was the page's faint texture and ruling, at some 14 %.
+    const QColor paper = entry.isSubjectOnly() ? theme.planner.card() : theme.planner.lessonPaper(weekday, special);
+    const QColor page = theme.planner.page();
+    const float a = paper.alphaF();
+    look.paper = QColor::fromRgbF(paper.redF() * a + page.redF() * (1 - a), paper.greenF() * a + page.greenF() * (1 - a),
+                                  paper.blueF() * a + page.blueF() * (1 - a));
     return look;
 }
 

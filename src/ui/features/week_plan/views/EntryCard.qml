@@ -43,8 +43,18 @@ PointerAwareDraggable {
         }
     }
 
+    // The paper under the card's mark and texts: flat where it is opaque, blended only at the corners.
+    WeekCardPaper {
+        width: card.width
+        height: card.height
+        colour: card.look.paper
+        outline: AppTheme.planner.outline
+        radius: face.radius
+        border: face.bar ? 0 : 1
+    }
     SubjectCard {
         id: face
+        paperShown: false
         objectName: "entryFace"
         width: card.width
         height: card.height
