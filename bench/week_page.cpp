@@ -7,6 +7,7 @@
 // (c) frame times during a scripted vertical and horizontal scroll and during a drag of a card across
 //     three columns; no card or sticker item is created or laid out while scrolling.
 // Targets: (a) and (b) median <= 16.7 ms (p95 and a breakdown printed); (c) p95 <= 16.7 ms, 0 items.
+// With software OpenGL (as under xvfb) the program draws on the UI thread, where the breakdown is timed.
 #include "bench_items.h"
 #include "bench_support.h"
 #include "data/repositories/settings_repository.h"
@@ -76,8 +77,6 @@ void printStages(const char* what, const Stages& s) {
 
 int main(int argc, char** argv) {
     bench::useBerlinTime();
-    // One thread renders, so every stage below is timed on the UI thread.
-    if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
     QApplication app(argc, argv);
     prepareApplication();
     QTemporaryDir dir;
