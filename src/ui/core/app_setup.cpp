@@ -30,7 +30,9 @@ namespace {
 
 // OpenGL drawn in software (Mesa's llvmpipe and kin) rasterises on worker threads of its own; a render
 // thread on top only adds a hand-over to every frame and competes with them for the cores, so there the
-// scene graph draws on the UI thread. The loop is chosen once, before the first window.
+// scene graph draws on the UI thread. A frame is then also drawn as soon as it is asked for: the 5 ms Qt
+// waits by default to gather more changes into it added to every key's and every scroll step's latency.
+// Both are chosen once, before the first window.
 void chooseRenderLoop() {
     if (qEnvironmentVariableIsSet("QSG_RENDER_LOOP") || !QGuiApplication::instance()) return;
     QOffscreenSurface surface;
@@ -43,6 +45,7 @@ void chooseRenderLoop() {
     for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
         if (renderer.contains(software)) {
             qputenv("QSG_RENDER_LOOP", "basic");
+            if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
             return;
         }
     }
