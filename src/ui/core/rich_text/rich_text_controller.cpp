@@ -104,8 +104,11 @@ void RichTextController::load(const RichFieldValue& value) {
 void RichTextController::fillView() {
     // Every line is at least one line high, so the lines of one window height cover all that the view can
     // show of the field when it opens; the first frame waits for their layout only.
+    // A view that lies below the window (it says so in its `later`) gets all of its lines after that frame.
     const QQuickWindow* window = view_ ? view_->window() : nullptr;
-    const qsizetype shown = window ? qsizetype(std::ceil(window->height() / lineHeight_)) + 1 : -1;
+    const qsizetype shown = !window                           ? -1
+                            : view_->property("later").toBool() ? 0
+                                                                : qsizetype(std::ceil(window->height() / lineHeight_)) + 1;
     {
         const WorkTimer build(gBuild);
         richText::Lines lines = richText::linesOf(source_);

@@ -16,6 +16,7 @@
 #include "ui/core/theme/planner_colors.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -59,11 +60,31 @@ void LessonEditorState::takeTexts() {
 void LessonEditorState::open(const EditableLesson& lesson, const EinstellungenRow& settings) {
     lesson_ = lesson;
     blank_ = false;
+    // Before the texts, so the views below the window already leave them for later.
+    setOpening(true);
     takeTexts();
     emit textsChanged();
     emit lessonChanged();
     emit marksChanged();  // the loaded texts are no edit, so nothing else tells the margin
     updateSettings(settings);
+}
+
+void LessonEditorState::setOpening(bool on) {
+    disconnect(openedTrigger_);
+    if (on) {
+        const QPointer<LessonEditorState> self(this);
+        const auto opened = [self] {
+            if (self) self->setOpening(false);
+        };
+        // Right after the sync of the frame that shows the lesson, so the rest is made while it renders;
+        // a window that draws nothing gets it a moment later.
+        if (QQuickWindow* window = dialogAnchor_ ? dialogAnchor_->window() : nullptr)
+            openedTrigger_ = connect(window, &QQuickWindow::afterSynchronizing, this, opened, Qt::QueuedConnection);
+        QTimer::singleShot(1000, this, opened);
+    }
+    if (on == opening_) return;
+    opening_ = on;
+    emit openingChanged();
 }
 
 namespace {
