@@ -93,9 +93,8 @@ QString plainOf(int chars) {
 
 using bench::findIn;
 
-// Waits for the next frame the window shows; its time. `request`: ask for that frame; a change timed by
-// the caller brings its own, and an asked-for frame right behind it would hold back the next change.
-bench::Steady::time_point nextFrame(QQuickWindow* window, bool request = true) {
+// Asks for a frame and waits for the next one the window shows; its time.
+bench::Steady::time_point nextFrame(QQuickWindow* window) {
     bench::Steady::time_point at{};
     std::atomic<bool> done = false;  // swapped on the render thread
     auto c = QObject::connect(
@@ -105,7 +104,7 @@ bench::Steady::time_point nextFrame(QQuickWindow* window, bool request = true) {
             done = true;
         },
         Qt::DirectConnection);
-    if (request) window->update();
+    window->update();
     bench::waitAwake([&] { return done.load(); }, 2000);
     QObject::disconnect(c);
     return at;
@@ -249,6 +248,18 @@ int main(int argc, char** argv) {
             syncEnd = syncStart == bench::Steady::time_point{} ? syncStart : firstAfter(&FramePhases::syncEnd, syncStart);
             shown = syncEnd == bench::Steady::time_point{} ? syncEnd : firstAfter(&FramePhases::swapped, syncEnd);
         }
+        return shown;
+    };
+    // The same, waited for asleep: a change made at t shows in the first frame synced after it. The next
+    // swap alone may be a frame that was being drawn when the change came, without it.
+    const auto shownAfter = [&](bench::Steady::time_point t) {
+        bench::Steady::time_point shown{};
+        bench::waitAwake([&] {
+            const auto start = firstAfter(&FramePhases::syncStart, t);
+            const auto end = start == bench::Steady::time_point{} ? start : firstAfter(&FramePhases::syncEnd, start);
+            shown = end == bench::Steady::time_point{} ? end : firstAfter(&FramePhases::swapped, end);
+            return shown != bench::Steady::time_point{};
+        }, 2000);
         return shown;
     };
 
@@ -423,18 +434,22 @@ int main(int argc, char** argv) {
 
     // (b) Typing at the start, middle and end.
     field->forceActiveFocus();
+    // The format strip slides in when a field takes the focus; typing starts once it stands, as a
+    // teacher's first key follows the click into the field.
+    bench::waitAwake([] { return false; }, 400);
     std::vector<double> keyToFrame, ownWork;
     const int readsBefore = RichTextController::readCount();
     const int length = doc->characterCount() - 1;
     std::vector<double> spotMedians;
     for (int spot : {1, length / 2, length - 1}) {
         field->setProperty("cursorPosition", spot);
+        bench::waitAwake([] { return false; }, 400);  // the field scrolls to the cursor, as after a click there
         const std::size_t first = keyToFrame.size();
         for (int k = 0; k < 30; ++k) {
             const qint64 work0 = RichTextController::workNanos();
             const auto t0 = bench::Steady::now();
             QTest::keyClick(window, 'x');
-            const auto shown = nextFrame(window, false);
+            const auto shown = shownAfter(t0);
             keyToFrame.push_back(bench::msSince(t0, shown));
             ownWork.push_back(double(RichTextController::workNanos() - work0) / 1e6);
         }
@@ -454,7 +469,7 @@ int main(int argc, char** argv) {
         inhalt->select(100, end);
         const auto t0 = bench::Steady::now();
         inhalt->toggle(u"b"_s);
-        const auto shown = nextFrame(window, false);
+        const auto shown = shownAfter(t0);
         const double ms = bench::msSince(t0, shown);
         const QByteArray what = "    bold on " + QByteArray::number(end - 100) + " selected characters, to shown frame";
         line(what.constData(), ms, "ms", "<= 16.7", ms <= kFrame);

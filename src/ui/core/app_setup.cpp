@@ -4,6 +4,9 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQuickStyle>
 
 QStringList registerBundledFonts() {
@@ -23,10 +26,35 @@ QStringList registerBundledFonts() {
     return families;
 }
 
+namespace {
+
+// OpenGL drawn in software (Mesa's llvmpipe and kin) rasterises on worker threads of its own; a render
+// thread on top only adds a hand-over to every frame and competes with them for the cores, so there the
+// scene graph draws on the UI thread. The loop is chosen once, before the first window.
+void chooseRenderLoop() {
+    if (qEnvironmentVariableIsSet("QSG_RENDER_LOOP") || !QGuiApplication::instance()) return;
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    if (!context.create() || !context.makeCurrent(&surface)) return;
+    const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
+    const QByteArray renderer = name ? QByteArray(name).toLower() : QByteArray();
+    context.doneCurrent();
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (renderer.contains(software)) {
+            qputenv("QSG_RENDER_LOOP", "basic");
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 void prepareApplication() {
     static bool done = false;  // the style can only be chosen before the first QML load
     if (done) return;
     done = true;
+    chooseRenderLoop();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     registerBundledFonts();

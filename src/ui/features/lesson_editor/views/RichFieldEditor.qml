@@ -40,6 +40,11 @@ TextEdit {
         editorState.onEditorFocusChange(controller, activeFocus)
     }
     Keys.onPressed: event => {
+        // The cursor stays lit while typing, as in any editor: a key restarts its blink.
+        if (!readOnly) {
+            cursorVisible = false
+            cursorVisible = true
+        }
         if (controller.handleKey(event.key, event.modifiers)) event.accepted = true
     }
 
