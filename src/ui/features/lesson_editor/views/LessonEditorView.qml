@@ -209,6 +209,13 @@ Item {
                         }
                     }
 
+                    // The paper under the main column once more, opaque: the renderer then skips what lies
+                    // behind it there (the page and the sheet's rounded paper, which is blended).
+                    Rectangle {
+                        width: main.width
+                        height: main.height
+                        color: AppTheme.planner.card
+                    }
                     Column {
                         id: main
                         width: parent.width
