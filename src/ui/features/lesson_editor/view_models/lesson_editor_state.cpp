@@ -30,10 +30,11 @@ LessonEditorState::LessonEditorState(state::ProviderContainer& container, Conten
     schuelerbeobachtung_ = makeController(u"Schülerbeobachtung"_s, 24);
     focused_ = inhalt_;
     takeTexts();
+    shownMarks_ = marginMarks();
     focusTimer_.setSingleShot(true);
     focusTimer_.setInterval(150);
     connect(&focusTimer_, &QTimer::timeout, this, &LessonEditorState::focusChanged);
-    connect(hausaufgabe_, &RichTextController::edited, this, &LessonEditorState::marksChanged);
+    connect(hausaufgabe_, &RichTextController::edited, this, &LessonEditorState::refreshMarks);
 }
 
 LessonEditorState::~LessonEditorState() { focusTimer_.stop(); }
@@ -65,7 +66,7 @@ void LessonEditorState::open(const EditableLesson& lesson, const EinstellungenRo
     takeTexts();
     emit textsChanged();
     emit lessonChanged();
-    emit marksChanged();  // the loaded texts are no edit, so nothing else tells the margin
+    refreshMarks();  // the loaded texts are no edit, so nothing else tells the margin
     updateSettings(settings);
 }
 
@@ -105,7 +106,7 @@ void LessonEditorState::updateSettings(const EinstellungenRow& settings) {
     if (settings == settings_) return;
     settings_ = settings;
     emit settingsChanged();
-    emit marksChanged();
+    refreshMarks();
 }
 
 void LessonEditorState::markDirty() {
@@ -129,7 +130,7 @@ void LessonEditorState::setPlain(QString& field, const QString& text) {
 void LessonEditorState::setTitle(const QString& text) { setPlain(title_, lessonEditor::oneParagraph(text)); }
 void LessonEditorState::setTerms(const QString& text) {
     setPlain(terms_, text);
-    emit marksChanged();
+    refreshMarks();
 }
 void LessonEditorState::setWarmUp(const QString& text) { setPlain(warmUp_, text); }
 void LessonEditorState::setPsych(const QString& text) { setPlain(psych_, text); }
@@ -295,11 +296,20 @@ QVariantList LessonEditorState::marginMarks() const {
     return out;
 }
 
+void LessonEditorState::refreshMarks() {
+    // The strip makes its marks again on every change: only a change of what they show is one (a typed key
+    // in the homework mostly is not, nor counts arriving that equal those read before).
+    QVariantList marks = marginMarks();
+    if (marks == shownMarks_) return;
+    shownMarks_ = std::move(marks);
+    emit marksChanged();
+}
+
 void LessonEditorState::setMaterialCounts(int open, int total) {
     if (open == materialsOpen_ && total == materialsTotal_) return;
     materialsOpen_ = open;
     materialsTotal_ = total;
-    if (!blank_) emit marksChanged();  // a blank editor shows no margin; open() makes its marks
+    if (!blank_) refreshMarks();  // a blank editor shows no margin; open() makes its marks
 }
 
 // ---- Margin

@@ -238,6 +238,7 @@ private:
     RichTextController* makeController(const QString& label, double lineHeight);
     void takeTexts();
     void setOpening(bool on);
+    void refreshMarks();
     void setPlain(QString& field, const QString& text);
 
     state::ProviderContainer* container_;
@@ -267,5 +268,6 @@ private:
     QPointer<QQuickItem> dialogAnchor_;
     QPointer<SnackBarController> messengerOverride_;
     bool opening_ = false;
+    QVariantList shownMarks_;  // as last announced
     QMetaObject::Connection openedTrigger_;
 };
