@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextList>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -102,10 +103,15 @@ void RichTextController::load(const RichFieldValue& value) {
 }
 
 void RichTextController::fillView() {
-    // Every line is at least one line high, so the lines of one window height cover all that the view can
-    // show of the field when it opens; the first frame waits for their layout only.
+    // Every line is at least one line high, so the lines of the window's height below the view's top cover
+    // all that the view can show of the field when it opens; the first frame waits for their layout only.
+    // The top is read before the arriving texts push the view down, so it errs towards more lines.
+    // A view that lies below the window (it says so in its `later`) gets all of its lines after that frame.
     const QQuickWindow* window = view_ ? view_->window() : nullptr;
-    const qsizetype shown = window ? qsizetype(std::ceil(window->height() / lineHeight_)) + 1 : -1;
+    const double top = window ? std::clamp(view_->mapToScene(QPointF(0, 0)).y(), 0.0, double(window->height())) : 0;
+    const qsizetype shown = !window                           ? -1
+                            : view_->property("later").toBool() ? 0
+                                                                : qsizetype(std::ceil((window->height() - top) / lineHeight_)) + 1;
     {
         const WorkTimer build(gBuild);
         richText::Lines lines = richText::linesOf(source_);

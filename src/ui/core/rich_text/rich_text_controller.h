@@ -104,8 +104,9 @@ private:
     std::unique_ptr<QTextDocument> own_;
     QPointer<QTextDocument> attached_;
     QPointer<QQuickItem> view_;  // the field showing the attached document
-    // A long text fills its view in two steps: the lines of one window height first, the rest after the
-    // frame that shows them. Until then `lines_` holds all lines and `built_` counts those in the document.
+    // A long text fills its view in two steps: the lines of one window height first (none when the view is
+    // below the window), the rest after the frame that shows them. Until then `lines_` holds all lines and
+    // `built_` counts those in the document.
     richText::Lines lines_;
     qsizetype built_ = 0;
     QMetaObject::Connection restTrigger_;

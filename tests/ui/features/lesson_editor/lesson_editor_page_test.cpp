@@ -221,7 +221,7 @@ TEST_F(LessonPage, TheEditorIsBuiltWhileTheLessonLoadsAndTheDeliveryFillsIt) {
 
 // The margin shows the opened lesson's marks, also for a lesson without materials (whose count never changes).
 TEST_F(LessonPage, TheMarginShowsTheOpenedLessonsMarks) {
-    start();
+    start({800, 800});  // the narrow layout, which shows the marks
     job([](sql::Session& s) {
         s.insert(StundenCompanion::insert(u"st2"_s, DateTime::local(2024, 9, 1, 12),
                                           {.title = u"Kurz"_s, .sequenzId = u"seq"_s, .hausaufgabeText = u"Lesen"_s,

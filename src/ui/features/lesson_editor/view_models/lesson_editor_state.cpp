@@ -16,6 +16,7 @@
 #include "ui/core/theme/planner_colors.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -29,10 +30,11 @@ LessonEditorState::LessonEditorState(state::ProviderContainer& container, Conten
     schuelerbeobachtung_ = makeController(u"Schülerbeobachtung"_s, 24);
     focused_ = inhalt_;
     takeTexts();
+    shownMarks_ = marginMarks();
     focusTimer_.setSingleShot(true);
     focusTimer_.setInterval(150);
     connect(&focusTimer_, &QTimer::timeout, this, &LessonEditorState::focusChanged);
-    connect(hausaufgabe_, &RichTextController::edited, this, &LessonEditorState::marksChanged);
+    connect(hausaufgabe_, &RichTextController::edited, this, &LessonEditorState::refreshMarks);
 }
 
 LessonEditorState::~LessonEditorState() { focusTimer_.stop(); }
@@ -59,11 +61,31 @@ void LessonEditorState::takeTexts() {
 void LessonEditorState::open(const EditableLesson& lesson, const EinstellungenRow& settings) {
     lesson_ = lesson;
     blank_ = false;
+    // Before the texts, so the views below the window already leave them for later.
+    setOpening(true);
     takeTexts();
     emit textsChanged();
     emit lessonChanged();
-    emit marksChanged();  // the loaded texts are no edit, so nothing else tells the margin
+    refreshMarks();  // the loaded texts are no edit, so nothing else tells the margin
     updateSettings(settings);
+}
+
+void LessonEditorState::setOpening(bool on) {
+    disconnect(openedTrigger_);
+    if (on) {
+        const QPointer<LessonEditorState> self(this);
+        const auto opened = [self] {
+            if (self) self->setOpening(false);
+        };
+        // Right after the sync of the frame that shows the lesson, so the rest is made while it renders;
+        // a window that draws nothing gets it a moment later.
+        if (QQuickWindow* window = dialogAnchor_ ? dialogAnchor_->window() : nullptr)
+            openedTrigger_ = connect(window, &QQuickWindow::afterSynchronizing, this, opened, Qt::QueuedConnection);
+        QTimer::singleShot(1000, this, opened);
+    }
+    if (on == opening_) return;
+    opening_ = on;
+    emit openingChanged();
 }
 
 namespace {
@@ -84,7 +106,7 @@ void LessonEditorState::updateSettings(const EinstellungenRow& settings) {
     if (settings == settings_) return;
     settings_ = settings;
     emit settingsChanged();
-    emit marksChanged();
+    refreshMarks();
 }
 
 void LessonEditorState::markDirty() {
@@ -108,7 +130,7 @@ void LessonEditorState::setPlain(QString& field, const QString& text) {
 void LessonEditorState::setTitle(const QString& text) { setPlain(title_, lessonEditor::oneParagraph(text)); }
 void LessonEditorState::setTerms(const QString& text) {
     setPlain(terms_, text);
-    emit marksChanged();
+    refreshMarks();
 }
 void LessonEditorState::setWarmUp(const QString& text) { setPlain(warmUp_, text); }
 void LessonEditorState::setPsych(const QString& text) { setPlain(psych_, text); }
@@ -274,11 +296,20 @@ QVariantList LessonEditorState::marginMarks() const {
     return out;
 }
 
+void LessonEditorState::refreshMarks() {
+    // The strip makes its marks again on every change: only a change of what they show is one (a typed key
+    // in the homework mostly is not, nor counts arriving that equal those read before).
+    QVariantList marks = marginMarks();
+    if (marks == shownMarks_) return;
+    shownMarks_ = std::move(marks);
+    emit marksChanged();
+}
+
 void LessonEditorState::setMaterialCounts(int open, int total) {
     if (open == materialsOpen_ && total == materialsTotal_) return;
     materialsOpen_ = open;
     materialsTotal_ = total;
-    if (!blank_) emit marksChanged();  // a blank editor shows no margin; open() makes its marks
+    if (!blank_) refreshMarks();  // a blank editor shows no margin; open() makes its marks
 }
 
 // ---- Margin

@@ -81,6 +81,9 @@ class LessonEditorState : public QObject {
     Q_PROPERTY(bool showPsych READ showPsych NOTIFY settingsChanged)
     Q_PROPERTY(bool showObservation READ showObservation NOTIFY settingsChanged)
     Q_PROPERTY(QVariantList marginMarks READ marginMarks NOTIFY marksChanged)
+    // From the arrival of the lesson's texts until the frame that first shows them has been handed to the
+    // renderer: what lies below the window then is made after that frame.
+    Q_PROPERTY(bool opening READ opening NOTIFY openingChanged)
     // Set by the view: where dialogs open and messages show.
     Q_PROPERTY(QQuickItem* dialogAnchor READ dialogAnchor WRITE setDialogAnchor)
 
@@ -96,6 +99,7 @@ public:
     // A reload under the same id: the lesson's facts change, the texts stay.
     void updateLesson(const EditableLesson& lesson);
     void updateSettings(const EinstellungenRow& settings);
+    bool opening() const { return opening_; }
     QQuickItem* dialogAnchor() const { return dialogAnchor_; }
     void setDialogAnchor(QQuickItem* item) { dialogAnchor_ = item; }
     const EditableLesson& lesson() const { return lesson_; }
@@ -210,6 +214,7 @@ signals:
     void lessonChanged();
     void settingsChanged();
     void marksChanged();
+    void openingChanged();
     // For the view: scroll the panel to a note after the next frame, drop the keyboard focus.
     void scrollToSection(const QString& section);
     void dropFocus();
@@ -232,6 +237,8 @@ private:
                                       state::ProviderContainer* ref, QString from, QString into);
     RichTextController* makeController(const QString& label, double lineHeight);
     void takeTexts();
+    void setOpening(bool on);
+    void refreshMarks();
     void setPlain(QString& field, const QString& text);
 
     state::ProviderContainer* container_;
@@ -260,4 +267,7 @@ private:
     int materialsTotal_ = 0;
     QPointer<QQuickItem> dialogAnchor_;
     QPointer<SnackBarController> messengerOverride_;
+    bool opening_ = false;
+    QVariantList shownMarks_;  // as last announced
+    QMetaObject::Connection openedTrigger_;
 };

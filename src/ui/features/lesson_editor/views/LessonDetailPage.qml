@@ -80,12 +80,16 @@ Item {
     onWidthChanged: if (width > 0) sized = true
 
     // One editor per loaded lesson id: a new id makes a fresh one. The first is built while the lesson
-    // loads (from a blank state), so its delivery only fills the fields; it shows once ready.
+    // loads (from a blank state), so its delivery only fills the fields; it shows once ready. While loading
+    // it is transparent and takes no input, but its scene nodes are made then, not in the frame that shows it.
     Repeater {
         model: pageModel.editor && page.sized ? [pageModel.editor] : []
         delegate: LessonEditorView {
             required property var modelData
-            visible: pageModel.status === LessonDetailModel.Ready
+            readonly property bool ready: pageModel.status === LessonDetailModel.Ready
+            visible: ready || pageModel.status === LessonDetailModel.Loading
+            opacity: ready ? 1 : 0
+            enabled: ready
             width: page.width
             height: page.height
             editorState: modelData

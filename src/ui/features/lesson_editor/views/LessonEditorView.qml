@@ -16,6 +16,13 @@ Item {
     readonly property bool wide: width >= 1000
     property Item sideSlot: null
 
+    // What lies below the window's bottom edge as the lesson's texts arrive is laid out after the frame that
+    // first shows them: the fields under "Inhalt" once its text reaches past the edge, and (LessonNotes) the
+    // notes under the homework or in the closed margin panel. The positions read here can only grow with
+    // the arriving texts, so a part found below the edge is below it in that frame too.
+    readonly property real fold: flick.contentY + flick.height
+    readonly property bool pastInhalt: sheet.y + sheet.topPadding + inhalt.y + inhalt.editor.parent.y + inhalt.editor.height >= fold
+
     // Ends editing of a rich field: a press on an empty part of the page.
     function dropFocus() { view.forceActiveFocus() }
 
@@ -202,6 +209,13 @@ Item {
                         }
                     }
 
+                    // The paper under the main column once more, opaque: the renderer then skips what lies
+                    // behind it there (the page and the sheet's rounded paper, which is blended).
+                    Rectangle {
+                        width: main.width
+                        height: main.height
+                        color: AppTheme.planner.card
+                    }
                     Column {
                         id: main
                         width: parent.width
@@ -265,6 +279,7 @@ Item {
                             visible: view.editorState.showDifferentiation
                             height: visible ? implicitHeight : 0
                             controller: view.editorState.differenzierung
+                            later: view.pastInhalt
                             editorState: view.editorState
                             heading: "Differenzierung"
                             minLines: 2
@@ -307,6 +322,8 @@ Item {
             parent: view.wide ? view.sideSlot : panelColumn
             width: parent ? parent.width : 0
             gap: view.wide ? 30 : 22
+            hidden: !view.wide && !view.editorState.marginShown
+            room: view.fold - sheet.y - sheet.sidePadding
             editorState: view.editorState
         }
         MarginMarks {

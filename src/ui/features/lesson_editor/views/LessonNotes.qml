@@ -9,6 +9,11 @@ Column {
     required property LessonEditorState editorState
     property real gap: 30
     spacing: gap
+    // Set while no note can be seen (the closed margin panel); `room` is the height the window shows below
+    // the notes' top. What is out of sight as the lesson's texts arrive is laid out after that frame.
+    property bool hidden: false
+    property real room: Infinity
+    readonly property bool pastHomework: hidden || (editorState.showHomework && homework.editor.height >= room)
 
     // The note of a section, for scrolling the panel to it; null while switched off.
     function section(name) {
@@ -27,6 +32,7 @@ Column {
         editorState: notes.editorState
         heading: "Hausaufgabe"
         tilt: 0
+        later: notes.hidden
     }
     MaterialList {
         id: material
@@ -43,6 +49,7 @@ Column {
         visible: notes.editorState.showTerms
         height: visible ? implicitHeight : 0
         editorState: notes.editorState
+        later: notes.pastHomework
     }
     PrivateRichField {
         id: observation
@@ -53,6 +60,7 @@ Column {
         controller: notes.editorState.schuelerbeobachtung
         editorState: notes.editorState
         heading: "Schülerbeobachtung"
+        later: notes.pastHomework
         note: "Bleibt auf diesem Gerät und wird nicht abgeglichen."
     }
 }

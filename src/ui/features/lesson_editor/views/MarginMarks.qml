@@ -29,7 +29,8 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 10
         Repeater {
-            model: strip.editorState.marginMarks
+            // None while the wide layout keeps the strip hidden.
+            model: strip.visible ? strip.editorState.marginMarks : []
             delegate: Rectangle {
                 id: mark
                 required property var modelData

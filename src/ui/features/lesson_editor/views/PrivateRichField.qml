@@ -9,6 +9,7 @@ Rectangle {
     required property string heading
     required property string note
     readonly property alias editor: editor
+    property bool later: false
 
     radius: 8
     color: AppTheme.notebook.privatePaper
@@ -49,6 +50,7 @@ Rectangle {
             objectName: "richField:" + card.heading
             width: parent.width
             controller: card.controller
+            later: card.later
             editorState: card.editorState
             minLines: 3
             fontPx: 14.5

@@ -11,6 +11,8 @@ TextEdit {
     property int minLines: 1
     property real fontPx: 15.5
     property color ink: AppTheme.planner.ink
+    // Set while the field lies below the window as its text arrives: the text then comes after that frame.
+    property bool later: false
     // The last focus reported; a report goes out only when it changes, never at creation.
     property bool reportedFocus: false
 

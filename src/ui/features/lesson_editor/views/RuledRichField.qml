@@ -9,6 +9,7 @@ Column {
     required property string heading
     property int minLines: 2
     readonly property alias editor: editor
+    property bool later: false
     spacing: 4
 
     SectionHeading {
@@ -30,6 +31,7 @@ Column {
             objectName: "richField:" + field.heading
             width: parent.width
             controller: field.controller
+            later: field.later
             editorState: field.editorState
             minLines: field.minLines
             fontPx: 15.5

@@ -8,6 +8,7 @@ StickyNote {
     required property LessonEditorState editorState
     required property string heading
     readonly property alias editor: editor
+    property bool later: false
 
     Text {
         width: note.width - note.leftPadding - note.rightPadding
@@ -20,6 +21,7 @@ StickyNote {
         objectName: "richField:" + note.heading
         width: note.width - note.leftPadding - note.rightPadding
         controller: note.controller
+        later: note.later
         editorState: note.editorState
         minLines: 2
         fontPx: 15.5

@@ -10,6 +10,8 @@ Column {
     required property LessonEditorState editorState
     property string heading: "Fachbegriffe"
     readonly property var angles: [-1.5, 1.0, -0.5, 1.5, -1.0]
+    // Set while the cards lie out of sight: opening the lesson makes their chips after its first frame.
+    property bool later: false
     spacing: 8
 
     SectionHeading {
@@ -22,7 +24,7 @@ Column {
         spacing: 10
         Repeater {
             // Made when shown: the closed margin panel of the narrow layout shows none.
-            model: cards.visible ? cards.editorState.termList : []
+            model: cards.visible && !(cards.later && cards.editorState.opening) ? cards.editorState.termList : []
             delegate: Rectangle {
                 id: chip
                 required property string modelData
