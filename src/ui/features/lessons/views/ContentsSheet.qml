@@ -273,7 +273,11 @@ Item {
                                     }
                                 }
                                 Accessible.name: "Als Dokument"
-                                AppToolTip { visible: sheet.compact && asDocumentButton.hovered; text: "Als Dokument" }
+                                Loader {
+                                    anchors.fill: parent
+                                    active: sheet.compact && asDocumentButton.hovered
+                                    sourceComponent: AppToolTip { visible: true; text: "Als Dokument" }
+                                }
                                 onClicked: sheet.pageModel.openSequenceDocument(sheetModel.openedId)
                             }
                         }
