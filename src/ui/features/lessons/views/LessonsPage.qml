@@ -122,38 +122,17 @@ Item {
         }
 
         // Body: the binder, or one sheet per opened node (a sheet keeps its place across reloads).
-        Item {
+        Loader {
             id: body
             objectName: "lessonsBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            property Item current: null
-            // Pages left, hidden, until the first frame without them has shown: tearing one down is no part of
-            // showing the next.
-            property var retired: []
             readonly property string key: pageModel.pathLength === 0 ? "binder"
                                                                     : pageModel.childLevel + "-" + pageModel.topNode.id
             onKeyChanged: reload()
             function reload() {
-                const old = current
-                current = (pageModel.pathLength === 0 ? binderComponent : sheetComponent).createObject(body)
-                if (!old) return
-                old.parent = retiredPages
-                retired = retired.concat([old])
-            }
-            function dropRetired() {
-                for (const item of retired) item.destroy()
-                retired = []
-            }
-            Connections {
-                target: body.retired.length > 0 ? body.Window.window : null
-                function onFrameSwapped() { body.dropRetired() }
-            }
-            // Without frames (a hidden window) they go all the same.
-            Timer {
-                running: body.retired.length > 0
-                interval: 1000
-                onTriggered: body.dropRetired()
+                sourceComponent = null
+                sourceComponent = pageModel.pathLength === 0 ? binderComponent : sheetComponent
             }
             Component.onCompleted: reload()
         }
@@ -169,16 +148,6 @@ Item {
                 pageModel: page.model
             }
         }
-    }
-
-    // Where left pages wait, hidden, for their teardown: over the body, so they keep their size.
-    Item {
-        id: retiredPages
-        visible: false
-        x: body.x
-        y: body.y
-        width: body.width
-        height: body.height
     }
 
     Component {
@@ -245,7 +214,6 @@ Item {
     Component {
         id: binderComponent
         ClassBinder {
-            anchors.fill: parent
             pageModel: page.model
             onAddFach: grade => page.addFach(grade)
             onNodeAction: (key, level, node) => page.nodeAction(key, level, node, "")
@@ -255,7 +223,6 @@ Item {
     Component {
         id: sheetComponent
         ContentsSheet {
-            anchors.fill: parent
             pageModel: page.model
             onAdd: (level, parentId, parentLevel) => page.add(level, parentId, parentLevel)
             onNodeAction: (key, level, node, parentId) => page.nodeAction(key, level, node, parentId)
