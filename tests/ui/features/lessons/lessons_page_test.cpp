@@ -361,6 +361,10 @@ TEST_F(Library, LooksInDarkWithDialogsAndTheMenu) {
     // A Sequenz at 599 and a compact Einheit with its note (wide)
     page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
     page()->open(u"lernbereich"_s, nodeOf(lb, u"Zahlen und Operationen"_s));
+    // The Lernbereich's card lists the parts of its area, with the button that reads them in the plan.
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"readCurriculum"_s)); }));
+    QTest::qWait(300);
+    app->shot(u"library-lernbereich-parts-dark"_s);
     page()->open(u"sequenz"_s, nodeOf(seq, u"Brüche"_s));
     ASSERT_TRUE(sheetShows({u"Brüche erkunden"_s, u"Anteile vergleichen"_s, u"Brüche ordnen"_s}));
     QTest::qWait(300);

@@ -2,6 +2,7 @@
 
 #include "ui/core/components/paint_image.h"
 #include "ui/core/components/text_fit.h"
+#include "ui/features/week_plan/view_models/week_card_text.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -283,7 +284,6 @@ void ContentsLineFace::updatePolish() {
         p.translate(0, -rightBand.top);
         for (const Piece& piece : margin) drawLine(p, piece.text, piece.font, piece.color, {piece.x, centred(lineHeightOf(piece.font))});
     }
-    imagesNew_ = true;
 
     leaderFrom_ = numberWidth + title.width + 6;
     leaderTo_ = marginX - 10;
@@ -300,8 +300,6 @@ QSGNode* ContentsLineFace::updatePaintNode(QSGNode* root, UpdatePaintNodeData*) 
     if (!root) {
         root = new QSGNode;
         for (int i = 0; i < 6; ++i) root->appendChildNode(new QSGNode);
-        // New nodes after the old ones went (a new scene graph): the texts are painted again.
-        if (!imagesNew_) QMetaObject::invokeMethod(this, &QQuickItem::polish, Qt::QueuedConnection);
     }
     const double cy = height() / 2;
     auto& textures = sharedTextures();
@@ -322,24 +320,21 @@ QSGNode* ContentsLineFace::updatePaintNode(QSGNode* root, UpdatePaintNodeData*) 
     place(1, Mark::check, marginInk_, checkX_, 1);
     place(2, Mark::menu, faintInk_, menuGlyphX_, 1);
     place(3, Mark::handle, faintInk_, handleGlyphX_, 1);
-    if (imagesNew_) {
-        imagesNew_ = false;
-        int i = 4;
-        for (Block* block : {&left_, &right_}) {
-            QSGNode* node = nullptr;
-            if (block->image.isNull()) {
-                node = new QSGNode;
-            } else {
-                QSGImageNode* image = window()->createImageNode();
-                image->setTexture(window()->createTextureFromImage(block->image, QQuickWindow::TextureCanUseAtlas));
-                image->setOwnsTexture(true);
-                image->setFiltering(QSGTexture::Linear);
-                image->setRect(QRectF(block->at, block->image.deviceIndependentSize()));
-                node = image;
-                block->image = QImage();  // the texture holds it now
-            }
-            replaceChild(root, i++, node);
+    // The texts: the shared painted-text node, its texture made again only for a new image.
+    int i = 4;
+    for (Block* block : {&left_, &right_}) {
+        QSGNode* old = root->childAtIndex(i);
+        QSGNode* node = nullptr;
+        if (block->image.isNull()) {
+            node = old->type() == QSGNode::BasicNodeType ? old : new QSGNode;
+            block->shownKey = 0;
+        } else {
+            QSGImageNode* image = paintedTextNode(window(), old->type() == QSGNode::GeometryNodeType ? old : nullptr,
+                                                  block->image, block->shownKey);
+            image->setRect(QRectF(block->at, block->image.deviceIndependentSize()));
+            node = image;
         }
+        replaceChild(root, i++, node);
     }
     return root;
 }

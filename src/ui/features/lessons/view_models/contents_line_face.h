@@ -75,12 +75,13 @@ private:
     QFont numberFont_, placementFont_;
     QColor numberColor_, ink_, mutedInk_, faintInk_, marginInk_, outline_;
 
-    // Laid out on the UI thread; the images go to textures at the next sync.
+    // Laid out on the UI thread; an image goes to a texture at the next sync. It is kept: a new scene graph
+    // makes its texture again from it.
     struct Block {
         QImage image;
         QPointF at;
+        qint64 shownKey = 0;  // the image the node's texture holds
     };
     Block left_, right_;
-    bool imagesNew_ = false;
     double leaderFrom_ = 0, leaderTo_ = 0, checkX_ = -1, menuGlyphX_ = -1, handleGlyphX_ = -1;
 };

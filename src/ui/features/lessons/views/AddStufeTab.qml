@@ -34,5 +34,10 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: add.tapped()
     }
-    AppToolTip { visible: area.containsMouse; text: "Klasse hinzufügen" }
+    // Made while pointed at.
+    Loader {
+        anchors.fill: parent
+        active: area.containsMouse
+        sourceComponent: AppToolTip { visible: true; text: "Klasse hinzufügen" }
+    }
 }

@@ -43,15 +43,47 @@ Item {
             wrapMode: Text.Wrap
         }
         // Made only where an area can be created: most lines of a planned subject are covered.
+        // A glyph over a pointer area, as the cards' menu buttons are: a tool button with its tooltip on every
+        // area the plan has was most of the card's making. The tooltip is made while pointed at.
         Loader {
             visible: area.creatable
             active: area.creatable
-            sourceComponent: ToolButton {
+            sourceComponent: Item {
+                id: createButton
                 objectName: "areaCreate"
+                implicitWidth: 48
+                implicitHeight: 48
                 enabled: !area.busy
-                contentItem: MaterialIcon { text: "\ue145"; size: 20; color: AppTheme.planner.mutedInk }
-                onClicked: area.create()
-                AppToolTip { visible: parent.hovered; text: area.createTooltip }
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
+                Accessible.name: area.createTooltip
+                Keys.onSpacePressed: area.create()
+                Keys.onReturnPressed: area.create()
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 36
+                    height: 36
+                    radius: 18
+                    visible: createArea.containsMouse || createArea.pressed || createButton.activeFocus
+                    color: Qt.alpha(AppTheme.planner.ink, createArea.pressed ? 0.14 : 0.07)
+                }
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    text: "\ue145"
+                    size: 20
+                    color: AppTheme.planner.mutedInk
+                }
+                MouseArea {
+                    id: createArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: area.create()
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: createArea.containsMouse
+                    sourceComponent: AppToolTip { visible: true; text: area.createTooltip }
+                }
             }
         }
         Item { visible: !area.creatable; Layout.preferredWidth: 8 }

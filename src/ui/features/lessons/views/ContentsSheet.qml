@@ -17,7 +17,8 @@ Item {
         page: sheet.pageModel
         // A fresh sheet makes the lines in view with itself, and the rest a batch per shown frame after
         // (sooner where the teacher scrolls to them): a long Sequenz shows in one step, not after all its lines.
-        firstLines: Math.ceil(sheet.height / sheet.lineHeight) + 2
+        // The lines start below the heading.
+        firstLines: Math.ceil(Math.max(0, sheet.height - sheet.linesTop) / sheet.lineHeight) + 1
     }
     function makeMoreLines() { sheetModel.makeMoreLines(sheet.lines.count + 16) }
     Connections {
@@ -51,6 +52,8 @@ Item {
     property real dragStartContentY: 0
     property real dragSceneY: 0
     readonly property real lineHeight: 56
+    readonly property real headingHeight: 112
+    readonly property real linesTop: layout.y + headingHeight
 
     function dragStart(index, sceneY) {
         sheetModel.makeMoreLines(-1)
@@ -226,7 +229,7 @@ Item {
                     // Heading
                     Item {
                         width: parent.width
-                        height: 112
+                        height: sheet.headingHeight
                         // The button keeps its own width at the right; the title takes what is left.
                         Column {
                             anchors.left: parent.left
@@ -273,7 +276,11 @@ Item {
                                     }
                                 }
                                 Accessible.name: "Als Dokument"
-                                AppToolTip { visible: sheet.compact && asDocumentButton.hovered; text: "Als Dokument" }
+                                Loader {
+                                    anchors.fill: parent
+                                    active: sheet.compact && asDocumentButton.hovered
+                                    sourceComponent: AppToolTip { visible: true; text: "Als Dokument" }
+                                }
                                 onClicked: sheet.pageModel.openSequenceDocument(sheetModel.openedId)
                             }
                         }
