@@ -12,6 +12,7 @@
 // Sequenz, and on the binder again: a floor that grew there would point at items kept alive and still drawn.
 // Targets: (a), (b), (d) median <= 16.7 ms (p95 and a breakdown printed); (c) p95 <= 16.7 ms and 0 items.
 // Exits with 1 when a target is missed.
+// With software OpenGL (as under xvfb) the program draws on the UI thread, where the breakdown is timed.
 #include "bench_items.h"
 #include "bench_support.h"
 #include "data/repositories/content_repository.h"
@@ -189,8 +190,6 @@ void printCount(const char* what, int count) {
 
 int main(int argc, char** argv) {
     bench::useBerlinTime();
-    // One thread renders, so every stage below is timed on the UI thread.
-    if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
     QApplication app(argc, argv);
     prepareApplication();
     QTemporaryDir dir;
