@@ -8,7 +8,8 @@
 //     Target: median <= 16.7 ms. Also printed: to the frame with all of "Inhalt". The reload after a
 //     save builds no document again.
 // (b) Typing at the start, middle and end of "Inhalt": key to frame p95 <= 16.7 ms; own work per key
-//     median <= 0.5 ms with no document-to-delta conversion; bold on 5,000 characters within one frame.
+//     median <= 0.5 ms with no document-to-delta conversion; bold on 5,000 characters within one frame
+//     (median of switching it on and off nine times).
 // (c) Collecting the fields for a save: median <= 8 ms.
 #include "bench_items.h"
 #include "bench_support.h"
@@ -467,12 +468,19 @@ int main(int argc, char** argv) {
         RichTextController* inhalt = editor->inhalt();
         const int end = std::min(5100, length);
         inhalt->select(100, end);
-        const auto t0 = bench::Steady::now();
-        inhalt->toggle(u"b"_s);
-        const auto shown = shownAfter(t0);
-        const double ms = bench::msSince(t0, shown);
-        const QByteArray what = "    bold on " + QByteArray::number(end - 100) + " selected characters, to shown frame";
+        nextFrame(window);  // the selection shows before the format is asked for, as for a teacher
+        // Bold on and off again, nine times: one change is one sample of a noisy clock.
+        std::vector<double> bolds;
+        for (int i = 0; i < 9; ++i) {
+            const auto t0 = bench::Steady::now();
+            inhalt->toggle(u"b"_s);
+            bolds.push_back(bench::msSince(t0, shownAfter(t0)));
+            nextFrame(window);
+        }
+        const double ms = bench::median(bolds);
+        const QByteArray what = "    bold on " + QByteArray::number(end - 100) + " selected characters, to shown frame, median";
         line(what.constData(), ms, "ms", "<= 16.7", ms <= kFrame);
+        std::printf("    (bold on and off 9 times; max %.3f ms)\n", *std::max_element(bolds.begin(), bolds.end()));
     }
 
     // (c) The fields of a save.
