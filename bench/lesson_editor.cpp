@@ -252,7 +252,8 @@ int main(int argc, char** argv) {
         return shown;
     };
     // The same, waited for asleep: a change made at t shows in the first frame synced after it. The next
-    // swap alone may be a frame that was being drawn when the change came, without it.
+    // swap alone may be a frame that was being drawn when the change came, without it. (A field that moves
+    // asks for one more frame while that frame is laid out; it syncs nothing new.)
     const auto shownAfter = [&](bench::Steady::time_point t) {
         bench::Steady::time_point shown{};
         bench::waitAwake([&] {
