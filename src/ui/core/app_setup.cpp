@@ -34,7 +34,7 @@ namespace {
 // waits by default to gather more changes into it added to every key's and every scroll step's latency.
 // Both are chosen once, before the first window.
 void chooseRenderLoop() {
-    if (qEnvironmentVariableIsSet("QSG_RENDER_LOOP") || !QGuiApplication::instance()) return;
+    if (qEnvironmentVariableIsSet("QSG_RENDER_LOOP") || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
     QOffscreenSurface surface;
     surface.create();
     QOpenGLContext context;
