@@ -239,15 +239,20 @@ int main(int argc, char** argv) {
     // runs first and its time is the delivery's, before the page handles it.
     std::vector<bench::Steady::time_point> deliveries;
     state::Subscription deliveryLog;
-    // Delivery (or any time t) to the swap of the first frame whose sync began at or after t.
+    // Delivery (or any time t) to the swap of the first frame whose sync began at or after t; a zero time
+    // while that frame has not been swapped yet.
+    const auto phasesAfter = [&](bench::Steady::time_point t, bench::Steady::time_point& syncStart,
+                                 bench::Steady::time_point& syncEnd) {
+        syncStart = firstAfter(&FramePhases::syncStart, t);
+        syncEnd = syncStart == bench::Steady::time_point{} ? syncStart : firstAfter(&FramePhases::syncEnd, syncStart);
+        return syncEnd == bench::Steady::time_point{} ? syncEnd : firstAfter(&FramePhases::swapped, syncEnd);
+    };
     const auto frameAfter = [&](bench::Steady::time_point t, bench::Steady::time_point& syncStart,
                                 bench::Steady::time_point& syncEnd, QElapsedTimer& guard) {
         bench::Steady::time_point shown{};
         while (shown == bench::Steady::time_point{} && guard.elapsed() < 25000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            syncStart = firstAfter(&FramePhases::syncStart, t);
-            syncEnd = syncStart == bench::Steady::time_point{} ? syncStart : firstAfter(&FramePhases::syncEnd, syncStart);
-            shown = syncEnd == bench::Steady::time_point{} ? syncEnd : firstAfter(&FramePhases::swapped, syncEnd);
+            shown = phasesAfter(t, syncStart, syncEnd);
         }
         return shown;
     };
@@ -255,13 +260,8 @@ int main(int argc, char** argv) {
     // swap alone may be a frame that was being drawn when the change came, without it. (A field that moves
     // asks for one more frame while that frame is laid out; it syncs nothing new.)
     const auto shownAfter = [&](bench::Steady::time_point t) {
-        bench::Steady::time_point shown{};
-        bench::waitAwake([&] {
-            const auto start = firstAfter(&FramePhases::syncStart, t);
-            const auto end = start == bench::Steady::time_point{} ? start : firstAfter(&FramePhases::syncEnd, start);
-            shown = end == bench::Steady::time_point{} ? end : firstAfter(&FramePhases::swapped, end);
-            return shown != bench::Steady::time_point{};
-        }, 2000);
+        bench::Steady::time_point shown{}, syncStart{}, syncEnd{};
+        bench::waitAwake([&] { return (shown = phasesAfter(t, syncStart, syncEnd)) != bench::Steady::time_point{}; }, 2000);
         return shown;
     };
 

@@ -1,5 +1,6 @@
 #include "week_card_paper.h"
 
+#include "ui/core/components/notebook.h"
 #include "ui/core/components/paint_image.h"
 
 #include <QCache>
@@ -7,8 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
-#include <QSGFlatColorMaterial>
-#include <QSGGeometryNode>
 #include <QSGImageNode>
 
 #include <algorithm>
@@ -20,32 +19,8 @@ namespace {
 // left, bottom right). A flat colour material blends only a colour that is not opaque.
 constexpr int kFill = 0, kEdges = 1, kFirstCorner = 2, kCorners = 4;
 
-QSGGeometryNode* flatNode(int rects) {
-    auto* node = new QSGGeometryNode;
-    auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), rects * 6);
-    geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-    node->setGeometry(geometry);
-    node->setFlag(QSGNode::OwnsGeometry);
-    node->setMaterial(new QSGFlatColorMaterial);
-    node->setFlag(QSGNode::OwnsMaterial);
-    return node;
-}
-
-void setFlat(QSGNode* child, std::initializer_list<QRectF> rects, const QColor& colour) {
-    auto* node = static_cast<QSGGeometryNode*>(child);
-    QSGGeometry::Point2D* v = node->geometry()->vertexDataAsPoint2D();
-    for (QRectF r : rects) {
-        if (r.width() <= 0 || r.height() <= 0) r = QRectF();
-        const float l = float(r.left()), t = float(r.top()), rt = float(r.right()), b = float(r.bottom());
-        for (const auto& [x, y] : {std::pair{l, t}, {rt, t}, {l, b}, {rt, t}, {rt, b}, {l, b}}) (v++)->set(x, y);
-    }
-    node->markDirty(QSGNode::DirtyGeometry);
-    auto* material = static_cast<QSGFlatColorMaterial*>(node->material());
-    if (material->color() != colour) {
-        material->setColor(colour);
-        node->markDirty(QSGNode::DirtyMaterial);
-    }
-}
+// A side of zero or less draws nothing (a card smaller than its corners has no middle strips).
+QRectF shown(const QRectF& r) { return r.width() > 0 && r.height() > 0 ? r : QRectF(); }
 
 struct CornersLook {
     QRgb colour = 0, outline = 0;
@@ -137,8 +112,8 @@ QSGNode* WeekCardPaper::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     QSGNode* root = old;
     if (!root) {
         root = new QSGNode;
-        root->appendChildNode(flatNode(3));
-        root->appendChildNode(flatNode(4));
+        root->appendChildNode(rectanglesNode(nullptr, {}, colour_));
+        root->appendChildNode(rectanglesNode(nullptr, {}, outline_));
         for (int i = 0; i < kCorners; ++i) {
             QSGImageNode* corner = w->createImageNode();
             corner->setOwnsTexture(i == 0);  // the four show one texture
@@ -149,14 +124,14 @@ QSGNode* WeekCardPaper::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     }
     const double c = std::min({cornerOf(radius_, border_), width / 2, height / 2});
     const double b = std::min(border_, c);
-    setFlat(root->childAtIndex(kFill),
-            {QRectF(c, b, width - 2 * c, height - 2 * b), QRectF(b, c, c - b, height - 2 * c),
-             QRectF(width - c, c, c - b, height - 2 * c)},
-            colour_);
-    setFlat(root->childAtIndex(kEdges),
-            {QRectF(c, 0, width - 2 * c, b), QRectF(c, height - b, width - 2 * c, b), QRectF(0, c, b, height - 2 * c),
-             QRectF(width - b, c, b, height - 2 * c)},
-            outline_);
+    rectanglesNode(root->childAtIndex(kFill),
+                   {shown(QRectF(c, b, width - 2 * c, height - 2 * b)), shown(QRectF(b, c, c - b, height - 2 * c)),
+                    shown(QRectF(width - c, c, c - b, height - 2 * c))},
+                   colour_);
+    rectanglesNode(root->childAtIndex(kEdges),
+                   {shown(QRectF(c, 0, width - 2 * c, b)), shown(QRectF(c, height - b, width - 2 * c, b)),
+                    shown(QRectF(0, c, b, height - 2 * c)), shown(QRectF(width - b, c, b, height - 2 * c))},
+                   outline_);
     const QImage image = cornersImage(colour_, outline_, std::min(radius_, c), b, w->effectiveDevicePixelRatio());
     const auto corner = [root](int i) { return static_cast<QSGImageNode*>(root->childAtIndex(kFirstCorner + i)); };
     if (image.cacheKey() != corners_.cacheKey()) {

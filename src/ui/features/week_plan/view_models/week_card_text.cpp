@@ -91,19 +91,21 @@ LaidOut layOut(const QString& text, const QFont& font, double width, int maxLine
 
 }  // namespace
 
+std::unique_ptr<QTextLayout> unwrappedLine(const QString& text, const QFont& font, int boldPrefix) {
+    auto layout = std::make_unique<QTextLayout>(text, font);
+    layout->setFormats(boldRange(std::min<int>(boldPrefix, int(text.size()))));
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) line.setLineWidth(1e6);
+    layout->endLayout();
+    return layout;
+}
+
 std::unique_ptr<QTextLayout> elidedLine(const QString& text, const QFont& font, double width, int boldPrefix) {
-    const auto make = [&](const QString& shown) {
-        auto layout = std::make_unique<QTextLayout>(shown, font);
-        layout->setFormats(boldRange(std::min<int>(boldPrefix, int(shown.size()))));
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout->setTextOption(option);
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
-        if (line.isValid()) line.setLineWidth(1e6);
-        layout->endLayout();
-        return layout;
-    };
+    const auto make = [&](const QString& shown) { return unwrappedLine(shown, font, boldPrefix); };
     const auto fits = [&](const QTextLayout& l) { return l.lineCount() == 0 || l.lineAt(0).naturalTextWidth() <= width; };
     const auto cut = [&](qsizetype n) {
         if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;

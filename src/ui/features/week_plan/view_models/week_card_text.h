@@ -89,6 +89,9 @@ struct CardTextsImage {
 CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
                               double devicePixelRatio);
 
+// The text laid out on one line that never wraps, its first boldPrefix characters in bold.
+std::unique_ptr<QTextLayout> unwrappedLine(const QString& text, const QFont& font, int boldPrefix = 0);
+
 // The text on one line, cut with an ellipsis to fit the width (whole when it fits), its first boldPrefix
 // characters in bold. Line breaks are the caller's to replace.
 std::unique_ptr<QTextLayout> elidedLine(const QString& text, const QFont& font, double width, int boldPrefix);

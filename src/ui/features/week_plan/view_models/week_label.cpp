@@ -20,17 +20,7 @@ namespace {
 
 // The text on one line as a one-line Text lays it out (line breaks shown as spaces).
 std::unique_ptr<QTextLayout> lineOf(const QString& text, const QFont& font) {
-    QString shown = text;
-    shown.replace(u'\n', u' ');
-    auto layout = std::make_unique<QTextLayout>(shown, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    if (line.isValid()) line.setLineWidth(1e6);
-    layout->endLayout();
-    return layout;
+    return unwrappedLine(QString(text).replace(u'\n', u' '), font);
 }
 
 double naturalWidth(const QTextLayout& layout) { return layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0; }
