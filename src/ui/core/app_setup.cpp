@@ -1,5 +1,7 @@
 #include "ui/core/app_setup.h"
 
+#include <algorithm>
+
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -32,9 +34,15 @@ namespace {
 // thread on top only adds a hand-over to every frame and competes with them for the cores, so there the
 // scene graph draws on the UI thread. A frame is then also drawn as soon as it is asked for: the 5 ms Qt
 // waits by default to gather more changes into it added to every key's and every scroll step's latency.
-// Both are chosen once, before the first window.
+// Text is smoothed in grey there: sub-pixel smoothing samples each glyph three times per pixel, which on
+// the CPU more than doubled what a page of text costs each frame. All three are chosen once, before the
+// first window; each can still be given from outside.
 void chooseRenderLoop() {
-    if (qEnvironmentVariableIsSet("QSG_RENDER_LOOP") || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    static constexpr const char* kSettings[][2] = {
+        {"QSG_RENDER_LOOP", "basic"}, {"QT_QPA_UPDATE_IDLE_TIME", "0"}, {"QSG_DISTANCEFIELD_ANTIALIASING", "gray"}};
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+    if (std::all_of(std::begin(kSettings), std::end(kSettings), [](const auto& s) { return qEnvironmentVariableIsSet(s[0]); }))
+        return;
     QOffscreenSurface surface;
     surface.create();
     QOpenGLContext context;
@@ -42,13 +50,11 @@ void chooseRenderLoop() {
     const auto* name = reinterpret_cast<const char*>(context.functions()->glGetString(GL_RENDERER));
     const QByteArray renderer = name ? QByteArray(name).toLower() : QByteArray();
     context.doneCurrent();
-    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
-        if (renderer.contains(software)) {
-            qputenv("QSG_RENDER_LOOP", "basic");
-            if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
-            return;
-        }
-    }
+    const auto isSoftware = [&](const char* software) { return renderer.contains(software); };
+    const char* const software[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer"};
+    if (std::none_of(std::begin(software), std::end(software), isSoftware)) return;
+    for (const auto& [key, value] : kSettings)
+        if (!qEnvironmentVariableIsSet(key)) qputenv(key, value);
 }
 
 }  // namespace
