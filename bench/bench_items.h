@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QByteArrayList>
 #include <QList>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -12,7 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <ctime>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -98,6 +102,63 @@ inline std::vector<double> frameFloor(QQuickWindow* window, int n = 30,
     }
     QObject::disconnect(c);
     return out;
+}
+
+// Asks for a frame and waits for the next one the window shows.
+inline void awaitNextFrame(QQuickWindow* window) {
+    std::atomic<bool> done = false;  // may be swapped on a render thread
+    const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { done = true; }, Qt::DirectConnection);
+    window->update();
+    waitAwake([&] { return done.load(); }, 2000);
+    QObject::disconnect(c);
+}
+
+// With the argument "costs" (or "costs=<object name>" for one part): what an unchanged frame draws, as the
+// process's CPU time per frame (all threads, the rasteriser's too: unlike the time on the clock it hardly
+// depends on what else the machine runs), with each shown part hidden and shown again in turn; parts costing
+// more than 0.3 ms are looked into.
+inline void printFrameCosts(QQuickWindow* window, const QByteArrayList& args) {
+    if (std::none_of(args.begin(), args.end(), [](const QByteArray& a) { return a.startsWith("costs"); })) return;
+    const auto cpuPerFrame = [&](int n) {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+        for (int i = 0; i < n; ++i) awaitNextFrame(window);
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+        return (double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6) / n;
+    };
+    const auto costOf = [&](QQuickItem* item) {
+        std::vector<double> diffs;
+        for (int r = 0; r < 5; ++r) {
+            // Opacity 0 drops the part from the frame without making its nodes again when it shows.
+            const double opacity = item->opacity();
+            item->setOpacity(0);
+            const double without = cpuPerFrame(8);
+            item->setOpacity(opacity);
+            const double with = cpuPerFrame(8);
+            diffs.push_back(with - without);
+        }
+        std::sort(diffs.begin(), diffs.end());
+        return diffs[diffs.size() / 2];
+    };
+    std::printf("costs: CPU time per unchanged frame %.2f ms with everything shown\n", cpuPerFrame(20));
+    std::function<void(QQuickItem*, int)> visit = [&](QQuickItem* item, int depth) {
+        for (QQuickItem* child : item->childItems()) {
+            if (!child->isVisible() || child->opacity() == 0 || child->width() * child->height() == 0) continue;
+            const QRectF onScreen = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()))
+                                        .intersected(QRectF(0, 0, window->width(), window->height()));
+            if (onScreen.isEmpty() && child->childItems().isEmpty()) continue;
+            const double cost = costOf(child);
+            const QString name = child->objectName().isEmpty() ? QString() : QStringLiteral(" ") + child->objectName();
+            std::printf("costs: %*s%s%s %.0fx%.0f at %.0f,%.0f: %.2f ms\n", depth * 2, "", child->metaObject()->className(),
+                        qPrintable(name), child->width(), child->height(), onScreen.x(), onScreen.y(), cost);
+            std::fflush(stdout);
+            if (cost > 0.3 && depth < 40) visit(child, depth + 1);
+        }
+    };
+    QQuickItem* root = window->contentItem();
+    for (const QByteArray& arg : args)
+        if (arg.startsWith("costs=")) root = findIn(root, QString::fromLocal8Bit(arg.mid(6)));
+    if (root) visit(root, 0);
 }
 
 }  // namespace bench

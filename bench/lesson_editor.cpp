@@ -379,50 +379,7 @@ int main(int argc, char** argv) {
     for (const QByteArray& arg : args) {
         if (arg.startsWith("shot=")) window->grabWindow().save(QString::fromLocal8Bit(arg.mid(5)));
     }
-    if (std::any_of(args.begin(), args.end(), [](const QByteArray& a) { return a.startsWith("costs"); })) {
-        // What an unchanged frame draws: the process's CPU time per frame (all threads, the rasteriser's
-        // too: unlike the time on the clock it hardly depends on what else the machine runs), with each
-        // shown part hidden and shown again in turn; parts costing more than 0.3 ms are looked into.
-        const auto cpuPerFrame = [&](int n) {
-            timespec a{}, b{};
-            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
-            for (int i = 0; i < n; ++i) nextFrame(window);
-            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
-            return (double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6) / n;
-        };
-        const auto costOf = [&](QQuickItem* item) {
-            std::vector<double> diffs;
-            for (int r = 0; r < 5; ++r) {
-                // Opacity 0 drops the part from the frame without making its nodes again when it shows.
-                const double opacity = item->opacity();
-                item->setOpacity(0);
-                const double without = cpuPerFrame(8);
-                item->setOpacity(opacity);
-                const double with = cpuPerFrame(8);
-                diffs.push_back(with - without);
-            }
-            return bench::median(diffs);
-        };
-        std::printf("costs: CPU time per unchanged frame %.2f ms with everything shown\n", cpuPerFrame(20));
-        std::function<void(QQuickItem*, int)> visit = [&](QQuickItem* item, int depth) {
-            for (QQuickItem* child : item->childItems()) {
-                if (!child->isVisible() || child->opacity() == 0 || child->width() * child->height() == 0) continue;
-                const QRectF onScreen = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()))
-                                            .intersected(QRectF(0, 0, window->width(), window->height()));
-                if (onScreen.isEmpty() && child->childItems().isEmpty()) continue;
-                const double cost = costOf(child);
-                const QString name = child->objectName().isEmpty() ? QString() : u" "_s + child->objectName();
-                std::printf("costs: %*s%s%s %.0fx%.0f at %.0f,%.0f: %.2f ms\n", depth * 2, "", child->metaObject()->className(),
-                            qPrintable(name), child->width(), child->height(), onScreen.x(), onScreen.y(), cost);
-                std::fflush(stdout);
-                if (cost > 0.3 && depth < 16) visit(child, depth + 1);
-            }
-        };
-        QQuickItem* root = window->contentItem();
-        for (const QByteArray& arg : args)
-            if (arg.startsWith("costs=")) root = findIn(root, QString::fromLocal8Bit(arg.mid(6)));
-        if (root) visit(root, 0);
-    }
+    bench::printFrameCosts(window, args);
     if (args.contains("opening")) {
         QObject::disconnect(frameWatch);
         deliveryLog.reset();

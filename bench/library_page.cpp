@@ -189,6 +189,7 @@ void printCount(const char* what, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const QByteArrayList args(argv + 1, argv + argc);
     bench::useBerlinTime();
     QApplication app(argc, argv);
     prepareApplication();
@@ -249,6 +250,10 @@ int main(int argc, char** argv) {
                     bench::median(awake), bench::percentile(awake, 0.95));
     };
     printFloor("at the start");
+    if (std::any_of(args.begin(), args.end(), [](const QByteArray& a) { return a.startsWith("costs"); })) {
+        bench::printFrameCosts(window, args);
+        return 0;
+    }
     Probe probe;
     probe.attach(window);
 

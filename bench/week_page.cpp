@@ -76,6 +76,7 @@ void printStages(const char* what, const Stages& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const QByteArrayList args(argv + 1, argv + argc);
     bench::useBerlinTime();
     QApplication app(argc, argv);
     prepareApplication();
@@ -193,6 +194,10 @@ int main(int argc, char** argv) {
                     bench::median(awake), bench::percentile(awake, 0.95));
     }
 
+    if (std::any_of(args.begin(), args.end(), [](const QByteArray& a) { return a.startsWith("costs"); })) {
+        bench::printFrameCosts(window, args);
+        return 0;
+    }
     // The page handles the delivery in the turn it arrives; the next frame starts after it.
     FrameStarts frameStarts(window, [&] {
         if (armed && !modelSeen && !swapped && delivered != Steady::time_point{}) {
