@@ -428,17 +428,28 @@ int main(int argc, char** argv) {
         inhalt->select(100, end);
         nextFrame(window);  // the selection shows before the format is asked for, as for a teacher
         // Bold on and off again, nine times: one change is one sample of a noisy clock.
-        std::vector<double> bolds;
+        std::vector<double> bolds, calls, toSync, boldSyncs, boldRenders;
         for (int i = 0; i < 9; ++i) {
             const auto t0 = bench::Steady::now();
             inhalt->toggle(u"b"_s);
-            bolds.push_back(bench::msSince(t0, shownAfter(t0)));
+            const auto called = bench::Steady::now();
+            const auto shown = shownAfter(t0);
+            bench::Steady::time_point syncStart{}, syncEnd{};
+            phasesAfter(t0, syncStart, syncEnd);
+            bolds.push_back(bench::msSince(t0, shown));
+            calls.push_back(bench::msSince(t0, called));
+            toSync.push_back(bench::msSince(called, syncStart));
+            boldSyncs.push_back(bench::msSince(syncStart, syncEnd));
+            boldRenders.push_back(bench::msSince(syncEnd, shown));
             nextFrame(window);
         }
         const double ms = bench::median(bolds);
         const QByteArray what = "    bold on " + QByteArray::number(end - 100) + " selected characters, to shown frame, median";
         line(what.constData(), ms, "ms", "<= 16.7", ms <= kFrame);
-        std::printf("    (bold on and off 9 times; max %.3f ms)\n", *std::max_element(bolds.begin(), bolds.end()));
+        std::printf("    (bold on and off 9 times; max %.3f ms; medians: the change in the document %.3f ms, to the frame's\n"
+                    "    sync, with the text's layout %.3f ms, sync %.3f ms, render %.3f ms)\n",
+                    *std::max_element(bolds.begin(), bolds.end()), bench::median(calls), bench::median(toSync),
+                    bench::median(boldSyncs), bench::median(boldRenders));
     }
 
     // (c) The fields of a save.
