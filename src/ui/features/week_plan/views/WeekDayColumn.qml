@@ -16,6 +16,7 @@ Item {
     required property bool isToday
     required property string note
     required property int daySeed
+    required property list<int> seedsAhead
     required property KeyedListModel pieces
 
     objectName: "weekDay:" + weekday
@@ -39,6 +40,7 @@ Item {
         isToday: column.isToday
         note: column.note
         daySeed: column.daySeed
+        seedsAhead: column.seedsAhead
     }
 
     Repeater {
