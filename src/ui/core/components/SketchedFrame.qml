@@ -8,6 +8,8 @@ Item {
     property color color: AppTheme.planner.ink
     property int seed: 0
     property real strokeWidth: 1.2
+    // Seeds likely to be shown next: their frames at this size are painted ahead.
+    property list<int> seedsAhead
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
 
@@ -20,5 +22,6 @@ Item {
         color: frame.color
         seed: frame.seed
         strokeWidth: frame.strokeWidth
+        seedsAhead: frame.seedsAhead
     }
 }

@@ -11,6 +11,7 @@
 #include <QSGImageNode>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -154,53 +155,112 @@ QSGNode* SheetPainter::updatePaintNode(QSGNode* root, UpdatePaintNodeData*) {
     return root;
 }
 
-void UnderlinePainter::paint(QPainter* painter) {
-    const double w = width(), h = height();
+NotebookStroke::NotebookStroke(const char* kind, Draw draw, QQuickItem* parent)
+    : PictureItem(parent), kind_(kind), draw_(draw) {}
+
+QString NotebookStroke::keyFor(const StrokeLook& look) const {
+    return QLatin1StringView(kind_) + u'|' + look.color.name(QColor::HexArgb) + u'|' + QString::number(look.strokeWidth) +
+           u'|' + QString::number(look.seed) + u'|' + QString::number(look.radius);
+}
+
+PictureItem::Painting NotebookStroke::paintingFor(const StrokeLook& look) const {
+    return [draw = draw_, look](QPainter* painter, QSizeF size) { draw(painter, size, look); };
+}
+
+void NotebookStroke::geometryChange(const QRectF& now, const QRectF& before) {
+    PictureItem::geometryChange(now, before);
+    if (now.size() != before.size()) fieldChanged();
+}
+
+void NotebookStroke::setSeedsAhead(const QList<int>& v) {
+    if (seedsAhead_ == v) return;
+    seedsAhead_ = v;
+    emit changed();
+    fieldChanged();
+}
+
+void NotebookStroke::fieldChanged() {
+    if (seedsAhead_.isEmpty()) return;
+    // After the frame that shows this look: the pictures ahead do not compete with it for the processor.
+    if (!ahead_) {
+        ahead_ = new QTimer(this);
+        ahead_->setSingleShot(true);
+        ahead_->setInterval(150);
+        connect(ahead_, &QTimer::timeout, this, &NotebookStroke::paintAhead);
+    }
+    ahead_->start();
+}
+
+void NotebookStroke::paintAhead() {
+    if (!isVisible() || width() <= 0 || height() <= 0) return;
+    for (int seed : std::as_const(seedsAhead_)) {
+        StrokeLook look = look_;
+        look.seed = seed;
+        prepare(keyFor(look), size(), pixelRatio(), paintingFor(look));
+    }
+}
+
+namespace {
+
+void drawUnderline(QPainter* painter, QSizeF size, const StrokeLook& look) {
+    const double w = size.width(), h = size.height();
     QPainterPath path(QPointF(2, 0.7 * h));
     path.cubicTo(QPointF(0.2 * w, 0.2 * h), QPointF(0.38 * w, 1.05 * h), QPointF(0.58 * w, 0.6 * h));
     path.cubicTo(QPointF(0.72 * w, 0.3 * h), QPointF(0.88 * w, 0.3 * h), QPointF(w - 2, 0.75 * h));
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->strokePath(path, QPen(color_, strokeWidth_, Qt::SolidLine, Qt::RoundCap));
+    painter->strokePath(path, QPen(look.color, look.strokeWidth, Qt::SolidLine, Qt::RoundCap));
 }
 
-void DashedPainter::paint(QPainter* painter) {
-    const double inset = strokeWidth_ / 2;
+void drawDashes(QPainter* painter, QSizeF size, const StrokeLook& look) {
+    const double inset = look.strokeWidth / 2;
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(QPointF(0, 0), size()).adjusted(inset, inset, -inset, -inset), radius_, radius_);
+    outline.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(inset, inset, -inset, -inset), look.radius, look.radius);
     // Dashes from every 10 along the contour to 5 beyond, by the pen's dasher (its pattern counts in pen
     // widths): measuring the path by percentages costs milliseconds for each outline.
-    const double unit = strokeWidth_ > 0 ? strokeWidth_ : 1;
-    QPen pen(color_, strokeWidth_, Qt::CustomDashLine, Qt::FlatCap);
+    const double unit = look.strokeWidth > 0 ? look.strokeWidth : 1;
+    QPen pen(look.color, look.strokeWidth, Qt::CustomDashLine, Qt::FlatCap);
     pen.setDashPattern({5 / unit, 5 / unit});
     painter->setRenderHint(QPainter::Antialiasing);
     painter->strokePath(outline, pen);
 }
 
-void DottedPainter::paint(QPainter* painter) {
+void drawDots(QPainter* painter, QSizeF size, const StrokeLook& look) {
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(color_);
-    for (double x : notebook::leaderDots(width())) painter->drawEllipse(QPointF(x, height() / 2), 1, 1);
+    painter->setBrush(look.color);
+    for (double x : notebook::leaderDots(size.width())) painter->drawEllipse(QPointF(x, size.height() / 2), 1, 1);
 }
 
-void SketchedFramePainter::paint(QPainter* painter) {
+void drawSketchedFrame(QPainter* painter, QSizeF size, const StrokeLook& look) {
     painter->setRenderHint(QPainter::Antialiasing);
-    const auto passes = sketchedFrame(seed_, width(), height());
+    const auto passes = sketchedFrame(look.seed, size.width(), size.height());
     for (qsizetype i = 0; i < passes.size(); ++i) {
         QPainterPath path;
         for (const QLineF& segment : passes[i]) {
             path.moveTo(segment.p1());
             path.lineTo(segment.p2());
         }
-        QColor c = color_;
+        QColor c = look.color;
         if (i > 0) c.setAlphaF(c.alphaF() / 2);
-        painter->strokePath(path, QPen(c, strokeWidth_, Qt::SolidLine, Qt::RoundCap));
+        painter->strokePath(path, QPen(c, look.strokeWidth, Qt::SolidLine, Qt::RoundCap));
     }
 }
 
-void PenRingPainter::paint(QPainter* painter) {
+void drawPenRing(QPainter* painter, QSizeF size, const StrokeLook& look) {
     // The item already covers the ring's box (text + 14 by + 10), so no shift by (−7, −5) is needed.
     painter->setRenderHint(QPainter::Antialiasing);
-    const QPainterPath path = handPath(penRing(seed_, width(), height()));
-    painter->strokePath(path, QPen(color_, strokeWidth_, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPainterPath path = handPath(penRing(look.seed, size.width(), size.height()));
+    painter->strokePath(path, QPen(look.color, look.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+}
+
+}  // namespace
+
+UnderlinePainter::UnderlinePainter(QQuickItem* parent) : NotebookStroke("underline", drawUnderline, parent) {
+    look_.strokeWidth = 3;
+}
+DashedPainter::DashedPainter(QQuickItem* parent) : NotebookStroke("dashes", drawDashes, parent) {}
+DottedPainter::DottedPainter(QQuickItem* parent) : NotebookStroke("dots", drawDots, parent) {}
+SketchedFramePainter::SketchedFramePainter(QQuickItem* parent) : NotebookStroke("sketchedFrame", drawSketchedFrame, parent) {}
+PenRingPainter::PenRingPainter(QQuickItem* parent) : NotebookStroke("penRing", drawPenRing, parent) {
+    look_.strokeWidth = 1.8;
 }

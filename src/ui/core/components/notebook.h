@@ -8,8 +8,10 @@
 #include <QList>
 #include <QImage>
 #include <QPointF>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+
+#include "ui/core/components/picture_item.h"
 
 #include <optional>
 
@@ -122,31 +124,55 @@ private:
     QString holeLook_;  // the colours and pixel ratio the hole textures were made for
 };
 
-// One shape of a seed or a stroke in a colour; the kinds below share the fields they need.
-class NotebookStroke : public QQuickPaintedItem {
+// What a stroke item draws besides its size.
+struct StrokeLook {
+    QColor color;
+    double strokeWidth = 1;
+    int seed = 0;
+    double radius = 0;
+};
+
+// One shape of a seed or a stroke in a colour; the kinds below share the fields they need. Each look is
+// painted once and kept (PictureItem). `seedsAhead` names seeds likely to be shown next (a day header's
+// days in the weeks before and after): their pictures at this item's size and look are painted ahead on
+// the thread pool shortly after the item shows its own.
+class NotebookStroke : public PictureItem {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
     Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY changed)
     Q_PROPERTY(int seed READ seed WRITE setSeed NOTIFY changed)
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY changed)
+    Q_PROPERTY(QList<int> seedsAhead READ seedsAhead WRITE setSeedsAhead NOTIFY changed)
 public:
-    QColor color() const { return color_; }
-    double strokeWidth() const { return strokeWidth_; }
-    int seed() const { return seed_; }
-    double radius() const { return radius_; }
-    explicit NotebookStroke(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) { setAntialiasing(true); }
-    void setColor(const QColor& v) { if (assignField(this, color_, v)) emit changed(); }
-    void setStrokeWidth(double v) { if (assignField(this, strokeWidth_, v)) emit changed(); }
-    void setSeed(int v) { if (assignField(this, seed_, v)) emit changed(); }
-    void setRadius(double v) { if (assignField(this, radius_, v)) emit changed(); }
+    using Draw = void (*)(QPainter*, QSizeF, const StrokeLook&);
+    QColor color() const { return look_.color; }
+    double strokeWidth() const { return look_.strokeWidth; }
+    int seed() const { return look_.seed; }
+    double radius() const { return look_.radius; }
+    QList<int> seedsAhead() const { return seedsAhead_; }
+    void setColor(const QColor& v) { if (assignField(this, look_.color, v)) fieldChanged(); }
+    void setStrokeWidth(double v) { if (assignField(this, look_.strokeWidth, v)) fieldChanged(); }
+    void setSeed(int v) { if (assignField(this, look_.seed, v)) fieldChanged(); }
+    void setRadius(double v) { if (assignField(this, look_.radius, v)) fieldChanged(); }
+    void setSeedsAhead(const QList<int>& v);
 signals:
     void changed();
 protected:
-    QColor color_;
-    double strokeWidth_ = 1;
-    int seed_ = 0;
-    double radius_ = 0;
+    NotebookStroke(const char* kind, Draw draw, QQuickItem* parent);
+    QString pictureKey() const override { return keyFor(look_); }
+    Painting painting() const override { return paintingFor(look_); }
+    void geometryChange(const QRectF& now, const QRectF& before) override;
+    StrokeLook look_;
+private:
+    QString keyFor(const StrokeLook& look) const;
+    Painting paintingFor(const StrokeLook& look) const;
+    void fieldChanged();
+    void paintAhead();
+    const char* kind_;
+    Draw draw_;
+    QList<int> seedsAhead_;
+    class QTimer* ahead_ = nullptr;
 };
 
 // A hand-drawn underline (stroke 3, round caps) across the item; make it 10 high.
@@ -154,8 +180,7 @@ class UnderlinePainter : public NotebookStroke {
     Q_OBJECT
     QML_ELEMENT
 public:
-    explicit UnderlinePainter(QQuickItem* parent = nullptr) : NotebookStroke(parent) { strokeWidth_ = 3; }
-    void paint(QPainter* painter) override;
+    explicit UnderlinePainter(QQuickItem* parent = nullptr);
 };
 
 // Dashes 5 long every 10 along the rounded outline of the item.
@@ -163,8 +188,7 @@ class DashedPainter : public NotebookStroke {
     Q_OBJECT
     QML_ELEMENT
 public:
-    using NotebookStroke::NotebookStroke;
-    void paint(QPainter* painter) override;
+    explicit DashedPainter(QQuickItem* parent = nullptr);
 };
 
 // Dots of radius 1 on the middle line at 2, 8, 14 …; make it 4 high.
@@ -172,8 +196,7 @@ class DottedPainter : public NotebookStroke {
     Q_OBJECT
     QML_ELEMENT
 public:
-    using NotebookStroke::NotebookStroke;
-    void paint(QPainter* painter) override;
+    explicit DottedPainter(QQuickItem* parent = nullptr);
 };
 
 // The seeded sketched frame around the item: the first pass in the colour, later ones at half alpha.
@@ -181,8 +204,7 @@ class SketchedFramePainter : public NotebookStroke {
     Q_OBJECT
     QML_ELEMENT
 public:
-    using NotebookStroke::NotebookStroke;
-    void paint(QPainter* painter) override;
+    explicit SketchedFramePainter(QQuickItem* parent = nullptr);
 };
 
 // The seeded pen ring around a text: the item is the text grown by 7 left and right, 5 above and below.
@@ -190,6 +212,5 @@ class PenRingPainter : public NotebookStroke {
     Q_OBJECT
     QML_ELEMENT
 public:
-    explicit PenRingPainter(QQuickItem* parent = nullptr) : NotebookStroke(parent) { strokeWidth_ = 1.8; }
-    void paint(QPainter* painter) override;
+    explicit PenRingPainter(QQuickItem* parent = nullptr);
 };

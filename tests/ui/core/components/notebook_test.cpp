@@ -1,6 +1,12 @@
 #include "ui/core/components/notebook.h"
+#include "ui/core/components/picture_item.h"
+
+#include <QPainter>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 TEST(NotebookNumbers, PunchedHoles) {
     struct Case {
@@ -27,4 +33,41 @@ TEST(NotebookNumbers, MarginLineRuledLinesAndLeaders) {
     EXPECT_TRUE(notebook::ruledLines(300, 0, 84).isEmpty());
     EXPECT_EQ(notebook::leaderDots(20), (QList<double>{2, 8, 14}));
     EXPECT_EQ(notebook::leaderDots(14), (QList<double>{2, 8}));
+}
+
+// A look is painted once per size and pixel ratio; one painted ahead is taken as it is, not painted again.
+TEST(PictureItemCache, PaintsEachLookOnceAndTakesThoseReadyAhead) {
+    int painted = 0;
+    const auto paint = [&painted](QPainter* p, QSizeF size) {
+        ++painted;
+        p->fillRect(QRectF(QPointF(0, 0), size), Qt::red);
+    };
+    const QImage first = PictureItem::picture(u"test-look|1"_qs, QSizeF(20, 10), 1, paint);
+    EXPECT_EQ(first.size(), QSize(20, 10));
+    EXPECT_EQ(first.pixelColor(5, 5), QColor(Qt::red));
+    EXPECT_EQ(PictureItem::picture(u"test-look|1"_qs, QSizeF(20, 10), 1, paint).cacheKey(), first.cacheKey());
+    EXPECT_EQ(painted, 1);
+    struct Case {
+        const char* key;
+        QSizeF size;
+        qreal dpr;
+        QSize pixels;
+    };
+    const Case others[] = {{"test-look|2", {20, 10}, 1, {20, 10}}, {"test-look|1", {20.5, 10}, 1, {21, 10}}, {"test-look|1", {20, 10}, 2, {40, 20}}};
+    for (const Case& c : others) {
+        const int before = painted;
+        EXPECT_EQ(PictureItem::picture(QString::fromLatin1(c.key), c.size, c.dpr, paint).size(), c.pixels) << c.key;
+        EXPECT_EQ(painted, before + 1) << c.key << " " << c.size.width() << " " << c.dpr;
+    }
+
+    std::atomic<int> ahead = 0;
+    PictureItem::prepare(u"test-look|ahead"_qs, QSizeF(8, 8), 1, [&ahead](QPainter* p, QSizeF size) {
+        ++ahead;
+        p->fillRect(QRectF(QPointF(0, 0), size), Qt::blue);
+    });
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(ahead, 1);
+    const int before = painted;
+    EXPECT_EQ(PictureItem::picture(u"test-look|ahead"_qs, QSizeF(8, 8), 1, paint).pixelColor(1, 1), QColor(Qt::blue));
+    EXPECT_EQ(painted, before);
 }

@@ -5,9 +5,7 @@
 #include "domain/planner_theme.h"
 #include "ui/core/components/subject_card.h"
 
-#include <QCache>
 #include <QImage>
-#include <QMutex>
 #include <QQuickWindow>
 #include <QPainter>
 #include <QPainterPath>
@@ -123,66 +121,37 @@ QVariantMap DayHeaders::look(const ThemeData& theme, int weekday, bool isHoliday
             {u"flap"_s, l.flap}};
 }
 
-NoteTapePainter::NoteTapePainter(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-    connect(this, &NoteTapePainter::changed, this, [this] { update(); });
-}
+namespace {
 
-void NoteTapePainter::setColour(const QColor& colour) {
-    if (colour_ == colour) return;
-    colour_ = colour;
-    emit changed();
-}
-
-void NoteTapePainter::setSeed(int seed) {
-    if (seed_ == seed) return;
-    seed_ = seed;
-    emit changed();
-}
-
-void NoteTapePainter::paint(QPainter* painter) {
-    const TapeShape shape = TapeShape::of(seed_);
+void paintTape(QPainter* painter, QSizeF size, int seed, const QColor& colour) {
+    const TapeShape shape = TapeShape::of(seed);
     // The shape's second draw is the tape's tilt (0.4 to 0.58 rad), as the PDF's note tape reads it.
     const double angle = shape.opacity;
     QTransform at;
-    at.translate(width() / 2, height() / 2);
+    at.translate(size.width() / 2, size.height() / 2);
     at.rotateRadians(angle);
     at.translate(-shape.length / 2, -TapeShape::kHeight / 2);
     QPainterPath outline = handPath(shape.outline);
     outline.closeSubpath();
     const QPainterPath tape = at.map(outline);
 
-    // The shadow: the outline moved by (0.6, 1.4), black at 0x33, blurred with sigma 1.6. It depends on the
-    // seed and the size only, so paging back to a week reuses the blurred image.
-    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1;
-    const QSize pixels(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)));
-    const QString key = QString::number(seed_) + u'|' + QString::number(pixels.width()) + u'|' +
-                        QString::number(pixels.height()) + u'|' + QString::number(dpr);
-    static QMutex shadowsMutex;  // painted items of other windows paint on their own render threads
-    static QCache<QString, QImage> shadows(64);
-    QImage shadow;
+    // The shadow: the outline moved by (0.6, 1.4), black at 0x33, blurred with sigma 1.6.
+    const qreal dpr = painter->device()->devicePixelRatioF();
+    QImage shadow(QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr))),
+                  QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(Qt::transparent);
     {
-        QMutexLocker lock(&shadowsMutex);
-        if (const QImage* kept = shadows.object(key)) shadow = *kept;
+        QPainter s(&shadow);
+        s.setRenderHint(QPainter::Antialiasing);
+        s.scale(dpr, dpr);
+        s.fillPath(tape.translated(0.6, 1.4), QColor(0, 0, 0, 0x33));
     }
-    if (shadow.isNull()) {
-        shadow = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        shadow.fill(Qt::transparent);
-        {
-            QPainter s(&shadow);
-            s.setRenderHint(QPainter::Antialiasing);
-            s.scale(dpr, dpr);
-            s.fillPath(tape.translated(0.6, 1.4), QColor(0, 0, 0, 0x33));
-        }
-        blur(shadow, 1.6 * dpr);
-        shadow.setDevicePixelRatio(dpr);
-        QMutexLocker lock(&shadowsMutex);
-        shadows.insert(key, new QImage(shadow));
-    }
+    blur(shadow, 1.6 * dpr);
+    shadow.setDevicePixelRatio(dpr);
     painter->drawImage(QPointF(0, 0), shadow);
 
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->fillPath(tape, colour_);
+    painter->fillPath(tape, colour);
     painter->save();
     painter->setClipPath(tape);
     painter->setTransform(at, true);
@@ -198,6 +167,34 @@ void NoteTapePainter::paint(QPainter* painter) {
     for (const TapeCircle& c : shape.circles) painter->drawEllipse(c.centre, c.radius, c.radius);
     for (const QRectF& r : shape.rects) painter->fillRect(r, QColor(255, 255, 255, 64));
     painter->restore();
+}
+
+QString tapeKey(int seed, const QColor& colour) {
+    return u"noteTape|"_s + QString::number(seed) + u'|' + colour.name(QColor::HexArgb);
+}
+
+}  // namespace
+
+NoteTapePainter::NoteTapePainter(QQuickItem* parent) : PictureItem(parent) {
+    connect(this, &NoteTapePainter::changed, this, [this] { lookChanged(); });
+}
+
+void NoteTapePainter::setColour(const QColor& colour) {
+    if (colour_ == colour) return;
+    colour_ = colour;
+    emit changed();
+}
+
+void NoteTapePainter::setSeed(int seed) {
+    if (seed_ == seed) return;
+    seed_ = seed;
+    emit changed();
+}
+
+QString NoteTapePainter::pictureKey() const { return tapeKey(seed_, colour_); }
+
+PictureItem::Painting NoteTapePainter::painting() const {
+    return [seed = seed_, colour = colour_](QPainter* painter, QSizeF size) { paintTape(painter, size, seed, colour); };
 }
 
 DogEarPainter::DogEarPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {

@@ -6,6 +6,7 @@
 // painted items.
 
 #include "domain/planner_theme.h"
+#include "ui/core/components/picture_item.h"
 #include "ui/core/theme/theme_data.h"
 
 #include <QColor>
@@ -46,8 +47,8 @@ public:
     Q_INVOKABLE QVariantMap look(const ThemeData& theme, int weekday, bool isHoliday, bool isToday, bool hasNote) const;
 };
 
-// The washi-tape note mark: the seeded tape with its print and a soft shadow.
-class NoteTapePainter : public QQuickPaintedItem {
+// The washi-tape note mark: the seeded tape with its print and a soft shadow, painted once per look.
+class NoteTapePainter : public PictureItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY changed)
@@ -58,9 +59,11 @@ public:
     void setColour(const QColor& colour);
     int seed() const { return seed_; }
     void setSeed(int seed);
-    void paint(QPainter* painter) override;
 signals:
     void changed();
+protected:
+    QString pictureKey() const override;
+    Painting painting() const override;
 private:
     QColor colour_;
     int seed_ = 0;

@@ -268,6 +268,21 @@ void ColumnMotif::setCornerRadius(double radius) {
     update();
 }
 
+QSGNode* ColumnMotif::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) {
+    // Without a motif, or hidden, there is nothing to show: no image the height of the grid is made,
+    // cleared and uploaded again whenever another week changes the grid's height.
+    if (!picture_ || !isVisible()) {
+        delete old;
+        return nullptr;
+    }
+    return QQuickPaintedItem::updatePaintNode(old, data);
+}
+
+void ColumnMotif::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickPaintedItem::itemChange(change, data);
+    if (change == ItemVisibleHasChanged && data.boolValue) update();
+}
+
 void ColumnMotif::paint(QPainter* painter) {
     if (!picture_) return;
     const QSizeF picture = picture_->defaultSize();

@@ -122,6 +122,10 @@ public:
 signals:
     void changed();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
 private:
     QString themeKey_;
     int weekday_ = 1;

@@ -183,7 +183,7 @@ WeekPlanPageModel::WeekPlanPageModel(QObject* parent)
     : QObject(parent),
       fonts_(WeekCardFonts::of(PlannerTheme::classic())),
       columns_(new KeyedListModel({u"weekday"_s, u"weekdayName"_s, u"dateText"_s, u"holidayName"_s, u"isHoliday"_s,
-                                   u"isToday"_s, u"note"_s, u"pieces"_s, u"daySeed"_s},
+                                   u"isToday"_s, u"note"_s, u"pieces"_s, u"daySeed"_s, u"seedsAhead"_s},
                                   this)),
       stickers_(new KeyedListModel({u"stickerId"_s, u"asset"_s, u"label"_s, u"fx"_s, u"fy"_s, u"angle"_s,
                                     u"stickerScale"_s, u"aspect"_s, u"stamp"_s},
@@ -411,11 +411,24 @@ void WeekPlanPageModel::setMessenger(SnackBarController* messenger) {
 namespace {
 // Every lane row carries every role, so a card that becomes an empty part (or back) keeps one shape. A
 // card's look is one role: paging to another week changes one value per card.
-const QStringList kLaneRoles{u"kind"_s, u"look"_s, u"stufe"_s, u"klasseId"_s, u"label"_s, u"tooltip"_s};
+const QStringList kLaneRoles{u"kind"_s, u"look"_s, u"stufe"_s, u"klasseId"_s, u"label"_s, u"tooltip"_s, u"spare"_s};
 
 QVariantMap blankLane() {
     return {{u"look"_s, QVariant::fromValue(WeekCardLook())}, {u"stufe"_s, 0},          {u"klasseId"_s, QString()},
-            {u"label"_s, QString()},                          {u"tooltip"_s, QString()}};
+            {u"label"_s, QString()},                          {u"tooltip"_s, QString()}, {u"spare"_s, false}};
+}
+
+// The rows of `lanes` beyond `shown` that the lane model holds now, kept blank and hidden: a block with
+// fewer lanes in the week paged to keeps the items of the others for the next week that has them.
+void keepSpareLanes(QList<QVariantMap>& lanes, const KeyedListModel& model) {
+    const QList<QVariantMap>& old = model.rows();
+    for (qsizetype k = lanes.size(); k < old.size(); ++k) {
+        QVariantMap r = blankLane();
+        r.insert(u"key"_s, old[k].value(u"key"_s));
+        r.insert(u"kind"_s, old[k].value(u"kind"_s));
+        r.insert(u"spare"_s, true);
+        lanes << r;
+    }
 }
 }  // namespace
 
@@ -510,6 +523,8 @@ void WeekPlanPageModel::rebuildGrid() {
                     lanes << laneRow;
                 }
                 KeyedListModel* laneModel = laneModelAt(c.weekday, b.position);
+                row.insert(u"laneCount"_s, int(lanes.size()));
+                keepSpareLanes(lanes, *laneModel);
                 laneModel->setRows(lanes);
                 row.insert(u"lanes"_s, QVariant::fromValue(static_cast<QObject*>(laneModel)));
             }
@@ -522,17 +537,13 @@ void WeekPlanPageModel::rebuildGrid() {
                 const int under = piece.slot.position + 1;
                 KeyedListModel* underLanes = laneModelAt(c.weekday, under);
                 QList<QVariantMap> blank;
-                for (const QVariantMap& old : underLanes->rows()) {
-                    QVariantMap r = blankLane();
-                    r.insert(u"key"_s, old.value(u"key"_s));
-                    r.insert(u"kind"_s, old.value(u"kind"_s));
-                    blank << r;
-                }
+                keepSpareLanes(blank, *underLanes);
                 underLanes->setRows(blank);
                 pieces << QVariantMap{{u"key"_s, u"block"_s + QString::number(under)}, {u"kind"_s, u"block"_s},
                                       {u"pieceTop"_s, piece.y}, {u"extent"_s, 0.0}, {u"position"_s, under},
                                       {u"span"_s, 1}, {u"isDouble"_s, false}, {u"innerBreaks"_s, QVariantList()},
                                       {u"lanes"_s, QVariant::fromValue(static_cast<QObject*>(underLanes))},
+                                      {u"laneCount"_s, 0},
                                       {u"afterPeriod"_s, 0}, {u"place"_s, QString()}, {u"hasDuty"_s, false},
                                       {u"covered"_s, true}};
                 if (!piece.innerBreakTops.isEmpty())
@@ -545,7 +556,7 @@ void WeekPlanPageModel::rebuildGrid() {
         KeyedListModel*& model = pieces_[c.weekday];
         if (!model)
             model = new KeyedListModel({u"kind"_s, u"pieceTop"_s, u"extent"_s, u"position"_s, u"span"_s, u"isDouble"_s,
-                                        u"innerBreaks"_s, u"lanes"_s, u"afterPeriod"_s, u"place"_s, u"hasDuty"_s,
+                                        u"innerBreaks"_s, u"lanes"_s, u"laneCount"_s, u"afterPeriod"_s, u"place"_s, u"hasDuty"_s,
                                         u"covered"_s},
                                        this);
         model->setRows(pieces);
@@ -558,6 +569,8 @@ void WeekPlanPageModel::rebuildGrid() {
                                {u"isHoliday"_s, c.isHoliday},
                                {u"isToday"_s, date == today},
                                {u"daySeed"_s, int(daySeed(c.date))},
+                               {u"seedsAhead"_s, QVariant::fromValue(QList<int>{int(daySeed(c.date.calendarDay().addDays(-7))),
+                                                                               int(daySeed(c.date.calendarDay().addDays(7)))})},
                                {u"note"_s, c.day ? c.day->note : QString()},
                                {u"pieces"_s, QVariant::fromValue(static_cast<QObject*>(model))}};
     }

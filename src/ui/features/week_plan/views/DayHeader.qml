@@ -20,6 +20,7 @@ Item {
     required property bool isToday
     required property string note
     required property int daySeed
+    required property list<int> seedsAhead   // the same weekday in the weeks before and after
 
     readonly property bool hasNote: note !== ""
     readonly property var look: DayHeaders.look(AppTheme.data, weekday, isHoliday, isToday, hasNote)
@@ -54,6 +55,7 @@ Item {
             anchors.fill: parent
             color: header.look.frame
             seed: header.daySeed
+            seedsAhead: header.seedsAhead
             strokeWidth: header.look.frameStroke
         }
     }

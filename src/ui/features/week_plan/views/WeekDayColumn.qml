@@ -16,6 +16,7 @@ Item {
     required property bool isToday
     required property string note
     required property int daySeed
+    required property list<int> seedsAhead
     required property KeyedListModel pieces
 
     objectName: "weekDay:" + weekday
@@ -39,6 +40,7 @@ Item {
         isToday: column.isToday
         note: column.note
         daySeed: column.daySeed
+        seedsAhead: column.seedsAhead
     }
 
     Repeater {
@@ -52,6 +54,7 @@ Item {
             required property bool isDouble
             required property var innerBreaks
             required property var lanes   // the block's KeyedListModel; none for a bar
+            required property int laneCount   // the lanes shown; the model keeps hidden spare ones after them
             required property int afterPeriod
             required property string place
             required property bool hasDuty
@@ -94,7 +97,7 @@ Item {
                         id: lanesRow
                         anchors.fill: parent
                         spacing: 4
-                        visible: piece.lanes.count > 0
+                        visible: piece.laneCount > 0
                         Repeater {
                             model: piece.lanes
                             delegate: Loader {
@@ -106,7 +109,9 @@ Item {
                                 required property string klasseId
                                 required property string label
                                 required property string tooltip
-                                width: (target.width - (piece.lanes.count - 1) * 4) / Math.max(piece.lanes.count, 1)
+                                required property bool spare
+                                visible: !spare
+                                width: (target.width - (piece.laneCount - 1) * 4) / Math.max(piece.laneCount, 1)
                                 height: target.height
                                 sourceComponent: kind === "card" ? cardComponent : partComponent
                                 Component {
@@ -136,7 +141,7 @@ Item {
                     }
                     EmptySlot {
                         anchors.fill: parent
-                        visible: piece.lanes.count === 0
+                        visible: piece.laneCount === 0
                         page: column.page
                         weekday: column.weekday
                         position: piece.position

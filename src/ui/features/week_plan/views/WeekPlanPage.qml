@@ -152,6 +152,7 @@ Item {
                                         required property bool isToday
                                         required property string note
                                         required property int daySeed
+                                        required property list<int> seedsAhead
                                         required property KeyedListModel pieces
                                         width: pageModel.columnWidth
                                         height: pageModel.gridHeight
@@ -174,6 +175,7 @@ Item {
                                             isToday: columnBox.isToday
                                             note: columnBox.note
                                             daySeed: columnBox.daySeed
+                                            seedsAhead: columnBox.seedsAhead
                                             pieces: columnBox.pieces
                                         }
                                     }

@@ -1,0 +1,115 @@
+#include "ui/core/components/picture_item.h"
+
+#include <QCache>
+#include <QMutex>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSet>
+#include <QThreadPool>
+
+#include <cmath>
+
+namespace {
+
+// Enough for the marks of several weeks (a day header's frame is some 40 KB).
+constexpr qsizetype kKeptKilobytes = 8 * 1024;
+
+QMutex mutex;
+QCache<QString, QImage>& kept() {
+    static QCache<QString, QImage> cache(kKeptKilobytes);  // drops the least recently used
+    return cache;
+}
+QSet<QString>& underWay() {  // looks being painted ahead right now
+    static QSet<QString> set;
+    return set;
+}
+
+QString fullKey(const QString& key, QSizeF size, qreal dpr) {
+    return key + u'|' + QString::number(size.width()) + u'x' + QString::number(size.height()) + u'@' + QString::number(dpr);
+}
+
+// As a painted item paints: into the item's size rounded to whole pixels (the painting still sees the
+// exact size), so the pictures look as they did when these items were painted items.
+QImage paintNow(QSizeF size, qreal dpr, const PictureItem::Painting& paint) {
+    const QSize whole = size.toSize();
+    QImage image(QSize(int(std::ceil(whole.width() * dpr)), int(std::ceil(whole.height() * dpr))),
+                 QImage::Format_RGBA8888_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paint(&painter, size);
+    return image;
+}
+
+void keep(const QString& full, const QImage& image) {
+    kept().insert(full, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+}
+
+}  // namespace
+
+PictureItem::PictureItem(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
+
+QImage PictureItem::picture(const QString& key, QSizeF size, qreal dpr, const Painting& paint) {
+    const QString full = fullKey(key, size, dpr);
+    {
+        QMutexLocker lock(&mutex);
+        if (const QImage* image = kept().object(full)) return *image;
+    }
+    const QImage image = paintNow(size, dpr, paint);
+    QMutexLocker lock(&mutex);
+    if (const QImage* image = kept().object(full)) return *image;  // painted meanwhile on another thread
+    keep(full, image);
+    return image;
+}
+
+void PictureItem::prepare(const QString& key, QSizeF size, qreal dpr, Painting paint) {
+    if (size.toSize().isEmpty()) return;
+    const QString full = fullKey(key, size, dpr);
+    {
+        QMutexLocker lock(&mutex);
+        if (kept().contains(full) || underWay().contains(full)) return;
+        underWay().insert(full);
+    }
+    QThreadPool::globalInstance()->start([full, size, dpr, paint = std::move(paint)] {
+        const QImage image = paintNow(size, dpr, paint);
+        QMutexLocker lock(&mutex);
+        underWay().remove(full);
+        if (!kept().contains(full)) keep(full, image);
+    });
+}
+
+qreal PictureItem::pixelRatio() const { return window() ? window()->effectiveDevicePixelRatio() : 1.0; }
+
+void PictureItem::geometryChange(const QRectF& now, const QRectF& before) {
+    QQuickItem::geometryChange(now, before);
+    if (now.size() != before.size()) update();
+}
+
+void PictureItem::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickItem::itemChange(change, data);
+    if (change == ItemDevicePixelRatioHasChanged || (change == ItemVisibleHasChanged && data.boolValue)) update();
+}
+
+QSGNode* PictureItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGImageNode*>(old);
+    // Hidden, nothing is painted; showing it again asks for a new node (itemChange).
+    if (size().toSize().isEmpty() || !window() || !isVisible()) {
+        delete node;
+        shownKey_ = 0;
+        return nullptr;
+    }
+    const QImage image = picture(pictureKey(), size(), pixelRatio(), painting());
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        shownKey_ = 0;
+    }
+    if (image.cacheKey() != shownKey_) {
+        node->setTexture(window()->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas));
+        shownKey_ = image.cacheKey();
+    }
+    node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
+    node->setRect(QRectF(QPointF(0, 0), image.deviceIndependentSize()));
+    return node;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// An item that shows a picture painted once per look. Painted items paint again on the UI thread during
+// the scene-graph sync whenever their look changes; this one keeps its pictures process-wide by look,
+// size and pixel ratio, so an item showing a look again (a week paged back to) or another item with the
+// same look draws from the kept image, and looks about to be shown can be painted ahead on the thread pool.
+
+#include <QImage>
+#include <QQuickItem>
+#include <QString>
+
+#include <functional>
+
+class PictureItem : public QQuickItem {
+    Q_OBJECT
+public:
+    // Paints the picture in logical units into a clear image of `size`; a copy of the look's fields, so
+    // that it may run on another thread.
+    using Painting = std::function<void(QPainter*, QSizeF)>;
+
+    explicit PictureItem(QQuickItem* parent = nullptr);
+
+    // The kept picture of a look (the key names everything it shows besides the size and pixel ratio),
+    // painted now if it is not kept. Safe on any thread.
+    static QImage picture(const QString& key, QSizeF size, qreal devicePixelRatio, const Painting& paint);
+    // Paints the look on the thread pool unless it is kept already.
+    static void prepare(const QString& key, QSizeF size, qreal devicePixelRatio, Painting paint);
+
+protected:
+    virtual QString pictureKey() const = 0;
+    virtual Painting painting() const = 0;
+    // Call when a field of the look changed.
+    void lookChanged() { update(); }
+    qreal pixelRatio() const;
+
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& now, const QRectF& before) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+private:
+    qint64 shownKey_ = 0;
+};
