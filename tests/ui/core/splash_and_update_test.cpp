@@ -3,6 +3,7 @@
 #include "data/services/links/file_links.h"
 #include "ui/core/routing/app_routes.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -86,11 +87,12 @@ TEST(Splash, ReducedAnimationsRunOnlyTheFade) {
     options.reducedMotion = true;
     AppHarness app(options);
     ASSERT_TRUE(app.ok());
-    QObject* timeline = timelineOf(app);
+    // The short fade may end, and take the splash with it, while a slow machine waits here.
+    const QPointer<QObject> timeline = timelineOf(app);
     ASSERT_NE(timeline, nullptr);
     EXPECT_GE(timeline->property("t").toDouble(), 0.8);
     EXPECT_EQ(animationOf(app)->property("duration").toInt(), 280);
-    ASSERT_TRUE(waitFor([&] { return timeline->property("t").toDouble() > 0.8; }));
+    ASSERT_TRUE(waitFor([&] { return !timeline || timeline->property("t").toDouble() > 0.8; }));
     auto router = app.container().read(routerProvider);
     clickItem(app, QStringLiteral("destination:Heute"));
     EXPECT_EQ(router->location(), QStringLiteral("/heute"));
