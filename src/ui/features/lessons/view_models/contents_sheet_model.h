@@ -152,10 +152,13 @@ signals:
     void draggingChanged();
     void firstLinesChanged();
     void linesPendingChanged();
+    // The path now leads to another node (the view goes back to its top).
+    void retargeted();
 
 private:
     // Reads again what the tables written since the last read feed (everything when `all`).
     void reload();
+    void retarget();
     void apply(SheetData data);
     void updateLines();
     // The lines as lines() gives them; the list's rows leave out the node (a map per line, made for nothing).
@@ -188,6 +191,10 @@ private:
     KeyedListModel* lineModel_;
     QList<QVariantMap> rows_;  // every line's row; the model lists the first madeLimit_ (< 0: all)
     int madeLimit_ = -1;
+    bool fresh_ = true;  // no line of the opened node listed yet
+    QHash<QString, QString> keyOf_;  // a shown node's row key, by node id
+    QStringList reuseKeys_;          // the row keys of the node before, by place, for the first lines of the next
+    quint64 lastKey_ = 0;
     int firstLines_ = 0;
     QVariantList siblings_;
     QVariantMap curriculum_;

@@ -121,14 +121,14 @@ Item {
             sourceComponent: breadcrumbComponent
         }
 
-        // Body: the binder, or one sheet per opened node (a sheet keeps its place across reloads).
+        // Body: the binder, or the sheet of the opened node. The sheet stays from node to node and shows
+        // each with the line items it has (it keeps its place across reloads of the same node).
         Loader {
             id: body
             objectName: "lessonsBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            readonly property string key: pageModel.pathLength === 0 ? "binder"
-                                                                    : pageModel.childLevel + "-" + pageModel.topNode.id
+            readonly property string key: pageModel.pathLength === 0 ? "binder" : "sheet"
             onKeyChanged: reload()
             function reload() {
                 sourceComponent = null
@@ -191,18 +191,42 @@ Item {
                                 color: AppTheme.planner.faintInk
                                 font.pixelSize: 16
                             }
-                            ToolButton {
+                            // A flat text button as the tool buttons draw it (Medium 14, a hint colour when
+                            // disabled), without their ripple: the crumbs are made again on every path change.
+                            Item {
+                                id: crumb
                                 objectName: "crumb" + index
                                 anchors.verticalCenter: parent.verticalCenter
+                                width: Math.max(48, crumbText.implicitWidth + 12)
                                 height: 44
-                                leftPadding: 6
-                                rightPadding: 6
                                 enabled: index < pageModel.crumbs.length - 1
-                                text: modelData.label
-                                font.capitalization: Font.MixedCase
-                                font.pixelSize: 14
-                                Material.foreground: AppTheme.planner.mutedInk
-                                onClicked: pageModel.cutPath(modelData.index)
+                                activeFocusOnTab: true
+                                Accessible.role: Accessible.Button
+                                Accessible.name: modelData.label
+                                Accessible.onPressAction: if (crumb.enabled) pageModel.cutPath(modelData.index)
+                                Keys.onSpacePressed: pageModel.cutPath(modelData.index)
+                                Keys.onReturnPressed: pageModel.cutPath(modelData.index)
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: 4
+                                    visible: crumbArea.containsMouse || crumbArea.pressed || crumb.activeFocus
+                                    color: Qt.alpha(AppTheme.planner.ink, crumbArea.pressed ? 0.14 : 0.07)
+                                }
+                                Text {
+                                    id: crumbText
+                                    anchors.centerIn: parent
+                                    text: modelData.label
+                                    font.pixelSize: 14
+                                    font.weight: Font.Medium
+                                    color: crumb.enabled ? AppTheme.planner.mutedInk : crumb.Material.hintTextColor
+                                }
+                                MouseArea {
+                                    id: crumbArea
+                                    anchors.fill: parent
+                                    hoverEnabled: true
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: pageModel.cutPath(modelData.index)
+                                }
                             }
                         }
                     }
