@@ -11,6 +11,8 @@
 #include "ui/features/lessons/view_models/content_variant.h"
 #include "ui/features/lessons/view_models/lessons_page_model.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <QUrl>
 
 #include <utility>
@@ -382,9 +384,33 @@ void ContentsSheetModel::retarget() {
     emit retargeted();
     emit pageChanged();
     emit labelsChanged();
+    if (pending) emit linesPendingChanged();
+    if (opened_.node.id.isEmpty()) {
+        emit dataChanged();
+        emit linesChanged();
+        return;
+    }
+    // The read the path change started is mostly done within a few milliseconds. Waiting for it here
+    // shows the node in the next frame; not waiting would draw a frame of an empty sheet first, which
+    // takes longer than the wait. A read that takes longer goes on behind the empty sheet.
+    auto& prefetched = container_->read(sheetPrefetchProvider)->pending;
+    if (prefetched && prefetched->is(opened_, parentId_, grade_)) {
+        const QFuture<SheetData> read = prefetched->future;
+        QElapsedTimer waited;
+        waited.start();
+        while (!read.isFinished() && waited.elapsed() < 12) QThread::usleep(100);
+        if (read.isFinished()) {
+            prefetched.reset();
+            try {
+                apply(read.result());
+                return;
+            } catch (...) {
+                // read again below, as a load that fails says
+            }
+        }
+    }
     emit dataChanged();
     emit linesChanged();
-    if (pending) emit linesPendingChanged();
     load();
 }
 
