@@ -360,8 +360,10 @@ Item {
                 x: paper.width + 36
                 width: 300
                 spacing: 28
+                // The sheet goes from node to node: without a card the loader takes no room again.
                 Loader {
                     width: parent.width
+                    height: item ? item.implicitHeight : 0
                     active: sheet.hasCard && sheet.wide
                     sourceComponent: CurriculumCard {
                         info: sheetModel.curriculum
@@ -420,6 +422,7 @@ Item {
                 id: belowCard
                 y: paper.height + 36
                 width: layout.width
+                height: item ? item.implicitHeight : 0
                 active: sheet.hasCard && !sheet.wide
                 sourceComponent: CurriculumCard {
                     info: sheetModel.curriculum

@@ -175,13 +175,30 @@ Item {
                 function toEnd() { contentX = Math.max(0, contentWidth - width) }
                 onContentWidthChanged: toEnd()
                 onWidthChanged: toEnd()
+                // The crumbs the path keeps stay as made; a step deeper or up adds or drops only its own.
+                ListModel { id: crumbModel }
+                function syncCrumbs() {
+                    const crumbs = pageModel.crumbs
+                    for (let i = 0; i < crumbs.length; ++i) {
+                        const c = { label: crumbs[i].label, at: crumbs[i].index }
+                        if (i >= crumbModel.count) crumbModel.append(c)
+                        else if (crumbModel.get(i).label !== c.label || crumbModel.get(i).at !== c.at) crumbModel.set(i, c)
+                    }
+                    if (crumbModel.count > crumbs.length) crumbModel.remove(crumbs.length, crumbModel.count - crumbs.length)
+                }
+                Connections {
+                    target: pageModel
+                    function onPathChanged() { crumbFlick.syncCrumbs() }
+                }
+                Component.onCompleted: syncCrumbs()
                 Row {
                     id: crumbRow
                     height: parent.height
                     Repeater {
-                        model: pageModel.crumbs
+                        model: crumbModel
                         delegate: Row {
-                            required property var modelData
+                            required property string label
+                            required property int at
                             required property int index
                             height: crumbRow.height
                             Text {
@@ -192,20 +209,20 @@ Item {
                                 font.pixelSize: 16
                             }
                             // A flat text button as the tool buttons draw it (Medium 14, a hint colour when
-                            // disabled), without their ripple: the crumbs are made again on every path change.
+                            // disabled), without their ripple.
                             Item {
                                 id: crumb
                                 objectName: "crumb" + index
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.max(48, crumbText.implicitWidth + 12)
                                 height: 44
-                                enabled: index < pageModel.crumbs.length - 1
+                                enabled: index < crumbModel.count - 1
                                 activeFocusOnTab: true
                                 Accessible.role: Accessible.Button
-                                Accessible.name: modelData.label
-                                Accessible.onPressAction: if (crumb.enabled) pageModel.cutPath(modelData.index)
-                                Keys.onSpacePressed: pageModel.cutPath(modelData.index)
-                                Keys.onReturnPressed: pageModel.cutPath(modelData.index)
+                                Accessible.name: label
+                                Accessible.onPressAction: if (crumb.enabled) pageModel.cutPath(at)
+                                Keys.onSpacePressed: pageModel.cutPath(at)
+                                Keys.onReturnPressed: pageModel.cutPath(at)
                                 Rectangle {
                                     anchors.fill: parent
                                     radius: 4
@@ -215,7 +232,7 @@ Item {
                                 Text {
                                     id: crumbText
                                     anchors.centerIn: parent
-                                    text: modelData.label
+                                    text: label
                                     font.pixelSize: 14
                                     font.weight: Font.Medium
                                     color: crumb.enabled ? AppTheme.planner.mutedInk : crumb.Material.hintTextColor
@@ -225,7 +242,7 @@ Item {
                                     anchors.fill: parent
                                     hoverEnabled: true
                                     cursorShape: Qt.PointingHandCursor
-                                    onClicked: pageModel.cutPath(modelData.index)
+                                    onClicked: pageModel.cutPath(at)
                                 }
                             }
                         }
