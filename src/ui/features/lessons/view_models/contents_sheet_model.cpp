@@ -385,7 +385,7 @@ void ContentsSheetModel::retarget() {
     emit pageChanged();
     emit labelsChanged();
     if (pending) emit linesPendingChanged();
-    if (opened_.node.id.isEmpty()) {
+    if (opened_.node.id.isEmpty() || !container_) {
         emit dataChanged();
         emit linesChanged();
         return;
