@@ -345,11 +345,11 @@ void ContentsSheetModel::setPage(LessonsPageModel* page) {
     });
     connections_ << connect(page, &LessonsPageModel::pathChanged, this, &ContentsSheetModel::retarget);
     connections_ << connect(page, &LessonsPageModel::termChanged, this, [this] {
-        emit labelsChanged();
+        refreshLabels();
         refreshCurriculum();
     });
     emit pageChanged();
-    emit labelsChanged();
+    refreshLabels();
     refreshCurriculum();
 }
 
@@ -383,7 +383,7 @@ void ContentsSheetModel::retarget() {
     madeLimit_ = -1;
     emit retargeted();
     emit pageChanged();
-    emit labelsChanged();
+    refreshLabels();
     if (pending) emit linesPendingChanged();
     if (opened_.node.id.isEmpty() || !container_) {
         emit dataChanged();
@@ -419,11 +419,14 @@ LevelTerm ContentsSheetModel::term() const { return page_ ? page_->areaTerm() : 
 QString ContentsSheetModel::listed() const { return library::listedLabel(opened_.level, term()); }
 QString ContentsSheetModel::moreLabel() const { return library::moreLabel(opened_.level, term()); }
 
-QVariantList ContentsSheetModel::addButtons() const {
+void ContentsSheetModel::refreshLabels() {
+    emit labelsChanged();
     QVariantList out;
     for (ContentLevel l : library::sheetLevels(opened_.level))
         out << QVariantMap{{QStringLiteral("level"), contentLevelName(l)}, {QStringLiteral("label"), library::addLabel(l, term())}};
-    return out;
+    if (out == addButtons_) return;
+    addButtons_ = out;
+    emit addButtonsChanged();
 }
 
 QVariantList ContentsSheetModel::lines() const {

@@ -78,7 +78,7 @@ class ContentsSheetModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString listed READ listed NOTIFY labelsChanged)
     Q_PROPERTY(QString moreLabel READ moreLabel NOTIFY labelsChanged)
     // [{level, label}]
-    Q_PROPERTY(QVariantList addButtons READ addButtons NOTIFY labelsChanged)
+    Q_PROPERTY(QVariantList addButtons READ addButtons NOTIFY addButtonsChanged)
     // [{number, level, node, title, count, unitInSequence, lesson, taught, placement, placed, chip, chipDone, dimmed}]
     Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
     // The same lines for the sheet's list, keyed by id, without the node (nodeAt): a reload updates only the
@@ -115,7 +115,7 @@ public:
     bool sequenz() const { return opened_.level == ContentLevel::sequenz; }
     QString listed() const;
     QString moreLabel() const;
-    QVariantList addButtons() const;
+    QVariantList addButtons() const { return addButtons_; }
     QVariantList lines() const;
     KeyedListModel* lineModel() const { return lineModel_; }
     int lineCount() const { return int(rows_.size()); }
@@ -146,6 +146,7 @@ signals:
     void dataChanged();
     void linesChanged();
     void labelsChanged();
+    void addButtonsChanged();
     void clipChanged();
     void curriculumChanged();
     void siblingsChanged();
@@ -159,6 +160,8 @@ private:
     // Reads again what the tables written since the last read feed (everything when `all`).
     void reload();
     void retarget();
+    // Emits labelsChanged, and addButtonsChanged only when the buttons differ: QML makes them again on it.
+    void refreshLabels();
     void apply(SheetData data);
     void updateLines();
     // The lines as lines() gives them; the list's rows leave out the node (a map per line, made for nothing).
@@ -197,6 +200,7 @@ private:
     quint64 lastKey_ = 0;
     int firstLines_ = 0;
     QVariantList siblings_;
+    QVariantList addButtons_;
     QVariantMap curriculum_;
     state::Subscription changes_;
     std::unique_ptr<TableChangeCounter> materialWrites_;
