@@ -22,15 +22,10 @@ Item {
                             grade => { if (grade !== null && grade !== undefined) binderModel.addStufe(grade) })
     }
 
-    // Made only when a read takes long: a binder opens on the last answers, mostly without it.
-    Timer {
-        id: slowTabs
-        interval: 200
-        running: !binderModel.tabsLoaded && binderModel.loadError.length === 0
-    }
+    // Made only while it turns: a binder opens on the last answers, mostly without it.
     Loader {
         anchors.centerIn: parent
-        active: !binderModel.tabsLoaded && binderModel.loadError.length === 0 && !slowTabs.running
+        active: !binderModel.tabsLoaded && binderModel.loadError.length === 0
         sourceComponent: BusyIndicator { running: true }
     }
     Text {
@@ -119,15 +114,9 @@ Item {
                     Rectangle { x: 1; y: 1; width: 18; height: 18; color: AppTheme.planner.card }
                 }
 
-                // A grade seen before shows its known cards at once; a new one mostly within a frame or two.
-                Timer {
-                    id: slowCards
-                    interval: 200
-                    running: !binderModel.cardsLoaded
-                }
                 Loader {
                     anchors.centerIn: parent
-                    active: !binderModel.cardsLoaded && !slowCards.running
+                    active: !binderModel.cardsLoaded
                     sourceComponent: BusyIndicator { running: true }
                 }
 
