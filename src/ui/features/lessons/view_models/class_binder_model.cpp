@@ -296,6 +296,7 @@ void ClassBinderModel::loadFaecher() {
                          if (!loadedStufe_) firstLoadFailed(std::current_exception());
                          return;
                      }
+                     answers_->keep(cards);  // a later visit of the grade shows them with its first frame
                      applyCards(g, cards.subjects, cards.summaries);
                  });
 }

@@ -11,6 +11,8 @@
 #include "ui/features/lessons/view_models/content_variant.h"
 #include "ui/features/lessons/view_models/lessons_page_model.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <QUrl>
 
 #include <utility>
@@ -242,17 +244,31 @@ ContentsSheetModel::ContentsSheetModel(QObject* parent)
     : QObject(parent), lineModel_(new KeyedListModel(lineRoles(), this)) {}
 
 // The rows first: QML bindings on linesChanged run before any connected slot.
+// A row's key stays with its node while the node is shown, so a reload or a reorder keeps the line items.
+// The first lines of another node take the keys the rows at their places had: their line items show the
+// new lines instead of being made anew.
 void ContentsSheetModel::updateLines() {
+    if (!data_) return;  // nothing shown yet: the line items wait for the node's read
     rows_.clear();
-    for (QVariantMap row : lineMaps(false)) {
-        row.insert(QStringLiteral("key"), row.take(QStringLiteral("id")));
+    QHash<QString, QString> keys;
+    const QList<QVariantMap> maps = lineMaps(false);
+    for (int i = 0; i < maps.size(); ++i) {
+        QVariantMap row = maps[i];
+        const QString id = row.take(QStringLiteral("id")).toString();
+        QString key = keyOf_.value(id);
+        if (key.isEmpty()) key = i < reuseKeys_.size() ? reuseKeys_[i] : QString::number(++lastKey_);
+        keys.insert(id, key);
+        row.insert(QStringLiteral("key"), key);
         rows_ << row;
     }
+    keyOf_ = std::move(keys);
+    reuseKeys_.clear();
     // A fresh sheet makes the lines in view first; the view asks for the rest once they show.
-    if (lineModel_->count() == 0 && madeLimit_ < 0 && firstLines_ > 0 && rows_.size() > firstLines_) {
+    if (fresh_ && madeLimit_ < 0 && firstLines_ > 0 && rows_.size() > firstLines_) {
         madeLimit_ = firstLines_;
         emit linesPendingChanged();
     }
+    fresh_ = false;
     showRows();
     emit linesChanged();
 }
@@ -327,14 +343,75 @@ void ContentsSheetModel::setPage(LessonsPageModel* page) {
         lastGeneration_ = page_->generation();
         load();  // same node: the shown lines stay until the new load applies
     });
-    connections_ << connect(page, &LessonsPageModel::pathChanged, this, &ContentsSheetModel::pageChanged);
+    connections_ << connect(page, &LessonsPageModel::pathChanged, this, &ContentsSheetModel::retarget);
     connections_ << connect(page, &LessonsPageModel::termChanged, this, [this] {
-        emit labelsChanged();
+        refreshLabels();
         refreshCurriculum();
     });
     emit pageChanged();
-    emit labelsChanged();
+    refreshLabels();
     refreshCurriculum();
+}
+
+// The sheet stays when the path leads to another node: it shows that node from its read on, and until then
+// nothing of the node before.
+void ContentsSheetModel::retarget() {
+    if (!page_) return;
+    const SheetPlace at = placeOf(*page_);
+    if (at.opened.level == opened_.level && at.opened.node.id == opened_.node.id && at.parentId == parentId_ &&
+        at.grade == grade_) {
+        if (!at.opened.node.id.isEmpty()) opened_ = at.opened;  // a new title or colour of the same node
+        emit pageChanged();
+        return;
+    }
+    opened_ = at.opened;
+    parentId_ = at.parentId;
+    grade_ = at.grade;
+    ++token_;  // a load under way was for the node before
+    loading_ = false;
+    unread_ = {};
+    reading_ = {};
+    reloadAfterDrop_ = false;
+    data_.reset();
+    loadError_.clear();
+    reuseKeys_.clear();
+    for (const QVariantMap& row : lineModel_->rows()) reuseKeys_ << row.value(QStringLiteral("key")).toString();
+    keyOf_.clear();
+    rows_.clear();
+    fresh_ = true;
+    const bool pending = linesPending();
+    madeLimit_ = -1;
+    emit retargeted();
+    emit pageChanged();
+    refreshLabels();
+    if (pending) emit linesPendingChanged();
+    if (opened_.node.id.isEmpty() || !container_) {
+        emit dataChanged();
+        emit linesChanged();
+        return;
+    }
+    // The read the path change started is mostly done within a few milliseconds. Waiting for it here
+    // shows the node in the next frame; not waiting would draw a frame of an empty sheet first, which
+    // takes longer than the wait. A read that takes longer goes on behind the empty sheet.
+    auto& prefetched = container_->read(sheetPrefetchProvider)->pending;
+    if (prefetched && prefetched->is(opened_, parentId_, grade_)) {
+        const QFuture<SheetData> read = prefetched->future;
+        QElapsedTimer waited;
+        waited.start();
+        while (!read.isFinished() && waited.elapsed() < 12) QThread::usleep(100);
+        if (read.isFinished()) {
+            prefetched.reset();
+            try {
+                apply(read.result());
+                return;
+            } catch (...) {
+                // read again below, as a load that fails says
+            }
+        }
+    }
+    emit dataChanged();
+    emit linesChanged();
+    load();
 }
 
 LevelTerm ContentsSheetModel::term() const { return page_ ? page_->areaTerm() : areaTermFor(std::nullopt, QString()); }
@@ -342,11 +419,14 @@ LevelTerm ContentsSheetModel::term() const { return page_ ? page_->areaTerm() : 
 QString ContentsSheetModel::listed() const { return library::listedLabel(opened_.level, term()); }
 QString ContentsSheetModel::moreLabel() const { return library::moreLabel(opened_.level, term()); }
 
-QVariantList ContentsSheetModel::addButtons() const {
+void ContentsSheetModel::refreshLabels() {
+    emit labelsChanged();
     QVariantList out;
     for (ContentLevel l : library::sheetLevels(opened_.level))
         out << QVariantMap{{QStringLiteral("level"), contentLevelName(l)}, {QStringLiteral("label"), library::addLabel(l, term())}};
-    return out;
+    if (out == addButtons_) return;
+    addButtons_ = out;
+    emit addButtonsChanged();
 }
 
 QVariantList ContentsSheetModel::lines() const {

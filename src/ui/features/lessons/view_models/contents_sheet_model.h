@@ -78,7 +78,7 @@ class ContentsSheetModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString listed READ listed NOTIFY labelsChanged)
     Q_PROPERTY(QString moreLabel READ moreLabel NOTIFY labelsChanged)
     // [{level, label}]
-    Q_PROPERTY(QVariantList addButtons READ addButtons NOTIFY labelsChanged)
+    Q_PROPERTY(QVariantList addButtons READ addButtons NOTIFY addButtonsChanged)
     // [{number, level, node, title, count, unitInSequence, lesson, taught, placement, placed, chip, chipDone, dimmed}]
     Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
     // The same lines for the sheet's list, keyed by id, without the node (nodeAt): a reload updates only the
@@ -115,7 +115,7 @@ public:
     bool sequenz() const { return opened_.level == ContentLevel::sequenz; }
     QString listed() const;
     QString moreLabel() const;
-    QVariantList addButtons() const;
+    QVariantList addButtons() const { return addButtons_; }
     QVariantList lines() const;
     KeyedListModel* lineModel() const { return lineModel_; }
     int lineCount() const { return int(rows_.size()); }
@@ -146,16 +146,22 @@ signals:
     void dataChanged();
     void linesChanged();
     void labelsChanged();
+    void addButtonsChanged();
     void clipChanged();
     void curriculumChanged();
     void siblingsChanged();
     void draggingChanged();
     void firstLinesChanged();
     void linesPendingChanged();
+    // The path now leads to another node (the view goes back to its top).
+    void retargeted();
 
 private:
     // Reads again what the tables written since the last read feed (everything when `all`).
     void reload();
+    void retarget();
+    // Emits labelsChanged, and addButtonsChanged only when the buttons differ: QML makes them again on it.
+    void refreshLabels();
     void apply(SheetData data);
     void updateLines();
     // The lines as lines() gives them; the list's rows leave out the node (a map per line, made for nothing).
@@ -188,8 +194,13 @@ private:
     KeyedListModel* lineModel_;
     QList<QVariantMap> rows_;  // every line's row; the model lists the first madeLimit_ (< 0: all)
     int madeLimit_ = -1;
+    bool fresh_ = true;  // no line of the opened node listed yet
+    QHash<QString, QString> keyOf_;  // a shown node's row key, by node id
+    QStringList reuseKeys_;          // the row keys of the node before, by place, for the first lines of the next
+    quint64 lastKey_ = 0;
     int firstLines_ = 0;
     QVariantList siblings_;
+    QVariantList addButtons_;
     QVariantMap curriculum_;
     state::Subscription changes_;
     std::unique_ptr<TableChangeCounter> materialWrites_;

@@ -41,6 +41,7 @@ Item {
     readonly property color numberColor: LibraryDialogs.deepened(subjectColor, 0.25)
     readonly property font numberFont: AppTheme.planner.accent(Qt.font({ pixelSize: 18, bold: true }))
     readonly property font placementFont: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
+    readonly property font addFont: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
     readonly property bool hasCard: sheetModel.curriculum.mode !== undefined
     readonly property KeyedListModel lines: sheetModel.lineModel
 
@@ -73,7 +74,7 @@ Item {
     }
     function dragEnd() {
         if (dragFrom < 0) return
-        const id = lines.get(dragFrom).key
+        const id = sheetModel.nodeAt(dragFrom).id
         const to = dragTo
         dragFrom = -1
         dragTo = -1
@@ -166,10 +167,25 @@ Item {
         })
     }
 
-    // Made only while it turns: a sheet mostly shows with its read already done.
+    // Another node: the sheet shows it from its top, with no drag or menu of the node before.
+    Connections {
+        target: sheetModel
+        function onRetargeted() {
+            if (sheet.dragFrom >= 0) sheet.dragCancel()
+            if (lineMenu.item) lineMenu.item.close()
+            scroller.contentY = 0
+        }
+    }
+
+    // Made only when a read takes long: a sheet mostly shows with its read just done.
+    Timer {
+        id: slowRead
+        interval: 200
+        running: !sheetModel.loaded && sheetModel.loadError.length === 0
+    }
     Loader {
         anchors.centerIn: parent
-        active: !sheetModel.loaded && sheetModel.loadError.length === 0
+        active: !sheetModel.loaded && sheetModel.loadError.length === 0 && !slowRead.running
         sourceComponent: BusyIndicator { running: true }
     }
     Text {
@@ -258,29 +274,12 @@ Item {
                             anchors.right: parent.right
                             anchors.top: parent.top
                             anchors.topMargin: 36
-                            sourceComponent: Button {
-                                id: asDocumentButton
+                            sourceComponent: SheetButton {
                                 objectName: "asDocument"
-                                flat: true
+                                glyph: "\ue873"
                                 text: "Als Dokument"
-                                font.capitalization: Font.MixedCase
-                                contentItem: Row {
-                                    spacing: 6
-                                    MaterialIcon { text: "\ue873"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
-                                    Text {
-                                        visible: !sheet.compact
-                                        text: "Als Dokument"
-                                        color: AppTheme.colors.primary
-                                        font.pixelSize: 14
-                                        anchors.verticalCenter: parent.verticalCenter
-                                    }
-                                }
-                                Accessible.name: "Als Dokument"
-                                Loader {
-                                    anchors.fill: parent
-                                    active: sheet.compact && asDocumentButton.hovered
-                                    sourceComponent: AppToolTip { visible: true; text: "Als Dokument" }
-                                }
+                                textShown: !sheet.compact
+                                tooltip: sheet.compact ? "Als Dokument" : ""
                                 onClicked: sheet.pageModel.openSequenceDocument(sheetModel.openedId)
                             }
                         }
@@ -326,44 +325,27 @@ Item {
                     Loader {
                         active: sheetModel.pasteOffered
                         visible: active
-                        sourceComponent: Button {
+                        sourceComponent: SheetButton {
                             objectName: "pasteHere"
                             enabled: !sheet.pageModel.pasting
                             width: Math.min(implicitWidth, sheetColumn.width)
-                            flat: true
-                            font.capitalization: Font.MixedCase
-                            contentItem: Row {
-                                spacing: 8
-                                MaterialIcon { text: "\ue14f"; size: 18; color: AppTheme.colors.primary; anchors.verticalCenter: parent.verticalCenter }
-                                Text {
-                                    text: sheetModel.pasteLabel
-                                    color: AppTheme.colors.primary
-                                    font.pixelSize: 14
-                                    elide: Text.ElideRight
-                                    anchors.verticalCenter: parent.verticalCenter
-                                }
-                            }
+                            glyph: "\ue14f"
+                            text: sheetModel.pasteLabel
+                            spacing: 8
                             onClicked: sheet.pageModel.paste(sheetModel.openedId, sheetModel.openedLevel)
                         }
                     }
                     // Add
                     Repeater {
                         model: sheetModel.addButtons
-                        delegate: Button {
+                        delegate: SheetButton {
                             required property var modelData
                             objectName: "add_" + modelData.level
-                            flat: true
-                            font.capitalization: Font.MixedCase
-                            contentItem: Row {
-                                spacing: 8
-                                MaterialIcon { text: "\ue145"; size: 18; color: AppTheme.planner.mutedInk; anchors.verticalCenter: parent.verticalCenter }
-                                Text {
-                                    text: modelData.label
-                                    color: AppTheme.planner.mutedInk
-                                    font: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
-                                    anchors.verticalCenter: parent.verticalCenter
-                                }
-                            }
+                            glyph: "\ue145"
+                            text: modelData.label
+                            color: AppTheme.planner.mutedInk
+                            font: sheet.addFont
+                            spacing: 8
                             onClicked: sheet.add(modelData.level, sheetModel.openedId, sheetModel.openedLevel)
                         }
                     }
@@ -378,8 +360,10 @@ Item {
                 x: paper.width + 36
                 width: 300
                 spacing: 28
+                // The sheet goes from node to node: without a card the loader takes no room again.
                 Loader {
                     width: parent.width
+                    height: item ? item.implicitHeight : 0
                     active: sheet.hasCard && sheet.wide
                     sourceComponent: CurriculumCard {
                         info: sheetModel.curriculum
@@ -438,6 +422,7 @@ Item {
                 id: belowCard
                 y: paper.height + 36
                 width: layout.width
+                height: item ? item.implicitHeight : 0
                 active: sheet.hasCard && !sheet.wide
                 sourceComponent: CurriculumCard {
                     info: sheetModel.curriculum

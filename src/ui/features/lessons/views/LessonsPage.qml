@@ -121,14 +121,14 @@ Item {
             sourceComponent: breadcrumbComponent
         }
 
-        // Body: the binder, or one sheet per opened node (a sheet keeps its place across reloads).
+        // Body: the binder, or the sheet of the opened node. The sheet stays from node to node and shows
+        // each with the line items it has (it keeps its place across reloads of the same node).
         Loader {
             id: body
             objectName: "lessonsBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            readonly property string key: pageModel.pathLength === 0 ? "binder"
-                                                                    : pageModel.childLevel + "-" + pageModel.topNode.id
+            readonly property string key: pageModel.pathLength === 0 ? "binder" : "sheet"
             onKeyChanged: reload()
             function reload() {
                 sourceComponent = null
@@ -175,13 +175,30 @@ Item {
                 function toEnd() { contentX = Math.max(0, contentWidth - width) }
                 onContentWidthChanged: toEnd()
                 onWidthChanged: toEnd()
+                // The crumbs the path keeps stay as made; a step deeper or up adds or drops only its own.
+                ListModel { id: crumbModel }
+                function syncCrumbs() {
+                    const crumbs = pageModel.crumbs
+                    for (let i = 0; i < crumbs.length; ++i) {
+                        const c = { label: crumbs[i].label, at: crumbs[i].index }
+                        if (i >= crumbModel.count) crumbModel.append(c)
+                        else if (crumbModel.get(i).label !== c.label || crumbModel.get(i).at !== c.at) crumbModel.set(i, c)
+                    }
+                    if (crumbModel.count > crumbs.length) crumbModel.remove(crumbs.length, crumbModel.count - crumbs.length)
+                }
+                Connections {
+                    target: pageModel
+                    function onPathChanged() { crumbFlick.syncCrumbs() }
+                }
+                Component.onCompleted: syncCrumbs()
                 Row {
                     id: crumbRow
                     height: parent.height
                     Repeater {
-                        model: pageModel.crumbs
+                        model: crumbModel
                         delegate: Row {
-                            required property var modelData
+                            required property string label
+                            required property int at
                             required property int index
                             height: crumbRow.height
                             Text {
@@ -191,18 +208,42 @@ Item {
                                 color: AppTheme.planner.faintInk
                                 font.pixelSize: 16
                             }
-                            ToolButton {
+                            // A flat text button as the tool buttons draw it (Medium 14, a hint colour when
+                            // disabled), without their ripple.
+                            Item {
+                                id: crumb
                                 objectName: "crumb" + index
                                 anchors.verticalCenter: parent.verticalCenter
+                                width: Math.max(48, crumbText.implicitWidth + 12)
                                 height: 44
-                                leftPadding: 6
-                                rightPadding: 6
-                                enabled: index < pageModel.crumbs.length - 1
-                                text: modelData.label
-                                font.capitalization: Font.MixedCase
-                                font.pixelSize: 14
-                                Material.foreground: AppTheme.planner.mutedInk
-                                onClicked: pageModel.cutPath(modelData.index)
+                                enabled: index < crumbModel.count - 1
+                                activeFocusOnTab: true
+                                Accessible.role: Accessible.Button
+                                Accessible.name: label
+                                Accessible.onPressAction: if (crumb.enabled) pageModel.cutPath(at)
+                                Keys.onSpacePressed: pageModel.cutPath(at)
+                                Keys.onReturnPressed: pageModel.cutPath(at)
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: 4
+                                    visible: crumbArea.containsMouse || crumbArea.pressed || crumb.activeFocus
+                                    color: Qt.alpha(AppTheme.planner.ink, crumbArea.pressed ? 0.14 : 0.07)
+                                }
+                                Text {
+                                    id: crumbText
+                                    anchors.centerIn: parent
+                                    text: label
+                                    font.pixelSize: 14
+                                    font.weight: Font.Medium
+                                    color: crumb.enabled ? AppTheme.planner.mutedInk : crumb.Material.hintTextColor
+                                }
+                                MouseArea {
+                                    id: crumbArea
+                                    anchors.fill: parent
+                                    hoverEnabled: true
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: pageModel.cutPath(at)
+                                }
                             }
                         }
                     }
