@@ -104,13 +104,18 @@ inline std::vector<double> frameFloor(QQuickWindow* window, int n = 30,
     return out;
 }
 
-// Asks for a frame and waits for the next one the window shows.
-inline void awaitNextFrame(QQuickWindow* window) {
+// Asks for a frame and waits for the next one the window shows; its time (none: no frame came).
+inline std::chrono::steady_clock::time_point awaitNextFrame(QQuickWindow* window) {
+    std::chrono::steady_clock::time_point at{};
     std::atomic<bool> done = false;  // may be swapped on a render thread
-    const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { done = true; }, Qt::DirectConnection);
+    const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (!done) at = std::chrono::steady_clock::now();
+        done = true;
+    }, Qt::DirectConnection);
     window->update();
     waitAwake([&] { return done.load(); }, 2000);
     QObject::disconnect(c);
+    return at;
 }
 
 // With the argument "costs" (or "costs=<object name>" for one part): what an unchanged frame draws, as the

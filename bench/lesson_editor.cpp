@@ -94,23 +94,6 @@ QString plainOf(int chars) {
 
 using bench::findIn;
 
-// Asks for a frame and waits for the next one the window shows; its time.
-bench::Steady::time_point nextFrame(QQuickWindow* window) {
-    bench::Steady::time_point at{};
-    std::atomic<bool> done = false;  // swapped on the render thread
-    auto c = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [&] {
-            if (!done) at = bench::Steady::now();
-            done = true;
-        },
-        Qt::DirectConnection);
-    window->update();
-    bench::waitAwake([&] { return done.load(); }, 2000);
-    QObject::disconnect(c);
-    return at;
-}
-
 void line(const char* what, double value, const char* unit, const char* target, bool ok) {
     std::printf("%-58s %9.3f %-3s (target %s) %s\n", what, value, unit, target, bench::verdict(ok));
 }
@@ -426,7 +409,7 @@ int main(int argc, char** argv) {
         RichTextController* inhalt = editor->inhalt();
         const int end = std::min(5100, length);
         inhalt->select(100, end);
-        nextFrame(window);  // the selection shows before the format is asked for, as for a teacher
+        bench::awaitNextFrame(window);  // the selection shows before the format is asked for, as for a teacher
         // Bold on and off again, nine times: one change is one sample of a noisy clock.
         std::vector<double> bolds, calls, toSync, boldSyncs, boldRenders;
         for (int i = 0; i < 9; ++i) {
@@ -441,7 +424,7 @@ int main(int argc, char** argv) {
             toSync.push_back(bench::msSince(called, syncStart));
             boldSyncs.push_back(bench::msSince(syncStart, syncEnd));
             boldRenders.push_back(bench::msSince(syncEnd, shown));
-            nextFrame(window);
+            bench::awaitNextFrame(window);
         }
         const double ms = bench::median(bolds);
         const QByteArray what = "    bold on " + QByteArray::number(end - 100) + " selected characters, to shown frame, median";
@@ -464,7 +447,7 @@ int main(int argc, char** argv) {
     std::vector<double> reloads, reloadWaits, reloadSyncs, reloadRenders;
     for (int i = 0; i < 12; ++i) {
         QTest::keyClick(window, 'y');
-        nextFrame(window);
+        bench::awaitNextFrame(window);
         const std::size_t seen = deliveries.size();
         editor->save();
         QElapsedTimer guard;
