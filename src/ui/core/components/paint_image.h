@@ -6,9 +6,11 @@
 #include <cmath>
 
 // A clear image covering `size` logical pixels at the pixel ratio, ready for QPainter in logical units.
-inline QImage transparentImage(QSizeF size, qreal devicePixelRatio) {
+// RGBA8888 images reach an OpenGL texture without a conversion; ARGB32 ones paint a little faster.
+inline QImage transparentImage(QSizeF size, qreal devicePixelRatio,
+                               QImage::Format format = QImage::Format_ARGB32_Premultiplied) {
     QImage image(QSize(int(std::ceil(size.width() * devicePixelRatio)), int(std::ceil(size.height() * devicePixelRatio))),
-                 QImage::Format_ARGB32_Premultiplied);
+                 format);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     return image;

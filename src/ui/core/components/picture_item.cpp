@@ -1,5 +1,7 @@
 #include "ui/core/components/picture_item.h"
 
+#include "ui/core/components/paint_image.h"
+
 #include <QCache>
 #include <QMutex>
 #include <QPainter>
@@ -8,7 +10,8 @@
 #include <QSet>
 #include <QThreadPool>
 
-#include <cmath>
+#include <algorithm>
+
 
 namespace {
 
@@ -32,11 +35,7 @@ QString fullKey(const QString& key, QSizeF size, qreal dpr) {
 // As a painted item paints: into the item's size rounded to whole pixels (the painting still sees the
 // exact size), so the pictures look as they did when these items were painted items.
 QImage paintNow(QSizeF size, qreal dpr, const PictureItem::Painting& paint) {
-    const QSize whole = size.toSize();
-    QImage image(QSize(int(std::ceil(whole.width() * dpr)), int(std::ceil(whole.height() * dpr))),
-                 QImage::Format_RGBA8888_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
+    QImage image = transparentImage(QSizeF(size.toSize()), dpr, QImage::Format_RGBA8888_Premultiplied);
     QPainter painter(&image);
     paint(&painter, size);
     return image;
