@@ -3,7 +3,8 @@
 // differentiation of 3,000 characters, an observation of 1,000; 12 terms, 6 materials, 4 links; every
 // field switched on. Run under xvfb-run at 1280 × 800 (give "narrow" for 800 × 800, "short" for an "Inhalt"
 // of 20 paragraphs, "shot=FILE" to save the opened editor as an image, e.g. under QSG_VISUALIZE=overdraw,
-// "opening" to stop after (a), "costs" (or "costs=OBJECTNAME") to print what the unchanged frame's parts cost to draw).
+// "opening" to stop after (a), "costs" (or "costs=OBJECTNAME") to print what the unchanged frame's parts cost to draw,
+// "costs typing" for the frame while a field has the focus).
 // (a) Opening: from the lesson's delivery to the frame that shows the editor with the text in view.
 //     Target: median <= 16.7 ms. Also printed: to the frame with all of "Inhalt". The reload after a
 //     save builds no document again.
@@ -362,7 +363,8 @@ int main(int argc, char** argv) {
     for (const QByteArray& arg : args) {
         if (arg.startsWith("shot=")) window->grabWindow().save(QString::fromLocal8Bit(arg.mid(5)));
     }
-    bench::printFrameCosts(window, args);
+    // "costs typing": the census of a frame while a field has the focus and its format strip shows.
+    if (!args.contains("typing")) bench::printFrameCosts(window, args);
     if (args.contains("opening")) {
         QObject::disconnect(frameWatch);
         deliveryLog.reset();
@@ -379,6 +381,12 @@ int main(int argc, char** argv) {
     // The format strip slides in when a field takes the focus; typing starts once it stands, as a
     // teacher's first key follows the click into the field.
     bench::waitAwake([] { return false; }, 400);
+    if (args.contains("typing")) {
+        bench::printFrameCosts(window, args);
+        QObject::disconnect(frameWatch);
+        deliveryLog.reset();
+        return 0;
+    }
     std::vector<double> keyToFrame, ownWork;
     const int readsBefore = RichTextController::readCount();
     const int length = doc->characterCount() - 1;

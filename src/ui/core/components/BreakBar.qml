@@ -55,6 +55,7 @@ Item {
                     samples: 9
                     transparentBorder: true
                     color: Qt.rgba(bar.ink.r, bar.ink.g, bar.ink.b, 0.45)
+                    cached: true  // the glow is blurred when the line changes, not in every frame
                 }
                 gradient: Gradient {
                     orientation: Gradient.Horizontal

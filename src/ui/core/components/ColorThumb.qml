@@ -15,5 +15,6 @@ Rectangle {
         radius: 3
         samples: 7
         color: "#66000000"
+        cached: true
     }
 }

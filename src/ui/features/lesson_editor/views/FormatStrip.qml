@@ -171,6 +171,7 @@ Item {
                 radius: 12
                 samples: 25
                 color: AppTheme.notebook.sheetShadow
+                cached: true  // blurred again only when the card changes, not in every frame of typing
             }
         }
         Loader {

@@ -62,6 +62,7 @@ Popup {
             radius: 8
             samples: 17
             color: Qt.rgba(0, 0, 0, 0.25)
+            cached: true  // blurred once per opening, not in every frame
         }
     }
 

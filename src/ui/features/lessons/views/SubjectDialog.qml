@@ -115,7 +115,7 @@ AppDialog {
                     color: AppTheme.planner.card
                     border.color: Qt.alpha(AppTheme.planner.outline, 0.6)
                     layer.enabled: true
-                    layer.effect: DropShadow { transparentBorder: true; radius: 8; samples: 17; color: AppTheme.notebook.sheetShadow }
+                    layer.effect: DropShadow { transparentBorder: true; radius: 8; samples: 17; cached: true; color: AppTheme.notebook.sheetShadow }
                 }
                 Text {
                     objectName: "subjectPreview"

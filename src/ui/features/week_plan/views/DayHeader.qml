@@ -71,6 +71,7 @@ Item {
             spread: 0.11
             color: Qt.rgba(1, 138 / 255, 30 / 255, 0.6)
             transparentBorder: true
+            cached: true  // blurred when the stone changes, not in every frame
         }
         ShapePath {
             strokeWidth: -1
