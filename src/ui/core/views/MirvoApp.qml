@@ -27,10 +27,9 @@ ApplicationWindow {
     Material.background: app.theme.background
     Material.foreground: app.theme.colors.onSurface
 
-    // The model moves every colour of the theme during a theme change (200 ms, linear).
-    background: Rectangle {
-        color: app.theme.background
-    }
+    // The model moves every colour of the theme during a theme change (200 ms, linear). The window is
+    // cleared to it: a background item would be drawn under every page in every frame.
+    color: app.theme.background
 
     // The shell, or in its place the error page when the database cannot be opened.
     Loader {
