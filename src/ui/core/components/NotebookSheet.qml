@@ -40,11 +40,22 @@ Item {
         offsetY: 6
         color: AppTheme.notebook.sheetShadow
     }
+    // The paper: an opaque core under a rounded rim. One rounded rectangle would be smoothed, and so blended
+    // over what lies behind it, in every pixel of the sheet in every frame; the core is drawn opaque, and
+    // what lies behind it is skipped.
     Rectangle {
-        id: paper
+        x: 5
+        y: 5
+        width: parent.width - 10
+        height: parent.height - 10
+        color: AppTheme.planner.card
+    }
+    Rectangle {
         anchors.fill: parent
         radius: 6
-        color: AppTheme.planner.card
+        color: "transparent"
+        border.width: 6
+        border.color: AppTheme.planner.card
     }
     SheetPainter {
         anchors.fill: parent
