@@ -38,8 +38,10 @@ Item {
     Material.primary: AppTheme.colors.primary
     Material.accent: AppTheme.colors.primary
 
+    // The shown editor draws the page itself, only where its sheet leaves it.
     Rectangle {
         anchors.fill: parent
+        visible: !(editors.count > 0 && pageModel.status === LessonDetailModel.Ready)
         color: AppTheme.planner.page
     }
 
@@ -83,6 +85,7 @@ Item {
     // loads (from a blank state), so its delivery only fills the fields; it shows once ready. While loading
     // it is transparent and takes no input, but its scene nodes are made then, not in the frame that shows it.
     Repeater {
+        id: editors
         model: pageModel.editor && page.sized ? [pageModel.editor] : []
         delegate: LessonEditorView {
             required property var modelData

@@ -42,6 +42,8 @@ Item {
         panelScroll.restart()
     }
 
+    component PageRect: Rectangle { color: AppTheme.planner.page }
+
     // The header bar.
     Rectangle {
         id: header
@@ -185,6 +187,34 @@ Item {
                 width: flick.width
                 height: sheet.height + (view.wide ? 32 : 12)
 
+                // The page around the sheet, reaching a window's size past it on every side (the body clips
+                // it), and not under the sheet's opaque paper: the page behind the sheet would cost a pixel
+                // shaded for every pixel of the sheet in every frame. It overlaps the paper's core by a pixel.
+                PageRect {
+                    x: -body.width
+                    y: sheet.y - body.height
+                    width: 3 * body.width
+                    height: body.height + 6
+                }
+                PageRect {
+                    x: -body.width
+                    y: sheet.y + sheet.height - 6
+                    width: 3 * body.width
+                    height: body.height + 6
+                }
+                PageRect {
+                    x: -body.width
+                    y: sheet.y + 6
+                    width: body.width + sheet.x + 6
+                    height: sheet.height - 12
+                }
+                PageRect {
+                    x: sheet.x + sheet.width - 6
+                    y: sheet.y + 6
+                    width: 2 * body.width
+                    height: sheet.height - 12
+                }
+
                 NotebookSheet {
                     id: sheet
                     objectName: "lessonSheet"
@@ -209,13 +239,6 @@ Item {
                         }
                     }
 
-                    // The paper under the main column once more, opaque: the renderer then skips what lies
-                    // behind it there (the page and the sheet's rounded paper, which is blended).
-                    Rectangle {
-                        width: main.width
-                        height: main.height
-                        color: AppTheme.planner.card
-                    }
                     Column {
                         id: main
                         width: parent.width
