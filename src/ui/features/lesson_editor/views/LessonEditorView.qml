@@ -21,6 +21,12 @@ Item {
     // notes under the homework or in the closed margin panel. The positions read here can only grow with
     // the arriving texts, so a part found below the edge is below it in that frame too.
     readonly property real fold: flick.contentY + flick.height
+    // Whether an item of the main column lies in view, or near enough for what it draws past its edges; one
+    // wholly outside is left out of the frame, where it would still cost the renderer its every glyph.
+    function inView(item) {
+        const top = sheet.y + sheet.topPadding + item.y
+        return top - 48 < fold && top + item.height + 48 > flick.contentY
+    }
     readonly property bool pastInhalt: sheet.y + sheet.topPadding + inhalt.y + inhalt.editor.parent.y + inhalt.editor.height >= fold
 
     // Ends editing of a rich field: a press on an empty part of the page.
@@ -298,7 +304,9 @@ Item {
                         }
                         Item { width: 1; height: 22; visible: view.editorState.showDifferentiation }
                         RuledRichField {
+                            id: differentiation
                             width: main.width
+                            opacity: view.inView(differentiation) ? 1 : 0
                             visible: view.editorState.showDifferentiation
                             height: visible ? implicitHeight : 0
                             controller: view.editorState.differenzierung
@@ -308,7 +316,9 @@ Item {
                             minLines: 2
                         }
                         Column {
+                            id: fillIns
                             width: main.width
+                            opacity: view.inView(fillIns) ? 1 : 0
                             visible: view.editorState.showWarmUp || view.editorState.showPsych
                             height: visible ? implicitHeight : 0
                             spacing: 10
@@ -347,6 +357,8 @@ Item {
             gap: view.wide ? 30 : 22
             hidden: !view.wide && !view.editorState.marginShown
             room: view.fold - sheet.y - sheet.sidePadding
+            shownFrom: view.wide ? flick.contentY - sheet.y - sheet.sidePadding : -Infinity
+            shownTo: view.wide ? room : Infinity
             editorState: view.editorState
         }
         MarginMarks {

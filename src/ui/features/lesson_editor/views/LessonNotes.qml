@@ -14,6 +14,11 @@ Column {
     property bool hidden: false
     property real room: Infinity
     readonly property bool pastHomework: hidden || (editorState.showHomework && homework.editor.height >= room)
+    // The band of the notes' height the window shows (from, to); a note wholly outside it, shadow and tape
+    // included, is left out of the frame: drawing it would still cost the renderer its every glyph.
+    property real shownFrom: -Infinity
+    property real shownTo: Infinity
+    function inView(note) { return note.y - 48 < shownTo && note.y + note.height + 48 > shownFrom }
 
     // The note of a section, for scrolling the panel to it; null while switched off.
     function section(name) {
@@ -24,6 +29,7 @@ Column {
 
     StickyRichField {
         id: homework
+        opacity: notes.inView(homework) ? 1 : 0
         objectName: "note:homework"
         width: notes.width
         visible: notes.editorState.showHomework
@@ -36,6 +42,7 @@ Column {
     }
     MaterialList {
         id: material
+        opacity: notes.inView(material) ? 1 : 0
         objectName: "note:material"
         width: notes.width
         visible: notes.editorState.showMaterial
@@ -44,6 +51,7 @@ Column {
     }
     TermCards {
         id: terms
+        opacity: notes.inView(terms) ? 1 : 0
         objectName: "note:terms"
         width: notes.width
         visible: notes.editorState.showTerms
@@ -53,6 +61,7 @@ Column {
     }
     PrivateRichField {
         id: observation
+        opacity: notes.inView(observation) ? 1 : 0
         objectName: "note:observation"
         width: notes.width
         visible: notes.editorState.showObservation
