@@ -95,8 +95,38 @@ void RuledLinesPainter::geometryChange(const QRectF& now, const QRectF& before) 
     if (now.size() != before.size()) update();
 }
 
+std::pair<double, double> RuledLinesPainter::drawnBand(double shownFrom, double shownTo) {
+    constexpr double kStep = 1024;
+    const double from = std::isfinite(shownFrom) ? std::floor((shownFrom - kStep) / kStep) * kStep : -qInf();
+    const double to = std::isfinite(shownTo) ? std::ceil((shownTo + kStep) / kStep) * kStep : qInf();
+    return {from, to};
+}
+
+void RuledLinesPainter::setShownFrom(double v) {
+    if (shownFrom_ == v) return;
+    shownFrom_ = v;
+    updateBand();
+    emit shownChanged();
+}
+
+void RuledLinesPainter::setShownTo(double v) {
+    if (shownTo_ == v) return;
+    shownTo_ = v;
+    updateBand();
+    emit shownChanged();
+}
+
+void RuledLinesPainter::updateBand() {
+    const auto band = drawnBand(shownFrom_, shownTo_);
+    if (band == band_) return;
+    band_ = band;
+    update();
+}
+
 QSGNode* RuledLinesPainter::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
-    return rectanglesNode(node, lineRects(size(), spacing_, offset_), color_);
+    QList<QRectF> rects = lineRects(size(), spacing_, offset_);
+    rects.removeIf([this](const QRectF& r) { return r.bottom() < band_.first || r.top() > band_.second; });
+    return rectanglesNode(node, rects, color_);
 }
 
 QImage SheetPainter::holeImage(const QColor& page, const QColor& outline, double devicePixelRatio) {

@@ -14,6 +14,7 @@
 #include "ui/core/components/picture_item.h"
 
 #include <optional>
+#include <utility>
 
 namespace notebook {
 
@@ -47,30 +48,45 @@ bool assignField(Item* item, T& field, const T& value) {
 
 // Ruled lines across the item, one every `spacing`. Scene-graph lines, not a painted image: a field or a
 // sheet of a long lesson is many thousand pixels high, and an image of that size would be painted and
-// uploaded again whenever its height changes by a line.
+// uploaded again whenever its height changes by a line. Given the band of its height in view (shownFrom,
+// shownTo), it draws the lines of that band and a screen or so around it: every frame draws the lines it
+// holds, and those of a long text would be many hundred. The drawn band moves in steps, not every scroll.
 class RuledLinesPainter : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double spacing READ spacing WRITE setSpacing NOTIFY changed)
     Q_PROPERTY(double offset READ offset WRITE setOffset NOTIFY changed)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+    Q_PROPERTY(double shownFrom READ shownFrom WRITE setShownFrom NOTIFY shownChanged)
+    Q_PROPERTY(double shownTo READ shownTo WRITE setShownTo NOTIFY shownChanged)
 public:
     double spacing() const { return spacing_; }
     double offset() const { return offset_; }
     QColor color() const { return color_; }
+    double shownFrom() const { return shownFrom_; }
+    double shownTo() const { return shownTo_; }
     explicit RuledLinesPainter(QQuickItem* parent = nullptr) : QQuickItem(parent) { setFlag(ItemHasContents); }
     void setSpacing(double v) { if (assignField(this, spacing_, v)) emit changed(); }
     void setOffset(double v) { if (assignField(this, offset_, v)) emit changed(); }
     void setColor(const QColor& v) { if (assignField(this, color_, v)) emit changed(); }
+    void setShownFrom(double v);
+    void setShownTo(double v);
+    // The band of lines drawn for a band in view: that band grown by about a screen, in steps of 1024.
+    static std::pair<double, double> drawnBand(double shownFrom, double shownTo);
 signals:
     void changed();
+    void shownChanged();
 protected:
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
     void geometryChange(const QRectF& now, const QRectF& before) override;
 private:
+    void updateBand();
     double spacing_ = 24;
     double offset_ = 0;
     QColor color_;
+    double shownFrom_ = -qInf();
+    double shownTo_ = qInf();
+    std::pair<double, double> band_{-qInf(), qInf()};
 };
 
 // The sheet behind a NotebookSheet's content: ruled lines, margin line, punched holes. Drawn by the scene

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 
 TEST(NotebookNumbers, PunchedHoles) {
     struct Case {
@@ -33,6 +34,23 @@ TEST(NotebookNumbers, MarginLineRuledLinesAndLeaders) {
     EXPECT_TRUE(notebook::ruledLines(300, 0, 84).isEmpty());
     EXPECT_EQ(notebook::leaderDots(20), (QList<double>{2, 8, 14}));
     EXPECT_EQ(notebook::leaderDots(14), (QList<double>{2, 8}));
+}
+
+// The ruling drawn for a band in view covers that band with a screen to spare on each side, and stays put
+// while a scroll moves the band a little; without a band, all of it is drawn.
+TEST(NotebookNumbers, RuledBandAroundTheView) {
+    struct Case {
+        double from, to;
+    };
+    for (const Case c : {Case{0, 800}, Case{1000, 1800}, Case{20000.5, 20744.5}, Case{-300, 400}}) {
+        const auto [drawnFrom, drawnTo] = RuledLinesPainter::drawnBand(c.from, c.to);
+        EXPECT_LE(drawnFrom, c.from - 1024) << c.from;
+        EXPECT_GE(drawnTo, c.to + 1024) << c.to;
+        EXPECT_LE(drawnTo - drawnFrom, c.to - c.from + 4096) << c.from;
+    }
+    EXPECT_EQ(RuledLinesPainter::drawnBand(1000, 1800), RuledLinesPainter::drawnBand(1010, 1810));
+    const auto all = RuledLinesPainter::drawnBand(-qInf(), qInf());
+    EXPECT_TRUE(std::isinf(all.first) && all.first < 0 && std::isinf(all.second) && all.second > 0);
 }
 
 // A look is painted once per size and pixel ratio; one painted ahead is taken as it is, not painted again.

@@ -300,6 +300,8 @@ Item {
                             controller: view.editorState.inhalt
                             editorState: view.editorState
                             heading: "Inhalt"
+                            shownFrom: flick.contentY - sheet.y - sheet.topPadding - y
+                            shownTo: view.fold - sheet.y - sheet.topPadding - y
                             minLines: view.wide ? 8 : 5
                         }
                         Item { width: 1; height: 22; visible: view.editorState.showDifferentiation }
@@ -313,6 +315,8 @@ Item {
                             later: view.pastInhalt
                             editorState: view.editorState
                             heading: "Differenzierung"
+                            shownFrom: flick.contentY - sheet.y - sheet.topPadding - y
+                            shownTo: view.fold - sheet.y - sheet.topPadding - y
                             minLines: 2
                         }
                         Column {

@@ -10,6 +10,9 @@ Column {
     property int minLines: 2
     readonly property alias editor: editor
     property bool later: false
+    // The band of the field's height in view: only the ruling near it is drawn.
+    property real shownFrom: -Infinity
+    property real shownTo: Infinity
     spacing: 4
 
     SectionHeading {
@@ -17,10 +20,13 @@ Column {
         text: field.heading
     }
     Item {
+        id: lined
         width: field.width
         height: editor.height
         RuledLinesPainter {
             anchors.fill: parent
+            shownFrom: field.shownFrom - lined.y
+            shownTo: field.shownTo - lined.y
             spacing: 28
             // The ruling sits just under the baseline of each 28 px line.
             offset: -8
