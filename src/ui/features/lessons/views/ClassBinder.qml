@@ -11,11 +11,6 @@ Item {
     signal nodeAction(string key, string level, var node)
 
     readonly property ClassBinderModel model: binderModel
-    ClassBinderModel {
-        id: binderModel
-        page: binder.pageModel
-        width: Math.max(0, binder.width - 48 - 56)
-    }
 
     function addStufe() {
         LibraryDialogs.open(binder, "StufeDialog", { pageModel: binder.pageModel },
@@ -142,5 +137,13 @@ Item {
                 }
             }
         }
+    }
+
+    // Declared last, so it completes first: it shows the last answers before the busy indicators' loaders
+    // complete, and they make nothing.
+    ClassBinderModel {
+        id: binderModel
+        page: binder.pageModel
+        width: Math.max(0, binder.width - 48 - 56)
     }
 }
