@@ -49,9 +49,10 @@ protected:
         auto* b = app->find(u"classBinder"_s);
         return b ? b->property("model").value<ClassBinderModel*>() : nullptr;
     }
+    // The shown sheet (on the binder it is kept hidden).
     ContentsSheetModel* sheet() const {
         auto* s = app->find(u"contentsSheet"_s);
-        return s ? s->property("model").value<ContentsSheetModel*>() : nullptr;
+        return s && AppHarness::shown(s) ? s->property("model").value<ContentsSheetModel*>() : nullptr;
     }
     QString add(ContentLevel level, const QString& title, ContentRepository::NewNode node = {}) {
         return await(content().add(level, title, node));

@@ -386,6 +386,8 @@ void ContentsSheetModel::retarget() {
     refreshLabels();
     if (pending) emit linesPendingChanged();
     if (opened_.node.id.isEmpty() || !container_) {
+        // Hidden behind the binder: the line items of a screenful stay for the next node, no more.
+        if (lineModel_->count() > firstLines_) lineModel_->setRows(lineModel_->rows().mid(0, firstLines_));
         emit dataChanged();
         emit linesChanged();
         return;

@@ -122,19 +122,27 @@ Item {
         }
 
         // Body: the binder, or the sheet of the opened node. The sheet stays from node to node and shows
-        // each with the line items it has (it keeps its place across reloads of the same node).
-        Loader {
+        // each with the line items it has (it keeps its place across reloads of the same node). It is made
+        // when a node is first opened and then kept, hidden behind the binder with its first lines, so the
+        // next subject opened shows in it.
+        Item {
             id: body
             objectName: "lessonsBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            readonly property string key: pageModel.pathLength === 0 ? "binder" : "sheet"
-            onKeyChanged: reload()
-            function reload() {
-                sourceComponent = null
-                sourceComponent = pageModel.pathLength === 0 ? binderComponent : sheetComponent
+            Loader {
+                anchors.fill: parent
+                active: pageModel.pathLength === 0
+                sourceComponent: binderComponent
             }
-            Component.onCompleted: reload()
+            Loader {
+                anchors.fill: parent
+                visible: pageModel.pathLength > 0
+                active: false
+                onVisibleChanged: if (visible) active = true
+                Component.onCompleted: if (visible) active = true
+                sourceComponent: sheetComponent
+            }
         }
 
         // The strip, made when something is first held, and kept.
