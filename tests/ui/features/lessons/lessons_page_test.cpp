@@ -45,11 +45,11 @@ protected:
         auto* p = app->find(u"lessonsPage"_s);
         return p ? p->property("model").value<LessonsPageModel*>() : nullptr;
     }
+    // The shown binder and sheet (each is kept hidden behind the other).
     ClassBinderModel* binder() const {
         auto* b = app->find(u"classBinder"_s);
-        return b ? b->property("model").value<ClassBinderModel*>() : nullptr;
+        return b && AppHarness::shown(b) ? b->property("model").value<ClassBinderModel*>() : nullptr;
     }
-    // The shown sheet (on the binder it is kept hidden).
     ContentsSheetModel* sheet() const {
         auto* s = app->find(u"contentsSheet"_s);
         return s && AppHarness::shown(s) ? s->property("model").value<ContentsSheetModel*>() : nullptr;

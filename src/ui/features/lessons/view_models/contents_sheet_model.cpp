@@ -423,6 +423,7 @@ QString ContentsSheetModel::moreLabel() const { return library::moreLabel(opened
 
 void ContentsSheetModel::refreshLabels() {
     emit labelsChanged();
+    if (opened_.node.id.isEmpty()) return;  // hidden behind the binder: the buttons stay for the next node
     QVariantList out;
     for (ContentLevel l : library::sheetLevels(opened_.level))
         out << QVariantMap{{QStringLiteral("level"), contentLevelName(l)}, {QStringLiteral("label"), library::addLabel(l, term())}};

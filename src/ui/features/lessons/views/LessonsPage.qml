@@ -122,9 +122,9 @@ Item {
         }
 
         // Body: the binder, or the sheet of the opened node. The sheet stays from node to node and shows
-        // each with the line items it has (it keeps its place across reloads of the same node). It is made
-        // when a node is first opened and then kept, hidden behind the binder with its first lines, so the
-        // next subject opened shows in it.
+        // each with the line items it has (it keeps its place across reloads of the same node). Each is made
+        // when first shown and then kept hidden behind the other: the sheet with its first lines, so the
+        // next subject opened shows in it, the binder with its tabs and cards, which follow the changes.
         Item {
             id: body
             objectName: "lessonsBody"
@@ -132,7 +132,10 @@ Item {
             Layout.fillHeight: true
             Loader {
                 anchors.fill: parent
-                active: pageModel.pathLength === 0
+                visible: pageModel.pathLength === 0
+                active: false
+                onVisibleChanged: if (visible) active = true
+                Component.onCompleted: if (visible) active = true
                 sourceComponent: binderComponent
             }
             Loader {
