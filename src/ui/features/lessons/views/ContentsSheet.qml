@@ -33,7 +33,7 @@ Item {
     readonly property real rightInset: compact ? 8 : 24
     readonly property real strip: compact ? 36 : 72
     readonly property color subjectColor: LibraryDialogs.colorOf(pageModel.subjectColor, AppTheme.planner.unnamedSubject)
-    // The lines' tints, number ink and accent fonts, made once for all of them.
+    // The lines' tints, inks and accent fonts, made once for all of them.
     readonly property color lineHoverTint: Qt.alpha(subjectColor, 0.08)
     readonly property color linePressTint: Qt.alpha(subjectColor, 0.16)
     readonly property color menuHoverTint: Qt.alpha(AppTheme.planner.ink, 0.07)
@@ -42,6 +42,12 @@ Item {
     readonly property font numberFont: AppTheme.planner.accent(Qt.font({ pixelSize: 18, bold: true }))
     readonly property font placementFont: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
     readonly property font addFont: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
+    readonly property color ink: AppTheme.planner.ink
+    readonly property color mutedInk: AppTheme.planner.mutedInk
+    readonly property color faintInk: AppTheme.planner.faintInk
+    readonly property color marginInk: AppTheme.notebook.marginInk
+    readonly property color outline: AppTheme.planner.outline
+    readonly property color card: AppTheme.planner.card
     readonly property bool hasCard: sheetModel.curriculum.mode !== undefined
     readonly property KeyedListModel lines: sheetModel.lineModel
 
@@ -309,6 +315,12 @@ Item {
                                 numberColor: sheet.numberColor
                                 numberFont: sheet.numberFont
                                 placementFont: sheet.placementFont
+                                ink: sheet.ink
+                                mutedInk: sheet.mutedInk
+                                faintInk: sheet.faintInk
+                                marginInk: sheet.marginInk
+                                outline: sheet.outline
+                                card: sheet.card
                                 Behavior on y { enabled: sheet.dragFrom >= 0 && index !== sheet.dragFrom; NumberAnimation { duration: 120 } }
                                 onTapped: sheet.pageModel.open(level, sheetModel.nodeAt(index))
                                 onMenuRequested: (button, byClick) => sheet.openLineMenu(lineItem, button, byClick)
