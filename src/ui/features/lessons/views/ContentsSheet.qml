@@ -272,11 +272,13 @@ Item {
                                 color: sheet.subjectColor
                             }
                         }
-                        // Only a Sequenz has it: made there only.
+                        // Only a Sequenz has it: made with the first one shown, then kept.
                         Loader {
                             id: asDocument
-                            visible: active
-                            active: sheetModel.sequenz
+                            visible: sheetModel.sequenz
+                            active: false
+                            onVisibleChanged: if (visible) active = true
+                            Component.onCompleted: if (visible) active = true
                             anchors.right: parent.right
                             anchors.top: parent.top
                             anchors.topMargin: 36
@@ -348,10 +350,12 @@ Item {
                         }
                     }
                     // Add
+                    // By place: the buttons stay from node to node and take the next node's levels.
                     Repeater {
-                        model: sheetModel.addButtons
+                        model: sheetModel.addButtons.length
                         delegate: SheetButton {
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: sheetModel.addButtons[index] || ({ level: "", label: "" })
                             objectName: "add_" + modelData.level
                             glyph: "\ue145"
                             text: modelData.label
@@ -415,11 +419,12 @@ Item {
                         color: AppTheme.planner.mutedInk
                         font: AppTheme.planner.accent(Qt.font({ pixelSize: 15 }))
                     }
+                    // By place: the cards stay from node to node and show the next node's siblings.
                     Repeater {
-                        model: sheetModel.siblings
+                        model: sheetModel.siblings.length
                         delegate: SiblingCard {
-                            required property var modelData
                             required property int index
+                            readonly property var modelData: sheetModel.siblings[index] || ({ title: "", count: "", current: false })
                             objectName: "sibling" + index
                             width: 300
                             sibling: modelData
