@@ -116,19 +116,32 @@ TEST(AppTheme, ItemsInheritTheNearestThemeInQml) {
         import QtQuick
         import Mirvo
         Item {
+            id: root
             property color bare: AppTheme.planner.page
+            property Item notebookItem: notebook
             Item {
+                id: notebook
                 objectName: "notebook"
                 AppTheme.data: AppTheme.notebookTheme(true)
                 Item {
                     objectName: "inner"
                     property color page: AppTheme.planner.page
                     property color margin: AppTheme.notebook.marginLine
+                    QtObject {
+                        objectName: "plain"
+                        property color page: AppTheme.planner.page
+                    }
                 }
             }
             Item {
                 objectName: "outside"
                 property color page: AppTheme.planner.page
+                // Declared here, shown inside the notebook.
+                Item {
+                    objectName: "moved"
+                    parent: root.notebookItem
+                    property color page: AppTheme.planner.page
+                }
             }
         })",
                       QUrl());
@@ -147,10 +160,18 @@ TEST(AppTheme, ItemsInheritTheNearestThemeInQml) {
     // A theme set or dropped on one subtree leaves the others' bindings alone.
     auto* outside = root->findChild<QObject*>(QStringLiteral("outside"));
     QSignalSpy outsideTold(qmlAttachedPropertiesObject<AppThemeQml>(outside, false), SIGNAL(dataChanged()));
+    // Below it are its items, plain objects in them and items shown in it from elsewhere.
+    const auto pages = [&] {
+        QList<quint32> out;
+        for (const char* name : {"inner", "plain", "moved"})
+            out << argbOf(root->findChild<QObject*>(QString::fromLatin1(name))->property("page").value<QColor>());
+        return out;
+    };
+    EXPECT_EQ(pages(), QList<quint32>(3, 0xFF15161Au));
     attached->resetData();
-    EXPECT_EQ(argbOf(inner->property("page").value<QColor>()), 0xFFFAF6F0u);
+    EXPECT_EQ(pages(), QList<quint32>(3, 0xFFFAF6F0u));
     attached->setData(AppTheme::notebook(true));
-    EXPECT_EQ(argbOf(inner->property("page").value<QColor>()), 0xFF15161Au);
+    EXPECT_EQ(pages(), QList<quint32>(3, 0xFF15161Au));
     EXPECT_EQ(outsideTold.count(), 0);
     EXPECT_EQ(argbOf(outside->property("page").value<QColor>()), 0xFFFAF6F0u);
 }

@@ -35,12 +35,15 @@ void KeyedListModel::setRows(const QList<QVariantMap>& rows) {
         if (count() != before) emit countChanged();
         return;
     }
-    // Rows whose key is gone.
-    for (int i = int(rows_.size()) - 1; i >= 0; --i) {
-        if (incoming.contains(keyOf(rows_[i]))) continue;
-        beginRemoveRows({}, i, i);
-        rows_.removeAt(i);
+    // Rows whose key is gone, a run of them in one step (a long list cut to its first lines).
+    for (int last = int(rows_.size()) - 1; last >= 0; --last) {
+        if (incoming.contains(keyOf(rows_[last]))) continue;
+        int first = last;
+        while (first > 0 && !incoming.contains(keyOf(rows_[first - 1]))) --first;
+        beginRemoveRows({}, first, last);
+        rows_.remove(first, last - first + 1);
         endRemoveRows();
+        last = first;
     }
     // Kept rows move to their new places (a reorder keeps every delegate); new keys are inserted.
     for (int i = 0; i < rows.size(); ++i) {

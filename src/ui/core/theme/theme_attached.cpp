@@ -2,16 +2,11 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSet>
+#include <QList>
+#include <QPointer>
 #include <QtQml/qqml.h>
 
 namespace {
-
-// Every live attached object; a theme set anywhere tells them all, since any may inherit it.
-QSet<AppThemeAttached*>& live() {
-    static QSet<AppThemeAttached*> set;
-    return set;
-}
 
 QObject* parentOf(QObject* o) {
     if (auto* item = qobject_cast<QQuickItem*>(o)) {
@@ -22,30 +17,43 @@ QObject* parentOf(QObject* o) {
     return o->parent();
 }
 
-// A theme set on `root` reaches only the objects at or below it: the others keep their bindings. Telling
-// every live object would re-run the theme bindings of every page kept alive, each time a page is made.
-template <class AttacheeOf>
-void notifyUnder(const QObject* root, AttacheeOf attacheeOf) {
-    const auto all = live();
-    for (AppThemeAttached* a : all)
-        for (const QObject* o = attacheeOf(a); o; o = parentOf(const_cast<QObject*>(o)))
-            if (o == root) {
-                emit a->dataChanged();
-                break;
-            }
+// The attached objects at or below `node` as parentOf links them, found from `node` down (an attached
+// object is a child of the object it is attached to).
+void collectUnder(QObject* node, QList<QPointer<AppThemeAttached>>& out) {
+    for (QObject* child : node->children()) {
+        if (auto* a = qobject_cast<AppThemeAttached*>(child)) {
+            out << a;
+            continue;
+        }
+        auto* item = qobject_cast<QQuickItem*>(child);
+        if (item && item->parentItem()) continue;  // reached through its parent item
+        if (parentOf(child) == node) collectUnder(child, out);
+    }
+    if (auto* item = qobject_cast<QQuickItem*>(node))
+        for (QQuickItem* child : item->childItems()) collectUnder(child, out);
+}
+
+// A theme set on `root` reaches only the objects at or below it: the others keep their bindings. They are
+// looked for from the root down, so a page that sets its theme as it is made visits its own few objects,
+// not every attached object of the pages kept alive.
+void notifyUnder(QObject* root) {
+    if (!root) return;
+    QList<QPointer<AppThemeAttached>> told;
+    collectUnder(root, told);
+    for (const auto& a : told)
+        if (a) emit a->dataChanged();
 }
 
 }  // namespace
 
 AppThemeAttached::AppThemeAttached(QObject* attachee) : QObject(attachee), attachee_(attachee) {
-    live().insert(this);
     if (auto* item = qobject_cast<QQuickItem*>(attachee)) {
         connect(item, &QQuickItem::parentChanged, this, &AppThemeAttached::dataChanged);
         connect(item, &QQuickItem::windowChanged, this, &AppThemeAttached::dataChanged);
     }
 }
 
-AppThemeAttached::~AppThemeAttached() { live().remove(this); }
+AppThemeAttached::~AppThemeAttached() = default;
 
 const AppThemeAttached* AppThemeAttached::inherited() const {
     if (!attachee_) return nullptr;
@@ -65,13 +73,13 @@ ThemeData AppThemeAttached::data() const {
 void AppThemeAttached::setData(const ThemeData& data) {
     if (explicit_ == data) return;
     explicit_ = data;
-    notifyUnder(attachee_, [](const AppThemeAttached* a) { return a->attachee_.data(); });
+    notifyUnder(attachee_);
 }
 
 void AppThemeAttached::resetData() {
     if (!explicit_) return;
     explicit_.reset();
-    notifyUnder(attachee_, [](const AppThemeAttached* a) { return a->attachee_.data(); });
+    notifyUnder(attachee_);
 }
 
 ThemeData AppThemeAttached::forPlanner(const QString& key) const { return AppTheme::forPlanner(PlannerTheme::byKey(key)); }

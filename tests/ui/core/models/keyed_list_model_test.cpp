@@ -39,6 +39,8 @@ TEST(KeyedListModel, NewListsMoveKeepInsertAndRemoveRows) {
         {"moved, one gone, one new, one renamed", {"a", "b", "c"}, {"c", "d", "a"}, "a", false, 1, 1, 1, 1},
         {"only a rename", {"a", "b"}, {"a", "b"}, "b", false, 0, 0, 0, 1},
         {"nothing kept", {"a", "b"}, {"x", "y", "z"}, {}, true, 0, 0, 0, 0},
+        {"the first lines kept, the rest gone in one step", {"a", "b", "c", "d", "e"}, {"a", "b"}, {}, false, 0, 0, 1, 0},
+        {"two runs gone", {"a", "b", "c", "d", "e", "f"}, {"c", "f"}, {}, false, 0, 0, 2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -45,13 +45,14 @@ protected:
         auto* p = app->find(u"lessonsPage"_s);
         return p ? p->property("model").value<LessonsPageModel*>() : nullptr;
     }
+    // The shown binder and sheet (each is kept hidden behind the other).
     ClassBinderModel* binder() const {
         auto* b = app->find(u"classBinder"_s);
-        return b ? b->property("model").value<ClassBinderModel*>() : nullptr;
+        return b && AppHarness::shown(b) ? b->property("model").value<ClassBinderModel*>() : nullptr;
     }
     ContentsSheetModel* sheet() const {
         auto* s = app->find(u"contentsSheet"_s);
-        return s ? s->property("model").value<ContentsSheetModel*>() : nullptr;
+        return s && AppHarness::shown(s) ? s->property("model").value<ContentsSheetModel*>() : nullptr;
     }
     QString add(ContentLevel level, const QString& title, ContentRepository::NewNode node = {}) {
         return await(content().add(level, title, node));

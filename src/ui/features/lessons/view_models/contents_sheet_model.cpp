@@ -386,6 +386,8 @@ void ContentsSheetModel::retarget() {
     refreshLabels();
     if (pending) emit linesPendingChanged();
     if (opened_.node.id.isEmpty() || !container_) {
+        // Hidden behind the binder: the line items of a screenful stay for the next node, no more.
+        if (lineModel_->count() > firstLines_) lineModel_->setRows(lineModel_->rows().mid(0, firstLines_));
         emit dataChanged();
         emit linesChanged();
         return;
@@ -421,6 +423,7 @@ QString ContentsSheetModel::moreLabel() const { return library::moreLabel(opened
 
 void ContentsSheetModel::refreshLabels() {
     emit labelsChanged();
+    if (opened_.node.id.isEmpty()) return;  // hidden behind the binder: the buttons stay for the next node
     QVariantList out;
     for (ContentLevel l : library::sheetLevels(opened_.level))
         out << QVariantMap{{QStringLiteral("level"), contentLevelName(l)}, {QStringLiteral("label"), library::addLabel(l, term())}};

@@ -22,21 +22,16 @@ Item {
         rotation: card.card.tilt
         antialiasing: true
 
-        SoftShadow {
-            anchors.fill: parent
-            radius: 6
-            spread: 3
-            steps: 3
-            offsetY: 1
-            color: AppTheme.notebook.sheetShadow
-        }
-        Rectangle {
-            id: sheet
+        ShadowedPaper {
             anchors.fill: parent
             radius: 6
             color: AppTheme.planner.card
-            border.color: card.activeFocus ? AppTheme.colors.primary : Qt.alpha(AppTheme.planner.outline, 0.6)
-            border.width: card.activeFocus ? 2 : 1
+            borderColor: card.activeFocus ? AppTheme.colors.primary : Qt.alpha(AppTheme.planner.outline, 0.6)
+            borderWidth: card.activeFocus ? 2 : 1
+            shadowColor: AppTheme.notebook.sheetShadow
+            shadowSpread: 3
+            shadowSteps: 3
+            shadowOffsetY: 1
         }
         MouseArea {
             anchors.fill: parent

@@ -11,11 +11,6 @@ Item {
     signal nodeAction(string key, string level, var node)
 
     readonly property ClassBinderModel model: binderModel
-    ClassBinderModel {
-        id: binderModel
-        page: binder.pageModel
-        width: Math.max(0, binder.width - 48 - 56)
-    }
 
     function addStufe() {
         LibraryDialogs.open(binder, "StufeDialog", { pageModel: binder.pageModel },
@@ -91,27 +86,17 @@ Item {
             Item {
                 width: parent.width
                 height: Math.max(cards.height + 56, 240)
-                // No blurred layer: the page grows and shrinks with every grade's cards.
-                SoftShadow {
+                // The paper with its shadow; the top left corner is the tab's: nearly square.
+                ShadowedPaper {
                     anchors.fill: parent
                     radius: 18
-                    spread: 10
-                    offsetY: 6
-                    color: AppTheme.notebook.sheetShadow
-                }
-                Rectangle {
-                    id: paper
-                    anchors.fill: parent
                     color: AppTheme.planner.card
-                    border.color: AppTheme.planner.outline
-                    radius: 18
-                }
-                // the top left corner is the tab's: nearly square
-                Rectangle {
-                    width: 18; height: 18
-                    color: AppTheme.planner.card
-                    border.color: AppTheme.planner.outline
-                    Rectangle { x: 1; y: 1; width: 18; height: 18; color: AppTheme.planner.card }
+                    borderColor: AppTheme.planner.outline
+                    borderWidth: 1
+                    shadowColor: AppTheme.notebook.sheetShadow
+                    shadowSpread: 10
+                    shadowOffsetY: 6
+                    squareTopLeft: true
                 }
 
                 Loader {
@@ -152,5 +137,13 @@ Item {
                 }
             }
         }
+    }
+
+    // Declared last, so it completes first: it shows the last answers before the busy indicators' loaders
+    // complete, and they make nothing.
+    ClassBinderModel {
+        id: binderModel
+        page: binder.pageModel
+        width: Math.max(0, binder.width - 48 - 56)
     }
 }

@@ -30,6 +30,12 @@ Item {
     property color numberColor
     property font numberFont
     property font placementFont
+    property color ink
+    property color mutedInk
+    property color faintInk
+    property color marginInk
+    property color outline
+    property color card
 
     // Set by the sheet while its menu is open at this line.
     property bool menuOpen: false
@@ -52,9 +58,9 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: line.dragged || tapArea.pressed || tapArea.containsMouse || line.activeFocus
-        color: line.dragged ? AppTheme.planner.card : tapArea.pressed ? line.pressTint : line.hoverTint
+        color: line.dragged ? line.card : tapArea.pressed ? line.pressTint : line.hoverTint
         radius: line.dragged ? 4 : 0
-        border.color: line.dragged ? AppTheme.planner.outline : "transparent"
+        border.color: line.dragged ? line.outline : "transparent"
     }
 
     // The whole line taps; in the compact form a hold (or a mouse drag) reorders it (made only there).
@@ -98,11 +104,11 @@ Item {
         numberFont: line.numberFont
         placementFont: line.placementFont
         numberColor: line.numberColor
-        ink: AppTheme.planner.ink
-        mutedInk: AppTheme.planner.mutedInk
-        faintInk: AppTheme.planner.faintInk
-        marginInk: AppTheme.notebook.marginInk
-        outline: AppTheme.planner.outline
+        ink: line.ink
+        mutedInk: line.mutedInk
+        faintInk: line.faintInk
+        marginInk: line.marginInk
+        outline: line.outline
     }
 
     // The menu button: the face paints its glyph; the sheet's one menu opens at it.

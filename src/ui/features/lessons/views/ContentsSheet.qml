@@ -33,7 +33,7 @@ Item {
     readonly property real rightInset: compact ? 8 : 24
     readonly property real strip: compact ? 36 : 72
     readonly property color subjectColor: LibraryDialogs.colorOf(pageModel.subjectColor, AppTheme.planner.unnamedSubject)
-    // The lines' tints, number ink and accent fonts, made once for all of them.
+    // The lines' tints, inks and accent fonts, made once for all of them.
     readonly property color lineHoverTint: Qt.alpha(subjectColor, 0.08)
     readonly property color linePressTint: Qt.alpha(subjectColor, 0.16)
     readonly property color menuHoverTint: Qt.alpha(AppTheme.planner.ink, 0.07)
@@ -42,6 +42,12 @@ Item {
     readonly property font numberFont: AppTheme.planner.accent(Qt.font({ pixelSize: 18, bold: true }))
     readonly property font placementFont: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
     readonly property font addFont: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
+    readonly property color ink: AppTheme.planner.ink
+    readonly property color mutedInk: AppTheme.planner.mutedInk
+    readonly property color faintInk: AppTheme.planner.faintInk
+    readonly property color marginInk: AppTheme.notebook.marginInk
+    readonly property color outline: AppTheme.planner.outline
+    readonly property color card: AppTheme.planner.card
     readonly property bool hasCard: sheetModel.curriculum.mode !== undefined
     readonly property KeyedListModel lines: sheetModel.lineModel
 
@@ -266,11 +272,13 @@ Item {
                                 color: sheet.subjectColor
                             }
                         }
-                        // Only a Sequenz has it: made there only.
+                        // Only a Sequenz has it: made with the first one shown, then kept.
                         Loader {
                             id: asDocument
-                            visible: active
-                            active: sheetModel.sequenz
+                            visible: sheetModel.sequenz
+                            active: false
+                            onVisibleChanged: if (visible) active = true
+                            Component.onCompleted: if (visible) active = true
                             anchors.right: parent.right
                             anchors.top: parent.top
                             anchors.topMargin: 36
@@ -309,6 +317,12 @@ Item {
                                 numberColor: sheet.numberColor
                                 numberFont: sheet.numberFont
                                 placementFont: sheet.placementFont
+                                ink: sheet.ink
+                                mutedInk: sheet.mutedInk
+                                faintInk: sheet.faintInk
+                                marginInk: sheet.marginInk
+                                outline: sheet.outline
+                                card: sheet.card
                                 Behavior on y { enabled: sheet.dragFrom >= 0 && index !== sheet.dragFrom; NumberAnimation { duration: 120 } }
                                 onTapped: sheet.pageModel.open(level, sheetModel.nodeAt(index))
                                 onMenuRequested: (button, byClick) => sheet.openLineMenu(lineItem, button, byClick)
@@ -336,10 +350,12 @@ Item {
                         }
                     }
                     // Add
+                    // By place: the buttons stay from node to node and take the next node's levels.
                     Repeater {
-                        model: sheetModel.addButtons
+                        model: sheetModel.addButtons.length
                         delegate: SheetButton {
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: sheetModel.addButtons[index] || ({ level: "", label: "" })
                             objectName: "add_" + modelData.level
                             glyph: "\ue145"
                             text: modelData.label
@@ -403,11 +419,12 @@ Item {
                         color: AppTheme.planner.mutedInk
                         font: AppTheme.planner.accent(Qt.font({ pixelSize: 15 }))
                     }
+                    // By place: the cards stay from node to node and show the next node's siblings.
                     Repeater {
-                        model: sheetModel.siblings
+                        model: sheetModel.siblings.length
                         delegate: SiblingCard {
-                            required property var modelData
                             required property int index
+                            readonly property var modelData: sheetModel.siblings[index] || ({ title: "", count: "", current: false })
                             objectName: "sibling" + index
                             width: 300
                             sibling: modelData

@@ -122,19 +122,30 @@ Item {
         }
 
         // Body: the binder, or the sheet of the opened node. The sheet stays from node to node and shows
-        // each with the line items it has (it keeps its place across reloads of the same node).
-        Loader {
+        // each with the line items it has (it keeps its place across reloads of the same node). Each is made
+        // when first shown and then kept hidden behind the other: the sheet with its first lines, so the
+        // next subject opened shows in it, the binder with its tabs and cards, which follow the changes.
+        Item {
             id: body
             objectName: "lessonsBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            readonly property string key: pageModel.pathLength === 0 ? "binder" : "sheet"
-            onKeyChanged: reload()
-            function reload() {
-                sourceComponent = null
-                sourceComponent = pageModel.pathLength === 0 ? binderComponent : sheetComponent
+            Loader {
+                anchors.fill: parent
+                visible: pageModel.pathLength === 0
+                active: false
+                onVisibleChanged: if (visible) active = true
+                Component.onCompleted: if (visible) active = true
+                sourceComponent: binderComponent
             }
-            Component.onCompleted: reload()
+            Loader {
+                anchors.fill: parent
+                visible: pageModel.pathLength > 0
+                active: false
+                onVisibleChanged: if (visible) active = true
+                Component.onCompleted: if (visible) active = true
+                sourceComponent: sheetComponent
+            }
         }
 
         // The strip, made when something is first held, and kept.
