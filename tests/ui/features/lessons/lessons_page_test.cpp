@@ -607,6 +607,35 @@ TEST_F(Library, ALongSequenzMakesEveryLineWithoutAScroll) {
     EXPECT_LT(last->mapToItem(scroll, QPointF(0, last->height())).y(), scroll->height() + 1);
 }
 
+// A shorter node keeps the line items of a screenful hidden (none found by a line's name), and the long
+// Sequenz opened again shows its first lines in the very items it had.
+TEST_F(Library, AShortNodeKeepsAScreenfulOfLineItemsForTheNextLongerOne) {
+    start();
+    seed();
+    ASSERT_TRUE(openLongSequenz(42));
+    QList<QQuickItem*> before;
+    for (int i = 0; i < 6; ++i) before << item(u"line"_s + QString::number(i));
+    ASSERT_FALSE(before.contains(nullptr));
+
+    page()->back();
+    ASSERT_TRUE(processEventsUntil([&] { return sheet()->loaded() && sheet()->lines().size() < 6; }));
+    const int shorter = int(sheet()->lines().size());
+    QTest::qWait(100);
+    for (int i = shorter; i < 6; ++i) {
+        EXPECT_EQ(item(u"line"_s + QString::number(i)), nullptr) << i;
+        EXPECT_FALSE(AppHarness::shown(before[i])) << i;
+    }
+
+    page()->open(u"sequenz"_s, nodeOf(seq, u"Brüche"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return sheet()->loaded() && sheet()->lines().size() == 43; }));
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(item(u"line"_s + QString::number(i)), before[i]) << i;
+        EXPECT_TRUE(AppHarness::shown(before[i])) << i;
+    }
+    auto* face = before[5]->findChild<QQuickItem*>(u"lineFace"_s);
+    EXPECT_EQ(face->property("title").toString(), u"Stunde 5"_s);
+}
+
 // In the compact layout a finger held on a line drags it; a quick swipe scrolls the sheet instead.
 TEST_F(Library, CompactTouchHoldDragsAndASwipeScrolls) {
     start({560, 800});

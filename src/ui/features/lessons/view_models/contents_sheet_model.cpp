@@ -234,7 +234,8 @@ const QStringList& lineRoles() {
     static const QStringList roles{QStringLiteral("key"),   QStringLiteral("number"),    QStringLiteral("level"),
                                    QStringLiteral("title"), QStringLiteral("count"),     QStringLiteral("lesson"),
                                    QStringLiteral("taught"), QStringLiteral("placement"), QStringLiteral("placed"),
-                                   QStringLiteral("chip"),  QStringLiteral("chipDone"),  QStringLiteral("dimmed")};
+                                   QStringLiteral("chip"),  QStringLiteral("chipDone"),  QStringLiteral("dimmed"),
+                                   QStringLiteral("spare")};
     return roles;
 }
 
@@ -250,15 +251,28 @@ ContentsSheetModel::ContentsSheetModel(QObject* parent)
 void ContentsSheetModel::updateLines() {
     if (!data_) return;  // nothing shown yet: the line items wait for the node's read
     rows_.clear();
+    // A node added on a reload takes a spare line item before a new one is made.
+    QStringList spareKeys;
+    if (reuseKeys_.isEmpty())
+        for (const QVariantMap& row : lineModel_->rows())
+            if (row.value(QStringLiteral("spare")).toBool()) spareKeys << row.value(QStringLiteral("key")).toString();
     QHash<QString, QString> keys;
     const QList<QVariantMap> maps = lineMaps(false);
     for (int i = 0; i < maps.size(); ++i) {
         QVariantMap row = maps[i];
         const QString id = row.take(QStringLiteral("id")).toString();
         QString key = keyOf_.value(id);
-        if (key.isEmpty()) key = i < reuseKeys_.size() ? reuseKeys_[i] : QString::number(++lastKey_);
+        if (key.isEmpty()) {
+            if (i < reuseKeys_.size())
+                key = reuseKeys_[i];
+            else if (!spareKeys.isEmpty())
+                key = spareKeys.takeFirst();
+            else
+                key = QString::number(++lastKey_);
+        }
         keys.insert(id, key);
         row.insert(QStringLiteral("key"), key);
+        row.insert(QStringLiteral("spare"), false);
         rows_ << row;
     }
     keyOf_ = std::move(keys);
@@ -273,7 +287,25 @@ void ContentsSheetModel::updateLines() {
     emit linesChanged();
 }
 
-void ContentsSheetModel::showRows() { lineModel_->setRows(madeLimit_ < 0 ? rows_ : rows_.mid(0, madeLimit_)); }
+// A node shorter than a screenful keeps the line items the one before had there, hidden, so that a
+// longer node shown next takes them instead of making its first lines anew.
+void ContentsSheetModel::showRows() {
+    QList<QVariantMap> shown = madeLimit_ < 0 ? rows_ : rows_.mid(0, madeLimit_);
+    if (shown.size() < firstLines_) {
+        QSet<QString> used;
+        for (const QString& key : std::as_const(keyOf_)) used.insert(key);
+        for (const QVariantMap& row : lineModel_->rows()) {
+            if (shown.size() >= firstLines_) break;
+            const QString key = row.value(QStringLiteral("key")).toString();
+            if (used.contains(key)) continue;
+            used.insert(key);
+            QVariantMap spare = row;
+            spare.insert(QStringLiteral("spare"), true);
+            shown << spare;
+        }
+    }
+    lineModel_->setRows(shown);
+}
 
 void ContentsSheetModel::makeMoreLines(int upTo) {
     if (madeLimit_ < 0) return;

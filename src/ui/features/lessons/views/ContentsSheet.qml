@@ -76,7 +76,7 @@ Item {
         if (dragFrom < 0) return
         dragSceneY = sceneY
         dragDy = sceneY - dragStartY + (scroller.contentY - dragStartContentY)
-        dragTo = Math.max(0, Math.min(lines.count - 1, Math.round(dragFrom + dragDy / lineHeight)))
+        dragTo = Math.max(0, Math.min(sheetModel.lineCount - 1, Math.round(dragFrom + dragDy / lineHeight)))
     }
     function dragEnd() {
         if (dragFrom < 0) return
@@ -302,7 +302,10 @@ Item {
                             delegate: ContentsLine {
                                 id: lineItem
                                 required property int index
-                                objectName: "line" + index
+                                // Kept hidden for a longer node shown next.
+                                required property bool spare
+                                objectName: spare ? "" : "line" + index
+                                visible: !spare
                                 width: parent.width
                                 height: sheet.lineHeight
                                 y: index * sheet.lineHeight + (index === sheet.dragFrom ? sheet.dragDy : sheet.shiftOf(index))
@@ -326,7 +329,7 @@ Item {
                                 Behavior on y { enabled: sheet.dragFrom >= 0 && index !== sheet.dragFrom; NumberAnimation { duration: 120 } }
                                 onTapped: sheet.pageModel.open(level, sheetModel.nodeAt(index))
                                 onMenuRequested: (button, byClick) => sheet.openLineMenu(lineItem, button, byClick)
-                                onMenuChosen: key => sheet.nodeAction(key, level, sheetModel.nodeAt(index), sheetModel.openedId)
+                                onMenuChosen: key => { if (!spare) sheet.nodeAction(key, level, sheetModel.nodeAt(index), sheetModel.openedId) }
                                 onDragStarted: sceneY => sheet.dragStart(index, sceneY)
                                 onDragMoved: sceneY => sheet.dragMove(sceneY)
                                 onDragEnded: sheet.dragEnd()
