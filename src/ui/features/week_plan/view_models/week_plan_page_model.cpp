@@ -139,9 +139,11 @@ WeekCardLook cardLookOf(const WeekEntry& entry, const std::optional<DoubleBlock>
     return look;
 }
 
-// What one card of a week draws from the painted-image caches: its texts and its subject mark.
+// What one card of a week draws from the painted-image caches (its texts and its subject mark) and what
+// its row is measured by.
 struct CardLook {
     WeekCardLook look;
+    CardTexts measured;
     double width = 0;
 };
 
@@ -156,9 +158,16 @@ QList<CardLook> cardLooksOf(const WeekPlan& plan, const EinstellungenRow& settin
             const double width = laneWidthOf(grid.columnWidth, int(block.lanes.size()));
             for (const auto& lane : block.lanes)
                 if (lane.item)
-                    out.append({cardLookOf(*lane.item, block.doubleBlock, grid.fields, theme, c.weekday, c.isHoliday), width});
+                    out.append({cardLookOf(*lane.item, block.doubleBlock, grid.fields, theme, c.weekday, c.isHoliday),
+                                measuredTextsOf(*lane.item, grid.fields, placedAt), width});
         }
     return out;
+}
+
+// Measures the cards into the kept heights the grid is planned with.
+void measureAhead(const PlannerTheme& theme, const QList<CardLook>& looks) {
+    const WeekCardFonts fonts = WeekCardFonts::of(theme);
+    for (const CardLook& look : looks) keptCardHeight(fonts, look.measured, look.width);
 }
 
 // Paints the looks into the caches of card texts and subject marks, with the sizes the cards give them.
@@ -460,21 +469,12 @@ void WeekPlanPageModel::rebuildGrid() {
     }
     const WeekCardFonts fonts = WeekCardFonts::of(*plan_->theme);
     const bool fontsChanged = !(fonts == fonts_);
-    if (fontsChanged) measured_.clear();
     fonts_ = fonts;
     // Every delivery plans the grid anew; a card whose shown texts and lane are unchanged keeps its
-    // measured height, so only new or changed cards are laid out as text again.
-    if (measured_.size() > 4000) measured_.clear();
-    grid_ = planGrid(*plan_, *settings_, areaWidth_, [this, &fonts](const WeekEntry& e, const WeekCardFields& f, double w) {
-        QString key = QString::number(w) + u'|' + QString::number(f.content) + u'|' + e.title() + u'|' + e.subtitle();
-        if (f.content) key += u'|' + e.content();
-        for (const CardExtra& x : cardExtras(e, f, placedAt))
-            key += u'|' + x.label + u'\x1f' + x.text + u'\x1f' + QString::number(x.maxLines);
-        auto found = measured_.constFind(key);
-        if (found != measured_.cend()) return *found;
-        const double h = cardHeightFor(fonts, e, f, w, placedAt);
-        measured_.insert(key, h);
-        return h;
+    // measured height (so do the cards of the weeks measured ahead), so only new or changed cards are
+    // laid out as text again.
+    grid_ = planGrid(*plan_, *settings_, areaWidth_, [&fonts](const WeekEntry& e, const WeekCardFields& f, double w) {
+        return keptCardHeight(fonts, measuredTextsOf(e, f, placedAt), w);
     });
     const QDate today = container_ ? container_->read(clockProvider)().date() : QDate();
     const ThemeData theme = AppTheme::forPlanner(shownTheme());
@@ -600,6 +600,8 @@ void WeekPlanPageModel::paintNeighboursAhead() {
             if (!plan || !settings_ || areaWidth_ <= 0) return;
             const PlannerTheme* theme = plan->theme;
             QList<CardLook> looks = cardLooksOf(*plan, *settings_, areaWidth_);
+            // Measured first: paging on lays out its grid before it draws.
+            QThreadPool::globalInstance()->start([theme, looks] { measureAhead(*theme, looks); });
             QThreadPool::globalInstance()->start([theme, looks = std::move(looks), dpr] { paintAhead(*theme, looks, dpr); });
         });
     }

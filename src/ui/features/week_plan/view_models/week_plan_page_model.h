@@ -230,8 +230,9 @@ private:
     QVariantList entryMenuItems(const QString& entryId, const std::optional<QString>& swapLabel) const;
     void notify(const QString& text, int durationMs = 4000);
     void guard(QFuture<void> write);
-    // After paging: the cards of the weeks before and after, their marks and texts, painted on the thread
-    // pool into the caches the cards draw from, so paging on shows them without painting.
+    // After paging: the cards of the weeks before and after measured, and their marks and texts painted,
+    // on the thread pool into the caches the grid and the cards draw from, so paging on shows them
+    // without laying out or painting.
     void paintNeighboursAhead();
 
     state::ProviderContainer* container_ = nullptr;
@@ -255,7 +256,6 @@ private:
     GridPlan grid_;
     WeekCardFonts fonts_;
     QString paperKey_;  // the theme the paper was last announced for
-    QHash<QString, double> measured_;  // card heights in the current fonts by lane width and shown texts
     KeyedListModel* columns_;
     KeyedListModel* stickers_;
     QHash<int, KeyedListModel*> pieces_;  // weekday -> the column's blocks and break bars
