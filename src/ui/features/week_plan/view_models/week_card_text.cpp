@@ -295,7 +295,8 @@ CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, co
     }
     out.bodyHeight = y - bodyTop + 4 + 6;
 
-    out.image = transparentImage(QSizeF(std::max(width, 1.0), std::ceil(y) + 1), dpr);
+    // In the texture's byte order: showing another week uploads it without converting it first.
+    out.image = transparentImage(QSizeF(std::max(width, 1.0), std::ceil(y) + 1), dpr, QImage::Format_RGBA8888_Premultiplied);
     QPainter p(&out.image);
     p.setRenderHint(QPainter::Antialiasing);
     // The title, centred in its width; cut with an ellipsis when too long.

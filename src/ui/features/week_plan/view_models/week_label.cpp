@@ -45,7 +45,7 @@ QImage WeekLabel::image(const QString& text, const QFont& font, const QColor& co
     if (elide && naturalWidth(*layout) > width) layout = elidedLine(layout->text(), font, width, 0);
     const double height = layout->lineCount() > 0 ? layout->lineAt(0).height() : 0;
     QImage made = transparentImage(QSizeF(std::max(std::ceil(naturalWidth(*layout)), 1.0), std::max(std::ceil(height), 1.0)),
-                                   devicePixelRatio);
+                                   devicePixelRatio, QImage::Format_RGBA8888_Premultiplied);
     {
         QPainter p(&made);
         p.setRenderHint(QPainter::Antialiasing);
