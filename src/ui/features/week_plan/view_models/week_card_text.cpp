@@ -196,19 +196,24 @@ double cardHeightFor(const WeekCardFonts& fonts, const WeekEntry& entry, const W
 
 namespace {
 
-// Everything the measure depends on. The fonts' part is made once per thread and set of fonts (a font's
-// key is slow to write out, and a grid asks for it card after card).
-QString measureKey(const WeekCardFonts& fonts, const CardTexts& texts, double width) {
-    thread_local std::optional<WeekCardFonts> lastFonts;
-    thread_local QString fontsKey;
-    if (!lastFonts || !(*lastFonts == fonts)) {
-        fontsKey.clear();
-        for (const QFont* f : {&fonts.title, &fonts.badge, &fonts.subtitle, &fonts.body}) fontsKey += f->key() + u'\x1e';
-        lastFonts = fonts;
+// The part of a cache key that names the card fonts the texts are laid out in; made once per thread and
+// set of fonts (a font's key is slow to write out, and a grid asks for it card after card).
+const QString& fontsKey(const WeekCardFonts& fonts) {
+    thread_local std::optional<WeekCardFonts> last;
+    thread_local QString key;
+    if (!last || !(*last == fonts)) {
+        key.clear();
+        for (const QFont* f : {&fonts.title, &fonts.badge, &fonts.subtitle, &fonts.body}) key += f->key() + u'\x1e';
+        last = fonts;
     }
+    return key;
+}
+
+// Everything the measure depends on.
+QString measureKey(const WeekCardFonts& fonts, const CardTexts& texts, double width) {
     QString key;
     key.reserve(256);
-    key += fontsKey;
+    key += fontsKey(fonts);
     key += QString::number(width, 'g', 17) + u'\x1e' + texts.title + u'\x1e' + texts.subtitle + u'\x1e' + texts.content;
     for (const CardExtra& x : texts.extras) key += u'\x1e' + x.label + u'\x1f' + x.text + u'\x1f' + QString::number(x.maxLines);
     return key;
@@ -241,7 +246,7 @@ namespace {
 QString lookKey(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width, double dpr) {
     QString key;
     key.reserve(256);
-    for (const QFont* f : {&fonts.title, &fonts.badge, &fonts.subtitle, &fonts.body}) key += f->key() + u'\x1e';
+    key += fontsKey(fonts);
     for (const QColor* c : {&inks.title, &inks.ink, &inks.muted, &inks.badge, &inks.badgePaper})
         key += QString::number(c->rgba(), 16) + u'\x1e';
     key += QString::number(width) + u'\x1e' + QString::number(dpr) + u'\x1e' + texts.title + u'\x1e' + texts.badge + u'\x1e' +

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +26,18 @@ std::unique_ptr<QTextLayout> lineOf(const QString& text, const QFont& font) {
 
 double naturalWidth(const QTextLayout& layout) { return layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0; }
 
+// A font's key, kept for the last font asked for on this thread: a week's labels share a few fonts, and
+// writing a key out costs more than comparing fonts.
+const QString& keyOf(const QFont& font) {
+    thread_local std::optional<QFont> last;
+    thread_local QString key;
+    if (!last || *last != font) {
+        key = font.key();
+        last = font;
+    }
+    return key;
+}
+
 // Several weeks of labels (a label is a few KB).
 constexpr qsizetype kCachedKilobytes = 4 * 1024;
 
@@ -33,7 +46,7 @@ constexpr qsizetype kCachedKilobytes = 4 * 1024;
 QImage WeekLabel::image(const QString& text, const QFont& font, const QColor& color, double width, bool elide,
                         double devicePixelRatio) {
     // Looked up before any layout: a shown week's labels come from the cache on every polish.
-    const QString key = font.key() + u'\x1e' + QString::number(color.rgba(), 16) + u'\x1e' +
+    const QString key = keyOf(font) + u'\x1e' + QString::number(color.rgba(), 16) + u'\x1e' +
                         QString::number(elide ? width : -1.0) + u'\x1e' + QString::number(devicePixelRatio) + u'\x1e' + text;
     static QMutex mutex;
     static QCache<QString, QImage> cache(kCachedKilobytes);
