@@ -9,6 +9,8 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QTextLayout>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +81,7 @@ void WeekLabel::setText(const QString& text) {
     if (text_ == text) return;
     text_ = text;
     measure();
+    lookChanged();
     emit changed();
 }
 
@@ -86,6 +89,7 @@ void WeekLabel::setFont(const QFont& font) {
     if (font_ == font && font_.key() == font.key()) return;
     font_ = font;
     measure();
+    lookChanged();
     emit changed();
 }
 
@@ -93,6 +97,7 @@ void WeekLabel::setColor(const QColor& color) {
     if (color_ == color) return;
     color_ = color;
     polish();
+    lookChanged();
     emit changed();
 }
 
@@ -100,7 +105,36 @@ void WeekLabel::setElide(bool elide) {
     if (elide_ == elide) return;
     elide_ = elide;
     polish();
+    lookChanged();
     emit changed();
+}
+
+void WeekLabel::setTextsAhead(const QStringList& texts) {
+    if (textsAhead_ == texts) return;
+    textsAhead_ = texts;
+    lookChanged();
+    emit changed();
+}
+
+void WeekLabel::lookChanged() {
+    if (textsAhead_.isEmpty()) return;
+    // After the frame that shows this text: the texts ahead do not compete with it for the processor.
+    if (!ahead_) {
+        ahead_ = new QTimer(this);
+        ahead_->setSingleShot(true);
+        ahead_->setInterval(150);
+        connect(ahead_, &QTimer::timeout, this, &WeekLabel::paintAhead);
+    }
+    ahead_->start();
+}
+
+void WeekLabel::paintAhead() {
+    if (!isVisible() || !window()) return;
+    const double dpr = window()->effectiveDevicePixelRatio();
+    for (const QString& text : std::as_const(textsAhead_))
+        if (!text.isEmpty() && text != text_)
+            QThreadPool::globalInstance()->start(
+                [text, font = font_, color = color_, width = width(), elide = elide_, dpr] { image(text, font, color, width, elide, dpr); });
 }
 
 void WeekLabel::setHorizontalAlignment(int alignment) {

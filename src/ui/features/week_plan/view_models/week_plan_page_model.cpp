@@ -192,7 +192,8 @@ WeekPlanPageModel::WeekPlanPageModel(QObject* parent)
     : QObject(parent),
       fonts_(WeekCardFonts::of(PlannerTheme::classic())),
       columns_(new KeyedListModel({u"weekday"_s, u"weekdayName"_s, u"dateText"_s, u"holidayName"_s, u"isHoliday"_s,
-                                   u"isToday"_s, u"note"_s, u"pieces"_s, u"daySeed"_s, u"seedsAhead"_s},
+                                   u"isToday"_s, u"note"_s, u"pieces"_s, u"daySeed"_s, u"seedsAhead"_s,
+                                   u"datesAhead"_s},
                                   this)),
       stickers_(new KeyedListModel({u"stickerId"_s, u"asset"_s, u"label"_s, u"fx"_s, u"fy"_s, u"angle"_s,
                                     u"stickerScale"_s, u"aspect"_s, u"stamp"_s},
@@ -571,6 +572,8 @@ void WeekPlanPageModel::rebuildGrid() {
                                {u"daySeed"_s, int(daySeed(c.date))},
                                {u"seedsAhead"_s, QVariant::fromValue(QList<int>{int(daySeed(c.date.calendarDay().addDays(-7))),
                                                                                int(daySeed(c.date.calendarDay().addDays(7)))})},
+                               {u"datesAhead"_s, QStringList{germanDates::dayMonth(date.addDays(-7)),
+                                                             germanDates::dayMonth(date.addDays(7))}},
                                {u"note"_s, c.day ? c.day->note : QString()},
                                {u"pieces"_s, QVariant::fromValue(static_cast<QObject*>(model))}};
     }

@@ -21,6 +21,7 @@ Item {
     required property string note
     required property int daySeed
     required property list<int> seedsAhead   // the same weekday in the weeks before and after
+    property list<string> datesAhead         // its date in those weeks
 
     readonly property bool hasNote: note !== ""
     readonly property var look: DayHeaders.look(AppTheme.data, weekday, isHoliday, isToday, hasNote)
@@ -121,6 +122,7 @@ Item {
                     objectName: "dayDate"
                     visible: !header.heavier
                     text: header.dateText
+                    textsAhead: header.datesAhead
                     font: header.styled(12, header.heavier ? Font.Bold : Font.Normal)
                     color: header.look.text
                 }

@@ -17,6 +17,7 @@ Item {
     required property string note
     required property int daySeed
     required property list<int> seedsAhead
+    required property list<string> datesAhead
     required property KeyedListModel pieces
 
     objectName: "weekDay:" + weekday
@@ -41,6 +42,7 @@ Item {
         note: column.note
         daySeed: column.daySeed
         seedsAhead: column.seedsAhead
+        datesAhead: column.datesAhead
     }
 
     Repeater {

@@ -153,6 +153,7 @@ Item {
                                         required property string note
                                         required property int daySeed
                                         required property list<int> seedsAhead
+                                        required property list<string> datesAhead
                                         required property KeyedListModel pieces
                                         width: pageModel.columnWidth
                                         height: pageModel.gridHeight
@@ -176,6 +177,7 @@ Item {
                                             note: columnBox.note
                                             daySeed: columnBox.daySeed
                                             seedsAhead: columnBox.seedsAhead
+                                            datesAhead: columnBox.datesAhead
                                             pieces: columnBox.pieces
                                         }
                                     }
