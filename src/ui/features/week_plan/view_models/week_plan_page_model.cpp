@@ -16,6 +16,7 @@
 #include "ui/core/components/subject_card.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/features/week_plan/commands/entry_actions.h"
+#include "ui/features/week_plan/view_models/day_header.h"
 #include "ui/features/week_plan/view_models/week_print_dialog_model.h"
 
 #include <QColor>
@@ -192,7 +193,7 @@ WeekPlanPageModel::WeekPlanPageModel(QObject* parent)
     : QObject(parent),
       fonts_(WeekCardFonts::of(PlannerTheme::classic())),
       columns_(new KeyedListModel({u"weekday"_s, u"weekdayName"_s, u"dateText"_s, u"holidayName"_s, u"isHoliday"_s,
-                                   u"isToday"_s, u"note"_s, u"pieces"_s, u"daySeed"_s, u"seedsAhead"_s,
+                                   u"isToday"_s, u"note"_s, u"pieces"_s, u"daySeed"_s, u"framesAhead"_s,
                                    u"datesAhead"_s},
                                   this)),
       stickers_(new KeyedListModel({u"stickerId"_s, u"asset"_s, u"label"_s, u"fx"_s, u"fy"_s, u"angle"_s,
@@ -570,8 +571,7 @@ void WeekPlanPageModel::rebuildGrid() {
                                {u"isHoliday"_s, c.isHoliday},
                                {u"isToday"_s, date == today},
                                {u"daySeed"_s, int(daySeed(c.date))},
-                               {u"seedsAhead"_s, QVariant::fromValue(QList<int>{int(daySeed(c.date.calendarDay().addDays(-7))),
-                                                                               int(daySeed(c.date.calendarDay().addDays(7)))})},
+                               {u"framesAhead"_s, framesAheadOf(c, today, theme)},
                                {u"datesAhead"_s, QStringList{germanDates::dayMonth(date.addDays(-7)),
                                                              germanDates::dayMonth(date.addDays(7))}},
                                {u"note"_s, c.day ? c.day->note : QString()},
@@ -593,7 +593,7 @@ void WeekPlanPageModel::paintNeighboursAhead() {
     const double dpr = areaItem_->window()->effectiveDevicePixelRatio();
     for (int step : {1, -1}) {
         const IsoWeek w = shiftIsoWeek(selected_.year, selected_.week, step);
-        sql::deliver(repository->loadWeek(w.week, w.year), this, [this, dpr](QFuture<std::optional<WeekPlan>> loaded) {
+        sql::deliver(repository->loadWeek(w.week, w.year, holidayCalendarOf(*settings_)), this, [this, dpr](QFuture<std::optional<WeekPlan>> loaded) {
             std::optional<WeekPlan> plan;
             try {
                 plan = loaded.result();
@@ -601,6 +601,26 @@ void WeekPlanPageModel::paintNeighboursAhead() {
                 return;  // nothing painted ahead: the week paints when shown
             }
             if (!plan || !settings_ || areaWidth_ <= 0) return;
+            const IsoWeek week{plan->week, plan->year};
+            if (week != shiftIsoWeek(selected_.year, selected_.week, -1) &&
+                week != shiftIsoWeek(selected_.year, selected_.week, 1))
+                return;  // paged on meanwhile
+            HeadersAhead headers{AppTheme::forPlanner(*plan->theme), {}, {}, false};
+            QList<int> shown;
+            for (int d = 1; d <= (settings_->zeigeSamstag ? 6 : 5); ++d) shown << d;
+            const auto banner = plan->holidayBanner(shown);
+            for (int d : shown) {
+                if (plan->holidays.contains(d)) headers.holidays.insert(d);
+                if (plan->dayHolidayOn(d, banner)) headers.holidayLine = true;
+            }
+            for (const WeekDay& day : plan->days)
+                if (!day.note.isEmpty()) headers.notes.insert(day.weekday);
+            std::erase_if(headersAhead_, [this](const auto& known) {
+                return known.first != shiftIsoWeek(selected_.year, selected_.week, -1) &&
+                       known.first != shiftIsoWeek(selected_.year, selected_.week, 1);
+            });
+            headersAhead_.insert_or_assign(week, std::move(headers));
+            showFramesAhead();
             const PlannerTheme* theme = plan->theme;
             QList<CardLook> looks = cardLooksOf(*plan, *settings_, areaWidth_);
             // Measured first: paging on lays out its grid before it draws.
@@ -608,6 +628,33 @@ void WeekPlanPageModel::paintNeighboursAhead() {
             QThreadPool::globalInstance()->start([theme, looks = std::move(looks), dpr] { paintAhead(*theme, looks, dpr); });
         });
     }
+}
+
+QVariantList WeekPlanPageModel::framesAheadOf(const ColumnInput& c, const QDate& today, const ThemeData& theme) const {
+    QVariantList out;
+    for (int step : {-1, 1}) {
+        const DateTime date = c.date.calendarDay().addDays(7 * step);
+        const auto known = headersAhead_.find(shiftIsoWeek(selected_.year, selected_.week, step));
+        const bool loaded = known != headersAhead_.end();
+        const DayHeaderLook look =
+            dayHeaderLook(loaded ? known->second.theme : theme, c.weekday,
+                          loaded ? known->second.holidays.contains(c.weekday) : c.isHoliday, date.date() == today,
+                          loaded ? known->second.notes.contains(c.weekday) : c.day && !c.day->note.isEmpty());
+        out << QVariantMap{{u"seed"_s, int(daySeed(date))},
+                           {u"frame"_s, look.frame},
+                           {u"frameStroke"_s, look.frameStroke},
+                           {u"holidayLine"_s, loaded ? known->second.holidayLine : grid_.weekHasHolidayLine}};
+    }
+    return out;
+}
+
+void WeekPlanPageModel::showFramesAhead() {
+    if (!plan_ || grid_.columns.size() != columns_->count()) return;
+    const QDate today = container_ ? container_->read(clockProvider)().date() : QDate();
+    const ThemeData theme = AppTheme::forPlanner(shownTheme());
+    QList<QVariantMap> rows = columns_->rows();
+    for (qsizetype i = 0; i < rows.size(); ++i) rows[i].insert(u"framesAhead"_s, framesAheadOf(grid_.columns[i], today, theme));
+    columns_->setRows(rows);
 }
 
 KeyedListModel* WeekPlanPageModel::laneModelAt(int weekday, int position) {

@@ -16,7 +16,7 @@ Item {
     required property bool isToday
     required property string note
     required property int daySeed
-    required property list<int> seedsAhead
+    required property var framesAhead
     required property list<string> datesAhead
     required property KeyedListModel pieces
 
@@ -41,7 +41,7 @@ Item {
         isToday: column.isToday
         note: column.note
         daySeed: column.daySeed
-        seedsAhead: column.seedsAhead
+        framesAhead: column.framesAhead
         datesAhead: column.datesAhead
     }
 
