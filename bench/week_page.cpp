@@ -34,6 +34,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -63,7 +64,15 @@ using bench::waitUntil;
 // up to the swap of the first frame that shows the change.
 struct Stages {
     std::vector<double> total, model, polish, render;
+    std::vector<double> cpu;  // the process's CPU time over the same span, all threads (the rasteriser's too)
 };
+
+// The process's CPU time in ms: unlike the time on the clock it hardly depends on what else the machine runs.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 void printStages(const char* what, const Stages& s) {
     const double median = bench::median(s.total);
@@ -71,6 +80,8 @@ void printStages(const char* what, const Stages& s) {
                 bench::percentile(s.total, 0.95), kFrame, bench::verdict(median <= kFrame));
     std::printf("  breakdown (medians): view model incl. QML creation %.2f ms, polish %.2f ms, rendering %.2f ms\n",
                 bench::median(s.model), bench::median(s.polish), bench::median(s.render));
+    std::printf("  CPU time of the process from the delivery to the frame (median, all threads): %.2f ms\n",
+                bench::median(s.cpu));
 }
 
 }  // namespace
@@ -153,12 +164,13 @@ int main(int argc, char** argv) {
     Stages paging, writing;
     Steady::time_point delivered, modelDone, synced;
     bool armed = false, modelSeen = false, syncSeen = false, swapped = false;
-    double lastTotal = 0;
+    double lastTotal = 0, deliveredCpu = 0, lastCpu = 0;
     std::function<bool()> shows = [] { return true; };
     auto subscription = container.listen<AsyncValue<std::optional<WeekPlan>>>(
         weekPlanProvider, [&](const AsyncValue<std::optional<WeekPlan>>& v) {
             if (!armed || !v.hasValue()) return;
             delivered = Steady::now();
+            deliveredCpu = processCpuMs();
             modelSeen = syncSeen = swapped = false;
         });
     QQmlApplicationEngine engine;
@@ -219,9 +231,11 @@ int main(int argc, char** argv) {
         }
         swapped = true;
         lastTotal = msSince(delivered);
+        lastCpu = processCpuMs() - deliveredCpu;
     }, Qt::DirectConnection);
     const auto record = [&](Stages& s) {
         s.total.push_back(lastTotal);
+        s.cpu.push_back(lastCpu);
         s.model.push_back(std::chrono::duration<double, std::milli>(modelDone - delivered).count());
         s.polish.push_back(std::chrono::duration<double, std::milli>(synced - modelDone).count());
         s.render.push_back(std::max(0.0, lastTotal - std::chrono::duration<double, std::milli>(synced - delivered).count()));

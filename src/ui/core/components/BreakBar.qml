@@ -19,8 +19,11 @@ Item {
     signal tap()
 
     readonly property bool duty: place !== null && place !== undefined
-    readonly property string style: BreakBars.style(AppTheme.data)
-    readonly property color ink: BreakBars.ink(AppTheme.data, duty)
+    // Asked once per theme: paging to a week with other duties only picks the other shades.
+    readonly property var looks: BreakBars.looks(AppTheme.data)
+    readonly property var shades: duty ? looks.duty : looks.plain
+    readonly property string style: looks.style
+    readonly property color ink: shades.ink
 
     implicitHeight: 20
     implicitWidth: 120
@@ -35,7 +38,7 @@ Item {
             visible: bar.style === "band"
             anchors.fill: parent
             radius: 10
-            color: BreakBars.bandFill(AppTheme.data, bar.duty)
+            color: bar.shades.bandFill
         }
         // The lines of "rule" (solid) and "glow" (full ink next to the label, fading out towards the
         // outer ends, with a soft shadow), left and right of the label.
@@ -120,7 +123,7 @@ Item {
             anchors.fill: parent
             anchors.topMargin: 3
             anchors.bottomMargin: 3
-            color: BreakBars.stripFill(AppTheme.data, bar.duty)
+            color: bar.shades.stripFill
             visible: !bar.backdrop
         }
         ShaderEffectSource {
@@ -137,7 +140,7 @@ Item {
             visible: false
             width: bar.width
             height: bar.height - 6
-            color: BreakBars.stripFill(AppTheme.data, bar.duty)
+            color: bar.shades.stripFill
         }
         Blend {
             visible: bar.backdrop !== null
@@ -146,7 +149,7 @@ Item {
             height: bar.height - 6
             source: under
             foregroundSource: tint
-            mode: BreakBars.darkPlanner(AppTheme.data) ? "screen" : "multiply"
+            mode: bar.looks.darkPlanner ? "screen" : "multiply"
         }
 
         Repeater {
@@ -163,7 +166,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 7
                     height: bar.duty ? 4 : 3
-                    color: BreakBars.tickColor(AppTheme.data, bar.duty)
+                    color: bar.shades.tickColor
                     radius: 2
                     // Square the corners on the outer side.
                     Rectangle {

@@ -8,8 +8,8 @@ Item {
     property color color: AppTheme.planner.ink
     property int seed: 0
     property real strokeWidth: 1.2
-    // Seeds likely to be shown next: their frames at this size are painted ahead.
-    property list<int> seedsAhead
+    // Looks likely to be shown next (seed, color, strokeWidth, height): their frames at this width are painted ahead.
+    property var looksAhead: []
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
 
@@ -22,6 +22,6 @@ Item {
         color: frame.color
         seed: frame.seed
         strokeWidth: frame.strokeWidth
-        seedsAhead: frame.seedsAhead
+        looksAhead: frame.looksAhead
     }
 }

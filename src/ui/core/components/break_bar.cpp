@@ -119,3 +119,16 @@ breakBar::Place BreakBars::placeOf(const QVariant& place) {
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toString();
 }
+
+QVariantMap BreakBars::looks(const ThemeData& theme) const {
+    const auto shades = [&theme](bool duty) {
+        return QVariantMap{{QStringLiteral("ink"), breakBar::ink(theme, duty)},
+                           {QStringLiteral("bandFill"), breakBar::bandFill(theme, duty)},
+                           {QStringLiteral("stripFill"), breakBar::stripFill(theme, duty)},
+                           {QStringLiteral("tickColor"), breakBar::tickColor(theme, duty)}};
+    };
+    return {{QStringLiteral("style"), style(theme)},
+            {QStringLiteral("darkPlanner"), darkPlanner(theme)},
+            {QStringLiteral("plain"), shades(false)},
+            {QStringLiteral("duty"), shades(true)}};
+}

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -68,6 +69,9 @@ public:
     Q_INVOKABLE QColor stripFill(const ThemeData& theme, bool duty) const { return breakBar::stripFill(theme, duty); }
     Q_INVOKABLE QColor tickColor(const ThemeData& theme, bool duty) const { return breakBar::tickColor(theme, duty); }
     Q_INVOKABLE bool darkPlanner(const ThemeData& theme) const { return theme.planner.theme().isDark; }
+    // Everything above for one theme at once, so a bar asks again only when the theme changes: style,
+    // darkPlanner, and under "plain" and "duty" each ink, bandFill, stripFill and tickColor.
+    Q_INVOKABLE QVariantMap looks(const ThemeData& theme) const;
     Q_INVOKABLE QString label(const QVariant& place) const { return breakBar::label(placeOf(place)); }
     Q_INVOKABLE QString tickTooltip(const QVariant& place, bool editable) const {
         return breakBar::tickTooltip(placeOf(place), editable);

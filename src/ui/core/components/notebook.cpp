@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace notebook {
 
 QList<QPointF> holeCentres(double width, double height, double margin, int holes) {
@@ -202,15 +204,15 @@ void NotebookStroke::geometryChange(const QRectF& now, const QRectF& before) {
     if (now.size() != before.size()) fieldChanged();
 }
 
-void NotebookStroke::setSeedsAhead(const QList<int>& v) {
-    if (seedsAhead_ == v) return;
-    seedsAhead_ = v;
+void NotebookStroke::setLooksAhead(const QVariantList& v) {
+    if (looksAhead_ == v) return;
+    looksAhead_ = v;
     emit changed();
     fieldChanged();
 }
 
 void NotebookStroke::fieldChanged() {
-    if (seedsAhead_.isEmpty()) return;
+    if (looksAhead_.isEmpty()) return;
     // After the frame that shows this look: the pictures ahead do not compete with it for the processor.
     if (!ahead_) {
         ahead_ = new QTimer(this);
@@ -223,10 +225,14 @@ void NotebookStroke::fieldChanged() {
 
 void NotebookStroke::paintAhead() {
     if (!isVisible() || width() <= 0 || height() <= 0) return;
-    for (int seed : std::as_const(seedsAhead_)) {
+    for (const QVariant& ahead : std::as_const(looksAhead_)) {
+        const QVariantMap fields = ahead.toMap();
         StrokeLook look = look_;
-        look.seed = seed;
-        prepare(keyFor(look), size(), pixelRatio(), paintingFor(look));
+        look.seed = fields.value(u"seed"_s, look.seed).toInt();
+        look.color = fields.value(u"color"_s, look.color).value<QColor>();
+        look.strokeWidth = fields.value(u"strokeWidth"_s, look.strokeWidth).toDouble();
+        const QSizeF at(width(), fields.value(u"height"_s, height()).toDouble());
+        if (at.height() > 0) prepare(keyFor(look), at, pixelRatio(), paintingFor(look));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QVariantList>
 #include <QImage>
 #include <QPointF>
 #include <QQuickItem>
@@ -149,9 +150,10 @@ struct StrokeLook {
 };
 
 // One shape of a seed or a stroke in a colour; the kinds below share the fields they need. Each look is
-// painted once and kept (PictureItem). `seedsAhead` names seeds likely to be shown next (a day header's
-// days in the weeks before and after): their pictures at this item's size and look are painted ahead on
-// the thread pool shortly after the item shows its own.
+// painted once and kept (PictureItem). `looksAhead` names looks likely to be shown next (a day header's
+// days in the weeks before and after), each a map of seed, color, strokeWidth and height (a field left
+// out is this item's): their pictures at this item's width are painted ahead on the thread pool shortly
+// after the item shows its own.
 class NotebookStroke : public PictureItem {
     Q_OBJECT
     QML_ANONYMOUS
@@ -159,19 +161,19 @@ class NotebookStroke : public PictureItem {
     Q_PROPERTY(double strokeWidth READ strokeWidth WRITE setStrokeWidth NOTIFY changed)
     Q_PROPERTY(int seed READ seed WRITE setSeed NOTIFY changed)
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY changed)
-    Q_PROPERTY(QList<int> seedsAhead READ seedsAhead WRITE setSeedsAhead NOTIFY changed)
+    Q_PROPERTY(QVariantList looksAhead READ looksAhead WRITE setLooksAhead NOTIFY changed)
 public:
     using Draw = void (*)(QPainter*, QSizeF, const StrokeLook&);
     QColor color() const { return look_.color; }
     double strokeWidth() const { return look_.strokeWidth; }
     int seed() const { return look_.seed; }
     double radius() const { return look_.radius; }
-    QList<int> seedsAhead() const { return seedsAhead_; }
+    QVariantList looksAhead() const { return looksAhead_; }
     void setColor(const QColor& v) { if (assignField(this, look_.color, v)) fieldChanged(); }
     void setStrokeWidth(double v) { if (assignField(this, look_.strokeWidth, v)) fieldChanged(); }
     void setSeed(int v) { if (assignField(this, look_.seed, v)) fieldChanged(); }
     void setRadius(double v) { if (assignField(this, look_.radius, v)) fieldChanged(); }
-    void setSeedsAhead(const QList<int>& v);
+    void setLooksAhead(const QVariantList& v);
 signals:
     void changed();
 protected:
@@ -187,7 +189,7 @@ private:
     void paintAhead();
     const char* kind_;
     Draw draw_;
-    QList<int> seedsAhead_;
+    QVariantList looksAhead_;
     class QTimer* ahead_ = nullptr;
 };
 

@@ -140,7 +140,8 @@ QImage SubjectMark::image(const QString& kind, QSizeF size, const QColor& color,
         QMutexLocker lock(&mutex);
         if (const QImage* kept = cache.object(look)) return *kept;
     }
-    QImage image = transparentImage(size, devicePixelRatio);
+    // In the texture's byte order: uploaded without a conversion.
+    QImage image = transparentImage(size, devicePixelRatio, QImage::Format_RGBA8888_Premultiplied);
     {
         QPainter p(&image);
         if (bar) paintBar(p, size, color, radius);

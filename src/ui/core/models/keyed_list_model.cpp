@@ -8,6 +8,7 @@ using namespace Qt::StringLiterals;
 
 KeyedListModel::KeyedListModel(QStringList roles, QObject* parent) : QAbstractListModel(parent), roles_(std::move(roles)) {
     if (!roles_.contains(u"key"_s)) roles_.prepend(u"key"_s);
+    for (int r = 0; r < roles_.size(); ++r) roleIndex_.insert(roles_[r], r);
 }
 
 QVariant KeyedListModel::data(const QModelIndex& index, int role) const {
@@ -71,12 +72,35 @@ void KeyedListModel::setRows(const QList<QVariantMap>& rows) {
             rows_.move(from, i);
             endMoveRows();
         }
-        if (rows_[i] != rows[i]) {
-            // Only the changed roles: a delegate keeps the bindings (and the children built from
-            // list roles) of everything else.
-            QList<int> changed;
-            for (int r = 0; r < roles_.size(); ++r)
-                if (rows_[i].value(roles_[r]) != rows[i].value(roles_[r])) changed << Qt::UserRole + r;
+        // Only the changed roles: a delegate keeps the bindings (and the children built from list roles)
+        // of everything else. One walk over both rows, which keep their fields in the same (sorted) order.
+        QList<int> changed;
+        bool differs = false;
+        const QVariantMap& was = rows_[i];
+        const QVariantMap& now = rows[i];
+        const auto mark = [&](const QString& field) {
+            differs = true;
+            const int r = roleIndex_.value(field, -1);
+            if (r >= 0) changed << Qt::UserRole + r;
+        };
+        if (!was.isSharedWith(now)) {
+            auto a = was.cbegin(), b = now.cbegin();
+            while (a != was.cend() || b != now.cend()) {
+                if (b == now.cend() || (a != was.cend() && a.key() < b.key())) {
+                    if (a.value().isValid()) mark(a.key());  // as value() of a missing field: invalid
+                    ++a;
+                } else if (a == was.cend() || b.key() < a.key()) {
+                    if (b.value().isValid()) mark(b.key());
+                    ++b;
+                } else {
+                    if (a.value() != b.value()) mark(a.key());
+                    ++a;
+                    ++b;
+                }
+            }
+        }
+        if (differs || was.size() != now.size()) {
+            std::sort(changed.begin(), changed.end());
             rows_[i] = rows[i];
             if (!changed.isEmpty()) emit dataChanged(index(i), index(i), changed);
         }

@@ -6,6 +6,7 @@
 // of everything else.
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -33,5 +34,6 @@ signals:
 
 private:
     QStringList roles_;
+    QHash<QString, int> roleIndex_;  // role name -> its index in roles_
     QList<QVariantMap> rows_;
 };

@@ -60,3 +60,32 @@ TEST(KeyedListModel, NewListsMoveKeepInsertAndRemoveRows) {
         EXPECT_EQ(changes.count(), c.changes);
     }
 }
+
+// A kept row reports exactly the roles whose value changed (a field that comes or goes counts when it
+// holds a value); a change of a field that is no role only updates the row.
+TEST(KeyedListModel, AKeptRowReportsOnlyItsChangedRoles) {
+    const int title = Qt::UserRole + 1, note = Qt::UserRole + 2, done = Qt::UserRole + 3;
+    const QVariantMap before{{u"key"_s, u"a"_s}, {u"title"_s, u"Mathe"_s}, {u"note"_s, u"x"_s}, {u"extra"_s, 1}};
+    const struct {
+        const char* what;
+        QVariantMap after;
+        QList<int> roles;  // empty: no dataChanged
+    } cases[] = {
+        {"unchanged", before, {}},
+        {"title and note", {{u"key"_s, u"a"_s}, {u"title"_s, u"Deutsch"_s}, {u"note"_s, u"y"_s}, {u"extra"_s, 1}}, {title, note}},
+        {"note gone, done new", {{u"key"_s, u"a"_s}, {u"title"_s, u"Mathe"_s}, {u"done"_s, true}, {u"extra"_s, 1}}, {note, done}},
+        {"done new without a value", {{u"key"_s, u"a"_s}, {u"title"_s, u"Mathe"_s}, {u"note"_s, u"x"_s}, {u"done"_s, QVariant()}, {u"extra"_s, 1}}, {}},
+        {"only a field that is no role", {{u"key"_s, u"a"_s}, {u"title"_s, u"Mathe"_s}, {u"note"_s, u"x"_s}, {u"extra"_s, 2}}, {}},
+        {"a field that is no role gone", {{u"key"_s, u"a"_s}, {u"title"_s, u"Mathe"_s}, {u"note"_s, u"x"_s}}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeyedListModel model({u"key"_s, u"title"_s, u"note"_s, u"done"_s});
+        model.setRows({before, QVariantMap{{u"key"_s, u"b"_s}}});
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        model.setRows({c.after, QVariantMap{{u"key"_s, u"b"_s}}});
+        EXPECT_EQ(model.rows().first(), c.after);
+        ASSERT_EQ(changes.count(), c.roles.isEmpty() ? 0 : 1);
+        if (!c.roles.isEmpty()) EXPECT_EQ(changes.first().at(2).value<QList<int>>(), c.roles);
+    }
+}

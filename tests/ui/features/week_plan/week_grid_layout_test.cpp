@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -250,6 +251,41 @@ TEST(CardTextsDrawing, HeightsEqualTheMeasureAndInkStaysInside) {
         EXPECT_EQ(twice, 0) << c.title.toStdString();
         // Equal arguments: the one cached image, nothing painted again.
         EXPECT_EQ(cardTextsImage(fonts, texts, inks, width, dpr).image.cacheKey(), drawn.image.cacheKey());
+    }
+}
+
+// A height kept from an earlier measure (here one made ahead on another thread) is used only for the same
+// fonts, width and texts: any of them changed, the card is measured again.
+TEST(KeptCardHeights, MeasuredAheadOnAnotherThreadAndNeverStale) {
+    const WeekCardFonts fonts = WeekCardFonts::of(PlannerTheme::classic());
+    const CardTexts texts{u"Deutsch"_s, {}, u"Wortarten"_s, u"Nomen, Verben und Adjektive in einem kurzen Text finden"_s,
+                          {{u"HA"_s, u"AH S. 4"_s, 2}}};
+    constexpr double width = 174;
+    double ahead = 0;
+    std::thread([&] { ahead = keptCardHeight(fonts, texts, width); }).join();
+    EXPECT_DOUBLE_EQ(ahead, cardHeightFor(fonts, texts, width));
+    EXPECT_DOUBLE_EQ(keptCardHeight(fonts, texts, width), ahead);
+
+    WeekCardFonts larger = fonts;
+    larger.body.setPixelSize(16);
+    CardTexts longer = texts;
+    longer.content += u" und die Wortart jedes Wortes über das Wort schreiben"_s;
+    CardTexts moreLines = texts;
+    moreLines.extras << CardExtra{u"Mat"_s, u"Wortkarten"_s, 1};
+    CardTexts noSubtitle = texts;
+    noSubtitle.subtitle.clear();
+    const struct {
+        const char* change;
+        WeekCardFonts fonts;
+        CardTexts texts;
+        double width;
+    } changed[]{{"narrower", fonts, texts, 110}, {"larger body font", larger, texts, width},
+                {"longer content", fonts, longer, width}, {"another extra line", fonts, moreLines, width},
+                {"no subtitle", fonts, noSubtitle, width}};
+    for (const auto& c : changed) {
+        const double measured = cardHeightFor(c.fonts, c.texts, c.width);
+        EXPECT_NE(measured, ahead) << c.change;  // the change shows in the height
+        EXPECT_DOUBLE_EQ(keptCardHeight(c.fonts, c.texts, c.width), measured) << c.change;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "data/repositories/sticker_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "domain/hand_drawn.h"
+#include "ui/core/components/notebook.h"
 #include "ui/core/components/subject_card.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 #include "ui/core/theme/theme_data.h"
@@ -568,6 +569,46 @@ TEST_F(WeekPage, PagingBetweenPlannedWeeksKeepsTheGridItemsAndTheTheme) {
     EXPECT_EQ(item(u"entryCard:"_s + monday1), card);
     expectMark(monday1);
     EXPECT_FALSE(themes.contains(PlannerTheme::classic().key)) << themes.join(u' ').toStdString();
+}
+
+// The day headers' frames painted ahead are those the neighbouring week then shows, also where its
+// holiday (Ascension Day, Thursday 29 May 2025) makes the headers taller and Thursday another colour.
+TEST_F(WeekPage, DayHeaderFramesAheadAreThoseOfTheNeighbouringWeek) {
+    start();
+    for (int week : {21, 22}) await(weeks().createWeek({.fromTimetable = false, .week = week, .year = 2025}));
+    const auto frameOf = [this](int weekday) {
+        auto* frame = item(u"dayHeader:"_s + QString::number(weekday))->findChild<QQuickItem*>(u"dayHeaderSketch"_s);
+        return frame ? frame->findChild<NotebookStroke*>() : nullptr;
+    };
+    const auto aheadOf = [&](int weekday, int step) {
+        const QVariantList ahead = frameOf(weekday)->looksAhead();
+        return ahead.size() == 2 ? ahead[step < 0 ? 0 : 1].toMap() : QVariantMap();
+    };
+    struct Case {
+        int from, to;
+    };
+    for (const Case& p : {Case{21, 22}, Case{22, 21}}) {
+        SelectedWeek::set(c(), {p.from, 2025});
+        ASSERT_TRUE(processEventsUntil([&] { return model()->week() == p.from && model()->area() == WeekPlanPageModel::Grid; }));
+        ASSERT_TRUE(frameOf(1) && AppHarness::shown(frameOf(1)));
+        const int step = p.to - p.from;
+        // Until the neighbour is loaded the frames ahead take this week's height.
+        ASSERT_TRUE(processEventsUntil([&] { return aheadOf(1, step).value(u"height"_s).toDouble() != frameOf(1)->height(); }))
+            << p.from;
+        QList<QVariantMap> ahead;
+        for (int d = 1; d <= 5; ++d) ahead << aheadOf(d, step);
+        if (p.to == 22) EXPECT_NE(ahead[3].value(u"color"_s).value<QColor>(), frameOf(4)->color());  // the holiday's
+        SelectedWeek::set(c(), {p.to, 2025});
+        ASSERT_TRUE(processEventsUntil([&] { return model()->week() == p.to && model()->area() == WeekPlanPageModel::Grid; }));
+        for (int d = 1; d <= 5; ++d) {
+            NotebookStroke* shown = frameOf(d);
+            ASSERT_TRUE(processEventsUntil([&] { return shown->height() == ahead[d - 1].value(u"height"_s).toDouble(); }))
+                << p.from << " " << d << " " << shown->height();
+            EXPECT_EQ(shown->seed(), ahead[d - 1].value(u"seed"_s).toInt()) << p.from << " " << d;
+            EXPECT_EQ(shown->color(), ahead[d - 1].value(u"color"_s).value<QColor>()) << p.from << " " << d;
+            EXPECT_EQ(shown->strokeWidth(), ahead[d - 1].value(u"strokeWidth"_s).toDouble()) << p.from << " " << d;
+        }
+    }
 }
 
 TEST_F(WeekPage, PagingOverWeek53KeepsDecorateMode) {

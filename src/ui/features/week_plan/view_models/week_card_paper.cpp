@@ -81,7 +81,7 @@ QImage WeekCardPaper::cornersImage(const QColor& colour, const QColor& outline, 
         if (const QImage* kept = cache.object(look)) return *kept;
     }
     const double c = cornerOf(radius, border);
-    QImage image = transparentImage(QSizeF(2 * c, 2 * c), devicePixelRatio);
+    QImage image = transparentImage(QSizeF(2 * c, 2 * c), devicePixelRatio, QImage::Format_RGBA8888_Premultiplied);
     {
         // As a rectangle item draws it: the outline inside the bounds, the fill inside the outline.
         QPainter p(&image);

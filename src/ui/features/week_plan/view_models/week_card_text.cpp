@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -168,21 +169,73 @@ double textHeight(const QString& text, const QFont& font, double width, int maxL
     return layOut(text, font, width, maxLines, boldPrefix).height;
 }
 
-double cardHeightFor(const WeekCardFonts& fonts, const WeekEntry& entry, const WeekCardFields& fields,
-                     double laneWidth, const PlacementLabel& placementLabel) {
+CardTexts measuredTextsOf(const WeekEntry& entry, const WeekCardFields& fields, const PlacementLabel& placementLabel) {
+    return {entry.title(), {}, entry.subtitle(), fields.content ? entry.content() : QString(),
+            cardExtras(entry, fields, placementLabel)};
+}
+
+double cardHeightFor(const WeekCardFonts& fonts, const CardTexts& texts, double laneWidth) {
     namespace L = WeekCardLayout;
     const double x = std::max(laneWidth - L::textInset, 1.0);
-    const double title = textHeight(entry.title(), fonts.title, x, 1);
+    const double title = textHeight(texts.title, fonts.title, x, 1);
     const double badge = textHeight(u"4a"_s, fonts.badge, x, 1) + L::badgePadding;
     double h = std::max(title, badge) + L::titleBand;
-    const bool subtitle = !entry.subtitle().isEmpty();
-    if (subtitle) h += textHeight(entry.subtitle(), fonts.subtitle, x, 1);
-    if (fields.content && !entry.content().isEmpty())
-        h += textHeight(entry.content(), fonts.body, x, 0) + (subtitle ? L::lineGap : 0);
-    for (const CardExtra& extra : cardExtras(entry, fields, placementLabel))
+    const bool subtitle = !texts.subtitle.isEmpty();
+    if (subtitle) h += textHeight(texts.subtitle, fonts.subtitle, x, 1);
+    if (!texts.content.isEmpty()) h += textHeight(texts.content, fonts.body, x, 0) + (subtitle ? L::lineGap : 0);
+    for (const CardExtra& extra : texts.extras)
         h += textHeight(extra.label + u" "_s + extra.text, fonts.body, x, extra.maxLines, int(extra.label.size()) + 1) +
              L::lineGap;
     return h + L::bottomSlack;
+}
+
+double cardHeightFor(const WeekCardFonts& fonts, const WeekEntry& entry, const WeekCardFields& fields,
+                     double laneWidth, const PlacementLabel& placementLabel) {
+    return cardHeightFor(fonts, measuredTextsOf(entry, fields, placementLabel), laneWidth);
+}
+
+namespace {
+
+// The part of a cache key that names the card fonts the texts are laid out in; made once per thread and
+// set of fonts (a font's key is slow to write out, and a grid asks for it card after card).
+const QString& fontsKey(const WeekCardFonts& fonts) {
+    thread_local std::optional<WeekCardFonts> last;
+    thread_local QString key;
+    if (!last || !(*last == fonts)) {
+        key.clear();
+        for (const QFont* f : {&fonts.title, &fonts.badge, &fonts.subtitle, &fonts.body}) key += f->key() + u'\x1e';
+        last = fonts;
+    }
+    return key;
+}
+
+// Everything the measure depends on.
+QString measureKey(const WeekCardFonts& fonts, const CardTexts& texts, double width) {
+    QString key;
+    key.reserve(256);
+    key += fontsKey(fonts);
+    key += QString::number(width, 'g', 17) + u'\x1e' + texts.title + u'\x1e' + texts.subtitle + u'\x1e' + texts.content;
+    for (const CardExtra& x : texts.extras) key += u'\x1e' + x.label + u'\x1f' + x.text + u'\x1f' + QString::number(x.maxLines);
+    return key;
+}
+
+// Far more than the cards of the weeks paged through in a session.
+constexpr qsizetype kKeptHeights = 8000;
+
+}  // namespace
+
+double keptCardHeight(const WeekCardFonts& fonts, const CardTexts& texts, double laneWidth) {
+    const QString key = measureKey(fonts, texts, laneWidth);
+    static QMutex mutex;
+    static QCache<QString, double> kept(kKeptHeights);  // drops the least recently used
+    {
+        QMutexLocker lock(&mutex);
+        if (const double* h = kept.object(key)) return *h;
+    }
+    const double h = cardHeightFor(fonts, texts, laneWidth);
+    QMutexLocker lock(&mutex);
+    kept.insert(key, new double(h));
+    return h;
 }
 
 // ---- Drawing
@@ -193,7 +246,7 @@ namespace {
 QString lookKey(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width, double dpr) {
     QString key;
     key.reserve(256);
-    for (const QFont* f : {&fonts.title, &fonts.badge, &fonts.subtitle, &fonts.body}) key += f->key() + u'\x1e';
+    key += fontsKey(fonts);
     for (const QColor* c : {&inks.title, &inks.ink, &inks.muted, &inks.badge, &inks.badgePaper})
         key += QString::number(c->rgba(), 16) + u'\x1e';
     key += QString::number(width) + u'\x1e' + QString::number(dpr) + u'\x1e' + texts.title + u'\x1e' + texts.badge + u'\x1e' +
@@ -247,7 +300,8 @@ CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, co
     }
     out.bodyHeight = y - bodyTop + 4 + 6;
 
-    out.image = transparentImage(QSizeF(std::max(width, 1.0), std::ceil(y) + 1), dpr);
+    // In the texture's byte order: showing another week uploads it without converting it first.
+    out.image = transparentImage(QSizeF(std::max(width, 1.0), std::ceil(y) + 1), dpr, QImage::Format_RGBA8888_Premultiplied);
     QPainter p(&out.image);
     p.setRenderHint(QPainter::Antialiasing);
     // The title, centred in its width; cut with an ellipsis when too long.

@@ -57,10 +57,6 @@ constexpr double bottomSlack = 2;
 // boldPrefix characters in bold (the label of an extra line).
 double textHeight(const QString& text, const QFont& font, double width, int maxLines, int boldPrefix = 0);
 
-// The height a card needs in a lane of that width: title line, subtitle, content and the extra lines.
-double cardHeightFor(const WeekCardFonts& fonts, const WeekEntry& entry, const WeekCardFields& fields,
-                     double laneWidth, const PlacementLabel& placementLabel);
-
 // What a card writes: the subject line with the class badge, then the lesson title, the content and the
 // extra lines (a bold label, then the text).
 struct CardTexts {
@@ -68,6 +64,19 @@ struct CardTexts {
     QList<CardExtra> extras;
     bool operator==(const CardTexts&) const = default;
 };
+
+// The texts a card of that entry shows with those fields, the badge left out (the measure does not
+// depend on it).
+CardTexts measuredTextsOf(const WeekEntry& entry, const WeekCardFields& fields, const PlacementLabel& placementLabel);
+
+// The height a card needs in a lane of that width: title line, subtitle, content and the extra lines.
+double cardHeightFor(const WeekCardFonts& fonts, const CardTexts& texts, double laneWidth);
+double cardHeightFor(const WeekCardFonts& fonts, const WeekEntry& entry, const WeekCardFields& fields,
+                     double laneWidth, const PlacementLabel& placementLabel);
+
+// The same height, kept process-wide by fonts, width and texts: a card measured once (or ahead, on the
+// thread pool, for a week about to be shown) is not laid out again. Safe on any thread.
+double keptCardHeight(const WeekCardFonts& fonts, const CardTexts& texts, double laneWidth);
 
 struct CardInks {
     QColor title, ink, muted, badge, badgePaper;

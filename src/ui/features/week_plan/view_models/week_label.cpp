@@ -9,10 +9,13 @@
 #include <QQuickWindow>
 #include <QSGImageNode>
 #include <QTextLayout>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +28,18 @@ std::unique_ptr<QTextLayout> lineOf(const QString& text, const QFont& font) {
 
 double naturalWidth(const QTextLayout& layout) { return layout.lineCount() > 0 ? layout.lineAt(0).naturalTextWidth() : 0; }
 
+// A font's key, kept for the last font asked for on this thread: a week's labels share a few fonts, and
+// writing a key out costs more than comparing fonts.
+const QString& keyOf(const QFont& font) {
+    thread_local std::optional<QFont> last;
+    thread_local QString key;
+    if (!last || *last != font) {
+        key = font.key();
+        last = font;
+    }
+    return key;
+}
+
 // Several weeks of labels (a label is a few KB).
 constexpr qsizetype kCachedKilobytes = 4 * 1024;
 
@@ -33,7 +48,7 @@ constexpr qsizetype kCachedKilobytes = 4 * 1024;
 QImage WeekLabel::image(const QString& text, const QFont& font, const QColor& color, double width, bool elide,
                         double devicePixelRatio) {
     // Looked up before any layout: a shown week's labels come from the cache on every polish.
-    const QString key = font.key() + u'\x1e' + QString::number(color.rgba(), 16) + u'\x1e' +
+    const QString key = keyOf(font) + u'\x1e' + QString::number(color.rgba(), 16) + u'\x1e' +
                         QString::number(elide ? width : -1.0) + u'\x1e' + QString::number(devicePixelRatio) + u'\x1e' + text;
     static QMutex mutex;
     static QCache<QString, QImage> cache(kCachedKilobytes);
@@ -45,7 +60,7 @@ QImage WeekLabel::image(const QString& text, const QFont& font, const QColor& co
     if (elide && naturalWidth(*layout) > width) layout = elidedLine(layout->text(), font, width, 0);
     const double height = layout->lineCount() > 0 ? layout->lineAt(0).height() : 0;
     QImage made = transparentImage(QSizeF(std::max(std::ceil(naturalWidth(*layout)), 1.0), std::max(std::ceil(height), 1.0)),
-                                   devicePixelRatio);
+                                   devicePixelRatio, QImage::Format_RGBA8888_Premultiplied);
     {
         QPainter p(&made);
         p.setRenderHint(QPainter::Antialiasing);
@@ -66,6 +81,7 @@ void WeekLabel::setText(const QString& text) {
     if (text_ == text) return;
     text_ = text;
     measure();
+    lookChanged();
     emit changed();
 }
 
@@ -73,6 +89,7 @@ void WeekLabel::setFont(const QFont& font) {
     if (font_ == font && font_.key() == font.key()) return;
     font_ = font;
     measure();
+    lookChanged();
     emit changed();
 }
 
@@ -80,6 +97,7 @@ void WeekLabel::setColor(const QColor& color) {
     if (color_ == color) return;
     color_ = color;
     polish();
+    lookChanged();
     emit changed();
 }
 
@@ -87,7 +105,36 @@ void WeekLabel::setElide(bool elide) {
     if (elide_ == elide) return;
     elide_ = elide;
     polish();
+    lookChanged();
     emit changed();
+}
+
+void WeekLabel::setTextsAhead(const QStringList& texts) {
+    if (textsAhead_ == texts) return;
+    textsAhead_ = texts;
+    lookChanged();
+    emit changed();
+}
+
+void WeekLabel::lookChanged() {
+    if (textsAhead_.isEmpty()) return;
+    // After the frame that shows this text: the texts ahead do not compete with it for the processor.
+    if (!ahead_) {
+        ahead_ = new QTimer(this);
+        ahead_->setSingleShot(true);
+        ahead_->setInterval(150);
+        connect(ahead_, &QTimer::timeout, this, &WeekLabel::paintAhead);
+    }
+    ahead_->start();
+}
+
+void WeekLabel::paintAhead() {
+    if (!isVisible() || !window()) return;
+    const double dpr = window()->effectiveDevicePixelRatio();
+    for (const QString& text : std::as_const(textsAhead_))
+        if (!text.isEmpty() && text != text_)
+            QThreadPool::globalInstance()->start(
+                [text, font = font_, color = color_, width = width(), elide = elide_, dpr] { image(text, font, color, width, elide, dpr); });
 }
 
 void WeekLabel::setHorizontalAlignment(int alignment) {

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QImage>
 #include <QQuickItem>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 // Sized like a one-line Text: implicitWidth is the text's natural width (rounded up), implicitHeight its
@@ -21,6 +22,9 @@ class WeekLabel : public QQuickItem {
     Q_PROPERTY(bool elide READ elide WRITE setElide NOTIFY changed)
     // Qt.AlignLeft or Qt.AlignHCenter (Text.AlignLeft, Text.AlignHCenter).
     Q_PROPERTY(int horizontalAlignment READ horizontalAlignment WRITE setHorizontalAlignment NOTIFY changed)
+    // Texts likely shown next in this look (a day's date in the weeks before and after): painted ahead on
+    // the thread pool shortly after the label shows its own, so paging on finds them in the cache.
+    Q_PROPERTY(QStringList textsAhead READ textsAhead WRITE setTextsAhead NOTIFY changed)
 
 public:
     explicit WeekLabel(QQuickItem* parent = nullptr);
@@ -34,6 +38,8 @@ public:
     void setElide(bool elide);
     int horizontalAlignment() const { return alignment_; }
     void setHorizontalAlignment(int alignment);
+    QStringList textsAhead() const { return textsAhead_; }
+    void setTextsAhead(const QStringList& texts);
 
     // The line as the label draws it at that width (the node places it), at the pixel ratio; equal
     // arguments give the one cached image.
@@ -51,6 +57,8 @@ protected:
 
 private:
     void measure();
+    void lookChanged();
+    void paintAhead();
 
     QString text_;
     QFont font_;
@@ -60,4 +68,6 @@ private:
     double natural_ = 0;  // the text's natural width
     QImage image_;        // what the node shows, made at the last polish
     qint64 shownKey_ = 0;  // the image the node's texture holds
+    QStringList textsAhead_;
+    class QTimer* ahead_ = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "ui/core/components/subject_card.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/features/week_plan/commands/entry_actions.h"
+#include "ui/features/week_plan/view_models/day_header.h"
 #include "ui/features/week_plan/view_models/week_print_dialog_model.h"
 
 #include <QColor>
@@ -139,9 +140,11 @@ WeekCardLook cardLookOf(const WeekEntry& entry, const std::optional<DoubleBlock>
     return look;
 }
 
-// What one card of a week draws from the painted-image caches: its texts and its subject mark.
+// What one card of a week draws from the painted-image caches (its texts and its subject mark) and what
+// its row is measured by.
 struct CardLook {
     WeekCardLook look;
+    CardTexts measured;
     double width = 0;
 };
 
@@ -156,9 +159,16 @@ QList<CardLook> cardLooksOf(const WeekPlan& plan, const EinstellungenRow& settin
             const double width = laneWidthOf(grid.columnWidth, int(block.lanes.size()));
             for (const auto& lane : block.lanes)
                 if (lane.item)
-                    out.append({cardLookOf(*lane.item, block.doubleBlock, grid.fields, theme, c.weekday, c.isHoliday), width});
+                    out.append({cardLookOf(*lane.item, block.doubleBlock, grid.fields, theme, c.weekday, c.isHoliday),
+                                measuredTextsOf(*lane.item, grid.fields, placedAt), width});
         }
     return out;
+}
+
+// Measures the cards into the kept heights the grid is planned with.
+void measureAhead(const PlannerTheme& theme, const QList<CardLook>& looks) {
+    const WeekCardFonts fonts = WeekCardFonts::of(theme);
+    for (const CardLook& look : looks) keptCardHeight(fonts, look.measured, look.width);
 }
 
 // Paints the looks into the caches of card texts and subject marks, with the sizes the cards give them.
@@ -183,7 +193,8 @@ WeekPlanPageModel::WeekPlanPageModel(QObject* parent)
     : QObject(parent),
       fonts_(WeekCardFonts::of(PlannerTheme::classic())),
       columns_(new KeyedListModel({u"weekday"_s, u"weekdayName"_s, u"dateText"_s, u"holidayName"_s, u"isHoliday"_s,
-                                   u"isToday"_s, u"note"_s, u"pieces"_s, u"daySeed"_s, u"seedsAhead"_s},
+                                   u"isToday"_s, u"note"_s, u"pieces"_s, u"daySeed"_s, u"framesAhead"_s,
+                                   u"datesAhead"_s},
                                   this)),
       stickers_(new KeyedListModel({u"stickerId"_s, u"asset"_s, u"label"_s, u"fx"_s, u"fy"_s, u"angle"_s,
                                     u"stickerScale"_s, u"aspect"_s, u"stamp"_s},
@@ -460,21 +471,12 @@ void WeekPlanPageModel::rebuildGrid() {
     }
     const WeekCardFonts fonts = WeekCardFonts::of(*plan_->theme);
     const bool fontsChanged = !(fonts == fonts_);
-    if (fontsChanged) measured_.clear();
     fonts_ = fonts;
     // Every delivery plans the grid anew; a card whose shown texts and lane are unchanged keeps its
-    // measured height, so only new or changed cards are laid out as text again.
-    if (measured_.size() > 4000) measured_.clear();
-    grid_ = planGrid(*plan_, *settings_, areaWidth_, [this, &fonts](const WeekEntry& e, const WeekCardFields& f, double w) {
-        QString key = QString::number(w) + u'|' + QString::number(f.content) + u'|' + e.title() + u'|' + e.subtitle();
-        if (f.content) key += u'|' + e.content();
-        for (const CardExtra& x : cardExtras(e, f, placedAt))
-            key += u'|' + x.label + u'\x1f' + x.text + u'\x1f' + QString::number(x.maxLines);
-        auto found = measured_.constFind(key);
-        if (found != measured_.cend()) return *found;
-        const double h = cardHeightFor(fonts, e, f, w, placedAt);
-        measured_.insert(key, h);
-        return h;
+    // measured height (so do the cards of the weeks measured ahead), so only new or changed cards are
+    // laid out as text again.
+    grid_ = planGrid(*plan_, *settings_, areaWidth_, [&fonts](const WeekEntry& e, const WeekCardFields& f, double w) {
+        return keptCardHeight(fonts, measuredTextsOf(e, f, placedAt), w);
     });
     const QDate today = container_ ? container_->read(clockProvider)().date() : QDate();
     const ThemeData theme = AppTheme::forPlanner(shownTheme());
@@ -569,8 +571,9 @@ void WeekPlanPageModel::rebuildGrid() {
                                {u"isHoliday"_s, c.isHoliday},
                                {u"isToday"_s, date == today},
                                {u"daySeed"_s, int(daySeed(c.date))},
-                               {u"seedsAhead"_s, QVariant::fromValue(QList<int>{int(daySeed(c.date.calendarDay().addDays(-7))),
-                                                                               int(daySeed(c.date.calendarDay().addDays(7)))})},
+                               {u"framesAhead"_s, framesAheadOf(c, today, theme)},
+                               {u"datesAhead"_s, QStringList{germanDates::dayMonth(date.addDays(-7)),
+                                                             germanDates::dayMonth(date.addDays(7))}},
                                {u"note"_s, c.day ? c.day->note : QString()},
                                {u"pieces"_s, QVariant::fromValue(static_cast<QObject*>(model))}};
     }
@@ -590,7 +593,7 @@ void WeekPlanPageModel::paintNeighboursAhead() {
     const double dpr = areaItem_->window()->effectiveDevicePixelRatio();
     for (int step : {1, -1}) {
         const IsoWeek w = shiftIsoWeek(selected_.year, selected_.week, step);
-        sql::deliver(repository->loadWeek(w.week, w.year), this, [this, dpr](QFuture<std::optional<WeekPlan>> loaded) {
+        sql::deliver(repository->loadWeek(w.week, w.year, holidayCalendarOf(*settings_)), this, [this, dpr](QFuture<std::optional<WeekPlan>> loaded) {
             std::optional<WeekPlan> plan;
             try {
                 plan = loaded.result();
@@ -598,11 +601,60 @@ void WeekPlanPageModel::paintNeighboursAhead() {
                 return;  // nothing painted ahead: the week paints when shown
             }
             if (!plan || !settings_ || areaWidth_ <= 0) return;
+            const IsoWeek week{plan->week, plan->year};
+            if (week != shiftIsoWeek(selected_.year, selected_.week, -1) &&
+                week != shiftIsoWeek(selected_.year, selected_.week, 1))
+                return;  // paged on meanwhile
+            HeadersAhead headers{AppTheme::forPlanner(*plan->theme), {}, {}, false};
+            QList<int> shown;
+            for (int d = 1; d <= (settings_->zeigeSamstag ? 6 : 5); ++d) shown << d;
+            const auto banner = plan->holidayBanner(shown);
+            for (int d : shown) {
+                if (plan->holidays.contains(d)) headers.holidays.insert(d);
+                if (plan->dayHolidayOn(d, banner)) headers.holidayLine = true;
+            }
+            for (const WeekDay& day : plan->days)
+                if (!day.note.isEmpty()) headers.notes.insert(day.weekday);
+            std::erase_if(headersAhead_, [this](const auto& known) {
+                return known.first != shiftIsoWeek(selected_.year, selected_.week, -1) &&
+                       known.first != shiftIsoWeek(selected_.year, selected_.week, 1);
+            });
+            headersAhead_.insert_or_assign(week, std::move(headers));
+            showFramesAhead();
             const PlannerTheme* theme = plan->theme;
             QList<CardLook> looks = cardLooksOf(*plan, *settings_, areaWidth_);
+            // Measured first: paging on lays out its grid before it draws.
+            QThreadPool::globalInstance()->start([theme, looks] { measureAhead(*theme, looks); });
             QThreadPool::globalInstance()->start([theme, looks = std::move(looks), dpr] { paintAhead(*theme, looks, dpr); });
         });
     }
+}
+
+QVariantList WeekPlanPageModel::framesAheadOf(const ColumnInput& c, const QDate& today, const ThemeData& theme) const {
+    QVariantList out;
+    for (int step : {-1, 1}) {
+        const DateTime date = c.date.calendarDay().addDays(7 * step);
+        const auto known = headersAhead_.find(shiftIsoWeek(selected_.year, selected_.week, step));
+        const bool loaded = known != headersAhead_.end();
+        const DayHeaderLook look =
+            dayHeaderLook(loaded ? known->second.theme : theme, c.weekday,
+                          loaded ? known->second.holidays.contains(c.weekday) : c.isHoliday, date.date() == today,
+                          loaded ? known->second.notes.contains(c.weekday) : c.day && !c.day->note.isEmpty());
+        out << QVariantMap{{u"seed"_s, int(daySeed(date))},
+                           {u"frame"_s, look.frame},
+                           {u"frameStroke"_s, look.frameStroke},
+                           {u"holidayLine"_s, loaded ? known->second.holidayLine : grid_.weekHasHolidayLine}};
+    }
+    return out;
+}
+
+void WeekPlanPageModel::showFramesAhead() {
+    if (!plan_ || grid_.columns.size() != columns_->count()) return;
+    const QDate today = container_ ? container_->read(clockProvider)().date() : QDate();
+    const ThemeData theme = AppTheme::forPlanner(shownTheme());
+    QList<QVariantMap> rows = columns_->rows();
+    for (qsizetype i = 0; i < rows.size(); ++i) rows[i].insert(u"framesAhead"_s, framesAheadOf(grid_.columns[i], today, theme));
+    columns_->setRows(rows);
 }
 
 KeyedListModel* WeekPlanPageModel::laneModelAt(int weekday, int position) {

@@ -10,6 +10,7 @@
 #include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/features/week_plan/view_models/entry_card_model.h"
 #include "ui/core/models/keyed_list_model.h"
+#include "ui/core/theme/theme_data.h"
 #include "ui/features/week_plan/view_models/week_card_text.h"
 #include "ui/features/week_plan/view_models/week_grid_layout.h"
 #include "ui/features/week_plan/view_models/week_plan_providers.h"
@@ -23,6 +24,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -230,9 +232,14 @@ private:
     QVariantList entryMenuItems(const QString& entryId, const std::optional<QString>& swapLabel) const;
     void notify(const QString& text, int durationMs = 4000);
     void guard(QFuture<void> write);
-    // After paging: the cards of the weeks before and after, their marks and texts, painted on the thread
-    // pool into the caches the cards draw from, so paging on shows them without painting.
+    // After paging: the cards of the weeks before and after measured, and their marks and texts painted,
+    // on the thread pool into the caches the grid and the cards draw from, so paging on shows them
+    // without laying out or painting.
     void paintNeighboursAhead();
+    // The day headers' frames in the weeks before and after (seed, frame colour and stroke, holiday
+    // line) for painting them ahead: in the loaded neighbour's look, else in this week's.
+    QVariantList framesAheadOf(const ColumnInput& column, const QDate& today, const ThemeData& theme) const;
+    void showFramesAhead();
 
     state::ProviderContainer* container_ = nullptr;
     std::vector<state::Subscription> subscriptions_;
@@ -255,7 +262,6 @@ private:
     GridPlan grid_;
     WeekCardFonts fonts_;
     QString paperKey_;  // the theme the paper was last announced for
-    QHash<QString, double> measured_;  // card heights in the current fonts by lane width and shown texts
     KeyedListModel* columns_;
     KeyedListModel* stickers_;
     QHash<int, KeyedListModel*> pieces_;  // weekday -> the column's blocks and break bars
@@ -269,4 +275,12 @@ private:
     QString lastPrintJob_;
     QTimer* aheadTimer_;
     std::optional<SelectedWeekState> paintedAround_;  // the week whose neighbours were painted ahead
+    // What a neighbouring week's day headers look like. Only what is painted ahead reads it, so a stale
+    // one costs a picture painted in vain, never a wrong look.
+    struct HeadersAhead {
+        ThemeData theme;
+        QSet<int> holidays, notes;  // weekdays
+        bool holidayLine = false;
+    };
+    std::map<IsoWeek, HeadersAhead> headersAhead_;
 };

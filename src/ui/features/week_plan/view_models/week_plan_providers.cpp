@@ -12,11 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::optional<HolidayCalendar> calendarOf(const EinstellungenRow& settings) {
-    if (!settings.zeigeFeiertage) return std::nullopt;
-    return HolidayCalendar(Bundesland::byName(settings.bundesland));
-}
-
 // The last plan delivered for a week, so a restarted stream of the same week shows it until its own
 // first result arrives instead of flashing the loading state.
 struct LastPlan {
@@ -27,6 +22,11 @@ const state::Provider<std::shared_ptr<LastPlan>> lastPlanProvider{
     u"lastWeekPlanProvider"_s, [](state::Ref&) { return std::make_shared<LastPlan>(); }};
 
 }  // namespace
+
+std::optional<HolidayCalendar> holidayCalendarOf(const EinstellungenRow& settings) {
+    if (!settings.zeigeFeiertage) return std::nullopt;
+    return HolidayCalendar(Bundesland::byName(settings.bundesland));
+}
 
 // ---- Selected week
 
@@ -78,7 +78,7 @@ const state::Provider<AsyncValue<std::optional<WeekPlan>>> weekPlanProvider{
         if (!settings.hasValue()) return last->plan ? Value::data(*last->plan) : Value::loading();
 
         const auto repository = ref.watch(weekPlanRepositoryProvider);
-        WeekPlanRepository::WeekQuery query{calendarOf(settings.value()), week.week, week.year};
+        WeekPlanRepository::WeekQuery query{holidayCalendarOf(settings.value()), week.week, week.year};
         auto started = repo::liveStream<std::optional<WeekPlan>>(
             ref,
             [repository, query, last, week](auto onData, auto onError) {

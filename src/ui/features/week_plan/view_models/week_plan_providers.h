@@ -34,6 +34,9 @@ void set(state::ProviderContainer& container, SelectedWeekState week);
 // Starts at the current ISO week of the clock, read once.
 extern const state::Provider<SelectedWeekState> selectedWeekProvider;
 
+// The holidays the week plan shows with these settings: none when they are switched off.
+std::optional<HolidayCalendar> holidayCalendarOf(const EinstellungenRow& settings);
+
 // The plan of the selected week: loading until the settings row and the first result are there. A new
 // settings row restarts the stream; while the week stays the same the last plan stays shown meanwhile.
 extern const state::Provider<AsyncValue<std::optional<WeekPlan>>> weekPlanProvider;

@@ -20,7 +20,10 @@ Item {
     required property bool isToday
     required property string note
     required property int daySeed
-    required property list<int> seedsAhead   // the same weekday in the weeks before and after
+    // The same weekday in the weeks before and after: its frame's seed, frame, frameStroke and whether
+    // that week shows the holiday line (which makes the header taller).
+    required property var framesAhead
+    property list<string> datesAhead         // its date in those weeks
 
     readonly property bool hasNote: note !== ""
     readonly property var look: DayHeaders.look(AppTheme.data, weekday, isHoliday, isToday, hasNote)
@@ -55,7 +58,11 @@ Item {
             anchors.fill: parent
             color: header.look.frame
             seed: header.daySeed
-            seedsAhead: header.seedsAhead
+            looksAhead: header.framesAhead.map(f => ({
+                seed: f.seed, color: f.frame, strokeWidth: f.frameStroke,
+                height: header.height + (f.holidayLine === header.page.weekHasHolidayLine ? 0
+                                         : f.holidayLine ? holidayLine.implicitHeight : -holidayLine.implicitHeight)
+            }))
             strokeWidth: header.look.frameStroke
         }
     }
@@ -121,6 +128,7 @@ Item {
                     objectName: "dayDate"
                     visible: !header.heavier
                     text: header.dateText
+                    textsAhead: header.datesAhead
                     font: header.styled(12, header.heavier ? Font.Bold : Font.Normal)
                     color: header.look.text
                 }
@@ -149,6 +157,7 @@ Item {
             }
         }
         WeekLabel {
+            id: holidayLine
             objectName: "dayHolidayLine"
             visible: header.page.weekHasHolidayLine
             width: parent.width

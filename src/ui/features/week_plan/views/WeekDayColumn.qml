@@ -16,7 +16,8 @@ Item {
     required property bool isToday
     required property string note
     required property int daySeed
-    required property list<int> seedsAhead
+    required property var framesAhead
+    required property list<string> datesAhead
     required property KeyedListModel pieces
 
     objectName: "weekDay:" + weekday
@@ -40,7 +41,8 @@ Item {
         isToday: column.isToday
         note: column.note
         daySeed: column.daySeed
-        seedsAhead: column.seedsAhead
+        framesAhead: column.framesAhead
+        datesAhead: column.datesAhead
     }
 
     Repeater {

@@ -152,7 +152,8 @@ Item {
                                         required property bool isToday
                                         required property string note
                                         required property int daySeed
-                                        required property list<int> seedsAhead
+                                        required property var framesAhead
+                                        required property list<string> datesAhead
                                         required property KeyedListModel pieces
                                         width: pageModel.columnWidth
                                         height: pageModel.gridHeight
@@ -175,7 +176,8 @@ Item {
                                             isToday: columnBox.isToday
                                             note: columnBox.note
                                             daySeed: columnBox.daySeed
-                                            seedsAhead: columnBox.seedsAhead
+                                            framesAhead: columnBox.framesAhead
+                                            datesAhead: columnBox.datesAhead
                                             pieces: columnBox.pieces
                                         }
                                     }
