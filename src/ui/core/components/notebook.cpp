@@ -11,7 +11,6 @@
 #include <QSGImageNode>
 #include <QPainterPath>
 #include <QPainterPathStroker>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -213,14 +212,7 @@ void NotebookStroke::setLooksAhead(const QVariantList& v) {
 
 void NotebookStroke::fieldChanged() {
     if (looksAhead_.isEmpty()) return;
-    // After the frame that shows this look: the pictures ahead do not compete with it for the processor.
-    if (!ahead_) {
-        ahead_ = new QTimer(this);
-        ahead_->setSingleShot(true);
-        ahead_->setInterval(150);
-        connect(ahead_, &QTimer::timeout, this, &NotebookStroke::paintAhead);
-    }
-    ahead_->start();
+    paintAheadSoon(this, ahead_, [this] { paintAhead(); });
 }
 
 void NotebookStroke::paintAhead() {

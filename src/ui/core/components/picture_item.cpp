@@ -9,6 +9,7 @@
 #include <QSGImageNode>
 #include <QSet>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -111,4 +112,14 @@ QSGNode* PictureItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
     node->setRect(QRectF(QPointF(0, 0), image.deviceIndependentSize()));
     return node;
+}
+
+void paintAheadSoon(QObject* owner, QTimer*& timer, const std::function<void()>& paintAhead) {
+    if (!timer) {
+        timer = new QTimer(owner);
+        timer->setSingleShot(true);
+        timer->setInterval(150);
+        QObject::connect(timer, &QTimer::timeout, owner, paintAhead);
+    }
+    timer->start();
 }

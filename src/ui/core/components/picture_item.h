@@ -11,6 +11,12 @@
 
 #include <functional>
 
+class QTimer;
+
+// (Re)starts the owner's timer that calls `paintAhead` shortly after the frame showing the current look, so
+// that the looks painted ahead do not compete with that frame for the processor. Makes the timer on first use.
+void paintAheadSoon(QObject* owner, QTimer*& timer, const std::function<void()>& paintAhead);
+
 class PictureItem : public QQuickItem {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "week_label.h"
 
 #include "ui/core/components/paint_image.h"
+#include "ui/core/components/picture_item.h"
 #include "ui/features/week_plan/view_models/week_card_text.h"
 
 #include <QCache>
@@ -10,7 +11,6 @@
 #include <QSGImageNode>
 #include <QTextLayout>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -118,14 +118,7 @@ void WeekLabel::setTextsAhead(const QStringList& texts) {
 
 void WeekLabel::lookChanged() {
     if (textsAhead_.isEmpty()) return;
-    // After the frame that shows this text: the texts ahead do not compete with it for the processor.
-    if (!ahead_) {
-        ahead_ = new QTimer(this);
-        ahead_->setSingleShot(true);
-        ahead_->setInterval(150);
-        connect(ahead_, &QTimer::timeout, this, &WeekLabel::paintAhead);
-    }
-    ahead_->start();
+    paintAheadSoon(this, ahead_, [this] { paintAhead(); });
 }
 
 void WeekLabel::paintAhead() {
