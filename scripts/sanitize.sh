@@ -32,5 +32,8 @@ cmake --build "$dir" --parallel "$jobs"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+# Without a session bus libdbus forks to start one; a fork while another thread holds the sanitizer's
+# allocator lock leaves the child spinning for ever. Point it at a bus that is not there instead.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/mirvo-no-bus}"
 cd "$dir"
 xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --output-on-failure --parallel "$jobs" --timeout 1200 "$@"
