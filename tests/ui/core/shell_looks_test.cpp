@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QQuickItem>
 #include <QTest>
+#include <QVariantAnimation>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,11 @@ TEST(ShellLooks, ThemeChangeMovesTheShellColours) {
     QObject::connect(model, &MirvoAppModel::themeChanged, [&] { rail.push_back(model->theme().colors.surface); });
     app.container().setState(themeModeProvider, u"dark"_s);
     EXPECT_TRUE(model->dark());
+    // A loaded machine can first tick the 200 ms change after its end; step it to its middle by hand.
+    auto* transition = model->findChild<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(transition, nullptr);
+    ASSERT_EQ(transition->state(), QAbstractAnimation::Running);
+    transition->setCurrentTime(transition->duration() / 2);
     ASSERT_TRUE(processEventsUntil([&] { return model->theme() == dark; }));
     const bool between = std::any_of(rail.begin(), rail.end(), [&](QColor c) {
         return c != light.colors.surface && c != dark.colors.surface;
