@@ -355,7 +355,7 @@ Item {
                     // Add
                     // By place: the buttons stay from node to node and take the next node's levels.
                     Repeater {
-                        model: sheetModel.addButtons.length
+                        model: PlacesModel { count: sheetModel.addButtons.length }
                         delegate: SheetButton {
                             required property int index
                             readonly property var modelData: sheetModel.addButtons[index] || ({ level: "", label: "" })
@@ -424,7 +424,7 @@ Item {
                     }
                     // By place: the cards stay from node to node and show the next node's siblings.
                     Repeater {
-                        model: sheetModel.siblings.length
+                        model: PlacesModel { count: sheetModel.siblings.length }
                         delegate: SiblingCard {
                             required property int index
                             readonly property var modelData: sheetModel.siblings[index] || ({ title: "", count: "", current: false })
