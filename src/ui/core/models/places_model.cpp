@@ -5,14 +5,27 @@
 void PlacesModel::setCount(int count) {
     count = std::max(0, count);
     if (count == count_) return;
-    if (count > count_) {
-        beginInsertRows({}, count_, count - 1);
-        count_ = count;
+    count_ = count;
+    updateRows();
+    emit countChanged();
+}
+
+void PlacesModel::setKeep(bool keep) {
+    if (keep == keep_) return;
+    keep_ = keep;
+    updateRows();
+    emit keepChanged();
+}
+
+void PlacesModel::updateRows() {
+    const int rows = keep_ ? std::max(rows_, count_) : count_;
+    if (rows > rows_) {
+        beginInsertRows({}, rows_, rows - 1);
+        rows_ = rows;
         endInsertRows();
-    } else {
-        beginRemoveRows({}, count, count_ - 1);
-        count_ = count;
+    } else if (rows < rows_) {
+        beginRemoveRows({}, rows, rows_ - 1);
+        rows_ = rows;
         endRemoveRows();
     }
-    emit countChanged();
 }

@@ -353,13 +353,15 @@ Item {
                         }
                     }
                     // Add
-                    // By place: the buttons stay from node to node and take the next node's levels.
+                    // By place: the buttons stay from node to node and take the next node's levels; those
+                    // a node has no use for wait hidden.
                     Repeater {
-                        model: PlacesModel { count: sheetModel.addButtons.length }
+                        model: PlacesModel { id: addPlaces; count: sheetModel.addButtons.length; keep: true }
                         delegate: SheetButton {
                             required property int index
                             readonly property var modelData: sheetModel.addButtons[index] || ({ level: "", label: "" })
-                            objectName: "add_" + modelData.level
+                            visible: index < addPlaces.count
+                            objectName: visible ? "add_" + modelData.level : ""
                             glyph: "\ue145"
                             text: modelData.label
                             color: AppTheme.planner.mutedInk
@@ -422,13 +424,15 @@ Item {
                         color: AppTheme.planner.mutedInk
                         font: AppTheme.planner.accent(Qt.font({ pixelSize: 15 }))
                     }
-                    // By place: the cards stay from node to node and show the next node's siblings.
+                    // By place: the cards stay from node to node and show the next node's siblings; those
+                    // a node has no use for wait hidden.
                     Repeater {
-                        model: PlacesModel { count: sheetModel.siblings.length }
+                        model: PlacesModel { id: siblingPlaces; count: sheetModel.siblings.length; keep: true }
                         delegate: SiblingCard {
                             required property int index
                             readonly property var modelData: sheetModel.siblings[index] || ({ title: "", count: "", current: false })
-                            objectName: "sibling" + index
+                            visible: index < siblingPlaces.count
+                            objectName: visible ? "sibling" + index : ""
                             width: 300
                             sibling: modelData
                             onTapped: sheet.pageModel.switchSibling(modelData.node)
