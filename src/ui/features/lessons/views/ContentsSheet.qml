@@ -395,6 +395,7 @@ Item {
                     }
                 }
                 StickyNote {
+                    id: plannedNote
                     objectName: "plannedNote"
                     visible: sheetModel.plannedNote.length > 0
                     width: parent.width
@@ -402,7 +403,8 @@ Item {
                     tapeColor: AppTheme.planner.weekdayTint(1)
                     Text {
                         width: parent.width
-                        text: sheetModel.title
+                        // Laid out only while the note shows: most nodes have none.
+                        text: plannedNote.visible ? sheetModel.title : ""
                         font: AppTheme.planner.accent(Qt.font({ pixelSize: 17, bold: true }))
                         color: AppTheme.notebook.marginInk
                         wrapMode: Text.Wrap
