@@ -49,6 +49,14 @@ Item {
     readonly property color outline: AppTheme.planner.outline
     readonly property color card: AppTheme.planner.card
     readonly property bool hasCard: sheetModel.curriculum.mode !== undefined
+    // The card's plan: a node without one leaves the hidden card as it was.
+    property var cardInfo: ({})
+    Connections {
+        target: sheetModel
+        function onCurriculumChanged() { sheet.keepCardInfo() }
+    }
+    function keepCardInfo() { if (sheetModel.curriculum.mode !== undefined) cardInfo = sheetModel.curriculum }
+    Component.onCompleted: keepCardInfo()
     readonly property KeyedListModel lines: sheetModel.lineModel
 
     // ---- Reordering: the line follows the pointer, the others make room; the drop is stored by id.
@@ -381,13 +389,19 @@ Item {
                 x: paper.width + 36
                 width: 300
                 spacing: 28
-                // The sheet goes from node to node: without a card the loader takes no room again.
+                // The sheet goes from node to node: without a card the loader takes no room again. The card
+                // is made when first shown, then kept with the last plan it showed for the next.
                 Loader {
+                    id: asideCard
                     width: parent.width
-                    height: item ? item.implicitHeight : 0
-                    active: sheet.hasCard && sheet.wide
+                    height: item && visible ? item.implicitHeight : 0
+                    visible: sheet.hasCard && sheet.wide
+                    active: false
+                    onVisibleChanged: if (visible) active = true
+                    Component.onCompleted: if (visible) active = true
                     sourceComponent: CurriculumCard {
-                        info: sheetModel.curriculum
+                        objectName: asideCard.visible ? "curriculumCard" : ""
+                        info: sheet.cardInfo
                         subjectColor: sheet.subjectColor
                         creating: sheet.pageModel.creatingAreas
                         onOpenArea: title => sheet.openArea(title)
@@ -448,10 +462,14 @@ Item {
                 id: belowCard
                 y: paper.height + 36
                 width: layout.width
-                height: item ? item.implicitHeight : 0
-                active: sheet.hasCard && !sheet.wide
+                height: item && visible ? item.implicitHeight : 0
+                visible: sheet.hasCard && !sheet.wide
+                active: false
+                onVisibleChanged: if (visible) active = true
+                Component.onCompleted: if (visible) active = true
                 sourceComponent: CurriculumCard {
-                    info: sheetModel.curriculum
+                    objectName: belowCard.visible ? "curriculumCard" : ""
+                    info: sheet.cardInfo
                     subjectColor: sheet.subjectColor
                     creating: sheet.pageModel.creatingAreas
                     onOpenArea: title => sheet.openArea(title)
