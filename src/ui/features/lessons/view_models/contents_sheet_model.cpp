@@ -259,6 +259,7 @@ void ContentsSheetModel::updateLines() {
             if (row.value(QStringLiteral("spare")).toBool()) spareKeys << row.value(QStringLiteral("key")).toString();
     QHash<QString, QString> keys;
     const QList<ContentEntry>& entries = std::as_const(data_->entries);
+    keys.reserve(entries.size());
     lineKeys_.reserve(entries.size());
     for (int i = 0; i < entries.size(); ++i) {
         const QString& id = entries[i].node.id;
