@@ -117,14 +117,27 @@ const char* stateKey(Bundesland state) {
     return "";
 }
 
-std::optional<Entry> termsFor(const QString& subject, std::optional<Bundesland> state) {
-    if (!state) return std::nullopt;
+// The table's column of a subject title, or -1. Matching a title is far dearer than the table look-up, and
+// a page asks for its subject's terms with every label it shows: each thread keeps the titles it matched.
+int columnOf(const QString& subject) {
+    thread_local QHash<QString, int> known;
+    if (const auto it = known.constFind(subject); it != known.cend()) return *it;
     QList<SubjectRef> keys;
     for (const char* key : kSubjects) keys << SubjectRef{QString::fromLatin1(key), QString::fromLatin1(key)};
     const auto match = matchSubjects({subject}, keys).value(subject);
-    if (!match) return std::nullopt;
-    int column = 0;
-    while (QString::fromLatin1(kSubjects[column]) != *match) ++column;
+    int column = -1;
+    if (match) {
+        column = 0;
+        while (QString::fromLatin1(kSubjects[column]) != *match) ++column;
+    }
+    known.insert(subject, column);
+    return column;
+}
+
+std::optional<Entry> termsFor(const QString& subject, std::optional<Bundesland> state) {
+    if (!state) return std::nullopt;
+    const int column = columnOf(subject);
+    if (column < 0) return std::nullopt;
     const char* key = stateKey(*state);
     for (const StateRow& row : kTable) {
         if (qstrcmp(row.key, key) == 0) return row.entries[column];

@@ -251,16 +251,18 @@ ContentsSheetModel::ContentsSheetModel(QObject* parent)
 void ContentsSheetModel::updateLines() {
     if (!data_) return;  // nothing shown yet: the line items wait for the node's read
     rows_.clear();
+    lineKeys_.clear();
     // A node added on a reload takes a spare line item before a new one is made.
     QStringList spareKeys;
     if (reuseKeys_.isEmpty())
         for (const QVariantMap& row : lineModel_->rows())
             if (row.value(QStringLiteral("spare")).toBool()) spareKeys << row.value(QStringLiteral("key")).toString();
     QHash<QString, QString> keys;
-    const QList<QVariantMap> maps = lineMaps(false);
-    for (int i = 0; i < maps.size(); ++i) {
-        QVariantMap row = maps[i];
-        const QString id = row.take(QStringLiteral("id")).toString();
+    const QList<ContentEntry>& entries = std::as_const(data_->entries);
+    keys.reserve(entries.size());
+    lineKeys_.reserve(entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString& id = entries[i].node.id;
         QString key = keyOf_.value(id);
         if (key.isEmpty()) {
             if (i < reuseKeys_.size())
@@ -271,14 +273,12 @@ void ContentsSheetModel::updateLines() {
                 key = QString::number(++lastKey_);
         }
         keys.insert(id, key);
-        row.insert(QStringLiteral("key"), key);
-        row.insert(QStringLiteral("spare"), false);
-        rows_ << row;
+        lineKeys_ << key;
     }
     keyOf_ = std::move(keys);
     reuseKeys_.clear();
     // A fresh sheet makes the lines in view first; the view asks for the rest once they show.
-    if (fresh_ && madeLimit_ < 0 && firstLines_ > 0 && rows_.size() > firstLines_) {
+    if (fresh_ && madeLimit_ < 0 && firstLines_ > 0 && lineKeys_.size() > firstLines_) {
         madeLimit_ = firstLines_;
         emit linesPendingChanged();
     }
@@ -287,10 +287,21 @@ void ContentsSheetModel::updateLines() {
     emit linesChanged();
 }
 
+// The rows are made as the model lists them: a long node's lines below the view cost nothing until then.
 // A node shorter than a screenful keeps the line items the one before had there, hidden, so that a
 // longer node shown next takes them instead of making its first lines anew.
 void ContentsSheetModel::showRows() {
-    QList<QVariantMap> shown = madeLimit_ < 0 ? rows_ : rows_.mid(0, madeLimit_);
+    const int limit = madeLimit_ < 0 ? int(lineKeys_.size()) : std::min(madeLimit_, int(lineKeys_.size()));
+    if (rows_.size() < limit) {
+        QList<QVariantMap> maps = lineMaps(false, int(rows_.size()), limit);
+        rows_.reserve(limit);
+        for (QVariantMap& row : maps) {
+            row.insert(QStringLiteral("key"), lineKeys_[rows_.size()]);
+            row.insert(QStringLiteral("spare"), false);
+            rows_ << row;
+        }
+    }
+    QList<QVariantMap> shown = rows_;
     if (shown.size() < firstLines_) {
         QSet<QString> used;
         for (const QString& key : std::as_const(keyOf_)) used.insert(key);
@@ -309,7 +320,7 @@ void ContentsSheetModel::showRows() {
 
 void ContentsSheetModel::makeMoreLines(int upTo) {
     if (madeLimit_ < 0) return;
-    if (upTo < 0 || upTo >= rows_.size())
+    if (upTo < 0 || upTo >= lineKeys_.size())
         madeLimit_ = -1;
     else if (upTo > madeLimit_)
         madeLimit_ = upTo;
@@ -410,6 +421,7 @@ void ContentsSheetModel::retarget() {
     for (const QVariantMap& row : lineModel_->rows()) reuseKeys_ << row.value(QStringLiteral("key")).toString();
     keyOf_.clear();
     rows_.clear();
+    lineKeys_.clear();
     fresh_ = true;
     const bool pending = linesPending();
     madeLimit_ = -1;
@@ -470,20 +482,20 @@ QVariantList ContentsSheetModel::lines() const {
     return out;
 }
 
-QList<QVariantMap> ContentsSheetModel::lineMaps(bool withNode) const {
+QList<QVariantMap> ContentsSheetModel::lineMaps(bool withNode, int from, int to) const {
     QList<QVariantMap> out;
     if (!data_ || !container_) return out;
     const DateTime now = container_->read(clockProvider)();
     const auto& clip = container_->read(contentClipboardProvider)->clip();
     const auto& l10n = AppLocalizations::of();
-    for (int i = 0; i < data_->entries.size(); ++i) {
+    if (to < 0 || to > data_->entries.size()) to = int(data_->entries.size());
+    for (int i = std::max(0, from); i < to; ++i) {
         const ContentEntry& e = data_->entries[i];
         const bool lesson = e.level == ContentLevel::stunde;
         const bool unitInSequence = sequenz() && e.level == ContentLevel::einheit;
         const int count = data_->counts.value(e.node.id);
         QVariantMap line{{QStringLiteral("number"), i + 1},
                          {QStringLiteral("level"), contentLevelName(e.level)},
-                         {QStringLiteral("id"), e.node.id},
                          {QStringLiteral("title"), shownTitle(e.node.title)},
                          {QStringLiteral("lesson"), lesson},
                          {QStringLiteral("count"), unitInSequence ? l10n.contentLessonCount(count) : QString::number(count)},
@@ -495,7 +507,10 @@ QList<QVariantMap> ContentsSheetModel::lineMaps(bool withNode) const {
         line.insert(QStringLiteral("placed"), m.placed);
         line.insert(QStringLiteral("chip"), m.chip);
         line.insert(QStringLiteral("chipDone"), m.chipDone);
-        if (withNode) line.insert(QStringLiteral("node"), nodeToVariant(e.node));
+        if (withNode) {
+            line.insert(QStringLiteral("id"), e.node.id);
+            line.insert(QStringLiteral("node"), nodeToVariant(e.node));
+        }
         out << line;
     }
     return out;

@@ -118,7 +118,7 @@ public:
     QVariantList addButtons() const { return addButtons_; }
     QVariantList lines() const;
     KeyedListModel* lineModel() const { return lineModel_; }
-    int lineCount() const { return int(rows_.size()); }
+    int lineCount() const { return int(lineKeys_.size()); }
     bool linesPending() const { return madeLimit_ >= 0; }
     bool pasteOffered() const;
     QString pasteLabel() const;
@@ -164,8 +164,8 @@ private:
     void refreshLabels();
     void apply(SheetData data);
     void updateLines();
-    // The lines as lines() gives them; the list's rows leave out the node (a map per line, made for nothing).
-    QList<QVariantMap> lineMaps(bool withNode) const;
+    // The lines as lines() gives them; the list's rows leave out the node and its id (a map per line, made for nothing).
+    QList<QVariantMap> lineMaps(bool withNode, int from = 0, int to = -1) const;
     void showRows();
     // Emit only on a change: QML re-makes the sibling cards and the card's lines from these lists.
     void refreshSiblings();
@@ -192,7 +192,8 @@ private:
     std::optional<SheetData> data_;
     QString loadError_;
     KeyedListModel* lineModel_;
-    QList<QVariantMap> rows_;  // every line's row; the model lists the first madeLimit_ (< 0: all)
+    QStringList lineKeys_;     // every line's row key
+    QList<QVariantMap> rows_;  // the rows made: the model lists the first madeLimit_ (< 0: all)
     int madeLimit_ = -1;
     bool fresh_ = true;  // no line of the opened node listed yet
     QHash<QString, QString> keyOf_;  // a shown node's row key, by node id

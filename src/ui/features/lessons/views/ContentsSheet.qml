@@ -49,6 +49,14 @@ Item {
     readonly property color outline: AppTheme.planner.outline
     readonly property color card: AppTheme.planner.card
     readonly property bool hasCard: sheetModel.curriculum.mode !== undefined
+    // The card's plan: a node without one leaves the hidden card as it was.
+    property var cardInfo: ({})
+    Connections {
+        target: sheetModel
+        function onCurriculumChanged() { sheet.keepCardInfo() }
+    }
+    function keepCardInfo() { if (sheetModel.curriculum.mode !== undefined) cardInfo = sheetModel.curriculum }
+    Component.onCompleted: keepCardInfo()
     readonly property KeyedListModel lines: sheetModel.lineModel
 
     // ---- Reordering: the line follows the pointer, the others make room; the drop is stored by id.
@@ -353,13 +361,15 @@ Item {
                         }
                     }
                     // Add
-                    // By place: the buttons stay from node to node and take the next node's levels.
+                    // By place: the buttons stay from node to node and take the next node's levels; those
+                    // a node has no use for wait hidden.
                     Repeater {
-                        model: sheetModel.addButtons.length
+                        model: PlacesModel { id: addPlaces; count: sheetModel.addButtons.length; keep: true }
                         delegate: SheetButton {
                             required property int index
                             readonly property var modelData: sheetModel.addButtons[index] || ({ level: "", label: "" })
-                            objectName: "add_" + modelData.level
+                            visible: index < addPlaces.count
+                            objectName: visible ? "add_" + modelData.level : ""
                             glyph: "\ue145"
                             text: modelData.label
                             color: AppTheme.planner.mutedInk
@@ -379,13 +389,19 @@ Item {
                 x: paper.width + 36
                 width: 300
                 spacing: 28
-                // The sheet goes from node to node: without a card the loader takes no room again.
+                // The sheet goes from node to node: without a card the loader takes no room again. The card
+                // is made when first shown, then kept with the last plan it showed for the next.
                 Loader {
+                    id: asideCard
                     width: parent.width
-                    height: item ? item.implicitHeight : 0
-                    active: sheet.hasCard && sheet.wide
+                    height: item && visible ? item.implicitHeight : 0
+                    visible: sheet.hasCard && sheet.wide
+                    active: false
+                    onVisibleChanged: if (visible) active = true
+                    Component.onCompleted: if (visible) active = true
                     sourceComponent: CurriculumCard {
-                        info: sheetModel.curriculum
+                        objectName: asideCard.visible ? "curriculumCard" : ""
+                        info: sheet.cardInfo
                         subjectColor: sheet.subjectColor
                         creating: sheet.pageModel.creatingAreas
                         onOpenArea: title => sheet.openArea(title)
@@ -393,6 +409,7 @@ Item {
                     }
                 }
                 StickyNote {
+                    id: plannedNote
                     objectName: "plannedNote"
                     visible: sheetModel.plannedNote.length > 0
                     width: parent.width
@@ -400,7 +417,8 @@ Item {
                     tapeColor: AppTheme.planner.weekdayTint(1)
                     Text {
                         width: parent.width
-                        text: sheetModel.title
+                        // Laid out only while the note shows: most nodes have none.
+                        text: plannedNote.visible ? sheetModel.title : ""
                         font: AppTheme.planner.accent(Qt.font({ pixelSize: 17, bold: true }))
                         color: AppTheme.notebook.marginInk
                         wrapMode: Text.Wrap
@@ -422,13 +440,15 @@ Item {
                         color: AppTheme.planner.mutedInk
                         font: AppTheme.planner.accent(Qt.font({ pixelSize: 15 }))
                     }
-                    // By place: the cards stay from node to node and show the next node's siblings.
+                    // By place: the cards stay from node to node and show the next node's siblings; those
+                    // a node has no use for wait hidden.
                     Repeater {
-                        model: sheetModel.siblings.length
+                        model: PlacesModel { id: siblingPlaces; count: sheetModel.siblings.length; keep: true }
                         delegate: SiblingCard {
                             required property int index
                             readonly property var modelData: sheetModel.siblings[index] || ({ title: "", count: "", current: false })
-                            objectName: "sibling" + index
+                            visible: index < siblingPlaces.count
+                            objectName: visible ? "sibling" + index : ""
                             width: 300
                             sibling: modelData
                             onTapped: sheet.pageModel.switchSibling(modelData.node)
@@ -442,10 +462,14 @@ Item {
                 id: belowCard
                 y: paper.height + 36
                 width: layout.width
-                height: item ? item.implicitHeight : 0
-                active: sheet.hasCard && !sheet.wide
+                height: item && visible ? item.implicitHeight : 0
+                visible: sheet.hasCard && !sheet.wide
+                active: false
+                onVisibleChanged: if (visible) active = true
+                Component.onCompleted: if (visible) active = true
                 sourceComponent: CurriculumCard {
-                    info: sheetModel.curriculum
+                    objectName: belowCard.visible ? "curriculumCard" : ""
+                    info: sheet.cardInfo
                     subjectColor: sheet.subjectColor
                     creating: sheet.pageModel.creatingAreas
                     onOpenArea: title => sheet.openArea(title)

@@ -60,16 +60,18 @@ Item {
             color: AppTheme.planner.mutedInk
             wrapMode: Text.Wrap
         }
+        // By place: the lines stay from plan to plan; those a plan has no use for wait hidden.
         Repeater {
-            model: card.info.mode === "areas" ? card.info.areas : []
+            model: PlacesModel { id: areaPlaces; count: card.info.mode === "areas" ? card.info.areas.length : 0; keep: true }
             delegate: AreaLine {
-                required property var modelData
                 required property int index
-                objectName: "areaLine" + index
+                readonly property var modelData: areaPlaces.count > index ? card.info.areas[index] : ({ title: "" })
+                visible: index < areaPlaces.count
+                objectName: visible ? "areaLine" + index : ""
                 Layout.fillWidth: true
                 title: modelData.title
                 covered: modelData.covered ? 1 : 0
-                creatable: modelData.creatable
+                creatable: !!modelData.creatable
                 busy: card.creating.indexOf(modelData.title) >= 0
                 subjectColor: card.subjectColor
                 createTooltip: card.info.createTooltip || ""
@@ -85,9 +87,15 @@ Item {
             color: AppTheme.planner.mutedInk
         }
         Repeater {
-            model: card.info.mode === "areas" ? card.info.crossCutting : []
+            model: PlacesModel {
+                id: crossPlaces
+                count: card.info.mode === "areas" ? card.info.crossCutting.length : 0
+                keep: true
+            }
             delegate: AreaLine {
-                required property var modelData
+                required property int index
+                readonly property var modelData: crossPlaces.count > index ? card.info.crossCutting[index] : ({ title: "" })
+                visible: index < crossPlaces.count
                 Layout.fillWidth: true
                 title: modelData.title
                 covered: -1

@@ -186,8 +186,10 @@ Item {
                 function toEnd() { contentX = Math.max(0, contentWidth - width) }
                 onContentWidthChanged: toEnd()
                 onWidthChanged: toEnd()
-                // The crumbs the path keeps stay as made; a step deeper or up adds or drops only its own.
+                // The crumbs the path keeps stay as made; a step up hides the crumbs below it, and a step
+                // deeper shows one of them again instead of making it.
                 ListModel { id: crumbModel }
+                property int shownCrumbs: 0
                 function syncCrumbs() {
                     const crumbs = pageModel.crumbs
                     for (let i = 0; i < crumbs.length; ++i) {
@@ -195,7 +197,7 @@ Item {
                         if (i >= crumbModel.count) crumbModel.append(c)
                         else if (crumbModel.get(i).label !== c.label || crumbModel.get(i).at !== c.at) crumbModel.set(i, c)
                     }
-                    if (crumbModel.count > crumbs.length) crumbModel.remove(crumbs.length, crumbModel.count - crumbs.length)
+                    shownCrumbs = crumbs.length
                 }
                 Connections {
                     target: pageModel
@@ -211,6 +213,8 @@ Item {
                             required property string label
                             required property int at
                             required property int index
+                            readonly property bool shown: index < crumbFlick.shownCrumbs
+                            visible: shown
                             height: crumbRow.height
                             Text {
                                 visible: index > 0
@@ -223,11 +227,11 @@ Item {
                             // disabled), without their ripple.
                             Item {
                                 id: crumb
-                                objectName: "crumb" + index
+                                objectName: shown ? "crumb" + index : ""
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: Math.max(48, crumbText.implicitWidth + 12)
                                 height: 44
-                                enabled: index < crumbModel.count - 1
+                                enabled: index < crumbFlick.shownCrumbs - 1
                                 activeFocusOnTab: true
                                 Accessible.role: Accessible.Button
                                 Accessible.name: label
