@@ -212,7 +212,8 @@ void fixLineHeights(QTextDocument& doc, int from, int to, double lineHeight) {
     if (started) cursor.endEditBlock();
 }
 
-Lines linesOf(const RichTextDocument& source) {
+Lines linesOf(const RichTextDocument& source, qsizetype count) {
+    if (count == 0) return {};
     // Split the ops into lines; a "\n" inside a text op carries that op's attributes as line attributes.
     Lines lines(1);
     // A long text has thousands of runs but few distinct attribute sets: each format is made once.
@@ -237,6 +238,7 @@ Lines linesOf(const RichTextDocument& source) {
             if (i > start) lines.last().runs.append({text.mid(start, i - start), f});
             if (i < text.size()) {
                 lines.last().attributes = op.attributes.is_object() ? op.attributes : Json::object();
+                if (lines.size() == count) return lines;
                 lines.append(Line{});
             }
             start = i + 1;

@@ -31,7 +31,8 @@ struct Line {
     Json attributes;  // of the line break
 };
 using Lines = QList<Line>;
-Lines linesOf(const RichTextDocument& source);
+// The first `count` lines (all when negative): fewer are all there are.
+Lines linesOf(const RichTextDocument& source, qsizetype count = -1);
 
 // Replaces the document's content by `source`; every line is exactly `lineHeight` high. Leaves the undo
 // stack as it was: callers clear it.

@@ -93,7 +93,7 @@ void RichTextController::load(const RichFieldValue& value) {
         source_ = value.document();
     }
     own_.reset();
-    lines_.clear();
+    restDue_ = false;
     built_ = 0;
     builtChars_ = 0;
     disconnect(restTrigger_);
@@ -116,7 +116,9 @@ void RichTextController::fillView() {
                                                                : qsizetype(std::ceil((window->height() - top) / lineHeight_)) + 1;
     {
         const WorkTimer build(gBuild);
-        richText::Lines lines = richText::linesOf(source_);
+        // Each line fills a row at least, so one more line than rows is all the first frame can take; the
+        // rest of a long text is read after it.
+        richText::Lines lines = richText::linesOf(source_, rows < 0 ? -1 : rows + 1);
         // A long line fills many rows, and a text field draws a line whole: of the line that reaches past the
         // rows, the first frame gets its beginning only. The rows a line fills are guessed from the font's
         // average character width, on the short side; the layout then tells, and a short guess gets more.
@@ -156,12 +158,12 @@ void RichTextController::fillView() {
             if (whole < lines.size()) {
                 built_ = whole;
                 builtChars_ = chars;
-                lines_ = std::move(lines);
+                restDue_ = true;
             }
         }
         attached_->clearUndoRedoStacks();
     }
-    if (lines_.isEmpty()) return;
+    if (!restDue_) return;
     // Right after the sync of that frame, so the rest's layout runs while the frame renders.
     restTrigger_ = connect(window, &QQuickWindow::afterSynchronizing, this, &RichTextController::completeLoad,
                            Qt::QueuedConnection);
@@ -170,15 +172,15 @@ void RichTextController::fillView() {
 
 void RichTextController::completeLoad() {
     disconnect(restTrigger_);
-    if (lines_.isEmpty()) return;
-    const richText::Lines lines = std::exchange(lines_, {});
+    if (!restDue_) return;
+    restDue_ = false;
     const qsizetype from = std::exchange(built_, 0);
     const qsizetype at = std::exchange(builtChars_, 0);
     if (!attached_) return;
     const WorkTimer rest(gRest);
     // Still the load: unheard, and nothing to undo.
     disconnect(contents_);
-    richText::append(*attached_, lines, lineHeight_, from, at);
+    richText::append(*attached_, richText::linesOf(source_), lineHeight_, from, at);
     attached_->clearUndoRedoStacks();
     connectDocument();
     announce();
@@ -212,7 +214,7 @@ RichFieldValue RichTextController::value() const {
 QString RichTextController::plainText() const {
     if (!attached_ && !own_) return source_.toPlainText();
     // Untouched since the first lines came, the loaded text is the field's: no need to hurry the rest.
-    if (!lines_.isEmpty() && attached_ && !attached_->isUndoAvailable()) {
+    if (restDue_ && attached_ && !attached_->isUndoAvailable()) {
         QString text = source_.toPlainText();
         if (text.endsWith(QLatin1Char('\n'))) text.chop(1);  // the document has no line after the last break
         return text;

@@ -78,12 +78,14 @@ TEST(RichTextBridge, RoundTripsEveryKindOfFormatting) {
 }
 
 // A document filled in parts, split at any character of any line, is the one a single build makes: the
-// same delta and the same lists (a list split across the parts goes on as one). The rest comes in one
-// part, or as the rest of the cut line and then the lines after it.
+// same delta and the same lists (a list split across the parts goes on as one). The first part is built
+// from the first lines read alone; the rest comes in one part, or as the rest of the cut line and then the
+// lines after it.
 TEST(RichTextBridge, FillsInPartsAsInOne) {
     for (const auto& c : kRoundTrips) {
         const Json delta = Json::parse(c.delta);
-        const richText::Lines lines = richText::linesOf(*RichTextDocument::fromDelta(delta));
+        const RichTextDocument source = *RichTextDocument::fromDelta(delta);
+        const richText::Lines lines = richText::linesOf(source);
         QTextDocument whole;
         richText::build(whole, lines, 28);
         for (qsizetype first = 0; first <= lines.size(); ++first) {
@@ -91,9 +93,12 @@ TEST(RichTextBridge, FillsInPartsAsInOne) {
             for (qsizetype chars = 0; chars == 0 || chars < length; ++chars) {
                 SCOPED_TRACE(std::string(c.name) + ", split after line " + std::to_string(first) + " and " +
                              std::to_string(chars) + " characters");
+                const qsizetype read = first + (chars > 0 ? 1 : 0);
+                const richText::Lines head = richText::linesOf(source, read);
+                EXPECT_EQ(head.size(), std::min(read, lines.size()));
                 QTextDocument once, twice;
                 for (QTextDocument* doc : {&once, &twice}) {
-                    richText::build(*doc, lines, 28, first, chars);
+                    richText::build(*doc, head, 28, first, chars);
                     EXPECT_EQ(doc->blockCount(), std::max<qsizetype>(1, first + (chars > 0 ? 1 : 0)));
                 }
                 EXPECT_TRUE(whole.toPlainText().startsWith(once.toPlainText()));
