@@ -209,8 +209,11 @@ int main(int argc, char** argv) {
     const QString contentPlain = readRichText(content, {}).toPlainText();
     const int contentLength = int(contentPlain.size());
     QPointer<QQuickItem> inhaltField;
+    // The opened page, found before the lesson is delivered: the field is looked for in it alone, so the
+    // bench's search does not walk the pages under it within the time measured.
+    QPointer<QQuickItem> lessonPage;
     const auto inhaltDocument = [&]() -> QTextDocument* {
-        if (!inhaltField) inhaltField = findIn(window->contentItem(), u"richField:Inhalt"_s);
+        if (!inhaltField) inhaltField = findIn(lessonPage ? lessonPage.data() : window->contentItem(), u"richField:Inhalt"_s);
         auto* quick = inhaltField ? inhaltField->property("textDocument").value<QQuickTextDocument*>() : nullptr;
         return quick ? quick->textDocument() : nullptr;
     };
@@ -309,14 +312,11 @@ int main(int argc, char** argv) {
         watching = true;
         const auto requested = bench::Steady::now();
         router->go(DetailRoute::preparedLesson(u"st"_s));
+        lessonPage = findIn(window->contentItem(), u"lessonDetailPage"_s);
         QElapsedTimer guard;
         guard.start();
-        // The field is made while the lesson loads: looked up then, the search through the window's items
-        // stays out of the time measured.
-        while (delivered == bench::Steady::time_point{} && guard.elapsed() < 5000) {
+        while (delivered == bench::Steady::time_point{} && guard.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            if (!inhaltField && delivered == bench::Steady::time_point{}) inhaltDocument();
-        }
         if (delivered == bench::Steady::time_point{}) {
             std::fprintf(stderr, "the lesson was not delivered\n");
             return 3;
