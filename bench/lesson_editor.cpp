@@ -169,7 +169,14 @@ int main(int argc, char** argv) {
     struct FramePhases {
         std::mutex lock;
         std::vector<bench::Steady::time_point> syncStart, syncEnd, swapped;
+        std::vector<double> swappedCpu;  // the process's CPU time at each swap
     } phases;
+    // The process's CPU time (all threads, the rasteriser's too), in ms: it hardly depends on the machine's load.
+    const auto cpuNow = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
     const auto stamp = [&phases](std::vector<bench::Steady::time_point> FramePhases::*list) {
         return [&phases, list] {
             const auto now = bench::Steady::now();
@@ -179,7 +186,19 @@ int main(int argc, char** argv) {
     };
     QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, stamp(&FramePhases::syncStart), Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::afterSynchronizing, window, stamp(&FramePhases::syncEnd), Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, stamp(&FramePhases::swapped), Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&phases, cpuNow] {
+        const double cpu = cpuNow();
+        const auto now = bench::Steady::now();
+        const std::lock_guard guard(phases.lock);
+        phases.swapped.push_back(now);
+        phases.swappedCpu.push_back(cpu);
+    }, Qt::DirectConnection);
+    // The CPU time at the swap at t.
+    const auto cpuAtSwap = [&phases](bench::Steady::time_point t) {
+        const std::lock_guard guard(phases.lock);
+        const auto it = std::lower_bound(phases.swapped.begin(), phases.swapped.end(), t);
+        return it == phases.swapped.end() ? 0.0 : phases.swappedCpu[std::size_t(it - phases.swapped.begin())];
+    };
     // The first stamp of the list at or after t; none yet: a default time point.
     const auto firstAfter = [&phases](std::vector<bench::Steady::time_point> FramePhases::*list, bench::Steady::time_point t) {
         const std::lock_guard guard(phases.lock);
@@ -190,8 +209,11 @@ int main(int argc, char** argv) {
     const QString contentPlain = readRichText(content, {}).toPlainText();
     const int contentLength = int(contentPlain.size());
     QPointer<QQuickItem> inhaltField;
+    // The opened page, found before the lesson is delivered: the field is looked for in it alone, so the
+    // bench's search does not walk the pages under it within the time measured.
+    QPointer<QQuickItem> lessonPage;
     const auto inhaltDocument = [&]() -> QTextDocument* {
-        if (!inhaltField) inhaltField = findIn(window->contentItem(), u"richField:Inhalt"_s);
+        if (!inhaltField) inhaltField = findIn(lessonPage ? lessonPage.data() : window->contentItem(), u"richField:Inhalt"_s);
         auto* quick = inhaltField ? inhaltField->property("textDocument").value<QQuickTextDocument*>() : nullptr;
         return quick ? quick->textDocument() : nullptr;
     };
@@ -249,7 +271,7 @@ int main(int argc, char** argv) {
         return shown;
     };
 
-    std::vector<double> opens, fromRoute, creations, parses, builtIn, polishes, syncs, renders, lateEnds, wholeEnds, rests;
+    std::vector<double> openCpus, opens, fromRoute, creations, parses, builtIn, polishes, syncs, renders, lateEnds, wholeEnds, rests;
     for (int i = 0; i < 25; ++i) {
         router->go(appRoutePath(AppRoute::lessons));
         QElapsedTimer leaving;
@@ -263,6 +285,7 @@ int main(int argc, char** argv) {
         }
         QTest::qWait(50);
         bench::Steady::time_point delivered{};
+        double deliveredCpu = 0;
         qint64 parse0 = 0, build0 = 0, rest0 = 0;
         // The listener below has to come before the page's, so it starts the lesson's read; the page asks
         // for a library lesson's materials and links first, and so does this, to keep the page's order.
@@ -274,6 +297,7 @@ int main(int argc, char** argv) {
             editableLessonProvider(key), [&](const AsyncValue<std::optional<EditableLesson>>& v) {
                 if (!v.hasValue() || delivered != bench::Steady::time_point{}) return;
                 delivered = bench::Steady::now();
+                deliveredCpu = cpuNow();
                 parse0 = RichTextController::parseNanos();
                 build0 = RichTextController::buildNanos();
                 rest0 = RichTextController::restNanos();
@@ -288,6 +312,7 @@ int main(int argc, char** argv) {
         watching = true;
         const auto requested = bench::Steady::now();
         router->go(DetailRoute::preparedLesson(u"st"_s));
+        lessonPage = findIn(window->contentItem(), u"lessonDetailPage"_s);
         QElapsedTimer guard;
         guard.start();
         while (delivered == bench::Steady::time_point{} && guard.elapsed() < 5000)
@@ -323,6 +348,7 @@ int main(int argc, char** argv) {
             return 3;
         }
         opens.push_back(bench::msSince(delivered, shown));
+        openCpus.push_back(cpuAtSwap(shown) - deliveredCpu);
         lateEnds.push_back(bench::msSince(delivered, lateShown));
         wholeEnds.push_back(bench::msSince(delivered, wholeShown));
         rests.push_back(double(RichTextController::restNanos() - rest0) / 1e6);
@@ -344,7 +370,8 @@ int main(int argc, char** argv) {
         builds.push_back(bench::msSince(t0));
     }
     line("(a) opening, delivery to shown frame, median", bench::median(opens), "ms", "<= 16.7", bench::median(opens) <= kFrame);
-    std::printf("    p95 %.3f ms; medians of its parts:\n", bench::percentile(opens, 0.95));
+    std::printf("    p95 %.3f ms; CPU time of the process over it (all threads), median %.3f ms; medians of its parts:\n",
+                bench::percentile(opens, 0.95), bench::median(openCpus));
     std::printf("      delta parsing %.3f ms; document build and text layout of the fields, a long text's lines of one\n"
                 "      window height only, %.3f ms (the whole \"Inhalt\" built without a field: %.3f ms)\n",
                 bench::median(parses), bench::median(builtIn), bench::median(builds));

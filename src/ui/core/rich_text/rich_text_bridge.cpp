@@ -5,6 +5,7 @@
 #include <QTextLayout>
 #include <QTextList>
 
+#include <algorithm>
 #include <map>
 
 namespace richText {
@@ -56,10 +57,24 @@ QTextCharFormat charFormatOf(const Json& attributes) {
     return f;
 }
 
-// Adds the lines [from, to) at the cursor; the first one takes over the cursor's (empty) block when
-// `intoCurrent`, every other one starts a block of its own.
+// Adds characters [from, to) of the line's runs at the cursor.
+void insertRuns(QTextCursor& cursor, const Line& line, qsizetype from, qsizetype to) {
+    qsizetype at = 0;
+    for (const auto& [text, format] : line.runs) {
+        const qsizetype a = std::max(from, at);
+        const qsizetype b = std::min(to, at + text.size());
+        if (a < b) cursor.insertText(b - a == text.size() ? text : text.mid(a - at, b - a), format);
+        at += text.size();
+        if (at >= to) break;
+    }
+    // The line keeps its shaped glyphs after its layout, so a text field draws it without shaping it again.
+    cursor.block().layout()->setCacheEnabled(true);
+}
+
+// Adds the lines [from, to) at the cursor, of the last one its first `chars` characters when positive; the
+// first one takes over the cursor's (empty) block when `intoCurrent`, every other one starts a block of its own.
 void insertLines(QTextCursor& cursor, const Lines& lines, qsizetype from, qsizetype to, double lineHeight,
-                 bool intoCurrent) {
+                 bool intoCurrent, qsizetype chars = 0) {
     QTextBlockFormat base;
     base.setLineHeight(lineHeight, QTextBlockFormat::FixedHeight);
     base.setTopMargin(0);
@@ -86,9 +101,7 @@ void insertLines(QTextCursor& cursor, const Lines& lines, qsizetype from, qsizet
         if (n == from && intoCurrent) cursor.setBlockFormat(bf);
         else cursor.insertBlock(bf, QTextCharFormat());
         if (kind) joinList(cursor, indent);
-        for (const auto& [text, format] : line.runs) cursor.insertText(text, format);
-        // The line keeps its shaped glyphs after its layout, so a text field draws it without shaping it again.
-        cursor.block().layout()->setCacheEnabled(true);
+        insertRuns(cursor, line, 0, n == to - 1 && chars > 0 ? chars : lengthOf(line));
     }
 }
 
@@ -199,7 +212,8 @@ void fixLineHeights(QTextDocument& doc, int from, int to, double lineHeight) {
     if (started) cursor.endEditBlock();
 }
 
-Lines linesOf(const RichTextDocument& source) {
+Lines linesOf(const RichTextDocument& source, qsizetype count) {
+    if (count == 0) return {};
     // Split the ops into lines; a "\n" inside a text op carries that op's attributes as line attributes.
     Lines lines(1);
     // A long text has thousands of runs but few distinct attribute sets: each format is made once.
@@ -224,6 +238,7 @@ Lines linesOf(const RichTextDocument& source) {
             if (i > start) lines.last().runs.append({text.mid(start, i - start), f});
             if (i < text.size()) {
                 lines.last().attributes = op.attributes.is_object() ? op.attributes : Json::object();
+                if (lines.size() == count) return lines;
                 lines.append(Line{});
             }
             start = i + 1;
@@ -238,21 +253,47 @@ void build(QTextDocument& doc, const RichTextDocument& source, double lineHeight
     build(doc, linesOf(source), lineHeight);
 }
 
-void build(QTextDocument& doc, const Lines& lines, double lineHeight, qsizetype count) {
+void build(QTextDocument& doc, const Lines& lines, double lineHeight, qsizetype count, qsizetype chars) {
     doc.clear();
     QTextCursor cursor(&doc);
     cursor.beginEditBlock();
-    insertLines(cursor, lines, 0, count < 0 ? lines.size() : std::min(count, lines.size()), lineHeight, true);
+    const qsizetype whole = count < 0 ? lines.size() : std::min(count, lines.size());
+    const bool begun = chars > 0 && whole < lines.size();
+    insertLines(cursor, lines, 0, whole + (begun ? 1 : 0), lineHeight, true, begun ? chars : 0);
     cursor.endEditBlock();
 }
 
-void append(QTextDocument& doc, const Lines& lines, double lineHeight, qsizetype from) {
-    if (from >= lines.size()) return;
+void append(QTextDocument& doc, const Lines& lines, double lineHeight, qsizetype from, qsizetype at, qsizetype to) {
+    const qsizetype end = to < 0 ? lines.size() : std::min(to, lines.size());
+    if (from >= end) return;
     QTextCursor cursor(&doc);
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
-    insertLines(cursor, lines, from, lines.size(), lineHeight, from == 0);
+    // A line begun by the build goes on in the document's last block.
+    if (at > 0) insertRuns(cursor, lines[from], at, lengthOf(lines[from]));
+    const qsizetype next = at > 0 ? from + 1 : from;
+    insertLines(cursor, lines, next, end, lineHeight, next == 0);
     cursor.endEditBlock();
+}
+
+qsizetype lengthOf(const Line& line) {
+    qsizetype length = 0;
+    for (const auto& run : line.runs) length += run.first.size();
+    return length;
+}
+
+qsizetype wordEnd(const Line& line, qsizetype at) {
+    qsizetype start = 0;
+    bool blank = false;  // a blank seen at or after `at`
+    for (const auto& [text, format] : line.runs) {
+        for (qsizetype i = std::max<qsizetype>(0, at - start); i < text.size(); ++i) {
+            const bool space = text[i].isSpace();
+            if (blank && !space) return start + i;
+            blank = blank || space;
+        }
+        start += text.size();
+    }
+    return start;
 }
 
 RichTextDocument read(const QTextDocument& doc) {

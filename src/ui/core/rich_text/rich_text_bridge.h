@@ -31,15 +31,23 @@ struct Line {
     Json attributes;  // of the line break
 };
 using Lines = QList<Line>;
-Lines linesOf(const RichTextDocument& source);
+// The first `count` lines (all when negative): fewer are all there are.
+Lines linesOf(const RichTextDocument& source, qsizetype count = -1);
 
 // Replaces the document's content by `source`; every line is exactly `lineHeight` high. Leaves the undo
 // stack as it was: callers clear it.
 void build(QTextDocument& doc, const RichTextDocument& source, double lineHeight);
-// The same with the first `count` lines (all when negative); `append` adds the lines from `from` on after
-// the document's last line, so that both together build what one `build` of all lines would.
-void build(QTextDocument& doc, const Lines& lines, double lineHeight, qsizetype count = -1);
-void append(QTextDocument& doc, const Lines& lines, double lineHeight, qsizetype from);
+// The same with the first `count` lines (all when negative) and the first `chars` characters of the line
+// after them; `append` adds the lines from character `at` of line `from` on to line `to` (the end when
+// negative) after the document's end, so that the parts together build what one `build` of all lines would.
+void build(QTextDocument& doc, const Lines& lines, double lineHeight, qsizetype count = -1, qsizetype chars = 0);
+void append(QTextDocument& doc, const Lines& lines, double lineHeight, qsizetype from, qsizetype at = 0,
+            qsizetype to = -1);
+// The number of characters of the line, without its break.
+qsizetype lengthOf(const Line& line);
+// The end of the word at character `at` of the line, with the blanks after it: a line cut there keeps the
+// shape of every word before the cut.
+qsizetype wordEnd(const Line& line, qsizetype at);
 // The delta of the document, adjacent runs with equal attributes merged.
 RichTextDocument read(const QTextDocument& doc);
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickTextDocument>
 #include <QQuickWindow>
@@ -92,8 +93,9 @@ void RichTextController::load(const RichFieldValue& value) {
         source_ = value.document();
     }
     own_.reset();
-    lines_.clear();
+    restDue_ = false;
     built_ = 0;
+    builtChars_ = 0;
     disconnect(restTrigger_);
     if (attached_) {
         disconnect(contents_);
@@ -103,28 +105,65 @@ void RichTextController::load(const RichFieldValue& value) {
 }
 
 void RichTextController::fillView() {
-    // Every line is at least one line high, so the lines of the window's height below the view's top cover
-    // all that the view can show of the field when it opens; the first frame waits for their layout only.
-    // The top is read before the arriving texts push the view down, so it errs towards more lines.
-    // A view that lies below the window (it says so in its `later`) gets all of its lines after that frame.
+    // Every row is one line high, so the rows of the window's height below the view's top cover all that the
+    // view can show of the field when it opens; the first frame waits for their layout only. The top is read
+    // before the arriving texts push the view down, so it errs towards more rows. A view that lies below the
+    // window (it says so in its `later`) gets all of its lines after that frame.
     const QQuickWindow* window = view_ ? view_->window() : nullptr;
     const double top = window ? std::clamp(view_->mapToScene(QPointF(0, 0)).y(), 0.0, double(window->height())) : 0;
-    const qsizetype shown = !window                           ? -1
-                            : view_->property("later").toBool() ? 0
-                                                                : qsizetype(std::ceil((window->height() - top) / lineHeight_)) + 1;
+    const qsizetype rows = !window                           ? -1
+                           : view_->property("later").toBool() ? 0
+                                                               : qsizetype(std::ceil((window->height() - top) / lineHeight_)) + 1;
     {
         const WorkTimer build(gBuild);
-        richText::Lines lines = richText::linesOf(source_);
-        if (shown < 0 || lines.size() <= shown) {
+        // Each line fills a row at least, so one more line than rows is all the first frame can take; the
+        // rest of a long text is read after it.
+        richText::Lines lines = richText::linesOf(source_, rows < 0 ? -1 : rows + 1);
+        // A long line fills many rows, and a text field draws a line whole: of the line that reaches past the
+        // rows, the first frame gets its beginning only. The rows a line fills are guessed from the font's
+        // average character width, on the short side; the layout then tells, and a short guess gets more.
+        const double width = attached_->textWidth();
+        const double average = QFontMetricsF(attached_->defaultFont()).averageCharWidth();
+        const double perRow = width > 0 && average > 0 ? 1.3 * width / average : qInf();
+        qsizetype whole = 0;
+        qsizetype chars = 0;
+        for (double used = 0; rows >= 0 && whole < lines.size(); ++whole) {
+            const qsizetype length = richText::lengthOf(lines[whole]);
+            const double fills = std::max(1.0, std::ceil(double(length) / perRow));
+            if (used + fills <= double(rows)) {
+                used += fills;
+                continue;
+            }
+            const double wanted = std::ceil((double(rows) - used) * perRow);
+            chars = wanted <= 0                ? 0
+                    : wanted >= double(length) ? length
+                                               : richText::wordEnd(lines[whole], qsizetype(wanted));
+            if (chars >= length) {
+                chars = 0;
+                ++whole;
+            }
+            break;
+        }
+        if (rows < 0 || whole >= lines.size()) {
             richText::build(*attached_, lines, lineHeight_);
         } else {
-            richText::build(*attached_, lines, lineHeight_, shown);
-            built_ = shown;
-            lines_ = std::move(lines);
+            richText::build(*attached_, lines, lineHeight_, whole, chars);
+            // Short of the rows (narrow characters): the cut line whole, then a line at a time.
+            const double wantedHeight = double(rows) * lineHeight_;
+            while (whole < lines.size() && attached_->size().height() < wantedHeight) {
+                richText::append(*attached_, lines, lineHeight_, whole, chars, whole + 1);
+                ++whole;
+                chars = 0;
+            }
+            if (whole < lines.size()) {
+                built_ = whole;
+                builtChars_ = chars;
+                restDue_ = true;
+            }
         }
         attached_->clearUndoRedoStacks();
     }
-    if (lines_.isEmpty()) return;
+    if (!restDue_) return;
     // Right after the sync of that frame, so the rest's layout runs while the frame renders.
     restTrigger_ = connect(window, &QQuickWindow::afterSynchronizing, this, &RichTextController::completeLoad,
                            Qt::QueuedConnection);
@@ -133,14 +172,15 @@ void RichTextController::fillView() {
 
 void RichTextController::completeLoad() {
     disconnect(restTrigger_);
-    if (lines_.isEmpty()) return;
-    const richText::Lines lines = std::exchange(lines_, {});
+    if (!restDue_) return;
+    restDue_ = false;
     const qsizetype from = std::exchange(built_, 0);
+    const qsizetype at = std::exchange(builtChars_, 0);
     if (!attached_) return;
     const WorkTimer rest(gRest);
     // Still the load: unheard, and nothing to undo.
     disconnect(contents_);
-    richText::append(*attached_, lines, lineHeight_, from);
+    richText::append(*attached_, richText::linesOf(source_), lineHeight_, from, at);
     attached_->clearUndoRedoStacks();
     connectDocument();
     announce();
@@ -174,7 +214,7 @@ RichFieldValue RichTextController::value() const {
 QString RichTextController::plainText() const {
     if (!attached_ && !own_) return source_.toPlainText();
     // Untouched since the first lines came, the loaded text is the field's: no need to hurry the rest.
-    if (!lines_.isEmpty() && attached_ && !attached_->isUndoAvailable()) {
+    if (restDue_ && attached_ && !attached_->isUndoAvailable()) {
         QString text = source_.toPlainText();
         if (text.endsWith(QLatin1Char('\n'))) text.chop(1);  // the document has no line after the last break
         return text;

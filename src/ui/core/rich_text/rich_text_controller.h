@@ -105,10 +105,11 @@ private:
     QPointer<QTextDocument> attached_;
     QPointer<QQuickItem> view_;  // the field showing the attached document
     // A long text fills its view in two steps: the lines of one window height first (none when the view is
-    // below the window), the rest after the frame that shows them. Until then `lines_` holds all lines and
-    // `built_` counts those in the document.
-    richText::Lines lines_;
+    // below the window), the rest after the frame that shows them. Until then `restDue_` is set, `built_`
+    // counts the whole lines in the document and `builtChars_` the characters of the line begun after them.
+    bool restDue_ = false;
     qsizetype built_ = 0;
+    qsizetype builtChars_ = 0;
     QMetaObject::Connection restTrigger_;
     QMetaObject::Connection contents_;
     int cursor_ = 0;

@@ -77,24 +77,52 @@ TEST(RichTextBridge, RoundTripsEveryKindOfFormatting) {
     }
 }
 
-// A document filled in two parts, split at any line, is the one a single build makes: the same delta
-// and the same lists (a list split across the parts goes on as one).
-TEST(RichTextBridge, FillsInTwoPartsAsInOne) {
+// A document filled in parts, split at any character of any line, is the one a single build makes: the
+// same delta and the same lists (a list split across the parts goes on as one). The first part is built
+// from the first lines read alone; the rest comes in one part, or as the rest of the cut line and then the
+// lines after it.
+TEST(RichTextBridge, FillsInPartsAsInOne) {
     for (const auto& c : kRoundTrips) {
         const Json delta = Json::parse(c.delta);
-        const richText::Lines lines = richText::linesOf(*RichTextDocument::fromDelta(delta));
+        const RichTextDocument source = *RichTextDocument::fromDelta(delta);
+        const richText::Lines lines = richText::linesOf(source);
         QTextDocument whole;
         richText::build(whole, lines, 28);
         for (qsizetype first = 0; first <= lines.size(); ++first) {
-            SCOPED_TRACE(std::string(c.name) + ", split after line " + std::to_string(first));
-            QTextDocument doc;
-            richText::build(doc, lines, 28, first);
-            EXPECT_EQ(doc.blockCount(), std::max<qsizetype>(1, first));
-            richText::append(doc, lines, 28, first);
-            EXPECT_EQ(plain(richText::read(doc).toDelta()), plain(delta));
-            EXPECT_EQ(listsOf(doc), listsOf(whole));
+            const qsizetype length = first < lines.size() ? richText::lengthOf(lines[first]) : 0;
+            for (qsizetype chars = 0; chars == 0 || chars < length; ++chars) {
+                SCOPED_TRACE(std::string(c.name) + ", split after line " + std::to_string(first) + " and " +
+                             std::to_string(chars) + " characters");
+                const qsizetype read = first + (chars > 0 ? 1 : 0);
+                const richText::Lines head = richText::linesOf(source, read);
+                EXPECT_EQ(head.size(), std::min(read, lines.size()));
+                QTextDocument once, twice;
+                for (QTextDocument* doc : {&once, &twice}) {
+                    richText::build(*doc, head, 28, first, chars);
+                    EXPECT_EQ(doc->blockCount(), std::max<qsizetype>(1, first + (chars > 0 ? 1 : 0)));
+                }
+                EXPECT_TRUE(whole.toPlainText().startsWith(once.toPlainText()));
+                if (chars > 0) {
+                    EXPECT_EQ(once.lastBlock().length() - 1, chars);
+                }
+                richText::append(once, lines, 28, first, chars);
+                richText::append(twice, lines, 28, first, chars, first + 1);
+                richText::append(twice, lines, 28, first + 1);
+                for (const QTextDocument* doc : {&once, &twice}) {
+                    EXPECT_EQ(plain(richText::read(*doc).toDelta()), plain(delta));
+                    EXPECT_EQ(listsOf(*doc), listsOf(whole));
+                }
+            }
         }
     }
+}
+
+// A line is cut after a word and the blanks that follow it, wherever in the word the cut was wanted.
+TEST(RichTextBridge, CutsAfterWholeWords) {
+    const richText::Line line{{{u"Die Kin"_s, {}}, {u"der  üben"_s, {}}}, Json::object()};
+    const std::pair<qsizetype, qsizetype> cases[] = {{0, 4}, {2, 4}, {3, 4}, {4, 12}, {7, 12}, {10, 12}, {12, 16}, {15, 16}};
+    for (const auto& [at, end] : cases) EXPECT_EQ(richText::wordEnd(line, at), end) << "at " << at;
+    EXPECT_EQ(richText::lengthOf(line), 16);
 }
 
 TEST(RichTextBridge, DrawsWhatItReads) {

@@ -588,6 +588,59 @@ TEST_F(LessonPage, ALongFieldDrawsTheLinesInViewWhereverItIsScrolled) {
     app->shot(u"lesson-long-field-end"_s);
 }
 
+// One long paragraph comes in two steps as well: the first frame that shows the lesson holds its beginning,
+// cut after a word and reaching past the window's bottom, so the note under it still waits for that frame.
+// Narrower characters than guessed get more of the paragraph into that frame, still past the bottom. Both
+// steps are the load: nothing unsaved, nothing to undo.
+TEST_F(LessonPage, ALongParagraphShowsItsBeginningFirst) {
+    start();
+    const struct {
+        const char* id;
+        QString words;
+        bool cut;
+    } cases[] = {{"woerter", u"Die Kinder üben das Teilen mit Streifen und Kreisen. "_s, true}, {"schmal", u"il li "_s, false}};
+    for (const auto& text : cases) {
+        SCOPED_TRACE(text.id);
+        QString homework;
+        while (homework.size() < 4000) homework += text.words;
+        homework = homework.trimmed();
+        job([&](sql::Session& s) {
+            s.insert(StundenCompanion::insert(QString::fromLatin1(text.id), DateTime::local(2024, 9, 1, 12),
+                                              {.title = u"Lang"_s, .sequenzId = u"seq"_s, .hausaufgabeText = homework,
+                                               .schuelerbeobachtungText = u"Notiz"_s}));
+        });
+        QQuickWindow* window = app->window();
+        QString firstText;
+        double firstBottom = 0;
+        int firstObservation = -1;
+        const auto frame = QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
+            if (!firstText.isEmpty() || !model() || model()->status() != LessonDetailModel::Ready) return;
+            QQuickItem* field = item(u"richField:Hausaufgabe"_s);
+            if (!field || doc(u"Hausaufgabe"_s)->isEmpty()) return;
+            firstText = doc(u"Hausaufgabe"_s)->toPlainText();
+            firstBottom = field->mapToScene(QPointF(0, field->height())).y();
+            firstObservation = doc(u"Schülerbeobachtung"_s)->characterCount() - 1;
+        }, Qt::DirectConnection);
+        openLibrary(QString::fromLatin1(text.id));
+        ASSERT_TRUE(ready());
+        const bool whole = processEventsUntil([&] { return doc(u"Hausaufgabe"_s)->toPlainText() == homework; });
+        QObject::disconnect(frame);
+        ASSERT_TRUE(whole);
+        EXPECT_TRUE(homework.startsWith(firstText));
+        EXPECT_EQ(firstText.size() < homework.size(), text.cut);
+        if (text.cut) {
+            EXPECT_TRUE(firstText.endsWith(u' '));
+        }
+        EXPECT_GE(firstBottom, window->height());
+        EXPECT_EQ(firstObservation, 0);
+        EXPECT_EQ(editor()->hausaufgabe()->plainText(), homework);
+        EXPECT_FALSE(doc(u"Hausaufgabe"_s)->isUndoAvailable());
+        EXPECT_FALSE(editor()->unsaved());
+        c().read(routerProvider)->go(appRoutePath(AppRoute::lessons));
+        ASSERT_TRUE(processEventsUntil([&] { return !model(); }));
+    }
+}
+
 // A text longer than the window fills its field in two steps: the lines of one window height, then the
 // rest after the frame that shows them. Both are the load: nothing unsaved, nothing to undo, the value
 // the stored one; a read before the rest has come gets all of it.

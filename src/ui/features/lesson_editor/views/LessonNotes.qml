@@ -13,7 +13,8 @@ Column {
     // the notes' top. What is out of sight as the lesson's texts arrive is laid out after that frame.
     property bool hidden: false
     property real room: Infinity
-    readonly property bool pastHomework: hidden || (editorState.showHomework && homework.editor.height >= room)
+    readonly property bool pastHomework: hidden || (editorState.showHomework
+                                                    && homework.y + homework.topPadding + homework.editor.y + homework.editor.height >= room)
     // The band of the notes' height the window shows (from, to); a note wholly outside it, shadow and tape
     // included, is left out of the frame: drawing it would still cost the renderer its every glyph.
     property real shownFrom: -Infinity
