@@ -420,12 +420,11 @@ QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& 
     }
     if (!node) {
         node = window->createImageNode();
-        node->setOwnsTexture(true);
         node->setFiltering(QSGTexture::Nearest);
         shownKey = 0;
     }
     if (image.cacheKey() != shownKey) {
-        node->setTexture(window->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas));
+        showKeptTexture(window, node, image);
         shownKey = image.cacheKey();
     }
     return node;
