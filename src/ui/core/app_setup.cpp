@@ -10,6 +10,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickStyle>
+#include <QScreen>
 
 QStringList registerBundledFonts() {
     static QStringList families;
@@ -57,6 +58,18 @@ void chooseRenderLoop() {
         if (!qEnvironmentVariableIsSet(key)) qputenv(key, value);
 }
 
+// The texture atlas takes the painted cards, labels and marks of a week, plus those of the week shown
+// before that the window keeps for paging back. Qt sizes it by the window, which left a 1280 × 800 one
+// 2048 × 1024 where the tallest cards fell out of it and were drawn one by one; sized by the screen, and
+// at least 2048 square, it holds both weeks. Given from outside, it stays.
+void chooseAtlasSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize pixels = screen ? (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize() : QSize();
+    const auto side = [](int screenSide) { return QByteArray::number(std::max(2048u, qNextPowerOfTwo(quint32(std::max(screenSide, 1) - 1)))); };
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH")) qputenv("QSG_ATLAS_WIDTH", side(pixels.width()));
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", side(pixels.height()));
+}
+
 }  // namespace
 
 void prepareApplication() {
@@ -64,6 +77,7 @@ void prepareApplication() {
     if (done) return;
     done = true;
     chooseRenderLoop();
+    chooseAtlasSize();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     registerBundledFonts();

@@ -1,5 +1,6 @@
 #include "ui/core/components/picture_item.h"
 
+#include "ui/core/components/kept_textures.h"
 #include "ui/core/components/paint_image.h"
 
 #include <QCache>
@@ -102,11 +103,10 @@ QSGNode* PictureItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const QImage image = picture(pictureKey(), size(), pixelRatio(), painting());
     if (!node) {
         node = window()->createImageNode();
-        node->setOwnsTexture(true);
         shownKey_ = 0;
     }
     if (image.cacheKey() != shownKey_) {
-        node->setTexture(window()->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas));
+        showKeptTexture(window(), node, image);
         shownKey_ = image.cacheKey();
     }
     node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);

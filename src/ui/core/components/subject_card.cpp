@@ -1,6 +1,7 @@
 #include "ui/core/components/subject_card.h"
 
 #include "domain/hand_drawn.h"
+#include "ui/core/components/kept_textures.h"
 #include "ui/core/components/paint_image.h"
 
 #include <QCache>
@@ -164,13 +165,13 @@ QSGNode* SubjectMark::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const QImage image = SubjectMark::image(kind_, size(), color_, seed_, dark_, radius_, window()->effectiveDevicePixelRatio());
     if (!node) {
         node = window()->createImageNode();
-        node->setOwnsTexture(true);
         node->setFiltering(QSGTexture::Linear);
         shown_ = {};
     }
-    // A cached image is the same QImage, so an unchanged look keeps its texture.
+    // A cached image is the same QImage, so an unchanged look keeps its texture; a look shown a moment
+    // ago takes the one the window kept.
     if (!node->texture() || image.cacheKey() != shown_.cacheKey()) {
-        node->setTexture(window()->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas));
+        showKeptTexture(window(), node, image);
         node->setSourceRect(QRectF(QPointF(0, 0), node->texture()->textureSize()));
         shown_ = image;
     }

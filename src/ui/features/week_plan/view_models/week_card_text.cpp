@@ -1,6 +1,7 @@
 #include "week_card_text.h"
 
 #include "domain/planner_theme.h"
+#include "ui/core/components/kept_textures.h"
 #include "ui/core/components/paint_image.h"
 #include "ui/core/components/subject_card.h"
 #include "ui/core/theme/theme_data.h"
@@ -419,12 +420,11 @@ QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& 
     }
     if (!node) {
         node = window->createImageNode();
-        node->setOwnsTexture(true);
         node->setFiltering(QSGTexture::Nearest);
         shownKey = 0;
     }
     if (image.cacheKey() != shownKey) {
-        node->setTexture(window->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas));
+        showKeptTexture(window, node, image);
         shownKey = image.cacheKey();
     }
     return node;
@@ -441,10 +441,10 @@ public:
         material_.setFiltering(QSGTexture::Nearest);  // one texel per pixel keeps the glyphs sharp
         setMaterial(&material_);
     }
-    // The texture of `image`, made again only for another image.
+    // The texture of `image`, made again only for another image; one the window kept is taken again.
     void show(QQuickWindow* window, const QImage& image) {
         if (texture_ && image.cacheKey() == shownKey_) return;
-        texture_.reset(window->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas));
+        texture_ = KeptTextures::of(window, image);
         material_.setTexture(texture_.get());
         shownKey_ = image.cacheKey();
         markDirty(DirtyMaterial);
@@ -477,7 +477,7 @@ public:
 private:
     QSGGeometry geometry_;
     QSGTextureMaterial material_;
-    std::unique_ptr<QSGTexture> texture_;
+    std::shared_ptr<QSGTexture> texture_;
     qint64 shownKey_ = 0;
 };
 
