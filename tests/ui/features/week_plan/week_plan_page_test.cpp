@@ -597,7 +597,9 @@ TEST_F(WeekPage, DayHeaderFramesAheadAreThoseOfTheNeighbouringWeek) {
             << p.from;
         QList<QVariantMap> ahead;
         for (int d = 1; d <= 5; ++d) ahead << aheadOf(d, step);
-        if (p.to == 22) EXPECT_NE(ahead[3].value(u"color"_s).value<QColor>(), frameOf(4)->color());  // the holiday's
+        if (p.to == 22) {
+            EXPECT_NE(ahead[3].value(u"color"_s).value<QColor>(), frameOf(4)->color());  // the holiday's
+        }
         SelectedWeek::set(c(), {p.to, 2025});
         ASSERT_TRUE(processEventsUntil([&] { return model()->week() == p.to && model()->area() == WeekPlanPageModel::Grid; }));
         for (int d = 1; d <= 5; ++d) {

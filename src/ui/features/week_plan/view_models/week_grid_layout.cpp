@@ -142,6 +142,11 @@ QList<ColumnPiece> columnPieces(const std::optional<WeekDay>& day, int periodsPe
     return out;
 }
 
+bool weekHasHolidayLine(const WeekPlan& plan, const QList<int>& shown) {
+    const auto banner = plan.holidayBanner(shown);
+    return std::any_of(shown.begin(), shown.end(), [&](int d) { return plan.dayHolidayOn(d, banner).has_value(); });
+}
+
 GridPlan planGrid(const WeekPlan& plan, const EinstellungenRow& settings, double areaWidth, const CardHeight& measure) {
     GridPlan g;
     g.dayCount = settings.zeigeSamstag ? 6 : 5;
@@ -160,8 +165,7 @@ GridPlan planGrid(const WeekPlan& plan, const EinstellungenRow& settings, double
         days << day;
     }
     g.banner = plan.holidayBanner(shown);
-    g.weekHasHolidayLine = std::any_of(shown.begin(), shown.end(),
-                                       [&](int d) { return plan.dayHolidayOn(d, g.banner).has_value(); });
+    g.weekHasHolidayLine = weekHasHolidayLine(plan, shown);
     g.defaultPeriodHeight = g.fields.periodHeightFor(entries);
     const double w = (areaWidth - M::areaPadding) / g.dayCount;
     g.scrollsHorizontally = w < M::minColumnWidth;

@@ -101,5 +101,8 @@ struct GridPlan {
     QSizeF gridSize;
     QString schoolYear;
 };
+// Whether the day headers of the shown weekdays carry the holiday line: one of them has a holiday the
+// week's banner does not already name. The header is that much taller.
+bool weekHasHolidayLine(const WeekPlan& plan, const QList<int>& shown);
 // The grid of the week for an area of that width.
 GridPlan planGrid(const WeekPlan& plan, const EinstellungenRow& settings, double areaWidth, const CardHeight& measure);

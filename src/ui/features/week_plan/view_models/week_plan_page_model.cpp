@@ -608,11 +608,9 @@ void WeekPlanPageModel::paintNeighboursAhead() {
             HeadersAhead headers{AppTheme::forPlanner(*plan->theme), {}, {}, false};
             QList<int> shown;
             for (int d = 1; d <= (settings_->zeigeSamstag ? 6 : 5); ++d) shown << d;
-            const auto banner = plan->holidayBanner(shown);
-            for (int d : shown) {
+            for (int d : shown)
                 if (plan->holidays.contains(d)) headers.holidays.insert(d);
-                if (plan->dayHolidayOn(d, banner)) headers.holidayLine = true;
-            }
+            headers.holidayLine = ::weekHasHolidayLine(*plan, shown);
             for (const WeekDay& day : plan->days)
                 if (!day.note.isEmpty()) headers.notes.insert(day.weekday);
             std::erase_if(headersAhead_, [this](const auto& known) {
