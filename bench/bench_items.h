@@ -1,6 +1,8 @@
 #pragma once
 // What the benchmarks that drive a real window share: finding its items by object name and waiting.
 
+#include "bench_support.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -125,11 +127,9 @@ inline std::chrono::steady_clock::time_point awaitNextFrame(QQuickWindow* window
 inline void printFrameCosts(QQuickWindow* window, const QByteArrayList& args) {
     if (std::none_of(args.begin(), args.end(), [](const QByteArray& a) { return a.startsWith("costs"); })) return;
     const auto cpuPerFrame = [&](int n) {
-        timespec a{}, b{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+        const double start = processCpuMs();
         for (int i = 0; i < n; ++i) awaitNextFrame(window);
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
-        return (double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6) / n;
+        return (processCpuMs() - start) / n;
     };
     const auto costOf = [&](QQuickItem* item) {
         std::vector<double> diffs;

@@ -37,6 +37,14 @@ inline double msSince(Steady::time_point t0, Steady::time_point t1 = Steady::now
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
+// The process's CPU time in ms, all threads (the rasteriser's too): unlike the time on the clock it hardly
+// depends on what else the machine runs.
+inline double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The milliseconds of each of n calls f(i).
 template <class F>
 std::vector<double> timed(int n, F&& f) {

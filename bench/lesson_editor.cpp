@@ -171,12 +171,6 @@ int main(int argc, char** argv) {
         std::vector<bench::Steady::time_point> syncStart, syncEnd, swapped;
         std::vector<double> swappedCpu;  // the process's CPU time at each swap
     } phases;
-    // The process's CPU time (all threads, the rasteriser's too), in ms: it hardly depends on the machine's load.
-    const auto cpuNow = [] {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-    };
     const auto stamp = [&phases](std::vector<bench::Steady::time_point> FramePhases::*list) {
         return [&phases, list] {
             const auto now = bench::Steady::now();
@@ -186,8 +180,8 @@ int main(int argc, char** argv) {
     };
     QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, stamp(&FramePhases::syncStart), Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::afterSynchronizing, window, stamp(&FramePhases::syncEnd), Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&phases, cpuNow] {
-        const double cpu = cpuNow();
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&phases] {
+        const double cpu = bench::processCpuMs();
         const auto now = bench::Steady::now();
         const std::lock_guard guard(phases.lock);
         phases.swapped.push_back(now);
@@ -297,7 +291,7 @@ int main(int argc, char** argv) {
             editableLessonProvider(key), [&](const AsyncValue<std::optional<EditableLesson>>& v) {
                 if (!v.hasValue() || delivered != bench::Steady::time_point{}) return;
                 delivered = bench::Steady::now();
-                deliveredCpu = cpuNow();
+                deliveredCpu = bench::processCpuMs();
                 parse0 = RichTextController::parseNanos();
                 build0 = RichTextController::buildNanos();
                 rest0 = RichTextController::restNanos();

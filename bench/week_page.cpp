@@ -34,7 +34,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -66,13 +65,6 @@ struct Stages {
     std::vector<double> total, model, polish, render;
     std::vector<double> cpu;  // the process's CPU time over the same span, all threads (the rasteriser's too)
 };
-
-// The process's CPU time in ms: unlike the time on the clock it hardly depends on what else the machine runs.
-double processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 void printStages(const char* what, const Stages& s) {
     const double median = bench::median(s.total);
@@ -170,7 +162,7 @@ int main(int argc, char** argv) {
         weekPlanProvider, [&](const AsyncValue<std::optional<WeekPlan>>& v) {
             if (!armed || !v.hasValue()) return;
             delivered = Steady::now();
-            deliveredCpu = processCpuMs();
+            deliveredCpu = bench::processCpuMs();
             modelSeen = syncSeen = swapped = false;
         });
     QQmlApplicationEngine engine;
@@ -231,7 +223,7 @@ int main(int argc, char** argv) {
         }
         swapped = true;
         lastTotal = msSince(delivered);
-        lastCpu = processCpuMs() - deliveredCpu;
+        lastCpu = bench::processCpuMs() - deliveredCpu;
     }, Qt::DirectConnection);
     const auto record = [&](Stages& s) {
         s.total.push_back(lastTotal);
