@@ -1,5 +1,6 @@
 #include "kept_textures.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -7,32 +8,44 @@
 
 #include <utility>
 
+// One share of a kept texture's use: the last holder going makes the texture idle.
+struct KeptTextures::Use {
+    Use(std::shared_ptr<QSGTexture> texture, std::shared_ptr<qsizetype> idle, qsizetype bytes)
+        : texture(std::move(texture)), idle(std::move(idle)), bytes(bytes) {}
+    ~Use() { *idle += bytes; }
+    std::shared_ptr<QSGTexture> texture;
+    std::shared_ptr<qsizetype> idle;
+    qsizetype bytes;
+};
+
 std::shared_ptr<QSGTexture> KeptTextures::texture(const QImage& image, const Make& make) {
     const qint64 key = image.cacheKey();
     if (const auto found = byKey_.constFind(key); found != byKey_.cend()) {
         kept_.splice(kept_.begin(), kept_, *found);
-        std::shared_ptr<QSGTexture> texture = kept_.front().texture;
-        dropIdleOverLimit();
-        return texture;
+    } else {
+        std::shared_ptr<QSGTexture> made(make(image));
+        if (!made) return made;
+        kept_.push_front({key, image.sizeInBytes(), std::move(made), {}});
+        byKey_.insert(key, kept_.begin());
+        *idle_ += image.sizeInBytes();
     }
-    std::shared_ptr<QSGTexture> made(make(image));
-    if (!made) return made;
-    kept_.push_front({key, image.sizeInBytes(), made});
-    byKey_.insert(key, kept_.begin());
+    Kept& k = kept_.front();
+    std::shared_ptr<Use> use = k.use.lock();
+    if (!use) {
+        use = std::make_shared<Use>(k.texture, idle_, k.bytes);
+        *idle_ -= k.bytes;
+        k.use = use;
+    }
     dropIdleOverLimit();
-    return made;
+    return std::shared_ptr<QSGTexture>(use, use->texture.get());
 }
 
-qsizetype KeptTextures::idleBytes() const {
-    qsizetype bytes = 0;
-    for (const Kept& k : kept_)
-        if (k.texture.use_count() == 1) bytes += k.bytes;
-    return bytes;
-}
+qsizetype KeptTextures::idleBytes() const { return *idle_; }
 
 void KeptTextures::clear() {
     byKey_.clear();
     kept_.clear();
+    idle_ = std::make_shared<qsizetype>(0);  // textures still shown count into the old one
 }
 
 void KeptTextures::dropIdle() {
@@ -42,25 +55,69 @@ void KeptTextures::dropIdle() {
 }
 
 void KeptTextures::dropIdleOverLimit() {
-    qsizetype idle = idleBytes();
-    for (auto it = kept_.end(); idle > idleLimit_ && it != kept_.begin();) {
+    for (auto it = kept_.end(); *idle_ > idleLimit_ && it != kept_.begin();) {
         --it;
-        if (it->texture.use_count() != 1) continue;
-        idle -= it->bytes;
+        if (!it->use.expired()) continue;
+        *idle_ -= it->bytes;
         byKey_.remove(it->key);
         it = kept_.erase(it);
     }
 }
 
+void KeptTextures::addAhead(const QList<QImage>& images) {
+    QMutexLocker lock(&aheadMutex_);
+    for (const QImage& image : images)
+        if (!image.isNull()) ahead_ << image;
+}
+
+bool KeptTextures::hasAhead() const {
+    QMutexLocker lock(&aheadMutex_);
+    return !ahead_.isEmpty();
+}
+
+bool KeptTextures::makeAhead(qsizetype bytes, const Make& make) {
+    qsizetype made = 0;
+    while (made < bytes) {
+        QImage image;
+        {
+            QMutexLocker lock(&aheadMutex_);
+            if (ahead_.isEmpty()) return false;
+            image = ahead_.takeFirst();
+        }
+        bool asked = false;
+        const bool kept = bool(texture(image, [&](const QImage& i) {
+            asked = true;
+            return make(i);
+        }));
+        dropIdleOverLimit();  // no one shows it
+        if (!kept) {
+            QMutexLocker lock(&aheadMutex_);
+            ahead_.clear();
+            return false;
+        }
+        if (asked) made += image.sizeInBytes();  // one taken again costs nothing
+    }
+    return hasAhead();
+}
+
 namespace {
 
-// About a week of card texts, marks and labels: paging back and forth draws from kept textures, and the
-// window's atlas (see chooseAtlasSize) keeps room for those shown.
-constexpr qsizetype kIdleBytes = 8 * 1024 * 1024;
+// The week shown before and the weeks before and after the shown one (some 5 MB each): paging back and
+// forth or on draws from kept textures, and the window's atlas (see chooseAtlasSize) has room for those
+// and the ones shown.
+constexpr qsizetype kIdleBytes = 16 * 1024 * 1024;
+// What a frame nobody waits for makes ahead: on software OpenGL, a week's 5 MB uploaded in one frame
+// made it some 12 ms longer.
+constexpr qsizetype kAheadBytesPerFrame = 1024 * 1024;
+
+struct Window {
+    KeptTextures kept{kIdleBytes};
+    bool showsNew = false;  // the frame being drawn made textures to show: one someone waits for
+};
 
 struct WindowTextures {
     QMutex mutex;  // windows may render on threads of their own
-    QHash<QQuickWindow*, KeptTextures*> byWindow;
+    QHash<QQuickWindow*, Window*> byWindow;
 };
 
 WindowTextures& windowTextures() {
@@ -68,29 +125,51 @@ WindowTextures& windowTextures() {
     return *all;
 }
 
+void requestFrame(QQuickWindow* window) {
+    QMetaObject::invokeMethod(window, [window] { window->update(); }, Qt::QueuedConnection);
+}
+
+// Before the frame's render pass, on its thread: the atlas uploads the textures made into it then along
+// with those the frame draws from it.
+void makeSomeAhead(QQuickWindow* window, Window* w) {
+    if (!w->kept.hasAhead()) return;
+    const bool left = w->showsNew || w->kept.makeAhead(kAheadBytesPerFrame, [window](const QImage& i) -> QSGTexture* {
+        QSGTexture* made = window->createTextureFromImage(i, QQuickWindow::TextureCanUseAtlas);
+        if (made && made->isAtlasTexture()) return made;
+        // Outside the atlas it would be drawn in a batch of its own; the atlas's room is for those shown.
+        delete made;
+        return nullptr;
+    });
+    if (left) requestFrame(window);
+}
+
+Window* windowOf(QQuickWindow* window) {
+    WindowTextures& all = windowTextures();
+    QMutexLocker lock(&all.mutex);
+    if (Window* w = all.byWindow.value(window)) return w;
+    auto* w = new Window;
+    all.byWindow.insert(window, w);
+    // The textures belong to the scene graph: they go with it, on its thread.
+    QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window, [w] { w->kept.clear(); },
+                     Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [w] { w->showsNew = false; },
+                     Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::beforeRendering, window, [window, w] { makeSomeAhead(window, w); },
+                     Qt::DirectConnection);
+    QObject::connect(window, &QObject::destroyed, [window] {
+        QMutexLocker lock(&windowTextures().mutex);
+        delete windowTextures().byWindow.take(window);
+    });
+    return w;
+}
+
 }  // namespace
 
 std::shared_ptr<QSGTexture> KeptTextures::of(QQuickWindow* window, const QImage& image) {
-    WindowTextures& all = windowTextures();
-    KeptTextures* kept = nullptr;
-    {
-        QMutexLocker lock(&all.mutex);
-        kept = all.byWindow.value(window);
-        if (!kept) {
-            kept = new KeptTextures(kIdleBytes);
-            all.byWindow.insert(window, kept);
-            // The textures belong to the scene graph: they go with it, on its thread.
-            QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window, [window] {
-                QMutexLocker lock(&windowTextures().mutex);
-                if (KeptTextures* k = windowTextures().byWindow.value(window)) k->clear();
-            }, Qt::DirectConnection);
-            QObject::connect(window, &QObject::destroyed, [window] {
-                QMutexLocker lock(&windowTextures().mutex);
-                delete windowTextures().byWindow.take(window);
-            });
-        }
-    }
-    return kept->texture(image, [window, kept](const QImage& i) {
+    Window* w = windowOf(window);
+    KeptTextures* kept = &w->kept;
+    return kept->texture(image, [window, w, kept](const QImage& i) {
+        w->showsNew = true;
         QSGTexture* made = window->createTextureFromImage(i, QQuickWindow::TextureCanUseAtlas);
         const bool fitsTheAtlas = i.width() < 512 && i.height() < 512;  // well below its size limit
         if (made && !made->isAtlasTexture() && fitsTheAtlas && kept->idleBytes() > 0) {
@@ -102,6 +181,15 @@ std::shared_ptr<QSGTexture> KeptTextures::of(QQuickWindow* window, const QImage&
         }
         return made;
     });
+}
+
+void KeptTextures::keepAhead(const QPointer<QQuickWindow>& window, const QList<QImage>& images) {
+    if (images.isEmpty()) return;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [window, images] {
+        if (!window) return;
+        windowOf(window)->kept.addAhead(images);
+        window->update();
+    }, Qt::QueuedConnection);
 }
 
 namespace {

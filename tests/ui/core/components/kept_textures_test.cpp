@@ -75,3 +75,45 @@ TEST(KeptTextures, TakenAgainUntilIdleOnesExceedTheLimit) {
     none.texture(a, make);
     EXPECT_EQ(made, 8);
 }
+
+// Textures made ahead are the ones an image shown later takes; they are made a share at a time, in order,
+// take kept ones again without counting them, and never push out shown ones. Once one cannot be made (the
+// atlas is full), the rest are dropped.
+TEST(KeptTextures, MadeAheadAreTakenWhenShown) {
+    int made = 0;
+    bool room = true;
+    const KeptTextures::Make make = [&](const QImage& image) -> QSGTexture* {
+        if (!room) return nullptr;
+        ++made;
+        return new FakeTexture(image.size());
+    };
+    const QImage a = filled(Qt::red), b = filled(Qt::green), c = filled(Qt::blue), d = filled(Qt::black);
+    KeptTextures kept(1000);  // two idle images of 400 bytes, not three
+    const std::shared_ptr<QSGTexture> shownA = kept.texture(a, make);
+    kept.addAhead({b, QImage(), c, d});
+    EXPECT_TRUE(kept.makeAhead(400, make));  // b; c and d are left
+    EXPECT_EQ(made, 2);
+    EXPECT_FALSE(kept.makeAhead(10000, make));
+    EXPECT_EQ(made, 4);
+    EXPECT_FALSE(kept.hasAhead());
+    EXPECT_EQ(kept.idleBytes(), 800);  // b, the least recently asked for, went
+    const std::shared_ptr<QSGTexture> shownD = kept.texture(d, make);
+    const std::shared_ptr<QSGTexture> shownC = kept.texture(QImage(c), make);
+    EXPECT_EQ(made, 4);
+    EXPECT_EQ(kept.texture(a, make), shownA);
+
+    kept.addAhead({a, c, d, b});  // all but b kept: one call takes them again and makes b
+    EXPECT_FALSE(kept.makeAhead(1, make));
+    EXPECT_EQ(made, 5);
+    kept.texture(b, make);
+    EXPECT_EQ(made, 5);
+
+    const QImage e = filled(Qt::yellow), f = filled(Qt::cyan);
+    kept.addAhead({e, f});
+    room = false;
+    EXPECT_FALSE(kept.makeAhead(10000, make));
+    EXPECT_FALSE(kept.hasAhead());
+    room = true;
+    kept.texture(f, make);
+    EXPECT_EQ(made, 6);  // f was dropped, not made
+}

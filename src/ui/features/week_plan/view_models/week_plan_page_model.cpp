@@ -12,6 +12,7 @@
 #include "platform/sql/deliver.h"
 #include "platform/time/clock.h"
 #include "ui/core/app_scope.h"
+#include "ui/core/components/kept_textures.h"
 #include "ui/core/components/placement_label.h"
 #include "ui/core/components/subject_card.h"
 #include "ui/core/routing/app_routes.h"
@@ -171,21 +172,25 @@ void measureAhead(const PlannerTheme& theme, const QList<CardLook>& looks) {
     for (const CardLook& look : looks) keptCardHeight(fonts, look.measured, look.width);
 }
 
-// Paints the looks into the caches of card texts and subject marks, with the sizes the cards give them.
-void paintAhead(const PlannerTheme& theme, const QList<CardLook>& looks, double devicePixelRatio) {
+// Paints the looks into the caches of card texts and subject marks, with the sizes the cards give them;
+// the images painted.
+QList<QImage> paintAhead(const PlannerTheme& theme, const QList<CardLook>& looks, double devicePixelRatio) {
     const ThemeData data = AppTheme::forPlanner(theme);
     const WeekCardFonts fonts = WeekCardFonts::of(theme);
     const QString kind = SubjectCards().markOf(data);
     const bool bar = kind == u"bar";
+    QList<QImage> painted;
     for (const CardLook& look : looks) {
         const CardTextsImage texts = cardTextsImage(fonts, look.look.texts, look.look.inks, look.width, devicePixelRatio);
         // The mark covers the title strip (4 inside the card, the title line and its insets of 3); the bar
         // reaches out to the card's edges.
         const double strip = texts.titleHeight + 3 + 3;
         const QSizeF size = bar ? QSizeF(look.width, 4 + strip) : QSizeF(look.width - 8, strip);
-        SubjectMark::image(kind, size, look.look.colour, int(stableHash(look.look.entryId)), theme.isDark, subjectCard::radius(theme),
-                           devicePixelRatio);
+        painted << texts.image
+                << SubjectMark::image(kind, size, look.look.colour, int(stableHash(look.look.entryId)), theme.isDark,
+                                      subjectCard::radius(theme), devicePixelRatio);
     }
+    return painted;
 }
 }  // namespace
 
@@ -623,7 +628,11 @@ void WeekPlanPageModel::paintNeighboursAhead() {
             QList<CardLook> looks = cardLooksOf(*plan, *settings_, areaWidth_);
             // Measured first: paging on lays out its grid before it draws.
             QThreadPool::globalInstance()->start([theme, looks] { measureAhead(*theme, looks); });
-            QThreadPool::globalInstance()->start([theme, looks = std::move(looks), dpr] { paintAhead(*theme, looks, dpr); });
+            // Painted, their textures are made in the window's next idle frames.
+            const QPointer<QQuickWindow> window = areaItem_ ? areaItem_->window() : nullptr;
+            QThreadPool::globalInstance()->start([theme, looks = std::move(looks), dpr, window] {
+                KeptTextures::keepAhead(window, paintAhead(*theme, looks, dpr));
+            });
         });
     }
 }
