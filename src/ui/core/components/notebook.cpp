@@ -224,7 +224,7 @@ void NotebookStroke::paintAhead() {
         look.color = fields.value(u"color"_s, look.color).value<QColor>();
         look.strokeWidth = fields.value(u"strokeWidth"_s, look.strokeWidth).toDouble();
         const QSizeF at(width(), fields.value(u"height"_s, height()).toDouble());
-        if (at.height() > 0) prepare(keyFor(look), at, pixelRatio(), paintingFor(look));
+        if (at.height() > 0) prepare(keyFor(look), at, pixelRatio(), paintingFor(look), window());
     }
 }
 

@@ -64,19 +64,27 @@ QImage PictureItem::picture(const QString& key, QSizeF size, qreal dpr, const Pa
     return image;
 }
 
-void PictureItem::prepare(const QString& key, QSizeF size, qreal dpr, Painting paint) {
+void PictureItem::prepare(const QString& key, QSizeF size, qreal dpr, Painting paint, const QPointer<QQuickWindow>& window) {
     if (size.toSize().isEmpty()) return;
     const QString full = fullKey(key, size, dpr);
     {
         QMutexLocker lock(&mutex);
-        if (kept().contains(full) || underWay().contains(full)) return;
+        if (const QImage* image = kept().object(full)) {
+            KeptTextures::keepAhead(window, {*image});
+            return;
+        }
+        if (underWay().contains(full)) return;
         underWay().insert(full);
     }
-    QThreadPool::globalInstance()->start([full, size, dpr, paint = std::move(paint)] {
-        const QImage image = paintNow(size, dpr, paint);
-        QMutexLocker lock(&mutex);
-        underWay().remove(full);
-        if (!kept().contains(full)) keep(full, image);
+    QThreadPool::globalInstance()->start([full, size, dpr, paint = std::move(paint), window] {
+        QImage image = paintNow(size, dpr, paint);
+        {
+            QMutexLocker lock(&mutex);
+            underWay().remove(full);
+            if (const QImage* painted = kept().object(full)) image = *painted;
+            else keep(full, image);
+        }
+        KeptTextures::keepAhead(window, {image});
     });
 }
 

@@ -6,11 +6,13 @@
 // same look draws from the kept image, and looks about to be shown can be painted ahead on the thread pool.
 
 #include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QString>
 
 #include <functional>
 
+class QQuickWindow;
 class QTimer;
 
 // (Re)starts the owner's timer that calls `paintAhead` shortly after the frame showing the current look, so
@@ -29,8 +31,10 @@ public:
     // The kept picture of a look (the key names everything it shows besides the size and pixel ratio),
     // painted now if it is not kept. Safe on any thread.
     static QImage picture(const QString& key, QSizeF size, qreal devicePixelRatio, const Painting& paint);
-    // Paints the look on the thread pool unless it is kept already.
-    static void prepare(const QString& key, QSizeF size, qreal devicePixelRatio, Painting paint);
+    // Paints the look on the thread pool unless it is kept already; with a window, its texture is then
+    // made there ahead too (KeptTextures::keepAhead).
+    static void prepare(const QString& key, QSizeF size, qreal devicePixelRatio, Painting paint,
+                        const QPointer<QQuickWindow>& window = {});
 
 protected:
     virtual QString pictureKey() const = 0;

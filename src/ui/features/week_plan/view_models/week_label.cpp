@@ -1,5 +1,6 @@
 #include "week_label.h"
 
+#include "ui/core/components/kept_textures.h"
 #include "ui/core/components/paint_image.h"
 #include "ui/core/components/picture_item.h"
 #include "ui/features/week_plan/view_models/week_card_text.h"
@@ -124,10 +125,12 @@ void WeekLabel::lookChanged() {
 void WeekLabel::paintAhead() {
     if (!isVisible() || !window()) return;
     const double dpr = window()->effectiveDevicePixelRatio();
+    const QPointer<QQuickWindow> shownIn = window();
     for (const QString& text : std::as_const(textsAhead_))
         if (!text.isEmpty() && text != text_)
-            QThreadPool::globalInstance()->start(
-                [text, font = font_, color = color_, width = width(), elide = elide_, dpr] { image(text, font, color, width, elide, dpr); });
+            QThreadPool::globalInstance()->start([text, font = font_, color = color_, width = width(), elide = elide_, dpr, shownIn] {
+                KeptTextures::keepAhead(shownIn, {image(text, font, color, width, elide, dpr)});
+            });
 }
 
 void WeekLabel::setHorizontalAlignment(int alignment) {
