@@ -223,7 +223,7 @@ void NotebookStroke::paintAhead() {
         look.seed = fields.value(u"seed"_s, look.seed).toInt();
         look.color = fields.value(u"color"_s, look.color).value<QColor>();
         look.strokeWidth = fields.value(u"strokeWidth"_s, look.strokeWidth).toDouble();
-        const QSizeF at(width(), fields.value(u"height"_s, height()).toDouble());
+        const QSizeF at(width(), fields.value(u"height"_s, height()).toDouble() + fields.value(u"heightDelta"_s, 0.0).toDouble());
         if (at.height() > 0) prepare(keyFor(look), at, pixelRatio(), paintingFor(look), window());
     }
 }

@@ -152,8 +152,8 @@ struct StrokeLook {
 // One shape of a seed or a stroke in a colour; the kinds below share the fields they need. Each look is
 // painted once and kept (PictureItem). `looksAhead` names looks likely to be shown next (a day header's
 // days in the weeks before and after), each a map of seed, color, strokeWidth and height (a field left
-// out is this item's): their pictures at this item's width are painted ahead on the thread pool shortly
-// after the item shows its own.
+// out is this item's), or heightDelta for a height that differs from this item's by that much: their
+// pictures at this item's width are painted ahead on the thread pool shortly after the item shows its own.
 class NotebookStroke : public PictureItem {
     Q_OBJECT
     QML_ANONYMOUS

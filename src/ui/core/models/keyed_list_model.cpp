@@ -24,52 +24,60 @@ QHash<int, QByteArray> KeyedListModel::roleNames() const {
 }
 
 void KeyedListModel::setRows(const QList<QVariantMap>& rows) {
-    const auto keyOf = [](const QVariantMap& row) { return row.value(u"key"_s).toString(); };
+    // Each row's key read once: a paging sets a few dozen small models, and finding "key" in a map
+    // row by row, again for every comparison, was a good part of it.
+    QStringList keys;
+    keys.reserve(rows.size());
+    for (const auto& row : rows) keys << row.value(u"key"_s).toString();
     const int before = count();
-    QSet<QString> incoming;
-    for (const auto& row : rows) incoming.insert(keyOf(row));
+    const QSet<QString> incoming(keys.cbegin(), keys.cend());
     // Nothing stays: one reset instead of a signal per row.
-    if (std::none_of(rows_.cbegin(), rows_.cend(), [&](const QVariantMap& row) { return incoming.contains(keyOf(row)); })) {
+    if (std::none_of(keys_.cbegin(), keys_.cend(), [&](const QString& key) { return incoming.contains(key); })) {
         beginResetModel();
         rows_ = rows;
+        keys_ = keys;
         endResetModel();
         if (count() != before) emit countChanged();
         return;
     }
     // Rows whose key is gone, a run of them in one step (a long list cut to its first lines).
     for (int last = int(rows_.size()) - 1; last >= 0; --last) {
-        if (incoming.contains(keyOf(rows_[last]))) continue;
+        if (incoming.contains(keys_[last])) continue;
         int first = last;
-        while (first > 0 && !incoming.contains(keyOf(rows_[first - 1]))) --first;
+        while (first > 0 && !incoming.contains(keys_[first - 1])) --first;
         beginRemoveRows({}, first, last);
         rows_.remove(first, last - first + 1);
+        keys_.remove(first, last - first + 1);
         endRemoveRows();
         last = first;
     }
     // Kept rows move to their new places (a reorder keeps every delegate); new keys are inserted.
     for (int i = 0; i < rows.size(); ++i) {
-        const QString key = keyOf(rows[i]);
-        if (i < rows_.size() && keyOf(rows_[i]) != key && i + 1 < rows_.size() && keyOf(rows_[i + 1]) == key) {
+        const QString& key = keys[i];
+        if (i < rows_.size() && keys_[i] != key && i + 1 < rows_.size() && keys_[i + 1] == key) {
             // The row here went further down (one line dragged down): one move, not one per row it passed.
             int to = int(rows_.size()) - 1;
             for (int j = i + 1; j < rows.size(); ++j)
-                if (keyOf(rows[j]) == keyOf(rows_[i])) to = std::min(to, j);
+                if (keys[j] == keys_[i]) to = std::min(to, j);
             beginMoveRows({}, i, i, {}, to + 1);
             rows_.move(i, to);
+            keys_.move(i, to);
             endMoveRows();
         }
-        if (i >= rows_.size() || keyOf(rows_[i]) != key) {
+        if (i >= rows_.size() || keys_[i] != key) {
             int from = -1;
             for (int j = i + 1; j < rows_.size() && from < 0; ++j)
-                if (keyOf(rows_[j]) == key) from = j;
+                if (keys_[j] == key) from = j;
             if (from < 0) {
                 beginInsertRows({}, i, i);
                 rows_.insert(i, rows[i]);
+                keys_.insert(i, key);
                 endInsertRows();
                 continue;
             }
             beginMoveRows({}, from, from, {}, i);
             rows_.move(from, i);
+            keys_.move(from, i);
             endMoveRows();
         }
         // Only the changed roles: a delegate keeps the bindings (and the children built from list roles)

@@ -36,4 +36,5 @@ private:
     QStringList roles_;
     QHash<QString, int> roleIndex_;  // role name -> its index in roles_
     QList<QVariantMap> rows_;
+    QStringList keys_;  // the rows' keys, in the rows' order
 };

@@ -58,6 +58,9 @@ TEST(KeyedListModel, NewListsMoveKeepInsertAndRemoveRows) {
         EXPECT_EQ(inserts.count(), c.inserts);
         EXPECT_EQ(removes.count(), c.removes);
         EXPECT_EQ(changes.count(), c.changes);
+        // And back: the model still knows where each key stands after the moves.
+        model.setRows(rowsOf(c.before));
+        EXPECT_EQ(model.rows(), rowsOf(c.before));
     }
 }
 

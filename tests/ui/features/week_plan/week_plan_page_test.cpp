@@ -580,9 +580,13 @@ TEST_F(WeekPage, DayHeaderFramesAheadAreThoseOfTheNeighbouringWeek) {
         auto* frame = item(u"dayHeader:"_s + QString::number(weekday))->findChild<QQuickItem*>(u"dayHeaderSketch"_s);
         return frame ? frame->findChild<NotebookStroke*>() : nullptr;
     };
+    // The look ahead with the height it is painted at: the frame's own, changed by its heightDelta.
     const auto aheadOf = [&](int weekday, int step) {
         const QVariantList ahead = frameOf(weekday)->looksAhead();
-        return ahead.size() == 2 ? ahead[step < 0 ? 0 : 1].toMap() : QVariantMap();
+        if (ahead.size() != 2) return QVariantMap();
+        QVariantMap look = ahead[step < 0 ? 0 : 1].toMap();
+        look.insert(u"height"_s, frameOf(weekday)->height() + look.value(u"heightDelta"_s).toDouble());
+        return look;
     };
     struct Case {
         int from, to;

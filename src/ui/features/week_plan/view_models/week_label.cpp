@@ -73,6 +73,11 @@ QImage WeekLabel::image(const QString& text, const QFont& font, const QColor& co
     return made;
 }
 
+double WeekLabel::lineHeight(const QFont& font) {
+    const auto layout = lineOf(QString(), font);
+    return layout->lineCount() > 0 ? layout->lineAt(0).height() : 0;
+}
+
 WeekLabel::WeekLabel(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
     measure();

@@ -43,6 +43,9 @@ public:
 
     // The line as the label draws it at that width (the node places it), at the pixel ratio; equal
     // arguments give the one cached image.
+    // The height of the label's line in that font (its implicitHeight).
+    static double lineHeight(const QFont& font);
+
     static QImage image(const QString& text, const QFont& font, const QColor& color, double width, bool elide,
                         double devicePixelRatio);
 

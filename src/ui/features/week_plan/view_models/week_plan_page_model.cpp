@@ -18,6 +18,7 @@
 #include "ui/core/routing/app_routes.h"
 #include "ui/features/week_plan/commands/entry_actions.h"
 #include "ui/features/week_plan/view_models/day_header.h"
+#include "ui/features/week_plan/view_models/week_label.h"
 #include "ui/features/week_plan/view_models/week_print_dialog_model.h"
 
 #include <QColor>
@@ -61,6 +62,17 @@ const QQuickItem* itemNamed(const QQuickItem* root, const QString& name) {
 
 // Hidden sticker items kept for reuse: more than a week usually shows.
 constexpr int kStickerItemsKept = 40;
+
+// The height of a day header's holiday line (its label's line in the font the header gives it).
+double holidayLineHeight() {
+    static const double height = [] {
+        QFont font(u"Noto Sans"_s);
+        font.setPixelSize(11);
+        font.setWeight(QFont::DemiBold);
+        return WeekLabel::lineHeight(font);
+    }();
+    return height;
+}
 
 const QStringList kDisplayLabels{u"Inhalt"_s, u"Hausaufgabe"_s, u"Material"_s, u"Differenzierung"_s,
                                  u"Schülerbeobachtung"_s};
@@ -647,10 +659,16 @@ QVariantList WeekPlanPageModel::framesAheadOf(const ColumnInput& c, const QDate&
             dayHeaderLook(loaded ? known->second.theme : theme, c.weekday,
                           loaded ? known->second.holidays.contains(c.weekday) : c.isHoliday, date.date() == today,
                           loaded ? known->second.notes.contains(c.weekday) : c.day && !c.day->note.isEmpty());
+        // The header there is taller or shorter by the holiday line when that week has it and this one not,
+        // or the other way round.
+        const bool holidayLine = loaded ? known->second.holidayLine : grid_.weekHasHolidayLine;
+        const double heightDelta = holidayLine == grid_.weekHasHolidayLine ? 0.0
+                                   : holidayLine                          ? holidayLineHeight()
+                                                                          : -holidayLineHeight();
         out << QVariantMap{{u"seed"_s, int(daySeed(date))},
-                           {u"frame"_s, look.frame},
-                           {u"frameStroke"_s, look.frameStroke},
-                           {u"holidayLine"_s, loaded ? known->second.holidayLine : grid_.weekHasHolidayLine}};
+                           {u"color"_s, look.frame},
+                           {u"strokeWidth"_s, look.frameStroke},
+                           {u"heightDelta"_s, heightDelta}};
     }
     return out;
 }

@@ -20,8 +20,8 @@ Item {
     required property bool isToday
     required property string note
     required property int daySeed
-    // The same weekday in the weeks before and after: its frame's seed, frame, frameStroke and whether
-    // that week shows the holiday line (which makes the header taller).
+    // The same weekday's frame in the weeks before and after, as the sketched frame paints it ahead (seed,
+    // color, strokeWidth, and heightDelta: that week's holiday line makes the header taller or shorter).
     required property var framesAhead
     property list<string> datesAhead         // its date in those weeks
 
@@ -58,11 +58,7 @@ Item {
             anchors.fill: parent
             color: header.look.frame
             seed: header.daySeed
-            looksAhead: header.framesAhead.map(f => ({
-                seed: f.seed, color: f.frame, strokeWidth: f.frameStroke,
-                height: header.height + (f.holidayLine === header.page.weekHasHolidayLine ? 0
-                                         : f.holidayLine ? holidayLine.implicitHeight : -holidayLine.implicitHeight)
-            }))
+            looksAhead: header.framesAhead
             strokeWidth: header.look.frameStroke
         }
     }
