@@ -607,14 +607,16 @@ TEST_F(Library, ALongSequenzMakesEveryLineWithoutAScroll) {
     EXPECT_LT(last->mapToItem(scroll, QPointF(0, last->height())).y(), scroll->height() + 1);
 }
 
-// A shorter node keeps the line items of a screenful hidden (none found by a line's name), and the long
-// Sequenz opened again shows its first lines in the very items it had.
-TEST_F(Library, AShortNodeKeepsAScreenfulOfLineItemsForTheNextLongerOne) {
+// A shorter node keeps the line items hidden (none found by a line's name), and the long Sequenz opened
+// again shows its lines, those below the view too, in the very items it had.
+TEST_F(Library, AShortNodeKeepsTheLineItemsForTheNextLongerOne) {
     start();
     seed();
     ASSERT_TRUE(openLongSequenz(42));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"line42"_s) != nullptr; }));
     QList<QQuickItem*> before;
     for (int i = 0; i < 6; ++i) before << item(u"line"_s + QString::number(i));
+    QQuickItem* below = item(u"line40"_s);
     ASSERT_FALSE(before.contains(nullptr));
 
     page()->back();
@@ -634,6 +636,10 @@ TEST_F(Library, AShortNodeKeepsAScreenfulOfLineItemsForTheNextLongerOne) {
     }
     auto* face = before[5]->findChild<QQuickItem*>(u"lineFace"_s);
     EXPECT_EQ(face->property("title").toString(), u"Stunde 5"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"line40"_s) != nullptr; }));
+    EXPECT_EQ(item(u"line40"_s), below);
+    EXPECT_EQ(below->findChild<QQuickItem*>(u"lineFace"_s)->property("title").toString(), u"Stunde 40"_s);
+    EXPECT_EQ(sheet()->lineModel()->count(), 43);
 }
 
 // In the compact layout a finger held on a line drags it; a quick swipe scrolls the sheet instead.

@@ -288,8 +288,9 @@ void ContentsSheetModel::updateLines() {
 }
 
 // The rows are made as the model lists them: a long node's lines below the view cost nothing until then.
-// A node shorter than a screenful keeps the line items the one before had there, hidden, so that a
-// longer node shown next takes them instead of making its first lines anew.
+// A node with fewer lines keeps the line items the one before had beyond them, hidden, so that a longer
+// node shown next takes them instead of making its lines anew: those in view with the sheet, and the rest in
+// the frames after (a long Sequenz left and opened again made its hundred lines again, and freed them).
 void ContentsSheetModel::showRows() {
     const int limit = madeLimit_ < 0 ? int(lineKeys_.size()) : std::min(madeLimit_, int(lineKeys_.size()));
     if (rows_.size() < limit) {
@@ -302,14 +303,17 @@ void ContentsSheetModel::showRows() {
         }
     }
     QList<QVariantMap> shown = rows_;
-    if (shown.size() < firstLines_) {
+    {
         QSet<QString> used;
-        for (const QString& key : std::as_const(keyOf_)) used.insert(key);
+        for (const QVariantMap& row : std::as_const(rows_)) used.insert(row.value(QStringLiteral("key")).toString());
         for (const QVariantMap& row : lineModel_->rows()) {
-            if (shown.size() >= firstLines_) break;
             const QString key = row.value(QStringLiteral("key")).toString();
             if (used.contains(key)) continue;
             used.insert(key);
+            if (row.value(QStringLiteral("spare")).toBool()) {
+                shown << row;  // shared, not copied: the model sees it unchanged at a glance
+                continue;
+            }
             QVariantMap spare = row;
             spare.insert(QStringLiteral("spare"), true);
             shown << spare;
