@@ -263,6 +263,7 @@ TEST_F(Library, WritesReorderClipboardAndOneLernbereichPerPress) {
     page()->hold(u"sequenz"_s, sheet()->lines()[0].toMap().value(u"node"_s), lb, true);
     EXPECT_FALSE(sheet()->pasteOffered());
     EXPECT_TRUE(sheet()->lines()[0].toMap().value(u"dimmed"_s).toBool());
+    EXPECT_TRUE(processEventsUntil([&] { return item(u"line0"_s) && item(u"line0"_s)->opacity() < 1; }));
     EXPECT_EQ(page()->clipHint(), u"In einen Lernbereich einfügen"_s);
     QTest::qWait(250);
     app->shot(u"library-cut-line"_s);
@@ -566,6 +567,9 @@ TEST_F(Library, AWriteShowsAtOnceAndOnlyItsLineChanges) {
     // A write reads again what it feeds: the Einheit's count, and a sibling Sequenz.
     add(ContentLevel::stunde, u"Pizza backen"_s, {.parentId = einheit});
     ASSERT_TRUE(processEventsUntil([&] { return sheet()->lines()[0].toMap().value(u"count"_s) == u"2 Stunden"_s; }));
+    EXPECT_TRUE(processEventsUntil([&] {
+        return first->findChild<QQuickItem*>(u"lineFace"_s)->property("count").toString() == u"2 Stunden"_s;
+    }));
     add(ContentLevel::sequenz, u"Dezimalzahlen"_s, {.parentId = lb});
     ASSERT_TRUE(processEventsUntil([&] { return sheet()->siblings().size() == 2; }));
     EXPECT_EQ(item(u"line0"_s), first);
