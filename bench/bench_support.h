@@ -45,6 +45,14 @@ inline double processCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The calling thread's CPU time in ms: what the UI thread itself spends, without its waits for the
+// database worker or the rasteriser.
+inline double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The milliseconds of each of n calls f(i).
 template <class F>
 std::vector<double> timed(int n, F&& f) {

@@ -106,6 +106,8 @@ struct Probe {
     std::function<bool()> complete;
     bool armed = false, synced = false, swapped = false, applied = false;
     Steady::time_point input, created, delivered, appliedAt, syncAt, swapAt;
+    // CPU times at the input and at the swap: the process's (all threads) and the UI thread's.
+    double cpuAtInput = 0, uiCpuAtInput = 0, cpuAtSwap = 0, uiCpuAtSwap = 0;
 
     void attach(QQuickWindow* w) {
         window = w;
@@ -118,6 +120,8 @@ struct Probe {
         QObject::connect(w, &QQuickWindow::frameSwapped, w, [this] {
             if (!armed || !synced || swapped) return;
             swapAt = Steady::now();
+            cpuAtSwap = bench::processCpuMs();
+            uiCpuAtSwap = bench::threadCpuMs();
             swapped = true;
         }, Qt::DirectConnection);
     }
@@ -125,7 +129,13 @@ struct Probe {
         complete = std::move(done);
         armed = true;
         synced = swapped = applied = false;
+        restart();
+    }
+    // The clock starts (again) now.
+    void restart() {
         input = created = delivered = appliedAt = Steady::now();
+        cpuAtInput = bench::processCpuMs();
+        uiCpuAtInput = bench::threadCpuMs();
     }
     // The view model received the data: its handlers, and the delegates they create, run in this turn.
     void deliver() {
@@ -143,7 +153,7 @@ struct Probe {
 };
 
 struct Stages {
-    std::vector<double> total, creation, reads, model, polish, render;
+    std::vector<double> total, creation, reads, model, polish, render, cpu, uiCpu;
     void record(const Probe& p) {
         const auto ms = [](Steady::time_point a, Steady::time_point b) {
             return std::max(0.0, std::chrono::duration<double, std::milli>(b - a).count());
@@ -154,6 +164,8 @@ struct Stages {
         model.push_back(ms(p.delivered, p.appliedAt));
         polish.push_back(ms(p.appliedAt, p.syncAt));
         render.push_back(ms(p.syncAt, p.swapAt));
+        cpu.push_back(p.cpuAtSwap - p.cpuAtInput);
+        uiCpu.push_back(p.uiCpuAtSwap - p.uiCpuAtInput);
     }
 };
 
@@ -171,6 +183,9 @@ void printStages(const char* what, const Stages& s) {
                 "polish %.2f ms, rendering %.2f ms\n",
                 bench::median(s.creation), bench::median(s.reads), bench::median(s.model), bench::median(s.polish),
                 bench::median(s.render));
+    // The CPU times hardly depend on what else the machine runs, unlike the clock's.
+    std::printf("  CPU time over it (medians): the process's, all threads, %.2f ms; the UI thread's %.2f ms\n",
+                bench::median(s.cpu), bench::median(s.uiCpu));
 }
 
 void printFrames(const char* what, const std::vector<double>& frames) {
@@ -211,6 +226,7 @@ int main(int argc, char** argv) {
     };
     state::ProviderContainer container(std::move(overrides));
     auto content = container.read(contentRepositoryProvider);
+    auto database = container.read(databaseProvider);
 
     QQmlApplicationEngine engine;
     AppScope::install(engine, container);
@@ -372,11 +388,10 @@ int main(int argc, char** argv) {
             if (!list || !sheetItem) return false;
             const double lineHeight = sheetItem->property("lineHeight").toDouble();
             const double bottom = flick->mapToScene(QPointF(0, flick->height())).y();
-            QList<QQuickItem*> made;
-            collect(list, u"line"_s, made);
+            // The lines are the list's children: a look at those alone keeps the probe's own work small.
             QSet<QString> names;
-            for (QQuickItem* item : made)
-                if (item->isVisible()) names.insert(item->objectName());
+            for (QQuickItem* item : list->childItems())
+                if (item->isVisible() && item->objectName().startsWith(u"line"_s)) names.insert(item->objectName());
             for (int i = 0; i < s->lineCount() && list->mapToScene(QPointF(0, i * lineHeight)).y() < bottom; ++i)
                 if (!names.contains(u"line"_s + QString::number(i))) return false;
             return true;
@@ -533,16 +548,20 @@ int main(int argc, char** argv) {
         ContentsSheetModel* model = sheet();
         const QString id = model->lines().value(4).toMap().value(u"node"_s).toMap().value(u"id"_s).toString();
         auto loaded = QObject::connect(model, &ContentsSheetModel::linesChanged, model, [&] { probe.deliver(); });
+        // The line keeps its item through the writes: found once, not looked for in every frame measured.
+        QQuickItem* face = findShownIn(findShownIn(root, u"line4"_s), u"lineFace"_s);
         for (int i = 0; i < kRuns; ++i) {
             const QString title = u"Zahlen vergleichen %1"_s.arg(i);
-            probe.start([&] {
-                auto* t = findShownIn(findShownIn(root, u"line4"_s), u"lineFace"_s);
-                return t && t->property("title").toString().contains(title);
+            probe.start([&] { return face && face->property("title").toString().contains(title); });
+            // Measured from the commit on: from its report of the written tables on this thread, which comes
+            // right after it (waited for without naps: the clock would start up to 10 ms late or early).
+            bool reported = false;
+            const auto report = QObject::connect(database.get(), &sql::Database::tablesChanged, window, [&] {
+                if (!std::exchange(reported, true)) probe.restart();
             });
             const QFuture<void> written = content->rename(id, ContentLevel::stunde, title);
-            waitUntil([&] { return written.isFinished(); });
-            // Measured from the commit on.
-            probe.input = probe.created = Steady::now();
+            waitAwake([&] { return written.isFinished() && reported; });
+            QObject::disconnect(report);
             if (!probe.finish()) {
                 std::fprintf(stderr, "the write did not show\n");
                 return 2;

@@ -263,6 +263,7 @@ TEST_F(Library, WritesReorderClipboardAndOneLernbereichPerPress) {
     page()->hold(u"sequenz"_s, sheet()->lines()[0].toMap().value(u"node"_s), lb, true);
     EXPECT_FALSE(sheet()->pasteOffered());
     EXPECT_TRUE(sheet()->lines()[0].toMap().value(u"dimmed"_s).toBool());
+    EXPECT_TRUE(processEventsUntil([&] { return item(u"line0"_s) && item(u"line0"_s)->opacity() < 1; }));
     EXPECT_EQ(page()->clipHint(), u"In einen Lernbereich einfügen"_s);
     QTest::qWait(250);
     app->shot(u"library-cut-line"_s);
@@ -566,6 +567,9 @@ TEST_F(Library, AWriteShowsAtOnceAndOnlyItsLineChanges) {
     // A write reads again what it feeds: the Einheit's count, and a sibling Sequenz.
     add(ContentLevel::stunde, u"Pizza backen"_s, {.parentId = einheit});
     ASSERT_TRUE(processEventsUntil([&] { return sheet()->lines()[0].toMap().value(u"count"_s) == u"2 Stunden"_s; }));
+    EXPECT_TRUE(processEventsUntil([&] {
+        return first->findChild<QQuickItem*>(u"lineFace"_s)->property("count").toString() == u"2 Stunden"_s;
+    }));
     add(ContentLevel::sequenz, u"Dezimalzahlen"_s, {.parentId = lb});
     ASSERT_TRUE(processEventsUntil([&] { return sheet()->siblings().size() == 2; }));
     EXPECT_EQ(item(u"line0"_s), first);
@@ -607,14 +611,16 @@ TEST_F(Library, ALongSequenzMakesEveryLineWithoutAScroll) {
     EXPECT_LT(last->mapToItem(scroll, QPointF(0, last->height())).y(), scroll->height() + 1);
 }
 
-// A shorter node keeps the line items of a screenful hidden (none found by a line's name), and the long
-// Sequenz opened again shows its first lines in the very items it had.
-TEST_F(Library, AShortNodeKeepsAScreenfulOfLineItemsForTheNextLongerOne) {
+// A shorter node keeps the line items hidden (none found by a line's name), and the long Sequenz opened
+// again shows its lines, those below the view too, in the very items it had.
+TEST_F(Library, AShortNodeKeepsTheLineItemsForTheNextLongerOne) {
     start();
     seed();
     ASSERT_TRUE(openLongSequenz(42));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"line42"_s) != nullptr; }));
     QList<QQuickItem*> before;
     for (int i = 0; i < 6; ++i) before << item(u"line"_s + QString::number(i));
+    QQuickItem* below = item(u"line40"_s);
     ASSERT_FALSE(before.contains(nullptr));
 
     page()->back();
@@ -634,6 +640,10 @@ TEST_F(Library, AShortNodeKeepsAScreenfulOfLineItemsForTheNextLongerOne) {
     }
     auto* face = before[5]->findChild<QQuickItem*>(u"lineFace"_s);
     EXPECT_EQ(face->property("title").toString(), u"Stunde 5"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"line40"_s) != nullptr; }));
+    EXPECT_EQ(item(u"line40"_s), below);
+    EXPECT_EQ(below->findChild<QQuickItem*>(u"lineFace"_s)->property("title").toString(), u"Stunde 40"_s);
+    EXPECT_EQ(sheet()->lineModel()->count(), 43);
 }
 
 // In the compact layout a finger held on a line drags it; a quick swipe scrolls the sheet instead.

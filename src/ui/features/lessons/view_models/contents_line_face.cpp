@@ -188,7 +188,13 @@ QImage ContentsLineFace::markImage(Mark mark, const QColor& color, double device
 
 ContentsLineFace::ContentsLineFace(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents);
-    connect(this, &ContentsLineFace::changed, this, [this] { polish(); });
+    connect(this, &ContentsLineFace::changed, this, [this] {
+        polish();
+        if (menuX() == toldMenuX_ && handleX() == toldHandleX_) return;
+        toldMenuX_ = menuX();
+        toldHandleX_ = handleX();
+        emit placesChanged();
+    });
 }
 
 double ContentsLineFace::menuX() const {

@@ -36,9 +36,10 @@ class ContentsLineFace : public QQuickItem {
     Q_PROPERTY(QColor faintInk MEMBER faintInk_ NOTIFY changed)
     Q_PROPERTY(QColor marginInk MEMBER marginInk_ NOTIFY changed)
     Q_PROPERTY(QColor outline MEMBER outline_ NOTIFY changed)
-    // Where the menu button and the handle stand in the line (the pointer areas over the glyphs).
-    Q_PROPERTY(double menuX READ menuX NOTIFY changed)
-    Q_PROPERTY(double handleX READ handleX NOTIFY changed)
+    // Where the menu button and the handle stand in the line (the pointer areas over the glyphs); told only
+    // when they move, not with every text of the line.
+    Q_PROPERTY(double menuX READ menuX NOTIFY placesChanged)
+    Q_PROPERTY(double handleX READ handleX NOTIFY placesChanged)
 
 public:
     explicit ContentsLineFace(QQuickItem* parent = nullptr);
@@ -60,6 +61,7 @@ public:
 
 signals:
     void changed();
+    void placesChanged();
 
 protected:
     void updatePolish() override;
@@ -84,4 +86,5 @@ private:
     };
     Block left_, right_;
     double leaderFrom_ = 0, leaderTo_ = 0, checkX_ = -1, menuGlyphX_ = -1, handleGlyphX_ = -1;
+    double toldMenuX_ = 0, toldHandleX_ = 0;
 };

@@ -251,6 +251,7 @@ ContentsSheetModel::ContentsSheetModel(QObject* parent)
 void ContentsSheetModel::updateLines() {
     if (!data_) return;  // nothing shown yet: the line items wait for the node's read
     rows_.clear();
+    madeBefore_ = std::exchange(made_, {});
     lineKeys_.clear();
     // A node added on a reload takes a spare line item before a new one is made.
     QStringList spareKeys;
@@ -288,28 +289,46 @@ void ContentsSheetModel::updateLines() {
 }
 
 // The rows are made as the model lists them: a long node's lines below the view cost nothing until then.
-// A node shorter than a screenful keeps the line items the one before had there, hidden, so that a
-// longer node shown next takes them instead of making its first lines anew.
+// A node with fewer lines keeps the line items the one before had beyond them, hidden, so that a longer
+// node shown next takes them instead of making its lines anew: those in view with the sheet, and the rest in
+// the frames after (a long Sequenz left and opened again made its hundred lines again, and freed them).
 void ContentsSheetModel::showRows() {
     const int limit = madeLimit_ < 0 ? int(lineKeys_.size()) : std::min(madeLimit_, int(lineKeys_.size()));
     if (rows_.size() < limit) {
-        QList<QVariantMap> maps = lineMaps(false, int(rows_.size()), limit);
         rows_.reserve(limit);
-        for (QVariantMap& row : maps) {
-            row.insert(QStringLiteral("key"), lineKeys_[rows_.size()]);
-            row.insert(QStringLiteral("spare"), false);
+        const DateTime now = container_->read(clockProvider)();
+        const auto& clip = container_->read(contentClipboardProvider)->clip();
+        // A reload makes again only the rows of lines that changed: the others keep their maps, which the
+        // list model then sees unchanged at a glance (a write to one line of a long Sequenz made them all).
+        for (int i = int(rows_.size()); i < limit; ++i) {
+            const QString& key = lineKeys_[i];
+            LineInputs inputs = lineInputs(i, now, clip);
+            const auto before = madeBefore_.constFind(key);
+            QVariantMap row;
+            if (before != madeBefore_.cend() && before->inputs == inputs) {
+                row = before->row;
+            } else {
+                row = lineMaps(false, i, i + 1).value(0);
+                row.insert(QStringLiteral("key"), key);
+                row.insert(QStringLiteral("spare"), false);
+            }
+            made_.insert(key, {row, std::move(inputs)});
             rows_ << row;
         }
     }
+    if (madeLimit_ < 0 || rows_.size() >= lineKeys_.size()) madeBefore_.clear();
     QList<QVariantMap> shown = rows_;
-    if (shown.size() < firstLines_) {
+    {
         QSet<QString> used;
-        for (const QString& key : std::as_const(keyOf_)) used.insert(key);
+        for (const QVariantMap& row : std::as_const(rows_)) used.insert(row.value(QStringLiteral("key")).toString());
         for (const QVariantMap& row : lineModel_->rows()) {
-            if (shown.size() >= firstLines_) break;
             const QString key = row.value(QStringLiteral("key")).toString();
             if (used.contains(key)) continue;
             used.insert(key);
+            if (row.value(QStringLiteral("spare")).toBool()) {
+                shown << row;  // shared, not copied: the model sees it unchanged at a glance
+                continue;
+            }
             QVariantMap spare = row;
             spare.insert(QStringLiteral("spare"), true);
             shown << spare;
@@ -421,6 +440,8 @@ void ContentsSheetModel::retarget() {
     for (const QVariantMap& row : lineModel_->rows()) reuseKeys_ << row.value(QStringLiteral("key")).toString();
     keyOf_.clear();
     rows_.clear();
+    made_.clear();
+    madeBefore_.clear();
     lineKeys_.clear();
     fresh_ = true;
     const bool pending = linesPending();
@@ -514,6 +535,22 @@ QList<QVariantMap> ContentsSheetModel::lineMaps(bool withNode, int from, int to)
         out << line;
     }
     return out;
+}
+
+ContentsSheetModel::LineInputs ContentsSheetModel::lineInputs(int i, const DateTime& now,
+                                                              const std::optional<ContentClip>& clip) const {
+    const ContentEntry& e = data_->entries[i];
+    LineInputs in;
+    in.number = i + 1;
+    in.level = e.level;
+    in.title = e.node.title;
+    in.count = data_->counts.value(e.node.id);
+    in.dimmed = clip && clip->cut && clip->node.id == e.node.id;
+    if (e.level == ContentLevel::stunde) {
+        in.status = data_->statuses.value(e.node.id);
+        in.taught = in.status.taughtBy(now);
+    }
+    return in;
 }
 
 QVariant ContentsSheetModel::nodeAt(int index) const {

@@ -166,6 +166,18 @@ private:
     void updateLines();
     // The lines as lines() gives them; the list's rows leave out the node and its id (a map per line, made for nothing).
     QList<QVariantMap> lineMaps(bool withNode, int from = 0, int to = -1) const;
+    // What the row of line i is made from: a row made from the same stays as it is.
+    struct LineInputs {
+        int number = 0;
+        ContentLevel level = ContentLevel::stunde;
+        QString title;
+        int count = 0;
+        bool dimmed = false;
+        LessonStatus status;
+        bool taught = false;
+        friend bool operator==(const LineInputs&, const LineInputs&) = default;
+    };
+    LineInputs lineInputs(int i, const DateTime& now, const std::optional<ContentClip>& clip) const;
     void showRows();
     // Emit only on a change: QML re-makes the sibling cards and the card's lines from these lists.
     void refreshSiblings();
@@ -194,6 +206,12 @@ private:
     KeyedListModel* lineModel_;
     QStringList lineKeys_;     // every line's row key
     QList<QVariantMap> rows_;  // the rows made: the model lists the first madeLimit_ (< 0: all)
+    // The rows made before, with what they were made from, by key: kept for the lines that come out the same.
+    struct MadeRow {
+        QVariantMap row;
+        LineInputs inputs;
+    };
+    QHash<QString, MadeRow> made_, madeBefore_;
     int madeLimit_ = -1;
     bool fresh_ = true;  // no line of the opened node listed yet
     QHash<QString, QString> keyOf_;  // a shown node's row key, by node id
