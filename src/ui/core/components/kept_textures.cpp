@@ -68,6 +68,11 @@ void KeptTextures::addAhead(const QList<QImage>& images) {
     QMutexLocker lock(&aheadMutex_);
     for (const QImage& image : images)
         if (!image.isNull()) ahead_ << image;
+    // Weeks paged past faster than idle frames come would pile up here and keep their images alive: past
+    // twice what can be kept idle (some of them are kept already), the oldest go.
+    qsizetype bytes = 0;
+    for (const QImage& image : std::as_const(ahead_)) bytes += image.sizeInBytes();
+    while (bytes > 2 * idleLimit_ && !ahead_.isEmpty()) bytes -= ahead_.takeFirst().sizeInBytes();
 }
 
 bool KeptTextures::hasAhead() const {

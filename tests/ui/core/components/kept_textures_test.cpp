@@ -116,4 +116,12 @@ TEST(KeptTextures, MadeAheadAreTakenWhenShown) {
     room = true;
     kept.texture(f, make);
     EXPECT_EQ(made, 6);  // f was dropped, not made
+
+    // Wishes piling up past twice the idle room: the oldest go, the newest are made.
+    const QImage g = filled(Qt::magenta), h = filled(Qt::gray);
+    kept.addAhead({e, a, b, c, d, g, h});
+    EXPECT_FALSE(kept.makeAhead(10000, make));
+    EXPECT_EQ(made, 8);  // g and h: e and a, the oldest, were dropped; b, c and d are kept
+    kept.texture(e, make);
+    EXPECT_EQ(made, 9);
 }
