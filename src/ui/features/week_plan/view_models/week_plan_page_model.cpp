@@ -65,12 +65,7 @@ constexpr int kStickerItemsKept = 40;
 
 // The height of a day header's holiday line (its label's line in the font the header gives it).
 double holidayLineHeight() {
-    static const double height = [] {
-        QFont font(u"Noto Sans"_s);
-        font.setPixelSize(11);
-        font.setWeight(QFont::DemiBold);
-        return WeekLabel::lineHeight(font);
-    }();
+    static const double height = WeekLabel::lineHeight(WeekPlanPageModel::holidayLineFont());
     return height;
 }
 
@@ -221,6 +216,13 @@ WeekPlanPageModel::WeekPlanPageModel(QObject* parent)
     aheadTimer_->setSingleShot(true);
     aheadTimer_->setInterval(150);
     connect(aheadTimer_, &QTimer::timeout, this, &WeekPlanPageModel::paintNeighboursAhead);
+}
+
+QFont WeekPlanPageModel::holidayLineFont() {
+    QFont font(u"Noto Sans"_s);
+    font.setPixelSize(11);
+    font.setWeight(QFont::DemiBold);
+    return font;
 }
 
 WeekPlanPageModel::~WeekPlanPageModel() {

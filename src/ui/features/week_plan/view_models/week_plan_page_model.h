@@ -15,6 +15,7 @@
 #include "ui/features/week_plan/view_models/week_grid_layout.h"
 #include "ui/features/week_plan/view_models/week_plan_providers.h"
 
+#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -79,6 +80,8 @@ class WeekPlanPageModel : public QObject, public QQmlParserStatus, public Sticke
     Q_PROPERTY(double gridWidth READ gridWidth NOTIFY gridChanged)
     Q_PROPERTY(double gridHeight READ gridHeight NOTIFY gridChanged)
     Q_PROPERTY(bool weekHasHolidayLine READ weekHasHolidayLine NOTIFY gridChanged)
+    // The font of a day header's holiday line: the headers painted ahead take its height from it too.
+    Q_PROPERTY(QFont holidayLineFont READ holidayLineFont CONSTANT)
     Q_PROPERTY(QString banner READ banner NOTIFY gridChanged)
     // Its own signal: every text of every card reads it, and the grid's size changes with most pagings.
     Q_PROPERTY(WeekCardFonts cardFonts READ cardFonts NOTIFY cardFontsChanged)
@@ -137,6 +140,7 @@ public:
     double gridWidth() const { return grid_.gridSize.width(); }
     double gridHeight() const { return grid_.gridSize.height(); }
     bool weekHasHolidayLine() const { return grid_.weekHasHolidayLine; }
+    static QFont holidayLineFont();
     QString banner() const { return grid_.banner.value_or(QString()); }
     WeekCardFonts cardFonts() const { return fonts_; }
     KeyedListModel* columns() const { return columns_; }

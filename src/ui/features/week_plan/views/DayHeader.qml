@@ -160,7 +160,7 @@ Item {
             horizontalAlignment: header.gravestone ? Text.AlignHCenter : Text.AlignLeft
             text: header.holidayName
             elide: true
-            font: Qt.font({ family: "Noto Sans", pixelSize: 11, weight: Font.DemiBold })
+            font: header.page.holidayLineFont
             color: header.look.text
         }
     }
