@@ -29,8 +29,11 @@ PointerAwareDragGestureRecognizer {
     // The drag-end callback: accepted by a drop area or not, and where (-1, -1 when cancelled).
     signal dragEnded(bool wasAccepted, point scenePosition)
 
-    implicitWidth: holder.childrenRect.width
-    implicitHeight: holder.childrenRect.height
+    // Its implicit size follows the content's. A user that sizes it from outside turns that off: the
+    // content's bounds then need not be kept up to date as each child moves or resizes.
+    property bool sizedByContent: true
+    implicitWidth: sizedByContent ? holder.childrenRect.width : 0
+    implicitHeight: sizedByContent ? holder.childrenRect.height : 0
 
     QtObject {
         id: priv
