@@ -33,6 +33,18 @@ QFont subjectStyle(const ThemeData& theme) {
     return f;
 }
 
+QString markKind(const PlannerTheme& theme) {
+    switch (theme.cardMark) {
+    case CardMark::bar:
+        return QStringLiteral("bar");
+    case CardMark::drip:
+        return QStringLiteral("drip");
+    case CardMark::highlighter:
+        break;
+    }
+    return QStringLiteral("highlighter");
+}
+
 double highlighterBandAlpha(bool dark) { return dark ? 0.45 : 0.28; }
 double highlighterStrokeAlpha(bool dark) { return dark ? 0.14 : 0.10; }
 
@@ -46,17 +58,7 @@ QPainterPath handPath(const QList<QPointF>& points) {
     return path;
 }
 
-QString SubjectCards::markOf(const ThemeData& theme) const {
-    switch (theme.planner.theme().cardMark) {
-    case CardMark::bar:
-        return QStringLiteral("bar");
-    case CardMark::drip:
-        return QStringLiteral("drip");
-    case CardMark::highlighter:
-        break;
-    }
-    return QStringLiteral("highlighter");
-}
+QString SubjectCards::markOf(const ThemeData& theme) const { return subjectCard::markKind(theme.planner.theme()); }
 
 int SubjectCards::seedOf(const QString& text) const { return int(stableHash(text)); }
 

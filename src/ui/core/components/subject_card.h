@@ -24,6 +24,8 @@ constexpr double kLineHeight = 1.15;  // of `subjectStyle`
 double radius(const PlannerTheme& theme);
 // `background` when valid; else the planner card colour, at alpha 0.85 when the card has a body.
 QColor fill(const PlannerColors& colors, bool hasBody, const QColor& background = {});
+// "highlighter", "bar" or "drip": the mark behind a card title in the planner theme's style.
+QString markKind(const PlannerTheme& theme);
 // The theme's medium title style (16 px) in the planner accent font, weight 700.
 QFont subjectStyle(const ThemeData& theme);
 // The highlighter band's and streaks' alphas (0.45/0.14 in a dark planner theme, else 0.28/0.10).

@@ -15,8 +15,11 @@ PointerAwareDraggable {
     required property weekCardLook look
     readonly property string entryId: look.entryId
     objectName: "entryCard:" + entryId
+    // Sized by its lane.
+    sizedByContent: false
 
-    dragData: ({ entryId: card.entryId })
+    // Made as a drag starts: the drop targets read the entry from it.
+    onDraggingChanged: if (dragging) dragData = { entryId: card.entryId }
     keys: ["mirvo/week-entry"]
     opacityWhileDragging: 0.3
     feedback: Component {
@@ -45,61 +48,58 @@ PointerAwareDraggable {
 
     // The paper under the card's mark and texts: flat where it is opaque, blended only at the corners.
     WeekCardPaper {
-        width: card.width
-        height: card.height
-        colour: card.look.paper
-        outline: AppTheme.planner.outline
-        radius: face.radius
-        border: face.bar ? 0 : 1
+        id: paper
     }
-    SubjectCard {
+    // The mark and the taps; it sizes the paper and the texts to the card and hands them the look.
+    WeekCardFace {
         id: face
-        paperShown: false
         objectName: "entryFace"
-        width: card.width
-        height: card.height
-        color: card.look.colour
-        seed: card.entryId
-        background: card.look.paper
-        titleLeftPadding: 8
-        titleRightPadding: 8
-        titleTopPadding: 3
-        titleBottomPadding: 3
-        // The title strip and the body take the heights of the texts drawn over them.
-        title: Item {
-            width: face.width - 16
-            implicitHeight: texts.titleHeight
-        }
-        body: Component {
-            Item {
-                implicitHeight: texts.bodyHeight
-            }
-        }
+        anchors.fill: parent
+        look: card.look
+        theme: AppTheme.data
+        paper: paper
+        texts: texts
         onTap: card.page.tapEntry(card.entryId)
         onSecondaryTapUp: globalPosition => {
             card.menuAt = globalPosition
+            if (!card.askingMenu) card.page.entryMenuReady.connect(card.menuReady)
+            card.askingMenu = true
             card.page.askEntryMenu(card.entryId)
+        }
+
+        // The bar covers the paper's outline: it is drawn again above the bar.
+        Rectangle {
+            visible: face.bar
+            anchors.fill: parent
+            radius: face.radius
+            color: "transparent"
+            border.width: 1
+            border.color: AppTheme.planner.outline
         }
     }
 
     WeekCardTexts {
         id: texts
         objectName: "entryTexts"
-        width: card.width
-        height: card.height
-        look: card.look
         fonts: card.page.cardFonts
     }
 
+    // The menu is made the first time it opens, and the card listens for the page's answer only while
+    // it waits for one.
     property point menuAt
-    Connections {
-        target: card.page
-        function onEntryMenuReady(entryId, items) {
-            if (entryId === card.entryId) menu.openFor(items, card.menuAt)
-        }
+    property bool askingMenu: false
+    property EntryMenu menu: null
+    function menuReady(entryId, items) {
+        if (entryId !== card.entryId) return
+        card.page.entryMenuReady.disconnect(card.menuReady)
+        card.askingMenu = false
+        if (!card.menu) card.menu = menuComponent.createObject(card)
+        card.menu.openFor(items, card.menuAt)
     }
-    EntryMenu {
-        id: menu
-        onChosen: action => card.page.runEntryAction(card.entryId, action)
+    Component {
+        id: menuComponent
+        EntryMenu {
+            onChosen: action => card.page.runEntryAction(card.entryId, action)
+        }
     }
 }
