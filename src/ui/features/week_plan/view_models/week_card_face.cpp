@@ -20,6 +20,7 @@ constexpr double kTitleInset = 3;
 
 WeekCardFace::WeekCardFace(QQuickItem* parent) : QQuickItem(parent), mark_(new SubjectMark(this)) {
     mark_->setObjectName(QStringLiteral("subjectCardMark"));
+    mark_->setSeed(int(stableHash(look_.entryId)));  // from here on set again only for another entry
     setAcceptedMouseButtons(Qt::LeftButton | Qt::RightButton);
     setCursor(QCursor(Qt::PointingHandCursor));
     applyTheme();
