@@ -502,8 +502,8 @@ void WeekPlanPageModel::rebuildGrid() {
     QList<QVariantMap> columns;
     for (const ColumnInput& c : grid_.columns) {
         QList<QVariantMap> pieces;
-        for (const ColumnPiece& piece : columnPieces(c.day, grid_.periodsPerDay, grid_.breaks, c.duties,
-                                                     grid_.defaultPeriodHeight, grid_.periodHeights)) {
+        for (const ColumnPiece& piece : columnPiecesOf(c.blocks, grid_.breaks, c.duties,
+                                                       grid_.defaultPeriodHeight, grid_.periodHeights)) {
             QVariantMap row{{u"pieceTop"_s, piece.y}, {u"extent"_s, piece.height}, {u"afterPeriod"_s, piece.afterPeriod},
                             {u"place"_s, piece.place.value_or(QString())}, {u"hasDuty"_s, piece.place.has_value()}};
             if (piece.kind == ColumnPiece::breakBar) {
