@@ -10,6 +10,7 @@
 #include "ui/core/theme/theme_data.h"
 #include "ui/features/week_plan/view_models/week_plan_providers.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -546,9 +547,15 @@ TEST_F(WeekPage, PagingBetweenPlannedWeeksKeepsTheGridItemsAndTheTheme) {
     QQuickItem* header = item(u"dayHeader:1"_s);
     QStringList themes;
     QObject::connect(model(), &WeekPlanPageModel::changed, model(), [&] { themes << model()->themeKey(); });
+    QSignalSpy headerTold(model(), &WeekPlanPageModel::headerChanged);
 
     click(u"weekNext"_s);
     ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 8 && model()->area() == WeekPlanPageModel::Grid; }));
+    // The header shows the week paged to, told once: not again when the week loads and arrives.
+    const QString line = item(u"weekLine"_s)->property("text").toString();
+    EXPECT_TRUE(line == model()->weekLine() || line == model()->weekLineNarrow()) << line.toStdString();
+    EXPECT_TRUE(model()->weekLine().startsWith(u"KW 8"_s)) << model()->weekLine().toStdString();
+    EXPECT_EQ(headerTold.count(), 1);
     EXPECT_EQ(item(u"entryCard:"_s + next), card);  // the same item at Monday's first period
     EXPECT_EQ(item(u"entryCard:"_s + monday1), nullptr);
     EXPECT_EQ(item(u"dayHeader:1"_s), header);

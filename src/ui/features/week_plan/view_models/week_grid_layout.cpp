@@ -63,7 +63,9 @@ QList<DayBlock> dayBlocks(const std::optional<WeekDay>& day, int periodsPerDay) 
         }
         block.span = block.isDouble && p + 1 < periodsPerDay ? 2 : 1;
         if (p + 1 < periodsPerDay) {
-            if (day && !day->entriesAt(p + 1).isEmpty()) block.doubleBlock = DoubleBlock::nextTaken;
+            const auto atNext = [p](const WeekEntry& e) { return e.item.position == p + 1; };
+            if (day && std::any_of(day->entries.cbegin(), day->entries.cend(), atNext))
+                block.doubleBlock = DoubleBlock::nextTaken;
         } else {
             block.doubleBlock = DoubleBlock::lastPeriod;
         }
@@ -76,11 +78,19 @@ QList<DayBlock> dayBlocks(const std::optional<WeekDay>& day, int periodsPerDay) 
 QList<double> periodHeightsFor(const QList<int>& breaksAfter, const QList<std::optional<WeekDay>>& days,
                                const WeekCardFields& fields, int periodsPerDay, double columnWidth,
                                double defaultHeight, const CardHeight& measure) {
+    QList<QList<DayBlock>> blocks;
+    for (const auto& day : days)
+        if (day) blocks << dayBlocks(day, periodsPerDay);
+    return periodHeightsOfBlocks(breaksAfter, blocks, fields, periodsPerDay, columnWidth, defaultHeight, measure);
+}
+
+QList<double> periodHeightsOfBlocks(const QList<int>& breaksAfter, const QList<QList<DayBlock>>& dayBlocks,
+                                    const WeekCardFields& fields, int periodsPerDay, double columnWidth,
+                                    double defaultHeight, const CardHeight& measure) {
     QList<double> heights(std::max(periodsPerDay, 0), defaultHeight);
     QList<std::pair<int, double>> doubles;
-    for (const auto& day : days) {
-        if (!day) continue;
-        for (const DayBlock& block : dayBlocks(day, periodsPerDay)) {
+    for (const auto& blocks : dayBlocks) {
+        for (const DayBlock& block : blocks) {
             if (block.lanes.isEmpty()) continue;
             const double laneWidth = laneWidthOf(columnWidth, int(block.lanes.size()));
             double need = 0;
@@ -110,13 +120,19 @@ double expectedHeight(int breakCount, bool weekHasHolidayLine, const QList<doubl
 QList<ColumnPiece> columnPieces(const std::optional<WeekDay>& day, int periodsPerDay, const QList<int>& breaksAfter,
                                 const QMap<int, QString>& duties, double defaultHeight,
                                 const QList<double>& periodHeights) {
+    return columnPiecesOf(dayBlocks(day, periodsPerDay), breaksAfter, duties, defaultHeight, periodHeights);
+}
+
+QList<ColumnPiece> columnPiecesOf(const QList<DayBlock>& blocks, const QList<int>& breaksAfter,
+                                  const QMap<int, QString>& duties, double defaultHeight,
+                                  const QList<double>& periodHeights) {
     QList<ColumnPiece> out;
     double y = 0;
     const auto dutyAt = [&](int period) -> std::optional<QString> {
         const auto it = duties.find(period);
         return it == duties.end() ? std::nullopt : std::optional<QString>(*it);
     };
-    for (const DayBlock& block : dayBlocks(day, periodsPerDay)) {
+    for (const DayBlock& block : blocks) {
         const BlockLayout layout = layOut(breaksAfter, block.position, block.span, defaultHeight, periodHeights);
         ColumnPiece piece;
         piece.kind = ColumnPiece::block;
@@ -155,6 +171,7 @@ GridPlan planGrid(const WeekPlan& plan, const EinstellungenRow& settings, double
     g.periodsPerDay = int(std::max<qint64>(settings.stundenProTag, 0));
     QList<int> shown;
     QList<std::optional<WeekDay>> days;
+    QList<QList<DayBlock>> blocks;
     QList<WeekEntry> entries;
     for (int d = 1; d <= g.dayCount; ++d) {
         shown << d;
@@ -163,6 +180,7 @@ GridPlan planGrid(const WeekPlan& plan, const EinstellungenRow& settings, double
             if (candidate.weekday == d) day = candidate;
         if (day) entries += day->entries;
         days << day;
+        blocks << dayBlocks(day, g.periodsPerDay);
     }
     g.banner = plan.holidayBanner(shown);
     g.weekHasHolidayLine = weekHasHolidayLine(plan, shown);
@@ -170,14 +188,15 @@ GridPlan planGrid(const WeekPlan& plan, const EinstellungenRow& settings, double
     const double w = (areaWidth - M::areaPadding) / g.dayCount;
     g.scrollsHorizontally = w < M::minColumnWidth;
     g.columnWidth = g.scrollsHorizontally ? M::minColumnWidth : w;
-    g.periodHeights = periodHeightsFor(g.breaks, days, g.fields, g.periodsPerDay, g.columnWidth,
-                                       g.defaultPeriodHeight, measure);
+    g.periodHeights = periodHeightsOfBlocks(g.breaks, blocks, g.fields, g.periodsPerDay, g.columnWidth,
+                                            g.defaultPeriodHeight, measure);
     const DateTime monday = mondayOfIsoWeek(plan.year, plan.week);
     g.schoolYear = schoolYearOf(monday);
     for (int j = 0; j < g.dayCount; ++j) {
         ColumnInput c;
         c.weekday = j + 1;
         c.day = days[j];
+        c.blocks = blocks[j];
         c.date = monday.addDays(j);
         c.duties = plan.dutiesOn(j + 1);
         c.isHoliday = plan.holidays.contains(j + 1);

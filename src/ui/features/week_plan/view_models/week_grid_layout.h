@@ -58,6 +58,10 @@ QList<DayBlock> dayBlocks(const std::optional<WeekDay>& day, int periodsPerDay);
 QList<double> periodHeightsFor(const QList<int>& breaksAfter, const QList<std::optional<WeekDay>>& days,
                                const WeekCardFields& fields, int periodsPerDay, double columnWidth,
                                double defaultHeight, const CardHeight& measure);
+// The same from the days' blocks (dayBlocks of each day).
+QList<double> periodHeightsOfBlocks(const QList<int>& breaksAfter, const QList<QList<DayBlock>>& dayBlocks,
+                                    const WeekCardFields& fields, int periodsPerDay, double columnWidth,
+                                    double defaultHeight, const CardHeight& measure);
 double expectedHeight(int breakCount, bool weekHasHolidayLine, const QList<double>& periodHeights, int periodsPerDay);
 
 // What a column stacks below its header: period blocks and the break bars between them, with y from
@@ -75,11 +79,16 @@ struct ColumnPiece {
 QList<ColumnPiece> columnPieces(const std::optional<WeekDay>& day, int periodsPerDay, const QList<int>& breaksAfter,
                                 const QMap<int, QString>& duties, double defaultHeight,
                                 const QList<double>& periodHeights);
+// The same from the day's blocks (dayBlocks of the day).
+QList<ColumnPiece> columnPiecesOf(const QList<DayBlock>& blocks, const QList<int>& breaksAfter,
+                                  const QMap<int, QString>& duties, double defaultHeight,
+                                  const QList<double>& periodHeights);
 
 // What one day column receives.
 struct ColumnInput {
     int weekday = 1;
     std::optional<WeekDay> day;
+    QList<DayBlock> blocks;  // dayBlocks of the day, found once for the heights and the pieces
     DateTime date;
     QMap<int, QString> duties;
     std::optional<QString> holidayName;  // left out when the banner names it

@@ -239,7 +239,7 @@ void WeekPlanPageModel::attach(state::ProviderContainer& container) {
     subscriptions_.push_back(container.listen<SelectedWeekState>(
         selectedWeekProvider, [this](const SelectedWeekState& w) {
             selected_ = w;
-            emit changed();
+            announce();
         },
         true));
     subscriptions_.push_back(container.listen<AsyncValue<EinstellungenRow>>(
@@ -267,31 +267,31 @@ void WeekPlanPageModel::attach(state::ProviderContainer& container) {
     subscriptions_.push_back(container.listen<bool>(
         decoratingProvider, [this](bool on) {
             decorating_ = on;
-            emit changed();
+            announce();
         },
         true));
     subscriptions_.push_back(container.listen<std::optional<WeekClip>>(
         weekClipboardProvider, [this](const std::optional<WeekClip>& clip) {
             clip_ = clip;
-            emit changed();
+            announce();
         },
         true));
     subscriptions_.push_back(container.listen<AsyncValue<QList<IsoWeek>>>(
         availableWeeksProvider, [this](const AsyncValue<QList<IsoWeek>>& v) {
             available_ = v.hasValue() ? v.value() : QList<IsoWeek>();
-            emit changed();
+            announce();
         },
         true));
     subscriptions_.push_back(container.listen<std::optional<QString>>(
         selectedWeekHolidaysProvider, [this](const std::optional<QString>& name) {
             emptyBanner_ = name;
-            emit changed();
+            announce();
         },
         true));
     subscriptions_.push_back(container.listen<AsyncValue<SetupProgress>>(
         setupProgressProvider, [this](const AsyncValue<SetupProgress>& v) {
             progress_ = v.valueOrNull();
-            emit changed();
+            announce();
         },
         true));
     subscriptions_.push_back(container.listen<bool>(
@@ -321,6 +321,14 @@ QString WeekPlanPageModel::weekLineOf(int week, const DateTime& monday, bool nar
 }
 
 QString WeekPlanPageModel::monthSpan() const { return monthSpanOf(mondayOfIsoWeek(selected_.year, selected_.week)); }
+
+void WeekPlanPageModel::announce() {
+    emit changed();
+    const auto header = std::tuple(selected_.week, selected_.year, decorating_, settings_.has_value());
+    if (header == headerShown_) return;
+    headerShown_ = header;
+    emit headerChanged();
+}
 
 QString WeekPlanPageModel::weekLineOf(bool narrow) const {
     return weekLineOf(selected_.week, mondayOfIsoWeek(selected_.year, selected_.week), narrow);
@@ -477,14 +485,14 @@ void WeekPlanPageModel::rebuildGrid() {
     // While another week loads, the grid (hidden) keeps its items: the new week then only changes the
     // roles of the columns, blocks and lanes instead of building every card again.
     if (!plan_ && planValue_.isLoading()) {
-        emit changed();
+        announce();
         return;
     }
     if (!plan_ || !settings_ || areaWidth_ <= 0) {
         columns_->setRows({});
         stickers_->setRows({});
         stickerPlaces_.clear();
-        emit changed();
+        announce();
         emit gridChanged();
         return;
     }
@@ -502,8 +510,8 @@ void WeekPlanPageModel::rebuildGrid() {
     QList<QVariantMap> columns;
     for (const ColumnInput& c : grid_.columns) {
         QList<QVariantMap> pieces;
-        for (const ColumnPiece& piece : columnPieces(c.day, grid_.periodsPerDay, grid_.breaks, c.duties,
-                                                     grid_.defaultPeriodHeight, grid_.periodHeights)) {
+        for (const ColumnPiece& piece : columnPiecesOf(c.blocks, grid_.breaks, c.duties,
+                                                       grid_.defaultPeriodHeight, grid_.periodHeights)) {
             QVariantMap row{{u"pieceTop"_s, piece.y}, {u"extent"_s, piece.height}, {u"afterPeriod"_s, piece.afterPeriod},
                             {u"place"_s, piece.place.value_or(QString())}, {u"hasDuty"_s, piece.place.has_value()}};
             if (piece.kind == ColumnPiece::breakBar) {
@@ -599,7 +607,7 @@ void WeekPlanPageModel::rebuildGrid() {
     columns_->setRows(columns);
     const QList<QVariantMap> stickers = stickerRows();
     stickers_->setRows(stickers);
-    emit changed();
+    announce();
     if (gridFacts() != before) emit gridChanged();
     if (fontsChanged) emit cardFontsChanged();
     if (paintedAround_ != selected_) aheadTimer_->start();
@@ -879,14 +887,14 @@ void WeekPlanPageModel::clearClipboard() {
 void WeekPlanPageModel::createWeek(bool fromTimetable) {
     if (!container_ || creating_) return;
     creating_ = true;
-    emit changed();
+    announce();
     const auto week = selected_;
     const auto settingsRepository = container_->read(settingsRepositoryProvider);
     const auto timetable = container_->read(timetableRepositoryProvider);
     const auto weeks = container_->read(weekPlanRepositoryProvider);
     const auto fail = [this](std::exception_ptr e) {
         creating_ = false;
-        emit changed();
+        announce();
         notify(u"Nicht gespeichert: "_s + errorText(e));
     };
     sql::deliver(settingsRepository->loadOnce(), this, [=, this](QFuture<EinstellungenRow> s) {
@@ -911,7 +919,7 @@ void WeekPlanPageModel::createWeek(bool fromTimetable) {
                                  return fail(std::current_exception());
                              }
                              creating_ = false;
-                             emit changed();
+                             announce();
                          });
         });
     });

@@ -27,6 +27,7 @@
 
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 // Whether a dragged card may be dropped on a period, checked against the shown plan.
@@ -43,14 +44,14 @@ class WeekPlanPageModel : public QObject, public QQmlParserStatus, public Sticke
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    // Header
-    Q_PROPERTY(int week READ week NOTIFY changed)
-    Q_PROPERTY(int year READ year NOTIFY changed)
-    Q_PROPERTY(QString monthSpan READ monthSpan NOTIFY changed)
-    Q_PROPERTY(QString weekLine READ weekLine NOTIFY changed)
-    Q_PROPERTY(QString weekLineNarrow READ weekLineNarrow NOTIFY changed)
-    Q_PROPERTY(bool decorating READ decorating NOTIFY changed)
-    Q_PROPERTY(bool settingsLoaded READ settingsLoaded NOTIFY changed)
+    // Header: its own signal, so a delivered week does not evaluate the header's bindings again.
+    Q_PROPERTY(int week READ week NOTIFY headerChanged)
+    Q_PROPERTY(int year READ year NOTIFY headerChanged)
+    Q_PROPERTY(QString monthSpan READ monthSpan NOTIFY headerChanged)
+    Q_PROPERTY(QString weekLine READ weekLine NOTIFY headerChanged)
+    Q_PROPERTY(QString weekLineNarrow READ weekLineNarrow NOTIFY headerChanged)
+    Q_PROPERTY(bool decorating READ decorating NOTIFY headerChanged)
+    Q_PROPERTY(bool settingsLoaded READ settingsLoaded NOTIFY headerChanged)
     Q_PROPERTY(QVariantList displaySwitches READ displaySwitches NOTIFY displaySwitchesChanged)
     Q_PROPERTY(QVariantList themes READ themes CONSTANT)
     // Its own signal: the margin column's width feeds the area width, whose change emits `changed`.
@@ -203,6 +204,7 @@ public:
 
 signals:
     void changed();
+    void headerChanged();
     void gridChanged();
     void cardFontsChanged();
     void paperChanged();
@@ -226,6 +228,8 @@ signals:
 
 private:
     QString weekLineOf(bool narrow) const;
+    // Emits changed, and headerChanged when what the header shows differs from what it was told last.
+    void announce();
     // The theme the page shows: the week's; while another week loads, the last week's (so paging does
     // not flash the fallback look); without a week, the fallback.
     const PlannerTheme& shownTheme() const;
@@ -259,6 +263,7 @@ private:
     std::optional<QString> emptyBanner_;
     std::optional<WeekClip> clip_;
     bool decorating_ = false;
+    std::tuple<int, int, bool, bool> headerShown_{-1, -1, false, false};  // week, year, decorating, settings loaded
     bool marginShown_ = false;
     bool creating_ = false;
     double areaWidth_ = 0;
