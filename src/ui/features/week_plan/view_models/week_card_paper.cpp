@@ -106,7 +106,9 @@ QImage WeekCardPaper::cornersImage(const QColor& colour, const QColor& outline, 
 namespace {
 
 // The four corners as one triangle strip over the corners image's texture, the quads joined by degenerate
-// triangles as a merged batch joins image nodes: the corners of every card batch with the cards' marks.
+// triangles as a merged batch joins image nodes. Its materials are an image node's (the opaque-texture one,
+// blending a texture with alpha, while fully opaque), so the corners of every card batch with the cards'
+// marks.
 class CornersNode : public QSGGeometryNode {
 public:
     static constexpr int kVertices = kCorners * 4 + (kCorners - 1) * 2;
@@ -115,7 +117,9 @@ public:
         geometry_.setDrawingMode(QSGGeometry::DrawTriangleStrip);
         setGeometry(&geometry_);
         material_.setFiltering(QSGTexture::Linear);
+        opaqueMaterial_.setFiltering(QSGTexture::Linear);
         setMaterial(&material_);
+        setOpaqueMaterial(&opaqueMaterial_);
     }
     // The window's kept texture of the image: cards of one look share it, and a card shown again
     // (the week paged back to) makes none.
@@ -123,6 +127,7 @@ public:
         if (texture_ && image.cacheKey() == shownKey_) return;
         texture_ = KeptTextures::of(window, image);
         material_.setTexture(texture_.get());
+        opaqueMaterial_.setTexture(texture_.get());
         shownKey_ = image.cacheKey();
         markDirty(DirtyMaterial);
     }
@@ -155,6 +160,7 @@ public:
 private:
     QSGGeometry geometry_;
     QSGTextureMaterial material_;
+    QSGOpaqueTextureMaterial opaqueMaterial_;
     std::shared_ptr<QSGTexture> texture_;
     qint64 shownKey_ = 0;
 };
