@@ -1,7 +1,7 @@
 #pragma once
 
 // The paper of a week card: a rounded rectangle with a thin outline, drawn as flat rectangles with only
-// the four corners from one small painted (blended) image, shared by the cards of one look. An opaque colour then fills the card without
+// the four corners as small painted (blended) images. An opaque colour then fills the card without
 // blending, which is most of a card's pixels on every frame.
 
 #include <QColor>
@@ -28,8 +28,8 @@ public:
     double border() const { return border_; }
     void setBorder(double border);
 
-    // The rounded rectangle of twice the corner size, painted at the pixel ratio: each corner shows one
-    // quarter of it. Equal arguments give the one cached image.
+    // The rounded rectangle of twice the corner size, painted at the pixel ratio: each corner node shows
+    // one quarter of it. Equal arguments give the one cached image.
     static QImage cornersImage(const QColor& colour, const QColor& outline, double radius, double border,
                                double devicePixelRatio);
 
@@ -45,4 +45,5 @@ private:
     QColor outline_ = Qt::gray;
     double radius_ = 0;
     double border_ = 1;
+    QImage corners_;  // what the corner nodes' texture holds
 };
