@@ -1,0 +1,88 @@
+#include "../../core/components/qml_harness.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const QByteArray kPapers = R"(
+import QtQuick
+import Mirvo
+
+Window {
+    width: 420
+    height: 220
+    visible: true
+    color: "#305080"
+    WeekCardPaper { objectName: "tall"; x: 10; y: 10; width: 120; height: 190; colour: "#fff8e0"; outline: "#a09080"; radius: 6; border: 1 }
+    WeekCardPaper { objectName: "wide"; x: 140; y: 10; width: 150; height: 60; colour: "#fff8e0"; outline: "#a09080"; radius: 6; border: 1 }
+    WeekCardPaper { objectName: "bar"; x: 140; y: 90; width: 150; height: 80; colour: "#e0f0ff"; outline: "#4060a0"; radius: 10; border: 0 }
+    WeekCardPaper { objectName: "square"; x: 300; y: 10; width: 100; height: 100; colour: "#ffe0e0"; outline: "#802020"; radius: 0; border: 2 }
+}
+)";
+
+// The card as a rounded rectangle painted whole onto the window's colour: the outline inside the bounds,
+// the fill inside the outline.
+QImage paintedWhole(QSize size, const QColor& window, const QColor& colour, const QColor& outline, double radius,
+                    double border) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(window);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    QPainterPath outer;
+    outer.addRoundedRect(QRectF(QPointF(0, 0), size), radius, radius);
+    QPainterPath inner;
+    const double innerRadius = std::max(0.0, radius - border);
+    inner.addRoundedRect(QRectF(border, border, size.width() - 2 * border, size.height() - 2 * border), innerRadius,
+                         innerRadius);
+    if (border > 0) p.fillPath(outer.subtracted(inner), outline);
+    p.fillPath(border > 0 ? inner : outer, colour);
+    return image;
+}
+
+int largestDifference(const QImage& a, const QImage& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int shift : {0, 8, 16}) most = std::max(most, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
+        }
+    return most;
+}
+
+}  // namespace
+
+// Cards on whole pixels look like their rounded rectangle painted whole: each corner shows its own quarter
+// of the corners picture (shared by the cards of one look), and nothing is drawn between the corners.
+TEST(WeekCardPaper, LooksLikeTheRoundedRectanglePaintedWhole) {
+    QmlHarness h(kPapers);
+    ASSERT_TRUE(h.ok());
+    const QImage shot = h.shot(QStringLiteral("week-card-papers"));
+    const qreal dpr = h.window()->effectiveDevicePixelRatio();
+    if (dpr != 1) GTEST_SKIP() << "compared at a pixel ratio of 1";
+    for (const char* name : {"tall", "wide", "bar", "square"}) {
+        QQuickItem* card = h.find(QString::fromLatin1(name));
+        ASSERT_TRUE(card) << name;
+        const QRect at = card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).toRect();
+        const QImage expected = paintedWhole(at.size(), QColor(0x30, 0x50, 0x80), card->property("colour").value<QColor>(),
+                                             card->property("outline").value<QColor>(),
+                                             card->property("radius").toDouble(), card->property("border").toDouble());
+        // A pixel around the card too: the corners draw nothing outside it.
+        const QRect around = at.adjusted(-1, -1, 1, 1);
+        QImage expectedAround(around.size(), QImage::Format_ARGB32_Premultiplied);
+        expectedAround.fill(QColor(0x30, 0x50, 0x80));
+        {
+            QPainter p(&expectedAround);
+            p.drawImage(QPoint(1, 1), expected);
+        }
+        const QImage shown = shot.copy(around).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_LE(largestDifference(shown, expectedAround), 3) << name;
+    }
+}
