@@ -1,6 +1,7 @@
 #include "ui/core/components/shadowed_paper.h"
 
 #include "ui/core/components/paint_image.h"
+#include "image_compare.h"
 
 #include <QPainter>
 
@@ -37,16 +38,6 @@ QImage whole(const PaperLook& look, QSizeF size) {
     p.translate(out, out);
     look.paint(&p, size);
     return image;
-}
-
-int largestDifference(const QImage& a, const QImage& b) {
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (int shift : {0, 8, 16, 24}) most = std::max(most, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
-        }
-    return most;
 }
 
 }  // namespace

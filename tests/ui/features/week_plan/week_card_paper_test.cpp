@@ -1,4 +1,5 @@
 #include "../../core/components/qml_harness.h"
+#include "image_compare.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -45,16 +46,6 @@ QImage paintedWhole(QSize size, const QColor& window, const QColor& colour, cons
     if (border > 0) p.fillPath(outer.subtracted(inner), outline);
     p.fillPath(border > 0 ? inner : outer, colour);
     return image;
-}
-
-int largestDifference(const QImage& a, const QImage& b) {
-    int most = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            for (int shift : {0, 8, 16}) most = std::max(most, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
-        }
-    return most;
 }
 
 }  // namespace
