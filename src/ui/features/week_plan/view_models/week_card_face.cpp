@@ -12,9 +12,9 @@
 
 namespace {
 
-// The title strip sits 4 inside the card; the title line has insets of 3 above and below.
-constexpr double kStripInset = 4;
-constexpr double kTitleInset = 3;
+// The texts are laid out with the same insets.
+constexpr double kStripInset = WeekCardLayout::stripInset;
+constexpr double kTitleInset = WeekCardLayout::titleInset;
 
 }  // namespace
 

@@ -271,10 +271,10 @@ CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, co
     const double titleWidth = std::max(x - (badge ? badgeWidth + 6 : 0), 1.0);
     const LaidOut title = layOut(texts.title, fonts.title, titleWidth, 1, 0);
     out.titleHeight = std::max(title.height, badgeHeight);
-    const double titleTop = 7;
+    const double titleTop = L::stripInset + L::titleInset;
 
     // The body below the strip (4 + title + 6) and its own top inset of 4.
-    const double bodyTop = titleTop + out.titleHeight + 3 + 4;
+    const double bodyTop = titleTop + out.titleHeight + L::titleInset + 4;
     double y = bodyTop;
     struct Placed {
         LaidOut text;

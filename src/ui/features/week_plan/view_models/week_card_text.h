@@ -47,6 +47,8 @@ public:
 
 namespace WeekCardLayout {
 constexpr double textInset = 16;     // 8 left and right
+constexpr double stripInset = 4;     // the title strip inside the card
+constexpr double titleInset = 3;     // the title line inside the strip, above and below
 constexpr double titleBand = 20;     // the title's insets and the body's top and bottom insets
 constexpr double badgePadding = 2;
 constexpr double lineGap = 2;
