@@ -91,18 +91,19 @@ void WeekCardFace::sizeParts() {
     if (texts_) texts_->setSize(size());
 }
 
+QRectF WeekCardFace::markRect(bool bar, double width, double titleHeight) {
+    const double strip = titleHeight + 2 * kTitleInset;
+    if (bar) return {0, 0, width, kStripInset + strip};
+    return {kStripInset, kStripInset, std::max(0.0, width - 2 * kStripInset), strip};
+}
+
 void WeekCardFace::placeMark() {
     const double title = texts_ ? texts_->titleHeight() : 0;
     const double body = texts_ ? texts_->bodyHeight() : 0;
-    const double strip = title + 2 * kTitleInset;
-    if (bar()) {
-        mark_->setPosition({0, 0});
-        mark_->setSize({width(), kStripInset + strip});
-    } else {
-        mark_->setPosition({kStripInset, kStripInset});
-        mark_->setSize({std::max(0.0, width() - 2 * kStripInset), strip});
-    }
-    setImplicitHeight(kStripInset + strip + body);
+    const QRectF mark = markRect(bar(), width(), title);
+    mark_->setPosition(mark.topLeft());
+    mark_->setSize(mark.size());
+    setImplicitHeight(kStripInset + title + 2 * kTitleInset + body);
 }
 
 void WeekCardFace::geometryChange(const QRectF& now, const QRectF& before) {

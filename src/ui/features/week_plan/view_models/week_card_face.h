@@ -41,6 +41,10 @@ public:
     double radius() const;
     bool bar() const;
 
+    // Where the mark lies on a card of this width and title height: over the title strip, or out to the
+    // card's edges for the bar. The marks painted ahead take their sizes from here too.
+    static QRectF markRect(bool bar, double width, double titleHeight);
+
 signals:
     void lookChanged();
     void themeChanged();

@@ -18,6 +18,7 @@
 #include "ui/core/routing/app_routes.h"
 #include "ui/features/week_plan/commands/entry_actions.h"
 #include "ui/features/week_plan/view_models/day_header.h"
+#include "ui/features/week_plan/view_models/week_card_face.h"
 #include "ui/features/week_plan/view_models/week_label.h"
 #include "ui/features/week_plan/view_models/week_print_dialog_model.h"
 
@@ -189,10 +190,7 @@ QList<QImage> paintAhead(const PlannerTheme& theme, const QList<CardLook>& looks
     QList<QImage> painted;
     for (const CardLook& look : looks) {
         const CardTextsImage texts = cardTextsImage(fonts, look.look.texts, look.look.inks, look.width, devicePixelRatio);
-        // The mark covers the title strip (4 inside the card, the title line and its insets of 3); the bar
-        // reaches out to the card's edges.
-        const double strip = texts.titleHeight + 3 + 3;
-        const QSizeF size = bar ? QSizeF(look.width, 4 + strip) : QSizeF(look.width - 8, strip);
+        const QSizeF size = WeekCardFace::markRect(bar, look.width, texts.titleHeight).size();
         painted << texts.image
                 << SubjectMark::image(kind, size, look.look.colour, int(stableHash(look.look.entryId)), theme.isDark,
                                       subjectCard::radius(theme), devicePixelRatio);
