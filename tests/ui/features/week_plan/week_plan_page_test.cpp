@@ -578,6 +578,68 @@ TEST_F(WeekPage, PagingBetweenPlannedWeeksKeepsTheGridItemsAndTheTheme) {
     EXPECT_FALSE(themes.contains(PlannerTheme::classic().key)) << themes.join(u' ').toStdString();
 }
 
+// The next week's rows are made ahead; when what arrives then differs from what they were made from (the
+// week written meanwhile, other display settings, another width), the page shows what arrived.
+TEST_F(WeekPage, AWeekMadeAheadShowsWhatArrivesWhenItChangedMeanwhile) {
+    start();
+    seed();
+    for (int week : {5, 6, 8}) await(weeks().createWeek({.fromTimetable = false, .week = week, .year = 2025}));
+    const QString next = await(weeks().addEntry({.position = 0, .title = {}, .weekday = 1, .wochenplanId = u"wochenplan-2025-08"_s,
+                                                 .fachId = u"deutsch"_s, .klasseId = u"k4a"_s}));
+    job([&next](sql::Session& s) {
+        s.update(WochenplanItemsCompanion{.eigenerStundeTitle = u"Lesen"_s, .eigenerInhaltText = u"Ein Gedicht vortragen."_s},
+                 u"id = ?"_s, {next});
+    });
+    const auto texts = [&]() -> QQuickItem* {
+        QQuickItem* card = item(u"entryCard:"_s + next);
+        return card ? card->findChild<QQuickItem*>(u"entryTexts"_s) : nullptr;
+    };
+    const auto textOf = [&](const char* property) { return texts() ? texts()->property(property).toString() : QString(); };
+    struct Case {
+        const char* name;
+        std::function<void()> change;  // while week 7 is shown and week 8 is made ahead
+        std::function<bool()> shows;   // on week 8
+    };
+    const Case cases[] = {
+        {"the week written", [&] { await(weeks().nameEntry(next, u"Vorlesen"_s)); },
+         [&] { return textOf("subtitle") == u"Vorlesen"_s && textOf("contentText") == u"Ein Gedicht vortragen."_s; }},
+        {"content hidden",
+         [&] {
+             model()->toggleDisplay(0);
+             ASSERT_TRUE(processEventsUntil([&] { return !model()->displaySwitches().value(0).toMap().value(u"checked"_s).toBool(); }));
+         },
+         [&] { return textOf("subtitle") == u"Vorlesen"_s && textOf("contentText").isEmpty(); }},
+        {"narrower",
+         [&] {
+             const double wide = item(u"weekArea"_s)->width();
+             app->resize({1100, 800});
+             ASSERT_TRUE(processEventsUntil([&] { return model()->areaWidth() < wide; }));
+         },
+         [&] {
+             const double column = (model()->areaWidth() - 16) / 5;
+             return texts() && model()->columnWidth() == column && std::abs(texts()->width() - (column - 16)) < 0.01;
+         }},
+    };
+    for (const Case& k : cases) {
+        // From a week far enough away that week 8 is made only by the work ahead of week 7, once the work
+        // ahead of that week is done (its neighbour week 6 made).
+        SelectedWeek::set(c(), {5, 2025});
+        ASSERT_TRUE(processEventsUntil([&] {
+            return model()->week() == 5 && model()->area() == WeekPlanPageModel::Grid &&
+                   model()->preparedWeeks().contains(IsoWeek{6, 2025});
+        }));
+        ASSERT_FALSE(model()->preparedWeeks().contains(IsoWeek{8, 2025}));
+        SelectedWeek::set(c(), {7, 2025});
+        ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 7 && item(u"entryCard:"_s + monday1) != nullptr; }));
+        ASSERT_TRUE(processEventsUntil([&] { return model()->preparedWeeks().contains(IsoWeek{8, 2025}); }, 10000)) << k.name;
+        k.change();
+        click(u"weekNext"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 8 && model()->area() == WeekPlanPageModel::Grid; }));
+        EXPECT_TRUE(processEventsUntil(k.shows)) << k.name << ": " << textOf("subtitle").toStdString() << " / "
+                                                 << textOf("contentText").toStdString();
+    }
+}
+
 // The day headers' frames painted ahead are those the neighbouring week then shows, also where its
 // holiday (Ascension Day, Thursday 29 May 2025) makes the headers taller and Thursday another colour.
 TEST_F(WeekPage, DayHeaderFramesAheadAreThoseOfTheNeighbouringWeek) {

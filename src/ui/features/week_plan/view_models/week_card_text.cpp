@@ -210,14 +210,19 @@ const QString& fontsKey(const WeekCardFonts& fonts) {
     return key;
 }
 
-// Everything the measure depends on.
-QString measureKey(const WeekCardFonts& fonts, const CardTexts& texts, double width) {
-    QString key;
-    key.reserve(256);
-    key += fontsKey(fonts);
-    key += QString::number(width, 'g', 17) + u'\x1e' + texts.title + u'\x1e' + texts.subtitle + u'\x1e' + texts.content;
-    for (const CardExtra& x : texts.extras) key += u'\x1e' + x.label + u'\x1f' + x.text + u'\x1f' + QString::number(x.maxLines);
-    return key;
+// Everything the measure depends on. Compared field by field: writing it out as one text (the width as
+// digits among it) cost more than most lookups save.
+struct MeasureKey {
+    QString fonts;  // fontsKey
+    double width = 0;
+    CardTexts texts;  // the badge left out
+    bool operator==(const MeasureKey&) const = default;
+};
+
+size_t qHash(const MeasureKey& k, size_t seed = 0) {
+    seed = qHashMulti(seed, k.fonts, k.width, k.texts.title, k.texts.subtitle, k.texts.content);
+    for (const CardExtra& x : k.texts.extras) seed = qHashMulti(seed, x.label, x.text, x.maxLines);
+    return seed;
 }
 
 // Far more than the cards of the weeks paged through in a session.
@@ -226,9 +231,10 @@ constexpr qsizetype kKeptHeights = 8000;
 }  // namespace
 
 double keptCardHeight(const WeekCardFonts& fonts, const CardTexts& texts, double laneWidth) {
-    const QString key = measureKey(fonts, texts, laneWidth);
+    MeasureKey key{fontsKey(fonts), laneWidth, texts};
+    key.texts.badge.clear();
     static QMutex mutex;
-    static QCache<QString, double> kept(kKeptHeights);  // drops the least recently used
+    static QCache<MeasureKey, double> kept(kKeptHeights);  // drops the least recently used
     {
         QMutexLocker lock(&mutex);
         if (const double* h = kept.object(key)) return *h;

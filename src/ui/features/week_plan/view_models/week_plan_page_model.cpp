@@ -23,6 +23,7 @@
 #include "ui/features/week_plan/view_models/week_print_dialog_model.h"
 
 #include <QColor>
+#include <QPromise>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -486,6 +487,11 @@ void WeekPlanPageModel::rebuildGrid() {
         announce();
         return;
     }
+    const auto near = [this](const IsoWeek& week) {
+        return week == selected_ || week == shiftIsoWeek(selected_.year, selected_.week, -1) ||
+               week == shiftIsoWeek(selected_.year, selected_.week, 1);
+    };
+    std::erase_if(prepared_, [&near](const auto& kept) { return !near(kept.first); });
     if (!plan_ || !settings_ || areaWidth_ <= 0) {
         columns_->setRows({});
         stickers_->setRows({});
@@ -497,19 +503,55 @@ void WeekPlanPageModel::rebuildGrid() {
     const WeekCardFonts fonts = WeekCardFonts::of(*plan_->theme);
     const bool fontsChanged = !(fonts == fonts_);
     fonts_ = fonts;
-    // Every delivery plans the grid anew; a card whose shown texts and lane are unchanged keeps its
-    // measured height (so do the cards of the weeks measured ahead), so only new or changed cards are
-    // laid out as text again.
-    grid_ = planGrid(*plan_, *settings_, areaWidth_, [&fonts](const WeekEntry& e, const WeekCardFields& f, double w) {
+    std::shared_ptr<const GridRows> rows = preparedFor(*plan_, fonts);
+    if (!rows) rows = gridRowsOf(*plan_, fonts);
+    if (const IsoWeek shown{plan_->week, plan_->year}; near(shown)) prepared_.insert_or_assign(shown, rows);
+    grid_ = rows->grid;
+    const QDate today = container_ ? container_->read(clockProvider)().date() : QDate();
+    QList<QVariantMap> columns;
+    columns.reserve(rows->columns.size());
+    for (qsizetype i = 0; i < rows->columns.size(); ++i) {
+        const GridRows::Column& c = rows->columns[i];
+        for (const auto& [model, laneRows] : c.lanes) {
+            QList<QVariantMap> lanes = laneRows;
+            keepSpareLanes(lanes, *model);
+            model->setRows(lanes);
+        }
+        c.pieces->setRows(c.pieceRows);
+        QVariantMap row = c.row;
+        row.insert(u"isToday"_s, grid_.columns[i].date.date() == today);
+        row.insert(u"framesAhead"_s, framesAheadOf(grid_.columns[i], today, rows->theme));
+        columns << row;
+    }
+    columns_->setRows(columns);
+    const QList<QVariantMap> stickers = stickerRows();
+    stickers_->setRows(stickers);
+    announce();
+    if (gridFacts() != before) emit gridChanged();
+    if (fontsChanged) emit cardFontsChanged();
+    if (paintedAround_ != selected_) aheadTimer_->start();
+}
+
+std::shared_ptr<const WeekPlanPageModel::GridRows> WeekPlanPageModel::gridRowsOf(const WeekPlan& plan,
+                                                                                const WeekCardFonts& fonts) {
+    auto out = std::make_shared<GridRows>();
+    out->plan = plan;
+    out->settings = *settings_;
+    out->areaWidth = areaWidth_;
+    out->fonts = fonts;
+    out->theme = AppTheme::forPlanner(*plan.theme);
+    // A card whose shown texts and lane are unchanged keeps its measured height (so do the cards of the
+    // weeks measured ahead), so only new or changed cards are laid out as text again.
+    out->grid = planGrid(plan, *settings_, areaWidth_, [&fonts](const WeekEntry& e, const WeekCardFields& f, double w) {
         return keptCardHeight(fonts, measuredTextsOf(e, f, placedAt), w);
     });
-    const QDate today = container_ ? container_->read(clockProvider)().date() : QDate();
-    const ThemeData theme = AppTheme::forPlanner(shownTheme());
-    QList<QVariantMap> columns;
-    for (const ColumnInput& c : grid_.columns) {
-        QList<QVariantMap> pieces;
-        for (const ColumnPiece& piece : columnPiecesOf(c.blocks, grid_.breaks, c.duties,
-                                                       grid_.defaultPeriodHeight, grid_.periodHeights)) {
+    const GridPlan& grid = out->grid;
+    const ThemeData& theme = out->theme;
+    for (const ColumnInput& c : grid.columns) {
+        GridRows::Column column;
+        QList<QVariantMap>& pieces = column.pieceRows;
+        for (const ColumnPiece& piece : columnPiecesOf(c.blocks, grid.breaks, c.duties,
+                                                       grid.defaultPeriodHeight, grid.periodHeights)) {
             QVariantMap row{{u"pieceTop"_s, piece.y}, {u"extent"_s, piece.height}, {u"afterPeriod"_s, piece.afterPeriod},
                             {u"place"_s, piece.place.value_or(QString())}, {u"hasDuty"_s, piece.place.has_value()}};
             if (piece.kind == ColumnPiece::breakBar) {
@@ -534,7 +576,7 @@ void WeekPlanPageModel::rebuildGrid() {
                     if (lane.item) {
                         laneRow = blankLane();
                         laneRow.insert(u"kind"_s, u"card"_s);
-                        laneRow.insert(u"look"_s, QVariant::fromValue(cardLookOf(*lane.item, b.doubleBlock, grid_.fields, theme,
+                        laneRow.insert(u"look"_s, QVariant::fromValue(cardLookOf(*lane.item, b.doubleBlock, grid.fields, theme,
                                                                                  c.weekday, c.isHoliday)));
                     } else {
                         const int stufe = lane.stufe.value_or(0);
@@ -551,8 +593,7 @@ void WeekPlanPageModel::rebuildGrid() {
                 }
                 KeyedListModel* laneModel = laneModelAt(c.weekday, b.position);
                 row.insert(u"laneCount"_s, int(lanes.size()));
-                keepSpareLanes(lanes, *laneModel);
-                laneModel->setRows(lanes);
+                column.lanes.append({laneModel, lanes});
                 row.insert(u"lanes"_s, QVariant::fromValue(static_cast<QObject*>(laneModel)));
             }
             row.insert(u"covered"_s, false);
@@ -563,9 +604,7 @@ void WeekPlanPageModel::rebuildGrid() {
                 // roles instead of building a block with its cards.
                 const int under = piece.slot.position + 1;
                 KeyedListModel* underLanes = laneModelAt(c.weekday, under);
-                QList<QVariantMap> blank;
-                keepSpareLanes(blank, *underLanes);
-                underLanes->setRows(blank);
+                column.lanes.append({underLanes, QList<QVariantMap>()});
                 pieces << QVariantMap{{u"key"_s, u"block"_s + QString::number(under)}, {u"kind"_s, u"block"_s},
                                       {u"pieceTop"_s, piece.y}, {u"extent"_s, 0.0}, {u"position"_s, under},
                                       {u"span"_s, 1}, {u"isDouble"_s, false}, {u"innerBreaks"_s, QVariantList()},
@@ -586,29 +625,49 @@ void WeekPlanPageModel::rebuildGrid() {
                                         u"innerBreaks"_s, u"lanes"_s, u"laneCount"_s, u"afterPeriod"_s, u"place"_s, u"hasDuty"_s,
                                         u"covered"_s},
                                        this);
-        model->setRows(pieces);
+        column.pieces = model;
         const QDate date = c.date.date();
-        columns << QVariantMap{{u"key"_s, QString::number(c.weekday)},
-                               {u"weekday"_s, c.weekday},
-                               {u"weekdayName"_s, germanDates::weekdayShortWithDot(c.weekday)},
-                               {u"dateText"_s, germanDates::dayMonth(date)},
-                               {u"holidayName"_s, c.holidayName.value_or(QString())},
-                               {u"isHoliday"_s, c.isHoliday},
-                               {u"isToday"_s, date == today},
-                               {u"daySeed"_s, int(daySeed(c.date))},
-                               {u"framesAhead"_s, framesAheadOf(c, today, theme)},
-                               {u"datesAhead"_s, QStringList{germanDates::dayMonth(date.addDays(-7)),
-                                                             germanDates::dayMonth(date.addDays(7))}},
-                               {u"note"_s, c.day ? c.day->note : QString()},
-                               {u"pieces"_s, QVariant::fromValue(static_cast<QObject*>(model))}};
+        column.row = QVariantMap{{u"key"_s, QString::number(c.weekday)},
+                                 {u"weekday"_s, c.weekday},
+                                 {u"weekdayName"_s, germanDates::weekdayShortWithDot(c.weekday)},
+                                 {u"dateText"_s, germanDates::dayMonth(date)},
+                                 {u"holidayName"_s, c.holidayName.value_or(QString())},
+                                 {u"isHoliday"_s, c.isHoliday},
+                                 {u"daySeed"_s, int(daySeed(c.date))},
+                                 {u"datesAhead"_s, QStringList{germanDates::dayMonth(date.addDays(-7)),
+                                                               germanDates::dayMonth(date.addDays(7))}},
+                                 {u"note"_s, c.day ? c.day->note : QString()},
+                                 {u"pieces"_s, QVariant::fromValue(static_cast<QObject*>(model))}};
+        out->columns << column;
     }
-    columns_->setRows(columns);
-    const QList<QVariantMap> stickers = stickerRows();
-    stickers_->setRows(stickers);
-    announce();
-    if (gridFacts() != before) emit gridChanged();
-    if (fontsChanged) emit cardFontsChanged();
-    if (paintedAround_ != selected_) aheadTimer_->start();
+    return out;
+}
+
+std::shared_ptr<const WeekPlanPageModel::GridRows> WeekPlanPageModel::preparedFor(const WeekPlan& plan,
+                                                                                 const WeekCardFonts& fonts) const {
+    const auto kept = prepared_.find(IsoWeek{plan.week, plan.year});
+    if (kept == prepared_.end()) return nullptr;
+    const GridRows& rows = *kept->second;
+    // The theme is the plan's; the column width follows from the area's width and the settings.
+    if (rows.areaWidth != areaWidth_ || !(rows.fonts == fonts) || !(rows.settings == *settings_) || !(rows.plan == plan))
+        return nullptr;
+    return kept->second;
+}
+
+void WeekPlanPageModel::prepareAhead(const WeekPlan& plan) {
+    if (!plan_ || !settings_ || areaWidth_ <= 0) return;
+    const IsoWeek week{plan.week, plan.year};
+    if (week != shiftIsoWeek(selected_.year, selected_.week, -1) && week != shiftIsoWeek(selected_.year, selected_.week, 1))
+        return;  // paged on meanwhile
+    const WeekCardFonts fonts = WeekCardFonts::of(*plan.theme);
+    if (preparedFor(plan, fonts)) return;
+    prepared_.insert_or_assign(week, gridRowsOf(plan, fonts));
+}
+
+QList<IsoWeek> WeekPlanPageModel::preparedWeeks() const {
+    QList<IsoWeek> out;
+    for (const auto& kept : prepared_) out << kept.first;
+    return out;
 }
 
 void WeekPlanPageModel::paintNeighboursAhead() {
@@ -646,8 +705,16 @@ void WeekPlanPageModel::paintNeighboursAhead() {
             showFramesAhead();
             const PlannerTheme* theme = plan->theme;
             QList<CardLook> looks = cardLooksOf(*plan, *settings_, areaWidth_);
-            // Measured first: paging on lays out its grid before it draws.
-            QThreadPool::globalInstance()->start([theme, looks] { measureAhead(*theme, looks); });
+            // Measured first: paging on lays out its grid before it draws. Then, in an idle turn, the
+            // week's rows are made from the heights measured, so paging there only hands them over.
+            auto measured = std::make_shared<QPromise<void>>();
+            QFuture<void> done = measured->future();
+            measured->start();
+            QThreadPool::globalInstance()->start([theme, looks, measured] {
+                measureAhead(*theme, looks);
+                measured->finish();
+            });
+            sql::deliver(done, this, [this, plan = *plan](QFuture<void>) { prepareAhead(plan); });
             // Painted, their textures are made in the window's next idle frames.
             const QPointer<QQuickWindow> window = areaItem_ ? areaItem_->window() : nullptr;
             QThreadPool::globalInstance()->start([theme, looks = std::move(looks), dpr, window] {

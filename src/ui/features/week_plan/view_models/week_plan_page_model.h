@@ -26,6 +26,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -198,6 +199,9 @@ public:
     // Dismisses the snack bar from the page's pointer-down filter.
     Q_INVOKABLE void dismissMessages();
 
+    // The weeks whose grid rows are kept ready for a paging (the shown week's and its neighbours').
+    QList<IsoWeek> preparedWeeks() const;
+
     // The texts the header shows for a week.
     static QString monthSpanOf(const DateTime& monday);
     static QString weekLineOf(int week, const DateTime& monday, bool narrow);
@@ -234,6 +238,30 @@ private:
     // not flash the fallback look); without a week, the fallback.
     const PlannerTheme& shownTheme() const;
     void rebuildGrid();
+    // The rows of a week's grid with what they were made from (the plan, its theme among it, the settings,
+    // the area's width, the fonts). Nothing else goes into them (today's date, the frames ahead, the spare
+    // lanes and the stickers are added when they are shown), so rows made in idle time are handed over as
+    // they are when their week arrives unchanged.
+    struct GridRows {
+        WeekPlan plan;
+        EinstellungenRow settings;
+        double areaWidth = 0;
+        WeekCardFonts fonts;
+        ThemeData theme;
+        GridPlan grid;
+        struct Column {
+            QVariantMap row;  // without isToday and framesAhead
+            KeyedListModel* pieces = nullptr;
+            QList<QVariantMap> pieceRows;
+            QList<std::pair<KeyedListModel*, QList<QVariantMap>>> lanes;  // without the spare lanes
+        };
+        QList<Column> columns;
+    };
+    std::shared_ptr<const GridRows> gridRowsOf(const WeekPlan& plan, const WeekCardFonts& fonts);
+    // The kept rows of the plan's week when they were made from these inputs, else none.
+    std::shared_ptr<const GridRows> preparedFor(const WeekPlan& plan, const WeekCardFonts& fonts) const;
+    // Makes and keeps the rows of a neighbouring week loaded ahead.
+    void prepareAhead(const WeekPlan& plan);
     QList<QVariantMap> stickerRows();
     KeyedListModel* laneModelAt(int weekday, int position);
     const WeekEntry* entryById(const QString& id) const;
@@ -292,4 +320,5 @@ private:
         bool holidayLine = false;
     };
     std::map<IsoWeek, HeadersAhead> headersAhead_;
+    std::map<IsoWeek, std::shared_ptr<const GridRows>> prepared_;  // the shown week and its neighbours
 };
