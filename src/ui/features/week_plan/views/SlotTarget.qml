@@ -25,8 +25,10 @@ DropArea {
     Rectangle {
         objectName: "slotHighlight"
         z: 10
-        anchors.fill: parent
+        // Sized only while shown: another week resizes the blocks, a drag is rare.
         visible: target.accepting
+        width: target.accepting ? target.width : 0
+        height: target.accepting ? target.height : 0
         radius: target.radius
         color: Qt.alpha(AppTheme.colors.primary, 0.12)
         border.width: 2

@@ -47,7 +47,8 @@ Item {
 
     Repeater {
         model: column.pieces
-        delegate: Item {
+        // The piece is the Loader itself: a block's height reaches its drop target in one step.
+        delegate: Loader {
             id: piece
             required property string kind
             required property real pieceTop
@@ -67,12 +68,7 @@ Item {
             y: dayHeader.y + dayHeader.height + 8 + pieceTop
             width: column.width - 16
             height: extent
-
-            Loader {
-                width: piece.width
-                height: piece.height
-                sourceComponent: piece.kind === "bar" ? barComponent : blockComponent
-            }
+            sourceComponent: kind === "bar" ? barComponent : blockComponent
 
             Component {
                 id: barComponent
@@ -95,10 +91,11 @@ Item {
                     position: piece.position
                     radius: column.slotRadius
 
-                    Row {
+                    WeekLanes {
                         id: lanesRow
                         anchors.fill: parent
                         spacing: 4
+                        count: piece.laneCount
                         visible: piece.laneCount > 0
                         Repeater {
                             model: piece.lanes
@@ -112,9 +109,8 @@ Item {
                                 required property string label
                                 required property string tooltip
                                 required property bool spare
+                                // Placed and sized by the lanes.
                                 visible: !spare
-                                width: (target.width - (piece.laneCount - 1) * 4) / Math.max(piece.laneCount, 1)
-                                height: target.height
                                 sourceComponent: kind === "card" ? cardComponent : partComponent
                                 Component {
                                     id: cardComponent
@@ -142,8 +138,11 @@ Item {
                         }
                     }
                     EmptySlot {
-                        anchors.fill: parent
-                        visible: piece.laneCount === 0
+                        // Sized only while shown: most blocks hold cards, and another week resizes them.
+                        readonly property bool shown: piece.laneCount === 0
+                        visible: shown
+                        width: shown ? target.width : 0
+                        height: shown ? target.height : 0
                         page: column.page
                         weekday: column.weekday
                         position: piece.position
