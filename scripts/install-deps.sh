@@ -4,7 +4,7 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-pdf-dev qt6-qpa-plugins
+  qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-pdf-dev qt6-qpa-plugins qt6-shadertools-dev
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-window
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-dialogs

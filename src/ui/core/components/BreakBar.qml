@@ -6,7 +6,8 @@ import Mirvo
 // A break between two periods in the planner theme's look: "PAUSE", or "AUFSICHT" with the place.
 // `compact`: the marker over a double lesson's card, a tinted strip with a tick at each edge and the
 // label only as a tooltip; only the ticks take taps, the strip lets them through to the card.
-// Give `backdrop` (the card below) so the strip blends onto it (screen when dark, multiply when light).
+// Give `backdrop` (the cards below, side by side) so the strip blends onto them (screen when dark,
+// multiply when light), not onto the gaps between them.
 Item {
     id: bar
     objectName: "breakBar"
@@ -126,30 +127,15 @@ Item {
             color: bar.shades.stripFill
             visible: !bar.backdrop
         }
-        ShaderEffectSource {
-            id: under
-            visible: false
-            sourceItem: bar.backdrop
-            // mapFromItem is no binding dependency: name the positions, so the sample follows the bar
-            // once it is placed (else it stays at the top of the card, its title).
-            sourceRect: bar.backdrop && bar.x + bar.y + bar.backdrop.x + bar.backdrop.y > -1e9
-                        ? bar.backdrop.mapFromItem(bar, 0, 3, bar.width, bar.height - 6) : Qt.rect(0, 0, 0, 0)
-        }
-        Rectangle {
-            id: tint
-            visible: false
-            width: bar.width
-            height: bar.height - 6
-            color: bar.shades.stripFill
-        }
-        Blend {
+        // Laid onto the card by the frame's own blending: no copy of the card is drawn for it.
+        BlendedStrip {
             visible: bar.backdrop !== null
             y: 3
             width: bar.width
             height: bar.height - 6
-            source: under
-            foregroundSource: tint
-            mode: bar.looks.darkPlanner ? "screen" : "multiply"
+            color: bar.shades.stripFill
+            mode: bar.looks.darkPlanner ? BlendedStrip.Screen : BlendedStrip.Multiply
+            backdrop: bar.backdrop
         }
 
         Repeater {

@@ -47,16 +47,7 @@ QList<double> leaderDots(double width) {
 
 }  // namespace notebook
 
-QSGGeometryNode* rectanglesNode(QSGNode* old, const QList<QRectF>& rects, const QColor& color) {
-    auto* node = static_cast<QSGGeometryNode*>(old);
-    if (!node) {
-        node = new QSGGeometryNode;
-        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 0);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-        node->setGeometry(geometry);
-        node->setMaterial(new QSGFlatColorMaterial);
-        node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
-    }
+void setRectangles(QSGGeometryNode* node, const QList<QRectF>& rects) {
     QSGGeometry* geometry = node->geometry();
     geometry->allocate(int(rects.size()) * 6);
     QSGGeometry::Point2D* v = geometry->vertexDataAsPoint2D();
@@ -71,6 +62,19 @@ QSGGeometryNode* rectanglesNode(QSGNode* old, const QList<QRectF>& rects, const 
         v += 6;
     }
     node->markDirty(QSGNode::DirtyGeometry);
+}
+
+QSGGeometryNode* rectanglesNode(QSGNode* old, const QList<QRectF>& rects, const QColor& color) {
+    auto* node = static_cast<QSGGeometryNode*>(old);
+    if (!node) {
+        node = new QSGGeometryNode;
+        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_Point2D(), 0);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        node->setGeometry(geometry);
+        node->setMaterial(new QSGFlatColorMaterial);
+        node->setFlags(QSGNode::OwnsGeometry | QSGNode::OwnsMaterial);
+    }
+    setRectangles(node, rects);
     auto* material = static_cast<QSGFlatColorMaterial*>(node->material());
     if (material->color() != color) {
         material->setColor(color);

@@ -37,6 +37,8 @@ class QSGNode;
 // A node of flat-coloured rectangles (two triangles each): made when `old` is null, refilled otherwise.
 // Thin lines drawn so cover only their own pixels; a painted image would be blended over its whole area.
 QSGGeometryNode* rectanglesNode(QSGNode* old, const QList<QRectF>& rects, const QColor& color);
+// Refills a node's triangle geometry with the rectangles and marks it dirty.
+void setRectangles(QSGGeometryNode* node, const QList<QRectF>& rects);
 
 // Sets a painter's field and repaints when it changed.
 template <typename Item, typename T>
