@@ -526,6 +526,11 @@ TEST_F(WeekPage, MeasuredCardHeightsEqualTheDrawnOnesInEveryTheme) {
             EXPECT_NEAR(model()->cardHeightOf(id, card->width()), face->implicitHeight() + 2, 0.5)
                 << theme->key.toStdString() << " " << id.toStdString();
             EXPECT_LE(face->implicitHeight(), card->height()) << theme->key.toStdString();
+            // Above a bar the outline is drawn again, around the whole card.
+            auto* outline = card->findChild<QQuickItem*>(u"barOutline"_s);
+            ASSERT_NE(outline, nullptr);
+            EXPECT_EQ(outline->isVisible(), theme->cardMark == CardMark::bar) << theme->key.toStdString();
+            if (outline->isVisible()) EXPECT_EQ(outline->size(), card->size()) << theme->key.toStdString();
         }
     }
 }

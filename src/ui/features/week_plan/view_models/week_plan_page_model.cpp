@@ -491,7 +491,11 @@ void WeekPlanPageModel::rebuildGrid() {
         return week == selected_ || week == shiftIsoWeek(selected_.year, selected_.week, -1) ||
                week == shiftIsoWeek(selected_.year, selected_.week, 1);
     };
-    std::erase_if(prepared_, [&near](const auto& kept) { return !near(kept.first); });
+    std::erase_if(prepared_, [this, &near](const auto& kept) {
+        if (near(kept.first)) return false;
+        retire(kept.second);
+        return true;
+    });
     if (!plan_ || !settings_ || areaWidth_ <= 0) {
         columns_->setRows({});
         stickers_->setRows({});
@@ -505,7 +509,10 @@ void WeekPlanPageModel::rebuildGrid() {
     fonts_ = fonts;
     std::shared_ptr<const GridRows> rows = preparedFor(*plan_, fonts);
     if (!rows) rows = gridRowsOf(*plan_, fonts);
-    if (const IsoWeek shown{plan_->week, plan_->year}; near(shown)) prepared_.insert_or_assign(shown, rows);
+    if (const IsoWeek shown{plan_->week, plan_->year}; near(shown)) {
+        auto& kept = prepared_[shown];
+        if (kept != rows) retire(std::exchange(kept, rows));
+    }
     grid_ = rows->grid;
     const QDate today = container_ ? container_->read(clockProvider)().date() : QDate();
     QList<QVariantMap> columns;
@@ -641,6 +648,13 @@ std::shared_ptr<const WeekPlanPageModel::GridRows> WeekPlanPageModel::gridRowsOf
         out->columns << column;
     }
     return out;
+}
+
+void WeekPlanPageModel::retire(std::shared_ptr<const GridRows> rows) {
+    if (!rows) return;
+    if (retired_.empty())
+        QTimer::singleShot(200, this, [this] { retired_.clear(); });
+    retired_.push_back(std::move(rows));
 }
 
 std::shared_ptr<const WeekPlanPageModel::GridRows> WeekPlanPageModel::preparedFor(const WeekPlan& plan,

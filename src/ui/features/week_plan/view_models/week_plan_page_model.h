@@ -321,4 +321,8 @@ private:
     };
     std::map<IsoWeek, HeadersAhead> headersAhead_;
     std::map<IsoWeek, std::shared_ptr<const GridRows>> prepared_;  // the shown week and its neighbours
+    // Rows no longer kept, freed a moment after the paging that dropped them: freeing a week's plan and
+    // rows took a good part of the turn that shows the next week.
+    std::vector<std::shared_ptr<const GridRows>> retired_;
+    void retire(std::shared_ptr<const GridRows> rows);
 };

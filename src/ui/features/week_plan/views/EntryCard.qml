@@ -67,10 +67,13 @@ PointerAwareDraggable {
             card.page.askEntryMenu(card.entryId)
         }
 
-        // The bar covers the paper's outline: it is drawn again above the bar.
+        // The bar covers the paper's outline: it is drawn again above the bar. Sized only while shown:
+        // most cards have no bar, and another week resizes them.
         Rectangle {
+            objectName: "barOutline"
             visible: face.bar
-            anchors.fill: parent
+            width: face.bar ? face.width : 0
+            height: face.bar ? face.height : 0
             radius: face.radius
             color: "transparent"
             border.width: 1
