@@ -1,6 +1,5 @@
 #include "week_card_paper.h"
 
-#include "ui/core/components/kept_textures.h"
 #include "ui/core/components/notebook.h"
 #include "ui/core/components/paint_image.h"
 
@@ -117,6 +116,7 @@ QSGNode* WeekCardPaper::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         root->appendChildNode(rectanglesNode(nullptr, {}, outline_));
         for (int i = 0; i < kCorners; ++i) {
             QSGImageNode* corner = w->createImageNode();
+            corner->setOwnsTexture(i == 0);  // the four show one texture
             corner->setFiltering(QSGTexture::Linear);
             root->appendChildNode(corner);
         }
@@ -135,10 +135,8 @@ QSGNode* WeekCardPaper::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const QImage image = cornersImage(colour_, outline_, std::min(radius_, c), b, w->effectiveDevicePixelRatio());
     const auto corner = [root](int i) { return static_cast<QSGImageNode*>(root->childAtIndex(kFirstCorner + i)); };
     if (image.cacheKey() != corners_.cacheKey()) {
-        // The cards of one look share their corners' image, so they share its texture too: a week of new
-        // cards uploads none. The first corner holds it for the four.
-        showKeptTexture(w, corner(0), image);
-        for (int i = 1; i < kCorners; ++i) corner(i)->setTexture(corner(0)->texture());
+        QSGTexture* texture = w->createTextureFromImage(image, QQuickWindow::TextureCanUseAtlas);
+        for (int i = kCorners - 1; i >= 0; --i) corner(i)->setTexture(texture);  // the owner last: it deletes the old one
         corners_ = image;
     }
     const double side = image.width() / 2.0;  // a quarter of the image, in texels
