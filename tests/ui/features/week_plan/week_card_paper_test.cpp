@@ -48,6 +48,24 @@ QImage paintedWhole(QSize size, const QColor& window, const QColor& colour, cons
     return image;
 }
 
+// The largest difference between the card (and a pixel around it) in `shot` and its rounded rectangle
+// painted whole.
+int differenceFromPaintedWhole(const QImage& shot, QQuickItem* card) {
+    const QRect at = card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).toRect();
+    const QImage expected = paintedWhole(at.size(), QColor(0x30, 0x50, 0x80), card->property("colour").value<QColor>(),
+                                         card->property("outline").value<QColor>(), card->property("radius").toDouble(),
+                                         card->property("border").toDouble());
+    // A pixel around the card too: the corners draw nothing outside it.
+    const QRect around = at.adjusted(-1, -1, 1, 1);
+    QImage expectedAround(around.size(), QImage::Format_ARGB32_Premultiplied);
+    expectedAround.fill(QColor(0x30, 0x50, 0x80));
+    {
+        QPainter p(&expectedAround);
+        p.drawImage(QPoint(1, 1), expected);
+    }
+    return largestDifference(shot.copy(around).convertToFormat(QImage::Format_ARGB32_Premultiplied), expectedAround);
+}
+
 }  // namespace
 
 // Cards on whole pixels look like their rounded rectangle painted whole: each corner shows its own quarter
@@ -56,24 +74,35 @@ TEST(WeekCardPaper, LooksLikeTheRoundedRectanglePaintedWhole) {
     QmlHarness h(kPapers);
     ASSERT_TRUE(h.ok());
     const QImage shot = h.shot(QStringLiteral("week-card-papers"));
-    const qreal dpr = h.window()->effectiveDevicePixelRatio();
-    if (dpr != 1) GTEST_SKIP() << "compared at a pixel ratio of 1";
+    if (h.window()->effectiveDevicePixelRatio() != 1) GTEST_SKIP() << "compared at a pixel ratio of 1";
     for (const char* name : {"tall", "wide", "bar", "square"}) {
         QQuickItem* card = h.find(QString::fromLatin1(name));
         ASSERT_TRUE(card) << name;
-        const QRect at = card->mapRectToScene(QRectF(0, 0, card->width(), card->height())).toRect();
-        const QImage expected = paintedWhole(at.size(), QColor(0x30, 0x50, 0x80), card->property("colour").value<QColor>(),
-                                             card->property("outline").value<QColor>(),
-                                             card->property("radius").toDouble(), card->property("border").toDouble());
-        // A pixel around the card too: the corners draw nothing outside it.
-        const QRect around = at.adjusted(-1, -1, 1, 1);
-        QImage expectedAround(around.size(), QImage::Format_ARGB32_Premultiplied);
-        expectedAround.fill(QColor(0x30, 0x50, 0x80));
-        {
-            QPainter p(&expectedAround);
-            p.drawImage(QPoint(1, 1), expected);
-        }
-        const QImage shown = shot.copy(around).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        EXPECT_LE(largestDifference(shown, expectedAround), 3) << name;
+        EXPECT_LE(differenceFromPaintedWhole(shot, card), 3) << name;
+    }
+}
+
+// Two cards of one look share their corners; one of them taking another look, and then the look of a
+// third, changes its own corners only.
+TEST(WeekCardPaper, ALookChangedOnOneCardLeavesTheOthersCorners) {
+    QmlHarness h(kPapers);
+    ASSERT_TRUE(h.ok());
+    h.shot(QStringLiteral("week-card-papers-before"));
+    if (h.window()->effectiveDevicePixelRatio() != 1) GTEST_SKIP() << "compared at a pixel ratio of 1";
+    QQuickItem* wide = h.find(QStringLiteral("wide"));
+    ASSERT_TRUE(wide);
+    struct Look {
+        const char* colour;
+        const char* outline;
+        double radius, border;
+    };
+    for (const Look& look : {Look{"#c0ffc0", "#206020", 8, 2}, Look{"#ffe0e0", "#802020", 0, 2}, Look{"#fff8e0", "#a09080", 6, 1}}) {
+        wide->setProperty("colour", QColor(QString::fromLatin1(look.colour)));
+        wide->setProperty("outline", QColor(QString::fromLatin1(look.outline)));
+        wide->setProperty("radius", look.radius);
+        wide->setProperty("border", look.border);
+        const QImage shot = h.shot(QStringLiteral("week-card-papers-changed"));
+        for (const char* name : {"tall", "wide", "bar", "square"})
+            EXPECT_LE(differenceFromPaintedWhole(shot, h.find(QString::fromLatin1(name))), 3) << name << " after " << look.colour;
     }
 }
