@@ -9,6 +9,7 @@
 #include "domain/school_year.h"
 #include "l10n/app_localizations.h"
 #include "l10n/german_dates.h"
+#include "platform/async/coroutine.h"
 #include "platform/sql/deliver.h"
 #include "platform/time/clock.h"
 #include "ui/core/app_scope.h"
@@ -23,7 +24,6 @@
 #include "ui/features/week_plan/view_models/week_print_dialog_model.h"
 
 #include <QColor>
-#include <QPromise>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -487,10 +487,7 @@ void WeekPlanPageModel::rebuildGrid() {
         announce();
         return;
     }
-    const auto near = [this](const IsoWeek& week) {
-        return week == selected_ || week == shiftIsoWeek(selected_.year, selected_.week, -1) ||
-               week == shiftIsoWeek(selected_.year, selected_.week, 1);
-    };
+    const auto near = [this](const IsoWeek& week) { return week == selected_ || isNeighbour(week); };
     std::erase_if(prepared_, [this, &near](const auto& kept) {
         if (near(kept.first)) return false;
         retire(kept.second);
@@ -668,11 +665,14 @@ std::shared_ptr<const WeekPlanPageModel::GridRows> WeekPlanPageModel::preparedFo
     return kept->second;
 }
 
+bool WeekPlanPageModel::isNeighbour(const IsoWeek& week) const {
+    return week == shiftIsoWeek(selected_.year, selected_.week, -1) || week == shiftIsoWeek(selected_.year, selected_.week, 1);
+}
+
 void WeekPlanPageModel::prepareAhead(const WeekPlan& plan) {
     if (!plan_ || !settings_ || areaWidth_ <= 0) return;
     const IsoWeek week{plan.week, plan.year};
-    if (week != shiftIsoWeek(selected_.year, selected_.week, -1) && week != shiftIsoWeek(selected_.year, selected_.week, 1))
-        return;  // paged on meanwhile
+    if (!isNeighbour(week)) return;  // paged on meanwhile
     const WeekCardFonts fonts = WeekCardFonts::of(*plan.theme);
     if (preparedFor(plan, fonts)) return;
     prepared_.insert_or_assign(week, gridRowsOf(plan, fonts));
@@ -700,9 +700,7 @@ void WeekPlanPageModel::paintNeighboursAhead() {
             }
             if (!plan || !settings_ || areaWidth_ <= 0) return;
             const IsoWeek week{plan->week, plan->year};
-            if (week != shiftIsoWeek(selected_.year, selected_.week, -1) &&
-                week != shiftIsoWeek(selected_.year, selected_.week, 1))
-                return;  // paged on meanwhile
+            if (!isNeighbour(week)) return;  // paged on meanwhile
             HeadersAhead headers{AppTheme::forPlanner(*plan->theme), {}, {}, false};
             QList<int> shown;
             for (int d = 1; d <= (settings_->zeigeSamstag ? 6 : 5); ++d) shown << d;
@@ -712,8 +710,7 @@ void WeekPlanPageModel::paintNeighboursAhead() {
             for (const WeekDay& day : plan->days)
                 if (!day.note.isEmpty()) headers.notes.insert(day.weekday);
             std::erase_if(headersAhead_, [this](const auto& known) {
-                return known.first != shiftIsoWeek(selected_.year, selected_.week, -1) &&
-                       known.first != shiftIsoWeek(selected_.year, selected_.week, 1);
+                return !isNeighbour(known.first);
             });
             headersAhead_.insert_or_assign(week, std::move(headers));
             showFramesAhead();
@@ -721,14 +718,8 @@ void WeekPlanPageModel::paintNeighboursAhead() {
             QList<CardLook> looks = cardLooksOf(*plan, *settings_, areaWidth_);
             // Measured first: paging on lays out its grid before it draws. Then, in an idle turn, the
             // week's rows are made from the heights measured, so paging there only hands them over.
-            auto measured = std::make_shared<QPromise<void>>();
-            QFuture<void> done = measured->future();
-            measured->start();
-            QThreadPool::globalInstance()->start([theme, looks, measured] {
-                measureAhead(*theme, looks);
-                measured->finish();
-            });
-            sql::deliver(done, this, [this, plan = *plan](QFuture<void>) { prepareAhead(plan); });
+            sql::deliver(async::onPool([theme, looks] { measureAhead(*theme, looks); }), this,
+                         [this, plan = *plan](QFuture<void>) { prepareAhead(plan); });
             // Painted, their textures are made in the window's next idle frames.
             const QPointer<QQuickWindow> window = areaItem_ ? areaItem_->window() : nullptr;
             QThreadPool::globalInstance()->start([theme, looks = std::move(looks), dpr, window] {

@@ -262,6 +262,8 @@ private:
     std::shared_ptr<const GridRows> preparedFor(const WeekPlan& plan, const WeekCardFonts& fonts) const;
     // Makes and keeps the rows of a neighbouring week loaded ahead.
     void prepareAhead(const WeekPlan& plan);
+    // The week before or after the selected one.
+    bool isNeighbour(const IsoWeek& week) const;
     QList<QVariantMap> stickerRows();
     KeyedListModel* laneModelAt(int weekday, int position);
     const WeekEntry* entryById(const QString& id) const;
