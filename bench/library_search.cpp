@@ -17,7 +17,7 @@
 #include "ui/core/app_scope.h"
 #include "ui/core/app_setup.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
-#include "ui/features/week_plan/pickers/lesson_picker.h"
+#include "ui/shared/pickers/lesson_picker.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>

@@ -22,7 +22,7 @@
 #include "ui/core/theme/theme_mode.h"
 #include "ui/features/week_plan/view_models/week_card_text.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
+#include "ui/shared/week/week_plan_providers.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with the backend's two local emulators on 127.0.0.1: the Auth emulator (npm package
 # firebase-tools, pinned by package-lock.json) on port 9099 and the document-store emulator (the jar of
-# the Debian package google-cloud-cli-firestore-emulator, run with Java 17) on port 8080. Exports
+# the Debian package google-cloud-cli-firestore-emulator, run with Java 17) on port 8080 (other ports:
+# MIRVO_EMULATOR_AUTH_PORT, MIRVO_EMULATOR_STORE_PORT; MIRVO_EMULATOR_WAIT bounds their start). Exports
 # FIREBASE_AUTH_EMULATOR_HOST and FIRESTORE_EMULATOR_HOST for the command and stops both emulators, by
 # the process ids started here, when it ends.
 #
@@ -13,8 +14,10 @@ set -euo pipefail
 
 HERE="$(cd "$(dirname "$0")" && pwd)"
 PROJECT="demo-mirvo"
-AUTH_PORT=9099
-STORE_PORT=8080
+# Other ports let several runs share one machine; the wait bounds the emulators' start on a busy one.
+AUTH_PORT="${MIRVO_EMULATOR_AUTH_PORT:-9099}"
+STORE_PORT="${MIRVO_EMULATOR_STORE_PORT:-8080}"
+WAIT="${MIRVO_EMULATOR_WAIT:-120}"
 PACKAGE="google-cloud-cli-firestore-emulator"
 LOGS="${MIRVO_EMULATOR_LOGS:-$(mktemp -d -t mirvo-emulators.XXXXXX)}"
 mkdir -p "$LOGS"
@@ -23,6 +26,12 @@ if [ $# -eq 0 ]; then
   echo "Aufruf: $0 <Befehl> [Argumente …]" >&2
   exit 2
 fi
+for value in "$AUTH_PORT" "$STORE_PORT" "$WAIT"; do
+  if ! [[ "$value" =~ ^[1-9][0-9]*$ ]]; then
+    echo "MIRVO_EMULATOR_AUTH_PORT, MIRVO_EMULATOR_STORE_PORT und MIRVO_EMULATOR_WAIT müssen ganze Zahlen sein, nicht '$value'." >&2
+    exit 2
+  fi
+done
 
 say() { echo "with-emulators: $*" >&2; }
 
@@ -82,8 +91,11 @@ stop_all() {
 trap stop_all EXIT
 trap 'exit 130' INT TERM
 
+# The Auth emulator takes its port from its configuration file: a copy with the chosen port.
+sed "s/\"port\": 9099/\"port\": $AUTH_PORT/" "$HERE/firebase.json" >"$LOGS/firebase.json"
+cp "$HERE/firestore.rules" "$LOGS/firestore.rules"
 (cd "$HERE" && CI=true exec node node_modules/firebase-tools/lib/bin/firebase.js emulators:start \
-   --only auth --project "$PROJECT" >"$LOGS/auth.log" 2>&1) &
+   --only auth --project "$PROJECT" --config "$LOGS/firebase.json" >"$LOGS/auth.log" 2>&1) &
 PIDS+=($!)
 (cd "$HERE" && exec java -cp "$JAR" com.google.cloud.datastore.emulator.firestore.CloudFirestore \
    --host 127.0.0.1 --port "$STORE_PORT" --project_id "$PROJECT" --rules "$HERE/firestore.rules" \
@@ -93,11 +105,12 @@ PIDS+=($!)
 # Each answers as itself: the Auth emulator with its "ready" JSON, the store with "Ok" on "/".
 auth_ready() { curl -sf "http://127.0.0.1:$AUTH_PORT/" 2>/dev/null | grep -q '"ready": *true'; }
 store_ready() { [ "$(curl -sf "http://127.0.0.1:$STORE_PORT/" 2>/dev/null)" = "Ok" ]; }
-deadline=$((SECONDS + 30))
+say "Warte bis zu $WAIT s auf den Auth-Emulator (Port $AUTH_PORT) und den Document-Store-Emulator (Port $STORE_PORT) …"
+deadline=$((SECONDS + WAIT))
 until auth_ready && store_ready; do
   if [ $SECONDS -ge $deadline ]; then
-    auth_ready || { say "Der Auth-Emulator antwortet nach 30 s nicht. Sein Protokoll:"; cat "$LOGS/auth.log" >&2; }
-    store_ready || { say "Der Document-Store-Emulator antwortet nach 30 s nicht. Sein Protokoll:"; cat "$LOGS/firestore.log" >&2; }
+    auth_ready || { say "Der Auth-Emulator antwortet nach $WAIT s nicht (MIRVO_EMULATOR_WAIT verlängert die Wartezeit). Sein Protokoll:"; cat "$LOGS/auth.log" >&2; }
+    store_ready || { say "Der Document-Store-Emulator antwortet nach $WAIT s nicht (MIRVO_EMULATOR_WAIT verlängert die Wartezeit). Sein Protokoll:"; cat "$LOGS/firestore.log" >&2; }
     exit 1
   fi
   for pid in "${PIDS[@]}"; do

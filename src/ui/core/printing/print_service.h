@@ -5,6 +5,7 @@
 // that answers the document for the page format chosen there.
 
 #include "data/services/report/pdf_page_format.h"
+#include "platform/state/provider.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -47,6 +48,9 @@ public:
 
 // The system printing through Qt (QtPdf for images, QPrintDialog for printing).
 std::shared_ptr<PrintService> systemPrintService();
+
+// The printing the pages use: the system's, or what a test gives in its place.
+extern const state::Provider<std::shared_ptr<PrintService>> printServiceProvider;
 
 // The format the printer settled on, in points; `asked` when both agree to 0.01 pt everywhere (printers
 // report millimetres, so A4 comes back as 595.276 pt).

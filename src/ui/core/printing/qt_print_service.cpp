@@ -160,3 +160,6 @@ std::shared_ptr<PrintService> systemPrintService() {
     static const std::shared_ptr<PrintService> service = std::make_shared<QtPrintService>();
     return service;
 }
+
+const state::Provider<std::shared_ptr<PrintService>> printServiceProvider{
+    QStringLiteral("printServiceProvider"), [](state::Ref&) { return systemPrintService(); }};

@@ -8,7 +8,7 @@
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/features/teaching_material/view_models/teaching_material_model.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
+#include "ui/shared/week/week_plan_providers.h"
 
 #include <QTest>
 

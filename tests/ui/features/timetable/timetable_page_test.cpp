@@ -5,7 +5,7 @@
 #include "data/repositories/timetable_repository.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/features/timetable/view_models/timetable_page_model.h"
-#include "ui/features/week_plan/pickers/subject_picker.h"
+#include "ui/shared/pickers/subject_picker.h"
 
 #include <QSignalSpy>
 #include <QTest>

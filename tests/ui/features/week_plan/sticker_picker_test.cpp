@@ -1,6 +1,6 @@
 #include "ui/features/week_plan/stickers/placed_sticker_model.h"
 #include "ui/features/week_plan/stickers/sticker_picker_model.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
+#include "ui/shared/week/week_plan_providers.h"
 
 #include <QSignalSpy>
 

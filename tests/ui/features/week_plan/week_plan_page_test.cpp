@@ -8,7 +8,7 @@
 #include "ui/core/components/subject_card.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 #include "ui/core/theme/theme_data.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
+#include "ui/shared/week/week_plan_providers.h"
 
 #include <QSignalSpy>
 #include <QTest>

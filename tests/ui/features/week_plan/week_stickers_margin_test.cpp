@@ -5,7 +5,7 @@
 #include "data/repositories/year_plan_repository.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
+#include "ui/shared/week/week_plan_providers.h"
 
 #include <QFont>
 #include <QQuickWindow>

@@ -1,7 +1,7 @@
 #include "lesson_editor_texts.h"
 
 #include "l10n/app_localizations.h"
-#include "ui/features/week_plan/commands/entry_actions.h"
+#include "ui/shared/entry_commands/entry_actions.h"
 
 #include <QRegularExpression>
 

@@ -12,9 +12,9 @@
 #include "platform/sql/deliver.h"
 #include "ui/core/components/placement_label.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
-#include "ui/features/week_plan/commands/entry_actions.h"
-#include "ui/features/week_plan/pickers/lesson_picker.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
+#include "ui/shared/entry_commands/entry_actions.h"
+#include "ui/shared/pickers/lesson_picker.h"
+#include "ui/shared/week/week_plan_providers.h"
 
 #include <QQuickItem>
 

@@ -11,7 +11,7 @@
 #include "platform/sql/deliver.h"
 #include "ui/core/app_scope.h"
 #include "ui/core/components/dialogs.h"
-#include "ui/core/files/open_files_dialog.h"
+#include "ui/core/files/file_dialogs.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
 
 #include <QClipboard>
@@ -192,18 +192,31 @@ const StundenLinkRow* LinkListModel::row(const QString& id) const {
 
 void LinkListModel::addFiles() {
     if (!container_) return;
-    const QStringList paths = container_->read(openFilesDialogProvider)(context_ ? context_->window() : nullptr);
-    auto repo = container_->read(linkRepositoryProvider);
-    QStringList skipped;
-    for (const QString& path : paths) {
-        if (!isSafeLocalPath(path)) {
-            if (!path.trimmed().isEmpty()) skipped << fileNameOf(path);
-            continue;
-        }
-        repo->addFile(path, owner_);
-    }
-    // Network paths are skipped, but not silently.
-    if (!skipped.isEmpty()) message(u"Nicht verlinkt (Netzwerkpfad): "_s + skipped.join(u", "_s));
+    const QPointer<LinkListModel> self(this);
+    sql::deliver(container_->read(fileDialogsProvider)->openFiles(context_ ? context_->window() : nullptr,
+                                                                  FileGroups::anyFile()),
+                 this, [self](QFuture<QStringList> chosen) {
+                     if (!self || !self->container_) return;
+                     QStringList paths;
+                     try {
+                         paths = chosen.result();
+                     } catch (const std::exception& e) {
+                         self->message(QString::fromUtf8(e.what()));
+                         return;
+                     }
+                     auto repo = self->container_->read(linkRepositoryProvider);
+                     QStringList skipped;
+                     for (const QString& path : paths) {
+                         if (!isSafeLocalPath(path)) {
+                             if (!path.trimmed().isEmpty()) skipped << fileNameOf(path);
+                             continue;
+                         }
+                         repo->addFile(path, self->owner_);
+                     }
+                     // Network paths are skipped, but not silently.
+                     if (!skipped.isEmpty())
+                         self->message(u"Nicht verlinkt (Netzwerkpfad): "_s + skipped.join(u", "_s));
+                 });
 }
 
 bool LinkListModel::isWebAddress(const QString& text) const { return webAddressOf(text).has_value(); }

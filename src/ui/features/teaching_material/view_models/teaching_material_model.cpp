@@ -8,7 +8,7 @@
 #include "ui/core/app_scope.h"
 #include "ui/core/components/material_art.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
+#include "ui/shared/week/week_plan_providers.h"
 
 #include <QQuickItem>
 

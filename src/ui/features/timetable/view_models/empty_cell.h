@@ -3,7 +3,7 @@
 // Filling an empty timetable cell: what the subject picker is asked and what its choice becomes.
 
 #include "data/repositories/timetable_repository.h"
-#include "ui/features/week_plan/pickers/picker_choices.h"
+#include "ui/shared/pickers/picker_choices.h"
 
 #include <QString>
 

@@ -15,7 +15,7 @@
 #include "ui/features/timetable/view_models/slot_card.h"
 #include "ui/features/timetable/view_models/timetable_errors.h"
 #include "ui/features/timetable/view_models/week_type_question.h"
-#include "ui/features/week_plan/pickers/subject_picker.h"
+#include "ui/shared/pickers/subject_picker.h"
 
 #include <QColor>
 

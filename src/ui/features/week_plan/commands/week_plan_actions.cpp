@@ -11,9 +11,10 @@
 #include "ui/core/components/placement_label.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
-#include "ui/features/week_plan/commands/entry_actions.h"
-#include "ui/features/week_plan/pickers/lesson_picker.h"
-#include "ui/features/week_plan/pickers/subject_picker.h"
+#include "ui/core/snack_bar/write_feedback.h"
+#include "ui/shared/entry_commands/entry_actions.h"
+#include "ui/shared/pickers/lesson_picker.h"
+#include "ui/shared/pickers/subject_picker.h"
 #include "ui/features/week_plan/view_models/entry_card_model.h"
 #include "ui/features/week_plan/view_models/week_grid_layout.h"
 
@@ -33,8 +34,7 @@ QQuickItem* findNamed(QQuickItem* root, const QString& name) {
 }
 
 void showFailure(QQuickItem* context, std::exception_ptr error) {
-    if (auto* bar = context ? SnackBarController::of(context) : nullptr)
-        bar->replaceCurrent({u"Nicht gespeichert: "_s + failureText(error), {}, {}, 4000});
+    writeFeedback::showFailure(context ? SnackBarController::of(context) : nullptr, error);
 }
 
 // Watches a write the view started; its failure is shown.

@@ -6,7 +6,7 @@
 // Declared once in the page: WeekPlanActions { page: root; model: pageModel }
 
 #include "platform/state/provider.h"
-#include "ui/features/week_plan/pickers/picker_action.h"
+#include "ui/shared/pickers/picker_action.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 
 #include <QObject>

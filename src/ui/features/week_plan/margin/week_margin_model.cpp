@@ -7,8 +7,8 @@
 #include "ui/core/app/mirvo_app_model.h"
 #include "ui/core/app_scope.h"
 #include "ui/core/routing/app_routes.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
-#include "ui/features/week_plan/view_models/write_feedback.h"
+#include "ui/shared/week/week_plan_providers.h"
+#include "ui/core/snack_bar/write_feedback.h"
 #include "ui/features/year_plan/view_models/year_plan_view_model.h"
 
 using namespace Qt::StringLiterals;

@@ -2,8 +2,8 @@
 
 #include "data/repositories/sticker_repository.h"
 #include "ui/core/app_scope.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
-#include "ui/features/week_plan/view_models/write_feedback.h"
+#include "ui/shared/week/week_plan_providers.h"
+#include "ui/core/snack_bar/write_feedback.h"
 
 #include <algorithm>
 #include <cmath>

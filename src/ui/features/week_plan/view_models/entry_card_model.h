@@ -4,7 +4,7 @@
 
 #include "domain/models/lesson_continuation.h"
 #include "domain/models/week_plan.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
+#include "ui/shared/week/week_plan_providers.h"
 
 #include <QList>
 #include <QString>

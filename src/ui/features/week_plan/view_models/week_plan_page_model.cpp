@@ -16,8 +16,9 @@
 #include "ui/core/components/kept_textures.h"
 #include "ui/core/components/placement_label.h"
 #include "ui/core/components/subject_card.h"
+#include "ui/core/printing/print_service.h"
 #include "ui/core/routing/app_routes.h"
-#include "ui/features/week_plan/commands/entry_actions.h"
+#include "ui/shared/entry_commands/entry_actions.h"
 #include "ui/features/week_plan/view_models/day_header.h"
 #include "ui/features/week_plan/view_models/week_card_face.h"
 #include "ui/features/week_plan/view_models/week_label.h"
@@ -946,7 +947,9 @@ void WeekPlanPageModel::printWeek(QQuickItem* anchor) {
                      }
                      lastPrintJob_ = u"Wochenplan-KW"_s + QString::number(week.week) + u"-"_s + QString::number(week.year);
                      emit printed();
-                     if (dialogAnchor) showWeekPrintDialog(dialogAnchor, lastPrintJob_, *report, messenger());
+                     if (dialogAnchor && container_)
+                         showWeekPrintDialog(dialogAnchor, lastPrintJob_, *report, messenger(),
+                                             container_->read(printServiceProvider));
                  });
 }
 

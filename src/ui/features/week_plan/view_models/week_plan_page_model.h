@@ -13,7 +13,7 @@
 #include "ui/core/theme/theme_data.h"
 #include "ui/features/week_plan/view_models/week_card_text.h"
 #include "ui/features/week_plan/view_models/week_grid_layout.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
+#include "ui/shared/week/week_plan_providers.h"
 
 #include <QFont>
 #include <QObject>

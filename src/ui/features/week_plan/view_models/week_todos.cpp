@@ -5,7 +5,7 @@
 #include "domain/breaks.h"
 #include "domain/iso_week.h"
 #include "platform/time/clock.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
+#include "ui/shared/week/week_plan_providers.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "../../../core/components/qml_harness.h"
 #include "data/repositories/sonderstunden_repository.h"
 #include "data/repositories/week_plan_repository.h"
-#include "ui/features/week_plan/pickers/lesson_picker.h"
+#include "ui/shared/pickers/lesson_picker.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "week_fixture.h"
 
-#include "ui/features/week_plan/commands/entry_actions.h"
+#include "ui/shared/entry_commands/entry_actions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "week_fixture.h"
 
 #include "data/repositories/sonderstunden_repository.h"
-#include "ui/features/week_plan/pickers/subject_picker.h"
+#include "ui/shared/pickers/subject_picker.h"
 
 #include <QQmlComponent>
 

@@ -1,5 +1,5 @@
-#include "ui/features/week_plan/pickers/library_search.h"
-#include "ui/features/week_plan/pickers/picker_action.h"
+#include "ui/shared/pickers/library_search.h"
+#include "ui/shared/pickers/picker_action.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/features/week_plan/pickers/subject_picker.h"
+#include "ui/shared/pickers/subject_picker.h"
 
 #include "data/repositories/sonderstunden_repository.h"
 #include "platform/async/coroutine.h"
@@ -7,7 +7,8 @@
 #include "ui/core/components/overlay_launcher.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
-#include "ui/features/week_plan/pickers/lesson_picker.h"
+#include "ui/core/snack_bar/write_feedback.h"
+#include "ui/shared/pickers/lesson_picker.h"
 #include "l10n/app_localizations.h"
 
 #include <QQmlEngine>
@@ -16,16 +17,6 @@
 #include <QQuickWindow>
 
 using namespace Qt::StringLiterals;
-
-QString failureText(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return u"Unbekannter Fehler"_s;
-}
 
 void releaseAfterClosing(QObject* model) {
     // The panel still shows it while it shrinks away; the overlay has gone a second later.
@@ -92,7 +83,7 @@ void SubjectPickerModel::reload() {
                      try {
                          groups_ = done.result();
                      } catch (...) {
-                         loadError_ = u"Konnte nicht geladen werden: "_s + failureText(std::current_exception());
+                         loadError_ = u"Konnte nicht geladen werden: "_s + writeFeedback::errorText(std::current_exception());
                      }
                      loading_ = false;
                      emit groupsChanged();
@@ -178,8 +169,7 @@ void SubjectPickerModel::addSpecialPeriod(QQuickItem* context) {
                          emit picked();
                      } catch (...) {
                          loadError_.clear();
-                         if (auto* m = SnackBarController::of(this))
-                             m->replaceCurrent({u"Nicht gespeichert: "_s + failureText(std::current_exception()), {}, {}, 4000});
+                         writeFeedback::showFailure(SnackBarController::of(this), std::current_exception());
                      }
                  });
 }

@@ -1,4 +1,4 @@
-#include "ui/features/week_plan/pickers/hit_text.h"
+#include "ui/shared/pickers/hit_text.h"
 
 #include "ui/core/components/paint_image.h"
 

@@ -2,7 +2,7 @@
 #include "data/repositories/settings_repository.h"
 #include "domain/bundesland.h"
 #include "domain/school_holidays.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
+#include "ui/shared/week/week_plan_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/features/week_plan/pickers/lesson_picker.h"
+#include "ui/shared/pickers/lesson_picker.h"
 
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/year_plan_repository.h"
@@ -13,7 +13,8 @@
 #include "ui/core/components/placement_label.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
-#include "ui/features/week_plan/pickers/subject_picker.h"
+#include "ui/core/snack_bar/write_feedback.h"
+#include "ui/shared/pickers/subject_picker.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -210,7 +211,7 @@ void LessonPickerModel::loadLevel() {
                          weekTopics_ = level.topics;
                          levelLoading_ = false;
                      } catch (...) {
-                         error_ = u"Konnte nicht geladen werden: "_s + failureText(std::current_exception());
+                         error_ = u"Konnte nicht geladen werden: "_s + writeFeedback::errorText(std::current_exception());
                      }
                      emit changed();
                  });
@@ -528,7 +529,7 @@ void LessonPickerModel::runSearch() {
             try {
                 found = job();
             } catch (...) {
-                error_ = u"Konnte nicht geladen werden: "_s + failureText(std::current_exception());
+                error_ = u"Konnte nicht geladen werden: "_s + writeFeedback::errorText(std::current_exception());
                 emit changed();
                 return;
             }
@@ -541,7 +542,7 @@ void LessonPickerModel::runSearch() {
             try {
                 showFound(done.result());
             } catch (...) {
-                error_ = u"Konnte nicht geladen werden: "_s + failureText(std::current_exception());
+                error_ = u"Konnte nicht geladen werden: "_s + writeFeedback::errorText(std::current_exception());
                 emit changed();
             }
         });
@@ -589,7 +590,7 @@ void LessonPickerModel::runSearch() {
                          if (!haveProgress) classProgress_.insert(klasseId, scope.progress);
                      } catch (...) {
                          resultsLoading_ = false;
-                         error_ = u"Konnte nicht geladen werden: "_s + failureText(std::current_exception());
+                         error_ = u"Konnte nicht geladen werden: "_s + writeFeedback::errorText(std::current_exception());
                          emit changed();
                          return;
                      }
@@ -766,7 +767,7 @@ QFuture<std::optional<LessonChoice>> showLessonPicker(QQuickItem* context, std::
             if (title->andOpen && title->action.onSelected) co_await title->action.onSelected();
         }
     } catch (...) {
-        if (bar) bar->replaceCurrent({u"Nicht gespeichert: "_s + failureText(std::current_exception()), {}, {}, 4000});
+        writeFeedback::showFailure(bar, std::current_exception());
     }
     co_return std::nullopt;
 }

@@ -1,4 +1,4 @@
-#include "ui/features/week_plan/pickers/picker_action.h"
+#include "ui/shared/pickers/picker_action.h"
 
 SortedPickerActions sortPickerActions(const QList<PickerAction>& actions) {
     SortedPickerActions out;

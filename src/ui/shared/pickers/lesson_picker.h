@@ -12,9 +12,9 @@
 #include "domain/models/year_plan.h"
 #include "platform/state/provider.h"
 #include "ui/core/components/fly_out.h"
-#include "ui/features/week_plan/pickers/library_search.h"
-#include "ui/features/week_plan/pickers/picker_action.h"
-#include "ui/features/week_plan/pickers/picker_choices.h"
+#include "ui/shared/pickers/library_search.h"
+#include "ui/shared/pickers/picker_action.h"
+#include "ui/shared/pickers/picker_choices.h"
 #include "ui/core/models/keyed_list_model.h"
 
 #include <QColor>

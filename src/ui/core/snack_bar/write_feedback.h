@@ -1,7 +1,7 @@
 #pragma once
 
-// Writes started from the week page's own panels (stickers, margin): a failed write is shown as
-// "Nicht gespeichert: " + reason for 4 s instead of being lost in a future nobody reads.
+// Writes started from the pages: a failed write is shown as "Nicht gespeichert: " + reason for 4 s
+// instead of being lost in a future nobody reads.
 
 #include "platform/sql/deliver.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"

@@ -1,7 +1,7 @@
 #include "week_fixture.h"
 
-#include "ui/features/week_plan/pickers/lesson_picker.h"
-#include "ui/features/week_plan/pickers/subject_picker.h"
+#include "ui/shared/pickers/lesson_picker.h"
+#include "ui/shared/pickers/subject_picker.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "domain/week_rhythm.h"
 #include "l10n/app_localizations.h"
 #include "platform/state/provider.h"
-#include "ui/features/week_plan/pickers/picker_action.h"
-#include "ui/features/week_plan/view_models/week_plan_providers.h"
+#include "ui/shared/pickers/picker_action.h"
+#include "ui/shared/week/week_plan_providers.h"
 
 #include <QFuture>
 #include <QJSValue>

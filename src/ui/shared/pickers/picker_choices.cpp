@@ -1,4 +1,4 @@
-#include "ui/features/week_plan/pickers/picker_choices.h"
+#include "ui/shared/pickers/picker_choices.h"
 
 #include "domain/kombi.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/state/provider.h"
 #include "ui/core/components/fly_out.h"
-#include "ui/features/week_plan/pickers/picker_choices.h"
+#include "ui/shared/pickers/picker_choices.h"
 
 #include <QFuture>
 #include <QJSValue>
@@ -142,5 +142,3 @@ public:
 // Deletes a picker's state once its overlay has shrunk away.
 void releaseAfterClosing(QObject* model);
 
-// A text of the German error catalogue for a failed job.
-QString failureText(std::exception_ptr error);

@@ -1,4 +1,4 @@
-#include "ui/features/week_plan/commands/entry_actions.h"
+#include "ui/shared/entry_commands/entry_actions.h"
 
 #include "data/repositories/year_plan_repository.h"
 #include "domain/kombi.h"
@@ -9,7 +9,8 @@
 #include "ui/core/components/overlay_launcher.h"
 #include "ui/core/components/placement_label.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
-#include "ui/features/week_plan/pickers/subject_picker.h"
+#include "ui/core/snack_bar/write_feedback.h"
+#include "ui/shared/pickers/subject_picker.h"
 
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -30,7 +31,7 @@ struct Messenger {
     void show(const QString& text, int ms = 4000) const {
         if (bar) bar->replaceCurrent({text, {}, {}, ms});
     }
-    void failed(std::exception_ptr error) const { show(u"Nicht gespeichert: "_s + failureText(error)); }
+    void failed(std::exception_ptr error) const { writeFeedback::showFailure(bar, error); }
     // Hides the current bar and offers "Rückgängig". The undo runs in the background; when it reports that
     // it could not bring everything back (false), `notAll` is shown, when it fails the reason.
     void offerUndo(const QString& text, int ms, std::function<QFuture<bool>()> undo, QString notAll = kPartly) const {
@@ -45,7 +46,7 @@ struct Messenger {
                                          if (!done.result()) b->replaceCurrent({notAll, {}, {}, 4000});
                                      } catch (...) {
                                          b->replaceCurrent({u"Rückgängig fehlgeschlagen: "_s +
-                                                                failureText(std::current_exception()),
+                                                                writeFeedback::errorText(std::current_exception()),
                                                             {}, {}, 4000});
                                      }
                                  });

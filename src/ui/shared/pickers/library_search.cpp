@@ -1,6 +1,6 @@
-#include "ui/features/week_plan/pickers/library_search.h"
+#include "ui/shared/pickers/library_search.h"
 
-#include "ui/features/week_plan/pickers/picker_choices.h"
+#include "ui/shared/pickers/picker_choices.h"
 
 #include <algorithm>
 
