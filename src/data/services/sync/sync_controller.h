@@ -34,8 +34,8 @@ SyncFailure syncFailureOf(std::exception_ptr error);
 
 struct SyncStatus {
     SyncPhase phase = SyncPhase::unavailable;
-    std::optional<DateTime> lastSync;     // when the last run completed with done
-    std::optional<SyncFailure> failure;   // phase failed only
+    std::optional<DateTime> lastSync{};     // when the last run completed with done
+    std::optional<SyncFailure> failure{};   // phase failed only
 
     SyncStatus copyWith(SyncPhase p, std::optional<SyncFailure> f = std::nullopt) const { return {p, lastSync, f}; }
     friend bool operator==(const SyncStatus&, const SyncStatus&) = default;

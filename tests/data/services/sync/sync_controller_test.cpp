@@ -250,8 +250,9 @@ TEST_F(SyncControllerTest, FailuresAndTheForcedTokenRetry) {
         EXPECT_EQ(controller->status(), c.expected);
         EXPECT_EQ(auth->forcedTokens - forcedBefore, c.forced);
         EXPECT_EQ(g_lines.filter(u"Sync fehlgeschlagen: "_s).size(), c.expected.phase == SyncPhase::failed ? 1 : 0);
-        if (c.expected.phase == SyncPhase::failed)
+        if (c.expected.phase == SyncPhase::failed) {
             EXPECT_EQ(g_lines.filter(u"Sync fehlgeschlagen: "_s).first(), u"Sync fehlgeschlagen: "_s + c.code + u" eingespielt"_s);
+        }
     }
     store->failure = {};
 
