@@ -10,6 +10,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickStyle>
+#include <QResource>
 #include <QScreen>
 
 QStringList registerBundledFonts() {
@@ -21,7 +22,15 @@ QStringList registerBundledFonts() {
     for (const QString& dir : {QStringLiteral(":/assets/fonts"), QStringLiteral(":/assets/icons")}) {
         QDirIterator it(dir, {QStringLiteral("*.ttf")}, QDir::Files);
         while (it.hasNext()) {
-            const int id = QFontDatabase::addApplicationFont(it.next());
+            // Registered from the resource's own bytes, which lie uncompressed in the program's mapped
+            // image: given the path, the font database and then each face read the file into memory
+            // again (some 7 MB for these fonts).
+            const QString path = it.next();
+            const QResource resource(path);
+            const int id = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+                               ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                                     reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())))
+                               : QFontDatabase::addApplicationFont(path);
             if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
         }
     }
