@@ -20,7 +20,7 @@
 #include "ui/core/app_scope.h"
 #include "ui/core/app_setup.h"
 #include "ui/core/theme/theme_mode.h"
-#include "ui/features/week_plan/view_models/week_card_text.h"
+#include "ui/core/components/week_card_text.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 #include "ui/shared/week/week_plan_providers.h"
 
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
         delivered = {};
         armed = true;
         swapped = false;
-        if (forward) model->next(); else model->previous();
+        if (forward) SelectedWeek::next(container); else SelectedWeek::previous(container);
         if (!waitAwake([&] {
                 if (!swapped && modelSeen && shows()) window->update();  // shown without a frame of its own
                 return swapped;

@@ -3,7 +3,7 @@
 #include "ui/core/components/kept_textures.h"
 #include "ui/core/components/paint_image.h"
 #include "ui/core/components/picture_item.h"
-#include "ui/features/week_plan/view_models/week_card_text.h"
+#include "ui/core/components/painted_text.h"
 
 #include <QCache>
 #include <QMutex>

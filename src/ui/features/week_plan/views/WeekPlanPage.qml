@@ -58,7 +58,6 @@ Item {
                 id: header
                 objectName: "weekHeader"
                 width: parent.width
-                model: pageModel
                 onDeleteAsked: page.confirmDelete()
                 onAddStickerAsked: stickerTools.add()
                 marginButtonShown: pageModel.marginShown && !page.marginFits
@@ -94,9 +93,7 @@ Item {
                 Loader {
                     anchors.fill: parent
                     active: pageModel.area === WeekPlanPageModel.Empty
-                    sourceComponent: EmptyWeek {
-                        model: pageModel
-                    }
+                    sourceComponent: EmptyWeek {}
                 }
                 Flickable {
                     id: grid
@@ -251,9 +248,9 @@ Item {
     }
 
     function confirmDelete() {
-        Dialogs.showConfirmation(page, L10n.weekDeleteTitle(pageModel.week),
+        Dialogs.showConfirmation(page, L10n.weekDeleteTitle(header.model.week),
                                  "Alle Einträge, Notizen, das Material und die Sticker dieser Woche werden gelöscht. Vorbereitete Stunden und der Stundenplan bleiben erhalten.",
-                                 "Löschen", yes => { if (yes) pageModel.deleteWeek() })
+                                 "Löschen", yes => { if (yes) header.model.deleteWeek() })
     }
 
     WeekStickerTools {
@@ -264,10 +261,5 @@ Item {
     WeekMarginPanel {
         id: marginPanel
         themeKey: page.plannerKey
-    }
-
-    Connections {
-        target: pageModel
-        function onClassesDialogRequested(schoolYear) { TimetableDialogs.showClassesDialog(page, schoolYear) }
     }
 }
