@@ -188,7 +188,7 @@ TEST_F(ClassesDialog, AddingFollowsTheNameUntilTheLevelsAreTyped) {
     open();
     // Levels follow the name: "3/4b" gets 3 and 4.
     click(u"classesAdd"_s);
-    ASSERT_TRUE(waitFor(*h, u"classForm"_s) || h->findPopup(u"classForm"_s));
+    ASSERT_TRUE(waitUntil([&] { return h->find(u"classForm"_s) || h->findPopup(u"classForm"_s); }));
     settle();
     typeText(h->window(), u"3/4b"_s);  // the name field has the focus
     EXPECT_EQ(field(u"classFormStufen"_s), u"3, 4"_s);
