@@ -1,5 +1,6 @@
 #include "qml_harness.h"
 
+#include "checkout_paths.h"
 #include "data/repositories/content_repository.h"
 #include "ui/core/components/break_bar.h"
 #include "ui/core/components/color_picker.h"
@@ -18,7 +19,7 @@
 namespace {
 
 QByteArray galleryQml() {
-    QFile file(QStringLiteral(MIRVO_SOURCE_DIR "/tests/ui/core/components/gallery/ComponentGallery.qml"));
+    QFile file(checkoutPath(u"tests/ui/core/components/gallery/ComponentGallery.qml"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
