@@ -12,10 +12,16 @@ MouseArea {
     acceptedButtons: Qt.AllButtons
     hoverEnabled: false
 
+    function inScope(item) {
+        for (let p = item.parent; p; p = p.parent)
+            if (p === area.scope) return true
+        return false
+    }
+
     onPressed: mouse => {
         mouse.accepted = false
         const focused = area.Window.activeFocusItem
-        if (!focused || focused === area.scope || !area.scope.isAncestorOf(focused)) return
+        if (!focused || focused === area.scope || !area.inScope(focused)) return
         const p = focused.mapFromItem(area, mouse.x, mouse.y)
         if (focused.contains(p)) return
         area.scope.forceActiveFocus()

@@ -1,4 +1,9 @@
 #include "await.h"
+#include "sync_fakes.h"
+#include "data/repositories/auth_repository.h"
+#include "data/repositories/feedback_repository.h"
+#include "data/services/firebase/firebase_available.h"
+#include "data/services/sync/sync_controller.h"
 #include "data/repositories/content_repository.h"
 #include "data/repositories/sonderstunden_repository.h"
 #include "data/services/database/database_provider.h"
@@ -71,7 +76,7 @@ TEST_F(BackupControllerTest, ExportWritesWhereTheTeacherChose) {
     ASSERT_TRUE(written);
     const BackupSummary summary = BackupService::inspect(bytesOf(chosen));
     EXPECT_EQ(written->rows, summary.rows());
-    EXPECT_GE(written->rows, 4);  // the class, two periods and the settings row at least
+    EXPECT_EQ(written->rows, 3);  // the class and the two periods
     EXPECT_TRUE(written->fallbackPath.isEmpty());
     ASSERT_EQ(dialogs->calls.size(), 1);
     EXPECT_EQ(dialogs->calls[0].kind, u"save"_s);
@@ -192,4 +197,99 @@ TEST_F(BackupControllerTest, RestoreAsksFirstAndRefusesWhatIsNoBackup) {
     dialogs->openPath = std::nullopt;
     await(controller().restore([](const BackupSummary&) { return QtFuture::makeReadyFuture(true); }));
     EXPECT_TRUE(std::holds_alternative<BackupIdle>(controller().state()));
+}
+
+namespace {
+
+// The controller beside a sync controller whose account lives in memory.
+class RestoreDuringSyncTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::shared_ptr<FakeFileDialogs> dialogs = std::make_shared<FakeFileDialogs>();
+    std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
+    std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
+    std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>();
+    std::shared_ptr<FakeLifecycle> lifecycle = std::make_shared<FakeLifecycle>();
+    std::shared_ptr<FakeFeedback> feedback = std::make_shared<FakeFeedback>();
+    std::unique_ptr<state::ProviderContainer> container;
+    std::shared_ptr<SyncController> sync;
+
+    void SetUp() override {
+        auth->user = AppUser{u"u1"_s, u"a@example.org"_s, std::nullopt, true};
+        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+            firebaseAvailableProvider.overrideWithValue(true),
+            databaseProviderOverride(dir.file(u"c.sqlite"_s)),
+            authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
+            remoteStoreProvider.overrideWithValue(std::static_pointer_cast<RemoteStore>(store)),
+            timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(timers)),
+            appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(lifecycle)),
+            feedbackRepositoryProvider.overrideWithValue(std::static_pointer_cast<FeedbackRepository>(feedback)),
+            clockProvider.overrideWithValue([] { return DateTime::local(2025, 3, 10, 14, 5); }),
+            fileDialogsProvider.overrideWithValue(std::shared_ptr<FileDialogs>(dialogs)),
+        });
+        sync = container->read(syncControllerProvider);
+    }
+    void TearDown() override {
+        sync.reset();
+        container.reset();
+    }
+    void settle() {
+        timers->runMicrotasks();
+        processEventsUntil([&] { return sync->status().phase != SyncPhase::syncing && timers->microtasks.empty(); }, 20'000);
+        drainEvents();
+    }
+    std::optional<QString> pushedStamp() {
+        return await(container->read(databaseProvider)->run([](sql::Session& s) -> std::optional<QString> {
+            const auto row = s.selectFirst(u"SELECT value FROM sync_state WHERE key = 'pushed'"_s);
+            if (!row) return std::nullopt;
+            return row->text(u"value"_s);
+        }));
+    }
+};
+
+}  // namespace
+
+// A restore confirmed while a sync run is in progress waits for the run and then writes: the run's end
+// stamp cannot cover the restored rows, so the next run pushes every one of them.
+TEST_F(RestoreDuringSyncTest, TheNextRunPushesEveryRestoredRow) {
+    settle();
+    auto& content = *container->read(contentRepositoryProvider);
+    await(content.add(ContentLevel::klasse, u"4a"_s, {.schuljahr = u"2024/2025"_s}));
+    await(content.add(ContentLevel::klasse, u"4b"_s, {.schuljahr = u"2024/2025"_s}));
+    await(sync->syncNow(false));
+    settle();
+    ASSERT_TRUE(pushedStamp());
+    const QString file = dir.file(u"sicherung.json"_s);
+    dialogs->savePath = file;
+    BackupController& backup = *container->read(backupControllerProvider);
+    await(backup.exportBackup());
+    ASSERT_TRUE(std::holds_alternative<BackupWritten>(backup.state()));
+
+    // A run waits at the account's first read; the restore is confirmed meanwhile.
+    store->gate = std::make_shared<QPromise<void>>();
+    store->gate->start();
+    sync->syncNow(true);
+    ASSERT_TRUE(processEventsUntil([&] { return store->calls.contains(u"read klassen"_s); }));
+    dialogs->openPath = file;
+    const QFuture<void> restoring = backup.restore([](const BackupSummary&) { return QtFuture::makeReadyFuture(true); });
+    ASSERT_TRUE(processEventsUntil([&] { return backup.busy(); }));
+    timers->advance(300);
+    drainEvents();
+    EXPECT_TRUE(backup.busy());  // it waits for the run
+    std::exchange(store->gate, nullptr)->finish();
+    for (int i = 0; i < 50 && !restoring.isFinished(); ++i) {
+        timers->advance(100);
+        processEventsUntil([&] { return restoring.isFinished(); }, 100);
+    }
+    await(restoring);
+    ASSERT_TRUE(std::holds_alternative<BackupRestored>(backup.state()));
+    EXPECT_FALSE(pushedStamp());
+
+    // The next run pushes every row of the restored tables.
+    store->tables.clear();
+    store->calls.clear();
+    timers->advance(6000);
+    settle();
+    EXPECT_TRUE(store->calls.contains(u"put klassen"_s));
+    EXPECT_EQ(store->tables.value(u"klassen"_s).size(), 2);
 }

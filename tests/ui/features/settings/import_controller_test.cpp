@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -56,10 +57,14 @@ TEST(ImportFailureText, IsChosenByIndexWithTheLastForTheRest) {
 // dialog's order and group are the ones asked for.
 TEST_F(ImportControllerTest, ImportsOnceAndReportsWhatCameIn) {
     dialogs->openPaths = exportFiles;
+    // The database worker held: the import stays running.
+    auto gate = std::make_shared<QSemaphore>(0);
+    container.read(databaseProvider)->run([gate](sql::Session&) { gate->acquire(); });
     const QFuture<void> running = controller().pickAndImport();
-    EXPECT_TRUE(std::holds_alternative<ImportRunning>(controller().state()));
+    ASSERT_TRUE(processEventsUntil([&] { return std::holds_alternative<ImportRunning>(controller().state()); }));
     // A second tap while it runs starts nothing.
     EXPECT_TRUE(controller().pickAndImport().isFinished());
+    gate->release();
     await(running);
     const auto* done = std::get_if<ImportSucceeded>(&controller().state());
     ASSERT_TRUE(done);

@@ -149,7 +149,7 @@ TEST_F(SettingsCardsTest, TheImportCardShowsEveryState) {
     EXPECT_TRUE(AppHarness::shown(item(u"importWarnings"_s)));
     EXPECT_FALSE(AppHarness::shown(item(u"importPick"_s)));
     QTest::qWait(200);
-    reveal(u"importClose"_s);
+    reveal(u"importRows"_s);
     app->shot(u"import-succeeded"_s);
 
     ImportCardModel another;

@@ -249,9 +249,11 @@ TEST_F(SettingsPageTest, TheLegalRowsAndTheLicencePage) {
     for (const QString& expected : {u"Noto Sans"_s, u"Qt"_s, u"SQLite"_s, u"nlohmann/json"_s, u"QtKeychain"_s, u"Material Icons"_s,
                                     u"Schulferien-Daten"_s})
         EXPECT_TRUE(names.contains(expected)) << expected.toStdString();
-    click(u"license_7"_s);  // Qt, after the six fonts
-    ASSERT_TRUE(processEventsUntil([&] { return item(u"licenseText_7"_s) != nullptr; }));
-    EXPECT_TRUE(item(u"licenseText_7"_s)->property("text").toString().contains(u"GNU LESSER GENERAL PUBLIC LICENSE"_s));
+    EXPECT_EQ(item(u"license_6"_s)->property("text").toString(), u"Qt"_s);  // after the six fonts
+    EXPECT_FALSE(AppHarness::shown(item(u"licenseText_6"_s)));
+    click(u"license_6"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"licenseText_6"_s)); }));
+    EXPECT_TRUE(item(u"licenseText_6"_s)->property("text").toString().contains(u"GNU LESSER GENERAL PUBLIC LICENSE"_s));
     app->shot(u"settings-licenses"_s);
     click(u"licensesBack"_s);
     ASSERT_TRUE(processEventsUntil([&] { return c().read(routerProvider)->location() == u"/einstellungen"_s; }));

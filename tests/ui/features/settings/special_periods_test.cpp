@@ -50,11 +50,9 @@ TEST_F(SpecialPeriodsTest, TheCardListsThePeriodsInTheirOrder) {
         ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"specialPeriodsEmpty"_s)); }));
         EXPECT_EQ(item(u"specialPeriodsEmpty"_s)->property("text").toString(), u"Noch keine Sonderstunden angelegt."_s);
         app->shot(u"special-periods-none-"_s + theme);
-        if (stored().isEmpty()) {
-            await(periods().add(0xFF1E88E5, u"Konferenz"_s));
-            await(periods().add(std::nullopt, u"Sprechstunde"_s));
-            await(periods().add(0xFFE53935, u""_s));
-        }
+        await(periods().add(0xFF1E88E5, u"Konferenz"_s));
+        await(periods().add(std::nullopt, u"Sprechstunde"_s));
+        await(periods().add(0xFFE53935, u""_s));
         ASSERT_TRUE(processEventsUntil([&] { return shownTitles() == QStringList({u"Konferenz"_s, u"Sprechstunde"_s, u"–"_s}); }));
         EXPECT_FALSE(AppHarness::shown(item(u"specialPeriodsEmpty"_s)));
         const ThemeData t = theme == u"dark"_s ? AppTheme::dark() : AppTheme::light();
@@ -62,6 +60,7 @@ TEST_F(SpecialPeriodsTest, TheCardListsThePeriodsInTheirOrder) {
         EXPECT_EQ(item(u"specialPeriodDot_0"_s)->property("color").value<QColor>(), QColor::fromRgba(0xFF1E88E5));
         QTest::qWait(200);
         app->shot(u"special-periods-three-"_s + theme);
+        for (const auto& p : stored()) await(periods().remove(p.id));
         app.reset();
     }
 }

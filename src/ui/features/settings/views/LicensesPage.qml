@@ -119,21 +119,19 @@ Item {
                                 }
                             }
                         }
-                        Loader {
+                        Label {
+                            objectName: "licenseText_" + entry.index
+                            visible: entry.open
                             width: parent.width
-                            active: entry.open
-                            visible: active
-                            sourceComponent: Label {
-                                objectName: "licenseText_" + entry.index
-                                leftPadding: 16
-                                rightPadding: 16
-                                bottomPadding: 16
-                                text: entry.modelData.text
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                font.pixelSize: 12
-                                color: AppTheme.colors.onSurfaceVariant
-                            }
+                            leftPadding: 16
+                            rightPadding: 16
+                            bottomPadding: 16
+                            // Laid out only once opened: the texts run to thousands of lines.
+                            text: entry.open ? entry.modelData.text : ""
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 12
+                            color: AppTheme.colors.onSurfaceVariant
                         }
                         Rectangle {
                             width: parent.width

@@ -18,6 +18,9 @@ Item {
     }
 
     readonly property real side: width < 600 ? 12 : 24
+    // The column of cards, centred and at most 720 wide; the title stands over its start.
+    readonly property real columnWidth: Math.min(720, width - 2 * side)
+    readonly property real columnX: Math.max(side, (width - columnWidth) / 2)
     readonly property color cardColor: AppTheme.colors.surfaceContainerLow
 
     Rectangle {
@@ -35,7 +38,7 @@ Item {
             Label {
                 objectName: "settingsTitle"
                 anchors.verticalCenter: parent.verticalCenter
-                x: page.side + 4
+                x: page.columnX + 4
                 text: "Einstellungen"
                 font.pixelSize: 22
                 color: AppTheme.colors.onSurface
@@ -54,8 +57,8 @@ Item {
 
             Column {
                 id: column
-                x: Math.max(page.side, (scroller.width - width) / 2)
-                width: Math.min(720, scroller.width - 2 * page.side)
+                x: page.columnX
+                width: page.columnWidth
                 spacing: 16
 
                 ProfileLine {
@@ -124,7 +127,7 @@ Item {
                         objectName: "privacyRow"
                         text: "Datenschutzerklärung"
                         subtitle: "Welche Daten Mirvo verarbeitet und wo sie liegen"
-                        glyph: "\ue0dc"
+                        glyph: "\ue32a"
                         external: true
                         onClicked: legal.openPrivacyPolicy()
                     }

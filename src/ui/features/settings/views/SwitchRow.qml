@@ -12,6 +12,8 @@ ItemDelegate {
 
     leftPadding: 0
     rightPadding: 0
+    topPadding: 0
+    bottomPadding: 0
     onClicked: row.toggledTo(!toggle.checked)
 
     contentItem: RowLayout {
