@@ -5,6 +5,7 @@
 // Target: UI-thread gap <= 16 ms (one frame).
 #include "bench_support.h"
 #include "data/services/database/database_provider.h"
+#include "data/services/sync/sync_controller.h"
 #include "fake_file_dialogs.h"
 #include "platform/time/clock.h"
 #include "ui/features/settings/view_models/backup_controller.h"
@@ -28,22 +29,32 @@ namespace {
 
 constexpr int kRuns = 5;
 
+struct Stall {
+    double gap = 0;  // the longest gap between two ticks, on the clock
+    double work = 0;  // the UI thread's own CPU time within that gap: a gap without it was the machine's load
+};
+
 // Runs the operation while the event loop turns; the longest gap between two ticks of a 5 ms timer.
-double ticking(const QFuture<void>& future) {
+Stall ticking(const QFuture<void>& future) {
     QTimer timer;
     timer.setInterval(5);
     auto last = Steady::now();
-    double longest = 0;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
+    double lastCpu = bench::threadCpuMs();
+    Stall longest;
+    const auto tick = [&] {
         const auto now = Steady::now();
-        longest = std::max(longest, msSince(last, now));
+        const double cpu = bench::threadCpuMs();
+        if (msSince(last, now) > longest.gap) longest = {msSince(last, now), cpu - lastCpu};
         last = now;
-    });
+        lastCpu = cpu;
+    };
+    QObject::connect(&timer, &QTimer::timeout, tick);
     timer.start();
     QEventLoop loop;
     while (!future.isFinished()) loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     loop.processEvents();  // the change report of a restore
-    return std::max(longest, msSince(last));
+    tick();
+    return longest;
 }
 
 }  // namespace
@@ -66,9 +77,12 @@ int main(int argc, char** argv) {
     state::ProviderContainer container({databaseProviderOverride(dir.filePath(u"five-years.sqlite"_s)),
                                         clockProvider.overrideWithValue([] { return DateTime::now(); }),
                                         fileDialogsProvider.overrideWithValue(std::shared_ptr<FileDialogs>(dialogs))});
+    // As in the program, the sync controller exists from the start (the restore runs through it).
+    container.read(syncControllerProvider);
     BackupController& controller = *container.read(backupControllerProvider);
 
-    std::vector<double> exports, restores, exportGaps, restoreGaps;
+    std::vector<double> exports, restores;
+    std::vector<Stall> exportGaps, restoreGaps;
     qint64 rows = 0;
     for (int i = 0; i < kRuns; ++i) {
         const auto t0 = Steady::now();
@@ -92,16 +106,24 @@ int main(int argc, char** argv) {
         }
     }
 
-    const double gap = std::max(*std::max_element(exportGaps.begin(), exportGaps.end()),
-                                *std::max_element(restoreGaps.begin(), restoreGaps.end()));
-    const bool gapOk = gap <= 16;
+    const auto longest = [](const std::vector<Stall>& v) {
+        return *std::max_element(v.begin(), v.end(), [](const Stall& a, const Stall& b) { return a.gap < b.gap; });
+    };
+    const Stall exportStall = longest(exportGaps), restoreStall = longest(restoreGaps);
+    const bool gapOk = std::max(exportStall.gap, restoreStall.gap) <= 16;
     std::printf("backup file of five years: %lld rows, %.1f MB\n", rows, double(QFileInfo(file).size()) / 1e6);
     std::printf("export to a file: median %.0f ms, p95 %.0f ms over %d runs\n", bench::median(exports),
                 bench::percentile(exports, 0.95), kRuns);
     std::printf("restore, confirmed, over the same database: median %.0f ms, p95 %.0f ms over %d runs\n",
                 bench::median(restores), bench::percentile(restores, 0.95), kRuns);
+    std::printf("UI thread's own work within those stalls: export %.1f ms, restore %.1f ms\n", exportStall.work,
+                restoreStall.work);
     std::printf("longest UI-thread stall (5 ms timer): export %.1f ms, restore %.1f ms (target <= 16 ms) %s\n",
-                *std::max_element(exportGaps.begin(), exportGaps.end()),
-                *std::max_element(restoreGaps.begin(), restoreGaps.end()), verdict(gapOk));
+                exportStall.gap, restoreStall.gap, verdict(gapOk));
+    if (qEnvironmentVariableIsSet("MIRVO_BENCH_VERBOSE")) {
+        for (std::size_t i = 0; i < exportGaps.size(); ++i)
+            std::printf("  run %zu: export gap %.1f ms (work %.1f ms), restore gap %.1f ms (work %.1f ms)\n", i,
+                        exportGaps[i].gap, exportGaps[i].work, restoreGaps[i].gap, restoreGaps[i].work);
+    }
     return gapOk ? 0 : 1;
 }
