@@ -224,6 +224,7 @@ TEST(SettingsProfileLine, ShowsTheProfileNameElseTheUsersLabel) {
             auto* title = app.find(u"profileLineTitle"_s);
             return title && title->property("text").toString() == k.expected;
         }));
+        if (k.profileName) app.shot(u"settings-profile-signed-in"_s);
     }
 }
 
@@ -274,6 +275,19 @@ TEST_F(SettingsPageTest, LooksInBothThemesWideAndNarrow) {
         app->shot(u"settings-"_s + name + u"-middle"_s);
         reveal(u"versionTile"_s);
         app->shot(u"settings-"_s + name + u"-bottom"_s);
+        // The page's two dialogs in the same theme and size.
+        clickShown(u"addSpecialPeriod"_s);
+        ASSERT_TRUE(opened(u"specialPeriodDialog"_s));
+        QTest::qWait(200);
+        app->shot(u"special-period-new-"_s + name);
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(closed(u"specialPeriodDialog"_s));
+        clickShown(u"eraseData"_s);
+        ASSERT_TRUE(opened(u"confirmationDialog"_s));
+        QTest::qWait(200);
+        app->shot(u"erase-question-"_s + name);
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(closed(u"confirmationDialog"_s));
         app.reset();
     }
 }
