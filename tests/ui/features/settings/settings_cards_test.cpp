@@ -131,7 +131,7 @@ TEST_F(SettingsCardsTest, TheBackupCardShowsEveryState) {
 }
 
 // The import card: running, the report with its warnings, "Schließen", a cancelled choice (a note, the
-// button stays) and a second import (an error); the state outlives the card.
+// button stays), a second import (an error) and a dialog that cannot open (told); the state outlives the card.
 TEST_F(SettingsCardsTest, TheImportCardShowsEveryState) {
     startWithDialogs();
     reveal(u"importCard"_s);
@@ -174,6 +174,13 @@ TEST_F(SettingsCardsTest, TheImportCardShowsEveryState) {
     }));
     EXPECT_TRUE(importCard()->error());
     app->shot(u"import-already-imported"_s);
+
+    // A file dialog that cannot open is told; the card keeps its line.
+    dialogs->answers.noDialog = true;
+    click(u"importPick"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text().startsWith(u"Nicht gespeichert: "_s); }));
+    EXPECT_TRUE(messenger()->text().contains(u"Dateidialog"_s)) << messenger()->text().toStdString();
+    EXPECT_EQ(textOf(u"importMessageText"_s), u"Es sind bereits Daten vorhanden. Der Import ist einmalig."_s);
 }
 
 TEST(EraseConfirmation, AnnouncesTheReloadOnlyForASyncingAccount) {
