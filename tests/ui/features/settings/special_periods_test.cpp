@@ -133,7 +133,8 @@ TEST_F(SpecialPeriodsTest, AddEditRemoveAndUndo) {
     ASSERT_TRUE(processEventsUntil([&] { return shownTitles() == QStringList({u"Konferenz"_s, u"Schulchor"_s}); }));
 }
 
-// A name of blanks only: "Speichern" stays disabled and Enter does nothing; Escape closes without a write.
+// A name of blanks only: "Speichern" stays disabled, Enter does nothing and a click beside the dialog keeps
+// it; Escape closes without a write.
 TEST_F(SpecialPeriodsTest, ANameOfBlanksCannotBeSaved) {
     start();
     clickShown(u"addSpecialPeriod"_s);
@@ -141,6 +142,10 @@ TEST_F(SpecialPeriodsTest, ANameOfBlanksCannotBeSaved) {
     typeText(u"   "_s);
     EXPECT_FALSE(save()->isEnabled());
     key(Qt::Key_Return);
+    QTest::qWait(300);
+    EXPECT_TRUE(popup(u"specialPeriodDialog"_s));
+    // Something typed: a click beside the dialog loses nothing.
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, QPoint(5, 5));
     QTest::qWait(300);
     EXPECT_TRUE(popup(u"specialPeriodDialog"_s));
     key(Qt::Key_Escape);
