@@ -142,7 +142,7 @@ TEST_F(SubjectPickerTest, PasteRowAndDismissing) {
 TEST_F(SubjectPickerTest, NewSpecialPeriodIsAddedAndChosen) {
     QFuture<std::optional<SlotChoice>> picked = showSubjectPicker(f.page(), std::nullopt, u"2024/2025"_s, u"x"_s);
     ASSERT_TRUE(f.click(u"addSpecialPeriod"_s));
-    ASSERT_TRUE(waitFor(f.h(), u"specialPeriodTitle"_s));
+    ASSERT_TRUE(waitFor(f.h(), u"specialPeriodName"_s));
     QTest::qWait(300);
     typeText(f.h().window(), u"Chor"_s);
     ASSERT_TRUE(f.click(u"specialPeriodSave"_s));

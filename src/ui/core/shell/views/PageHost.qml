@@ -16,7 +16,9 @@ Loader {
                    : pageKey === "TimetablePage" ? timetable
                    : pageKey === "LessonsPage" ? lessons
                    : pageKey === "LessonDetailPage" ? lessonDetail
-                   : pageKey === "TeachingMaterialPage" ? teachingMaterial : placeholder
+                   : pageKey === "TeachingMaterialPage" ? teachingMaterial
+                   : pageKey === "SettingsPage" ? settings
+                   : pageKey === "LicensesPage" ? licenses : placeholder
 
     Component {
         id: weekPlan
@@ -47,6 +49,19 @@ Loader {
     Component {
         id: teachingMaterial
         TeachingMaterialPage {}
+    }
+
+    Component {
+        id: settings
+        SettingsPage {}
+    }
+
+    Component {
+        id: licenses
+        LicensesPage {
+            canGoBack: host.canGoBack
+            onBack: host.shellModel.back()
+        }
     }
 
     Component {
