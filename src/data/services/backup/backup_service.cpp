@@ -224,6 +224,9 @@ QString keptTable(const QString& table) { return u"temp.\"restore_kept_"_s + tab
 // The rows of this database that the file lacks, set aside in temporary tables before the restore empties
 // the tables: they come back as deleted rows, so that a sync removes them on every device too.
 void setAsideRowsTheFileLacks(Session& s, const PreparedRestore& prepared) {
+    // A rollback takes the temporary tables with it; these lines only guard against leftovers.
+    s.exec(u"DROP TABLE IF EXISTS temp.restore_ids"_s);
+    for (const QString& table : prepared.tables) s.exec(u"DROP TABLE IF EXISTS "_s + keptTable(table));
     s.exec(u"CREATE TEMP TABLE restore_ids (tbl TEXT NOT NULL, id TEXT NOT NULL, PRIMARY KEY (tbl, id)) WITHOUT ROWID"_s);
     for (size_t t = 0; t < prepared.tables.size(); ++t) {
         const QString& table = prepared.tables[t];
