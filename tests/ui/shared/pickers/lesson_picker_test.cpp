@@ -1,5 +1,6 @@
 #include "week_fixture.h"
 
+#include "ui/core/routing/app_routes.h"
 #include "ui/shared/pickers/lesson_picker.h"
 #include "ui/shared/pickers/subject_picker.h"
 
@@ -207,4 +208,54 @@ TEST_F(LessonPickerTest, StundeWaehlenThenWithoutLessonGivesTheSubject) {
         }
         closed();
     }
+}
+
+// An empty level says what is missing and offers it: no class in the school year, "Klasse anlegen" (filled,
+// with its icon) opens the classes dialog; a class without subjects, "Zum Unterricht" (outlined, with the
+// book) closes the picker and goes to the library.
+TEST_F(LessonPickerTest, EmptyLevelsOfferTheClassesDialogAndTheLibrary) {
+    const auto shown = [](const QQuickItem* item) {
+        for (const QQuickItem* i = item; i; i = i->parentItem())
+            if (!i->isVisible()) return false;
+        return item != nullptr;
+    };
+    const auto glyphShown = [shown](QQuickItem* button) {
+        auto* glyph = button->findChild<QQuickItem*>(u"buttonGlyph"_s);
+        return glyph && shown(glyph) && !glyph->property("text").toString().isEmpty();
+    };
+    auto noClasses = showLessonPicker(f.page(), u"2030/2031"_s, std::nullopt, std::nullopt, kMonday, {});
+    auto* m = picker();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->emptyKind(), 0);
+    QQuickItem* add = f.h().find(u"lessonPickerAddClass"_s);
+    ASSERT_TRUE(add && shown(add));
+    EXPECT_TRUE(add->property("highlighted").toBool());
+    EXPECT_TRUE(glyphShown(add));
+    EXPECT_FALSE(shown(f.h().find(u"lessonPickerToLibrary"_s)));
+    f.h().shot(u"lesson_picker_no_classes"_s);
+    ASSERT_TRUE(f.click(u"lessonPickerAddClass"_s));
+    EXPECT_TRUE(waitFor(f.h(), u"classesDialog"_s, 5000));
+    QTest::keyClick(f.h().window(), Qt::Key_Escape);
+    QTest::qWait(400);
+    QTest::keyClick(f.h().window(), Qt::Key_Escape);
+    await(noClasses);
+    closed();
+
+    f.job([](sql::Session& s) {
+        s.insert(KlassenCompanion::insert(u"k9"_s, DateTime::local(2024, 9, 1, 12),
+                                          {.title = u"9b"_s, .schuljahr = u"2024/2025"_s, .stufen = u"9"_s}));
+    });
+    auto noSubjects = showLessonPicker(f.page(), u"2024/2025"_s, std::nullopt, u"k9"_s, kMonday, {});
+    m = picker();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->emptyKind(), 1);
+    QQuickItem* library = f.h().find(u"lessonPickerToLibrary"_s);
+    ASSERT_TRUE(library && shown(library));
+    EXPECT_TRUE(library->property("outlined").toBool());
+    EXPECT_TRUE(glyphShown(library));
+    f.h().shot(u"lesson_picker_no_subjects"_s);
+    ASSERT_TRUE(f.click(u"lessonPickerToLibrary"_s));
+    EXPECT_FALSE(await(noSubjects).has_value());
+    EXPECT_TRUE(processEventsUntil([&] { return f.c().read(routerProvider)->location() == u"/stunden"_s; }));
+    closed();
 }
