@@ -157,11 +157,12 @@ TEST_F(Library, BinderGradesColumnsAndMoves) {
     ASSERT_TRUE(binderShows(4, 3));
     QTest::qWait(300);
     // Four cards (three subjects and "Fach hinzufügen") in columns 28 apart and rows 36 apart.
-    for (const auto& [w, columns] : std::vector<std::pair<int, int>>{{1280, 4}, {1000, 3}, {760, 2}, {560, 1}}) {
+    // The binder is the window less the rail and the margins: 1280 gives it room for three cards.
+    for (const auto& [w, columns] : std::vector<std::pair<int, int>>{{1280, 3}, {1000, 2}, {760, 2}, {560, 1}}) {
         SCOPED_TRACE(w);
         app->resize({w, 800});
         QTest::qWait(250);
-        app->shot(u"library-binder-%1-columns"_s.arg(columns));
+        app->shot(u"library-binder-%1"_s.arg(w));
         EXPECT_EQ(binder()->columns(), columns);
         QList<QQuickItem*> cards;
         for (const QString& name : {u"subjectCard0"_s, u"subjectCard1"_s, u"subjectCard2"_s, u"addSubjectCard"_s})
@@ -530,7 +531,7 @@ TEST_F(Library, TheColourTooltipsOfFachHinzufuegenDoNotStay) {
         QMetaObject::invokeMethod(item(u"lessonsPage"_s), "addFach", Q_ARG(QVariant, 4));
         ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"subjectName"_s)); }));
         QTest::qWait(300);
-        QQuickItem* red = item(u"swatch0"_s);
+        QQuickItem* red = item(u"swatch8"_s);  // "Rot"
         ASSERT_TRUE(red);
         hover(red);
         ASSERT_TRUE(processEventsUntil([&] { return tipShown() == u"Rot"_s; }, 3000));

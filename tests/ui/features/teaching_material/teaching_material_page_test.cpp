@@ -69,6 +69,15 @@ protected:
         EXPECT_TRUE(near(shot.pixel(int(line) + 1, int(r.center().y())), theme.notebook.marginLine))
             << std::hex << shot.pixel(int(line) + 1, int(r.center().y()));
     }
+    // Sizes the window so that the page (the window less the navigation rail) is `width` wide.
+    void pageWidth(int width) {
+        app->resize({width + 100, 800});
+        QTest::qWait(250);
+        const double rail = app->window()->width() - app->find(u"teachingMaterialPage"_s)->width();
+        app->resize({width + int(rail), 800});
+        QTest::qWait(250);
+        EXPECT_EQ(app->find(u"teachingMaterialPage"_s)->width(), width);
+    }
     QString idOf(const QString& text) {
         for (const auto& p : model()->piles())
             for (const auto& i : p.toMap().value(u"items"_s).toList())
@@ -122,13 +131,11 @@ TEST_F(MaterialPage, AnEmptyWeekAndTheFivePiles) {
     EXPECT_EQ(thursday.value(u"day"_s).toString(), u"Do"_s);
     QTest::qWait(300);
     expectSheet(app->shot(u"material-piles"_s), true, false);
-    // Below 600 for the page (the navigation rail takes 96) the sheet has no holes and the narrow margin.
-    app->resize({600 + 96, 800});
-    QTest::qWait(250);
+    // Below 600 for the page the sheet has no holes and the narrow margin.
+    pageWidth(600);
     expectSheet(app->shot(u"material-600"_s), true, false);
     EXPECT_EQ(app->find(u"materialSheet"_s)->property("rightMargin").toDouble(), 112 + 24);
-    app->resize({599 + 96, 800});
-    QTest::qWait(250);
+    pageWidth(599);
     expectSheet(app->shot(u"material-599"_s), false, false);
     EXPECT_EQ(app->find(u"materialSheet"_s)->property("rightMargin").toDouble(), 84 + 8);
 }
@@ -139,8 +146,7 @@ TEST_F(MaterialPage, ThePilesInDark) {
     ASSERT_TRUE(processEventsUntil([&] { return !model()->empty(); }));
     QTest::qWait(300);
     expectSheet(app->shot(u"material-piles-dark"_s), true, true);
-    app->resize({600 + 96, 800});
-    QTest::qWait(300);
+    pageWidth(600);
     expectSheet(app->shot(u"material-600-dark"_s), true, true);
 }
 

@@ -223,37 +223,45 @@ TEST_F(LessonPickerTest, EmptyLevelsOfferTheClassesDialogAndTheLibrary) {
         auto* glyph = button->findChild<QQuickItem*>(u"buttonGlyph"_s);
         return glyph && shown(glyph) && !glyph->property("text").toString().isEmpty();
     };
+    // Without a class of its own the school year lists every class: the level is empty only with none at all.
+    f.job([](sql::Session& s) { s.exec(u"UPDATE klassen SET deleted_at = updated_at"_s); });
     auto noClasses = showLessonPicker(f.page(), u"2030/2031"_s, std::nullopt, std::nullopt, kMonday, {});
     auto* m = picker();
     ASSERT_TRUE(m);
     EXPECT_EQ(m->emptyKind(), 0);
+    f.h().shot(u"lesson_picker_no_classes"_s);
     QQuickItem* add = f.h().find(u"lessonPickerAddClass"_s);
     ASSERT_TRUE(add && shown(add));
     EXPECT_TRUE(add->property("highlighted").toBool());
     EXPECT_TRUE(glyphShown(add));
     EXPECT_FALSE(shown(f.h().find(u"lessonPickerToLibrary"_s)));
-    f.h().shot(u"lesson_picker_no_classes"_s);
     ASSERT_TRUE(f.click(u"lessonPickerAddClass"_s));
-    EXPECT_TRUE(waitFor(f.h(), u"classesDialog"_s, 5000));
-    QTest::keyClick(f.h().window(), Qt::Key_Escape);
-    QTest::qWait(400);
-    QTest::keyClick(f.h().window(), Qt::Key_Escape);
+    EXPECT_NE(waitForOpened(f.h(), u"classesDialog"_s, 5000), nullptr);
+    for (int i = 0; i < 3 && (f.h().findPopup(u"classForm"_s) || f.h().findPopup(u"classesDialog"_s)); ++i) {
+        QTest::keyClick(f.h().window(), Qt::Key_Escape);
+        QTest::qWait(400);
+    }
+    ASSERT_TRUE(f.click(u"lessonPickerClose"_s));
     await(noClasses);
     closed();
 
     f.job([](sql::Session& s) {
+        s.exec(u"UPDATE faecher SET deleted_at = updated_at"_s);
         s.insert(KlassenCompanion::insert(u"k9"_s, DateTime::local(2024, 9, 1, 12),
                                           {.title = u"9b"_s, .schuljahr = u"2024/2025"_s, .stufen = u"9"_s}));
     });
-    auto noSubjects = showLessonPicker(f.page(), u"2024/2025"_s, std::nullopt, u"k9"_s, kMonday, {});
+    // The only class, 9b, and no subjects.
+    auto noSubjects = showLessonPicker(f.page(), u"2024/2025"_s, std::nullopt, std::nullopt, kMonday, {});
     m = picker();
     ASSERT_TRUE(m);
-    EXPECT_EQ(m->emptyKind(), 1);
+    ASSERT_TRUE(f.click(u"node0"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return !m->loading() && m->emptyKind() == 1; }, 3000));
+    QTest::qWait(200);
+    f.h().shot(u"lesson_picker_no_subjects"_s);
     QQuickItem* library = f.h().find(u"lessonPickerToLibrary"_s);
     ASSERT_TRUE(library && shown(library));
     EXPECT_TRUE(library->property("outlined").toBool());
     EXPECT_TRUE(glyphShown(library));
-    f.h().shot(u"lesson_picker_no_subjects"_s);
     ASSERT_TRUE(f.click(u"lessonPickerToLibrary"_s));
     EXPECT_FALSE(await(noSubjects).has_value());
     EXPECT_TRUE(processEventsUntil([&] { return f.c().read(routerProvider)->location() == u"/stunden"_s; }));

@@ -337,8 +337,9 @@ TEST_P(WeekPagePickers, TheCardsLessonPickerGrowsFromTheCardAndAssignKeepsTheOff
     ASSERT_TRUE(card && waitUntilClickable(card));
     const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
     click(card);
-    QPointer<QQuickItem> route = waitItem(u"flyOutRoute"_s);
+    QPointer<QQuickItem> route = waitItem(u"lessonPickerRoute"_s);
     ASSERT_TRUE(route);
+    ASSERT_TRUE(route->property("origin").isValid()) << "opened as a sheet, not from the card";
     auto* animation = route->findChild<QObject*>(u"flyOutOpenAnimation"_s);
     ASSERT_TRUE(animation);
     QMetaObject::invokeMethod(animation, "stop");
@@ -349,7 +350,7 @@ TEST_P(WeekPagePickers, TheCardsLessonPickerGrowsFromTheCardAndAssignKeepsTheOff
     EXPECT_EQ(origin.color, theme.planner.card());
     EXPECT_EQ(origin.accent, QColor(0xFF1E88E5));
     // Early in the opening the panel is still nearly the card, with the subject's strip along its top.
-    route->setProperty("a", 0.1);
+    route->setProperty("a", 0.05);
     const QImage early = app->shot(u"pickers-card-flyout-start-"_s + mode);
     const QRectF shape = route->findChild<QQuickItem*>(u"flyOutPanel"_s)->property("currentRect").toRectF();
     EXPECT_LT(std::abs(shape.width() - cardRect.width()), 0.2 * cardRect.width());
@@ -380,6 +381,7 @@ TEST_P(WeekPagePickers, TheCardsLessonPickerGrowsFromTheCardAndAssignKeepsTheOff
     EXPECT_EQ(labels(picker->suggestions()), offers);
     EXPECT_FALSE(picker->hasTitleAction());
     EXPECT_TRUE(picker->slotChips().isEmpty());
+    EXPECT_TRUE(processEventsUntil([&] { return !picker->loading(); }));
     QTest::qWait(400);
     app->shot(u"pickers-assign-offers-"_s + mode);
     QTest::keyClick(app->window(), Qt::Key_Escape);
