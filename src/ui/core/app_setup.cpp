@@ -26,6 +26,9 @@ QStringList registerBundledFonts() {
         }
     }
     families.removeDuplicates();
+    // The text font has no check boxes: a checklist line's box (ticked: U+2612, which other fonts draw
+    // crossed) comes from the program's own marks font before any font of the system.
+    QFont::insertSubstitution(QStringLiteral("Noto Sans"), QStringLiteral("Mirvo Marks"));
     return families;
 }
 

@@ -142,8 +142,10 @@ protected:
     void settle() { QTest::qWait(300); }  // animations of a shown state, before its picture
     double railWidth() {
         app->resize({1100, 800});
-        processEventsUntil([&] { return item(u"weekArea"_s)->width() < 1100; });
-        return 1100 - item(u"weekArea"_s)->width();
+        // Laid out for the new width once the area ends at the window's right edge.
+        const auto left = [&] { return item(u"weekArea"_s)->mapToScene(QPointF(0, 0)).x(); };
+        processEventsUntil([&] { return qRound(left() + item(u"weekArea"_s)->width()) == 1100; });
+        return left();
     }
     void typeText(const QString& text) {
         for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, app->window(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
