@@ -26,10 +26,11 @@ if(MIRVO_FUZZ)
 endif()
 
 # With the tests, where clang 14 is installed: every file of the given libraries that holds a coroutine
-# is also compiled as the fuzz build compiles it (clang 14, its flags, without debug info), into
-# fuzz_flags/ beside the tests. Clang's code generation failed on such a file once while the project's
-# own compiler built it, and nothing else in the normal build would have shown it. Only the coroutine
-# files: a whole second build of the libraries would cost the test run many minutes.
+# is also compiled with clang 14 and the fuzz build's flags, into fuzz_flags/ beside the tests. Clang's
+# code generation failed on such a file once (at every optimisation level, so this check saves the time
+# of optimising and of debug info) while the project's own compiler built it, and nothing else in the
+# normal build would have shown it. Only the coroutine files: a second build of the whole libraries
+# would cost the test run many minutes.
 function(mirvo_fuzz_compile_check)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "LIBRARIES")
   if(MIRVO_FUZZ OR NOT MIRVO_BUILD_TESTS)
@@ -64,7 +65,7 @@ function(mirvo_fuzz_compile_check)
       string(MAKE_C_IDENTIFIER ${name} id)
       set(object ${CMAKE_CURRENT_BINARY_DIR}/fuzz_flags/${id}.o)
       add_custom_command(OUTPUT ${object}
-        COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${MIRVO_CLANGXX_14} -std=c++20 -O2 -fPIC ${MIRVO_FUZZ_COMPILE_FLAGS}
+        COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${MIRVO_CLANGXX_14} -std=c++20 -O0 -fPIC ${MIRVO_FUZZ_COMPILE_FLAGS}
                 "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>"
                 "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
                 -MD -MF ${object}.d -c ${source} -o ${object}

@@ -188,18 +188,24 @@ TEST_F(WeekPage, EmptyWeekWithFirstStepsAndCreatingTheWeekOnce) {
 }
 
 TEST_F(WeekPage, AWeekThatCannotBeReadForPrintingSaysWhy) {
-    // The report is read from a database whose settings row cannot be made: the clock fails.
+    // The report is read from a database that lost its settings table.
     TempDir other;
-    AppDatabase broken(other.file(u"leer.sqlite"_s));
-    const Clock failing = []() -> DateTime { throw std::runtime_error("Die Uhr steht."); };
+    AppDatabase broken(other.file(u"kaputt.sqlite"_s));
+    await(broken.run([](sql::Session& s) { s.exec(u"DROP TABLE einstellungen"_s); }));
     start({1280, 800}, u"light"_s,
-          {weekReportRepositoryProvider.overrideWithValue(std::make_shared<WeekReportRepository>(broken, failing))});
+          {weekReportRepositoryProvider.overrideWithValue(
+              std::make_shared<WeekReportRepository>(broken, fixedClock(DateTime::local(2025, 2, 12, 9))))});
     seed();
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
     click(u"weekPrint"_s);
+    const QString said = u"Der Wochenplan konnte nicht gedruckt werden. "_s;
+    QString shown;
     EXPECT_TRUE(processEventsUntil([&] {
-        return messenger()->text() == u"Der Wochenplan konnte nicht gedruckt werden. Die Uhr steht."_s;
-    })) << messenger()->text().toStdString();
+        shown = messenger()->text();
+        return shown.startsWith(said);
+    })) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"einstellungen"_s)) << shown.toStdString();  // the reason follows
+    app->shot(u"week-print-failed"_s);
     app.reset();  // before the database it reads from
 }
 
