@@ -143,9 +143,13 @@ protected:
     bool closed(const QString& name) { return processEventsUntil([&] { return !popup(name); }); }
     void settle() { QTest::qWait(300); }  // animations of a shown state, before its picture
     double railWidth() {
+        auto* area = item(u"weekArea"_s);
+        const int wasWindow = app->window()->width();
+        const double wasArea = area->width();
         app->resize({1100, 800});
-        processEventsUntil([&] { return item(u"weekArea"_s)->width() < 1100; });
-        return 1100 - item(u"weekArea"_s)->width();
+        // The area is narrower than 1100 before the resize too: wait until it has followed the window.
+        processEventsUntil([&] { return app->window()->width() == 1100 && (wasWindow == 1100 || area->width() != wasArea); });
+        return 1100 - area->width();
     }
     void typeText(const QString& text) {
         for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, app->window(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
