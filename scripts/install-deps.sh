@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri poppler-utils
   openjdk-17-jre-headless curl
   qtkeychain-qt6-dev qt6-image-formats-plugins
+  libcups2-dev qt6-translations-l10n
 )
 PACKAGES+=("$@")
 missing=()

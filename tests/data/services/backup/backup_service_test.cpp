@@ -144,6 +144,10 @@ TEST_F(BackupServiceTest, RefusedFilesChangeNothing) {
     const QByteArray valid = exportOf(*db);
     QByteArray nested = R"({"format":"mirvo-backup","version":24,"tables":{"x":)";
     nested += QByteArray(100000, '[') + QByteArray(100000, ']') + "}}";
+    // A million empty tables (13 MB): each member was once checked against every earlier one, for minutes.
+    QByteArray wide = R"({"format":"mirvo-backup","version":24,"tables":{)";
+    for (int i = 0; i < 1000000; ++i) wide += (i ? ",\"t" : "\"t") + QByteArray::number(i) + "\":[]";
+    wide += "}}";
     QByteArray tooLarge = R"({"format":"mirvo-backup","version":24})";
     tooLarge += QByteArray(BackupService::kMaxBytes + 1 - tooLarge.size(), ' ');
     const auto header = [](const char* version) {
@@ -164,6 +168,7 @@ TEST_F(BackupServiceTest, RefusedFilesChangeNothing) {
         {"table an object", R"({"format":"mirvo-backup","version":24,"tables":{"stunden":{}}})", kNotABackup},
         {"table null", R"({"format":"mirvo-backup","version":24,"tables":{"klassen":null}})", kNotABackup},
         {"nested 100,000 deep", nested, kNotABackup},
+        {"a million tables", wide, kNotABackup},
         {"over the size limit", tooLarge, kNotABackup},
         {"no version", header(""), kNewer},
         {"version a string", header(R"("version":"24",)"), kNewer},
