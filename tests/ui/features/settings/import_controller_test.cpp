@@ -1,6 +1,7 @@
 #include "await.h"
 #include "data/repositories/content_repository.h"
 #include "data/services/database/database_provider.h"
+#include "checkout_paths.h"
 #include "fake_file_dialogs.h"
 #include "platform/time/clock.h"
 #include "temp_dir.h"
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString fixture(const QString& name) { return QStringLiteral(MIRVO_SOURCE_DIR "/tests/data/services/import/fixtures/") + name; }
+QString fixture(const QString& name) { return checkoutPath(QStringLiteral("tests/data/services/import/fixtures/") + name); }
 
 class ImportControllerTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "data/repositories/content_repository.h"
 #include "data/services/sync/sync_controller.h"
 #include "data/services/update/update_check.h"
+#include "checkout_paths.h"
 #include "fake_file_dialogs.h"
 #include "ui/core/components/dialogs.h"
 #include "ui/features/settings/view_models/backup_cards_model.h"
@@ -20,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString fixture(const QString& name) { return QStringLiteral(MIRVO_SOURCE_DIR "/tests/data/services/import/fixtures/") + name; }
+QString importFixture(const QString& name) { return checkoutPath(QStringLiteral("tests/data/services/import/fixtures/") + name); }
 
 // File dialogs whose save answer waits until the test gives it.
 class HeldFileDialogs final : public FileDialogs {
@@ -135,8 +136,8 @@ TEST_F(SettingsCardsTest, TheBackupCardShowsEveryState) {
 TEST_F(SettingsCardsTest, TheImportCardShowsEveryState) {
     startWithDialogs();
     reveal(u"importCard"_s);
-    dialogs->answers.openPaths = {fixture(u"collection.json"_s), fixture(u"stundenplan.json"_s), fixture(u"wochenplaene.json"_s),
-                                  fixture(u"Kl. 3a.rtf"_s)};
+    dialogs->answers.openPaths = {importFixture(u"collection.json"_s), importFixture(u"stundenplan.json"_s), importFixture(u"wochenplaene.json"_s),
+                                  importFixture(u"Kl. 3a.rtf"_s)};
     const auto gate = holdDatabase();
     click(u"importPick"_s);
     ASSERT_TRUE(processEventsUntil([&] { return importCard()->phase() == u"running"_s; }));
@@ -167,7 +168,7 @@ TEST_F(SettingsCardsTest, TheImportCardShowsEveryState) {
     EXPECT_TRUE(AppHarness::shown(item(u"importPick"_s)));
     app->shot(u"import-cancelled"_s);
 
-    dialogs->answers.openPaths = {fixture(u"collection.json"_s)};
+    dialogs->answers.openPaths = {importFixture(u"collection.json"_s)};
     click(u"importPick"_s);
     ASSERT_TRUE(processEventsUntil([&] {
         return textOf(u"importMessageText"_s) == u"Es sind bereits Daten vorhanden. Der Import ist einmalig."_s;
