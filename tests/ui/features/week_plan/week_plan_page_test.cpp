@@ -141,8 +141,12 @@ protected:
     bool closed(const QString& name) { return processEventsUntil([&] { return !popup(name); }); }
     void settle() { QTest::qWait(300); }  // animations of a shown state, before its picture
     double railWidth() {
+        // The window takes its new size a moment later (the display server answers): wait until the area
+        // has followed it, not just for a width the old window already had.
+        const bool sized = app->window()->width() == 1100;
+        const double before = item(u"weekArea"_s)->width();
         app->resize({1100, 800});
-        processEventsUntil([&] { return item(u"weekArea"_s)->width() < 1100; });
+        processEventsUntil([&] { return app->window()->width() == 1100 && (sized || item(u"weekArea"_s)->width() != before); });
         return 1100 - item(u"weekArea"_s)->width();
     }
     void typeText(const QString& text) {
