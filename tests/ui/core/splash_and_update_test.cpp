@@ -45,12 +45,15 @@ TEST(Splash, CoversTheAppThenShowsTheThemedRootLightAndDark) {
         options.themeMode = QString::fromUtf8(mode);
         AppHarness app(options);
         ASSERT_TRUE(app.ok());
-        QObject* timeline = timelineOf(app);
+        // Held at once: on a busy machine the whole animation can pass, and take the splash with it,
+        // between two looks at it.
+        QObject* animation = animationOf(app);
+        ASSERT_NE(animation, nullptr);
+        QMetaObject::invokeMethod(animation, "pause");
+        const QPointer<QObject> timeline = timelineOf(app);
         ASSERT_NE(timeline, nullptr);
 
-        // Mid-animation (about 700 ms): held still for the picture.
-        ASSERT_TRUE(waitFor([&] { return timeline->property("t").toDouble() >= 0.5; }));
-        QMetaObject::invokeMethod(animationOf(app), "pause");
+        // Mid-animation (about 700 ms), for the picture.
         timeline->setProperty("t", 0.5);
         app.shot(QStringLiteral("splash-%1-700ms").arg(QString::fromUtf8(mode)));
         QMetaObject::invokeMethod(animationOf(app), "resume");
