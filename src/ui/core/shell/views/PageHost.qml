@@ -16,6 +16,7 @@ Loader {
                    : pageKey === "TimetablePage" ? timetable
                    : pageKey === "LessonsPage" ? lessons
                    : pageKey === "LessonDetailPage" ? lessonDetail
+                   : pageKey === "SequenceDocumentPage" ? sequenceDocument
                    : pageKey === "TeachingMaterialPage" ? teachingMaterial : placeholder
 
     Component {
@@ -38,6 +39,15 @@ Loader {
     Component {
         id: lessonDetail
         LessonDetailPage {
+            routeArguments: host.pageArguments
+            routeKey: host.routeKey
+            onBack: host.shellModel.back()
+        }
+    }
+
+    Component {
+        id: sequenceDocument
+        SequenceDocumentPage {
             routeArguments: host.pageArguments
             routeKey: host.routeKey
             onBack: host.shellModel.back()
