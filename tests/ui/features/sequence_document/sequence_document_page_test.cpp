@@ -264,6 +264,11 @@ TEST_F(SequencePage, TheSequenceAsOneSheet) {
     EXPECT_EQ(item(u"sequenceField:content"_s)->findChild<QQuickItem*>(u"sequenceFieldLabel"_s)->property("text").toString(),
               u"INHALT"_s);
     QQuickItem* paper = item(u"sequencePaper"_s);
+    // The sheet's top edge, with its tape, shows below the header.
+    QQuickItem* sheetList = item(u"sequenceSheet"_s);
+    EXPECT_EQ(paper->mapToItem(sheetList, QPointF(0, 0)).y(), 20)
+        << "paper y " << paper->y() << " contentY " << sheetList->property("contentY").toDouble() << " originY "
+        << sheetList->property("originY").toDouble();
     EXPECT_EQ(paper->property("margin").toDouble(), 64);
     EXPECT_EQ(paper->property("holes").toInt(), 3);
     EXPECT_LE(paper->width(), 820);
@@ -346,6 +351,10 @@ TEST_F(SequencePage, ChangesShowAfterTheirTickAndKeepTheOtherLessons) {
     ASSERT_TRUE(shown(u"sequenceRow:s0:1"_s));
     QQuickItem* first = item(u"sequenceRow:s0:1"_s);
     QQuickItem* second = item(u"sequenceRow:s0:2"_s);
+    // Scrolled a little: a reload keeps the place.
+    QQuickItem* sheet = item(u"sequenceSheet"_s);
+    const double scrolled = sheet->property("originY").toDouble() + 150;
+    sheet->setProperty("contentY", scrolled);
 
     auto& content = *c().read(contentRepositoryProvider);
     await(content.rename(u"st2"_s, ContentLevel::stunde, u"Der Kern einer Geschichte"_s));
@@ -353,6 +362,8 @@ TEST_F(SequencePage, ChangesShowAfterTheirTickAndKeepTheOtherLessons) {
     ASSERT_TRUE(processEventsUntil([&] { return rows().at(2).startsWith(u"2 Der Kern einer Geschichte"_s); }));
     EXPECT_EQ(item(u"sequenceRow:s0:1"_s), first);
     EXPECT_EQ(item(u"sequenceRow:s0:2"_s), second);
+    QTest::qWait(100);
+    EXPECT_EQ(sheet->property("contentY").toDouble(), scrolled);
 
     // A material and a notebook entry tick no content change; the page follows them all the same.
     await(c().read(materialRepositoryProvider)->add(u"Lesetext"_s, ContentOwner{u"st3"_s, true}));

@@ -20,7 +20,7 @@ ListView {
     readonly property real rightInset: wide ? 32 : 16
     readonly property real textX: sheetX + leftInset
     readonly property real textWidth: Math.max(0, sheetWidth - leftInset - rightInset)
-    readonly property real sheetTop: 12
+    readonly property real sheetTop: 20  // room for the tape above the sheet
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
@@ -28,6 +28,12 @@ ListView {
     cacheBuffer: 800
     model: documentModel.rows
     ScrollBar.vertical: ScrollBar {}
+
+    // The header grows once the document's texts are set, and rows above the view settle their heights
+    // as they are made: both move the start, and a sheet that was at its start stays there.
+    property bool atStart: true
+    onContentYChanged: atStart = contentY <= originY + 0.5
+    onOriginYChanged: if (atStart) contentY = originY
 
     // The keyboard scrolls the sheet as the wheel does.
     focus: true
@@ -52,6 +58,8 @@ ListView {
     NotebookSheet {
         id: paper
         objectName: "sequencePaper"
+        // In the content, so it scrolls with the rows; below them.
+        parent: list.contentItem
         z: -1
         x: list.sheetX
         // From the header's top to 24 above the content's end (the list's heights of rows not made yet
