@@ -342,6 +342,21 @@ TEST_F(SequencePage, EachSwitchWritesItsColumnAndTheMenuStaysOpen) {
     EXPECT_EQ(*loads, loadsBefore);
     QTest::qWait(300);
     app->shot(u"sequence-all-off"_s);
+
+    // A write the database refuses: named in the snack bar, and the menu shows the stored value.
+    job([](sql::Session& s) {
+        s.exec(u"CREATE TRIGGER no_settings BEFORE UPDATE ON einstellungen BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"_s);
+    });
+    click(u"sequenceFields"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return menuOpen(); }));
+    click(u"sequenceSwitch:Hausaufgabe"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text().startsWith(u"Nicht gespeichert: "_s); }))
+        << messenger()->text().toStdString();
+    EXPECT_TRUE(messenger()->text().contains(u"gesperrt"_s)) << messenger()->text().toStdString();
+    EXPECT_FALSE(model()->fields().homework);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"sequenceSwitch:Hausaufgabe"_s) != nullptr; }));
+    EXPECT_FALSE(item(u"sequenceSwitch:Hausaufgabe"_s)->property("checked").toBool());
+    EXPECT_FALSE(settingsRow().dokuZeigeHausaufgabe);
 }
 
 TEST_F(SequencePage, ChangesShowAfterTheirTickAndKeepTheOtherLessons) {

@@ -164,8 +164,17 @@ void SequenceDocumentModel::setField(int index, bool on) {
     } catch (...) {
         write = async::failed<void>(std::current_exception());
     }
-    // A refused write leaves the row as it was; the menu shows it again.
-    writeFeedback::watch(write, this, writeFeedback::messengerOf(this), [] {}, [this] { emit fieldsChanged(); });
+    // A refused write leaves the row as it was: it is logged and named, and the menu shows the stored value.
+    sql::deliver(write, this, [this, messenger = QPointer(writeFeedback::messengerOf(this))](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            qWarning().noquote() << "Anzeige der Sequenz nicht gespeichert:" << writeFeedback::errorText(error);
+            writeFeedback::showFailure(messenger.data(), error);
+            emit fieldsChanged();
+        }
+    });
 }
 
 void SequenceDocumentModel::printSequence() {
