@@ -49,7 +49,10 @@ TEST(SequenceSheetRows, KeysTitlesAndFieldTexts) {
     EXPECT_EQ(fields[1].toMap().value(u"label"_s), u"MATERIAL"_s);
     EXPECT_EQ(fields[1].toMap().value(u"text"_s), u"• Folie\n• Schere"_s);
     // Markup in a field is text; an empty line keeps its height.
-    const QString html = fields[0].toMap().value(u"html"_s).toString();
+    SequenceSheetRows model;
+    model.update(rows);
+    const QString html =
+        model.data(model.index(1), SequenceSheetRows::FieldsRole).toList().at(0).toMap().value(u"html"_s).toString();
     EXPECT_TRUE(html.contains(u"&lt;b&gt;fett&lt;/b&gt; &amp; mehr"_s)) << html.toStdString();
     EXPECT_EQ(html.count(u"<p "_s), 3);
     EXPECT_TRUE(html.contains(u"&nbsp;"_s));

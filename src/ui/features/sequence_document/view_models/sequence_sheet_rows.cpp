@@ -78,10 +78,10 @@ QList<Row> rowsOf(const SequenceDocument& doc, const DocumentFields& fields) {
             row.weekLabel = lesson.weekLabel.value_or(QString());
             for (const auto& [field, text] : shown(lesson, fields)) {
                 const QString shownText = fieldText(field, text);
+                // The rich text is made when a row's item asks for it: only the rows in view are made.
                 row.fields << QVariantMap{{u"key"_s, fieldKey(field)},
                                           {u"label"_s, documentFieldHeading(field)},
                                           {u"text"_s, shownText},
-                                          {u"html"_s, fieldHtml(shownText)},
                                           {u"observation"_s, field == DocumentField::observation}};
             }
             rows << row;
@@ -105,7 +105,15 @@ QVariant SequenceSheetRows::data(const QModelIndex& index, int role) const {
     case WeekLabelRole: return row.weekLabel;
     case UnitTitleRole: return row.unitTitle;
     case UnitTextRole: return row.unitText;
-    case FieldsRole: return row.fields;
+    case FieldsRole: {
+        QVariantList fields = row.fields;
+        for (QVariant& f : fields) {
+            QVariantMap map = f.toMap();
+            map.insert(u"html"_s, sequence_sheet::fieldHtml(map.value(u"text"_s).toString()));
+            f = map;
+        }
+        return fields;
+    }
     }
     return {};
 }

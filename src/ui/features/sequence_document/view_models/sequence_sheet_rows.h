@@ -26,7 +26,7 @@ struct Row {
     int number = 0;
     QString title;      // "–" when empty
     QString weekLabel;  // empty without placement
-    QVariantList fields;  // [{key, label, text, html, observation}]
+    QVariantList fields;  // [{key, label, text, observation}]; the list model adds each text's "html"
 
     friend bool operator==(const Row&, const Row&) = default;
 };
