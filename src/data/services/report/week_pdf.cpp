@@ -1,5 +1,6 @@
 #include "data/services/report/week_pdf.h"
 
+#include "data/services/report/pdf_fonts.h"
 #include "data/services/report/pdf_marks.h"
 #include "data/services/report/week_pdf_layout.h"
 #include "domain/hand_drawn.h"
@@ -39,17 +40,7 @@ QString readText(const QString& asset) {
 
 QColor colour(quint32 argb) { return QColor::fromRgba(argb); }
 
-QFont fontOf(const QString& family, double size, bool bold = false) {
-    QFont f(family);
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    // Only the bundled fonts, and their plain glyphs: contextual alternates of the hand fonts would leave
-    // letters without a text mapping, so the sheet could not be searched or copied from.
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(true);
-    return f;
-}
+QFont fontOf(const QString& family, double size, bool bold = false) { return pdf_fonts::font(family, size, bold); }
 
 // One line of text in a box: never wrapped, clipped to the box, vertically centred.
 void drawLine(QPainter& p, const QFont& font, quint32 ink, const QRectF& box, const QString& text,

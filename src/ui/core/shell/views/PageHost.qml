@@ -16,6 +16,7 @@ Loader {
                    : pageKey === "TimetablePage" ? timetable
                    : pageKey === "LessonsPage" ? lessons
                    : pageKey === "LessonDetailPage" ? lessonDetail
+                   : pageKey === "SequenceDocumentPage" ? sequenceDocument
                    : pageKey === "TeachingMaterialPage" ? teachingMaterial
                    : pageKey === "SettingsPage" ? settings
                    : pageKey === "LicensesPage" ? licenses : placeholder
@@ -40,6 +41,15 @@ Loader {
     Component {
         id: lessonDetail
         LessonDetailPage {
+            routeArguments: host.pageArguments
+            routeKey: host.routeKey
+            onBack: host.shellModel.back()
+        }
+    }
+
+    Component {
+        id: sequenceDocument
+        SequenceDocumentPage {
             routeArguments: host.pageArguments
             routeKey: host.routeKey
             onBack: host.shellModel.back()
