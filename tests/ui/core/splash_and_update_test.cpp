@@ -110,10 +110,12 @@ TEST(UpdateSnackBar, NewerVersionOffersTheDownloadPage) {
 
     {
         AppOptions options;
-        options.updateCheck = UpdateCheckConfig{server.url(QStringLiteral("/neu")), 3000};
+        // The check's time runs from the request, sent while the app is still being built; the server
+        // here answers only once the events run, so a loaded machine needs the program's own 10 s.
+        options.updateCheck = UpdateCheckConfig{server.url(QStringLiteral("/neu"))};
         AppHarness app(options);
         ASSERT_TRUE(app.ok());
-        ASSERT_TRUE(waitFor([&] { return AppHarness::shown(app.find(QStringLiteral("snackBar"))); }));
+        ASSERT_TRUE(waitFor([&] { return AppHarness::shown(app.find(QStringLiteral("snackBar"))); }, 15000));
         EXPECT_EQ(app.find(QStringLiteral("snackBarText"))->property("text").toString(), QStringLiteral("Neue Version 9.1.0 verfügbar"));
         EXPECT_EQ(app.find(QStringLiteral("snackBarAction"))->property("text").toString(), QStringLiteral("Herunterladen"));
         auto* messenger = app.find(QStringLiteral("snackBar"))->parentItem()->property("controller").value<QObject*>();
