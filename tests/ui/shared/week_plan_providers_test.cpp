@@ -1,4 +1,4 @@
-#include "../../../data/repositories/week_plan_fixture.h"
+#include "../../data/repositories/week_plan_fixture.h"
 #include "data/repositories/settings_repository.h"
 #include "domain/bundesland.h"
 #include "domain/school_holidays.h"

@@ -3,7 +3,7 @@
 // A temporary database with two classes, their subjects, a small library and week 7 of 2025, and a
 // window over it with the messenger, for the picker and command tests.
 
-#include "../../../core/components/qml_harness.h"
+#include "../../core/components/qml_harness.h"
 #include "await.h"
 #include "data/repositories/content_repository.h"
 #include "data/repositories/week_plan_repository.h"

@@ -1,5 +1,5 @@
-#include "../../../core/app_page_test.h"
-#include "../../../core/components/qml_harness.h"
+#include "../../core/app_page_test.h"
+#include "../../core/components/qml_harness.h"
 #include "data/repositories/sonderstunden_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "ui/shared/pickers/lesson_picker.h"

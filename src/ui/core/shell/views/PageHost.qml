@@ -16,7 +16,8 @@ Loader {
                    : pageKey === "TimetablePage" ? timetable
                    : pageKey === "LessonsPage" ? lessons
                    : pageKey === "LessonDetailPage" ? lessonDetail
-                   : pageKey === "TeachingMaterialPage" ? teachingMaterial : placeholder
+                   : pageKey === "TeachingMaterialPage" ? teachingMaterial
+                   : pageKey === "YearPlanPage" ? yearPlan : placeholder
 
     Component {
         id: weekPlan
@@ -47,6 +48,11 @@ Loader {
     Component {
         id: teachingMaterial
         TeachingMaterialPage {}
+    }
+
+    Component {
+        id: yearPlan
+        YearPlanPage {}
     }
 
     Component {
