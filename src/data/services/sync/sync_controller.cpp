@@ -25,6 +25,16 @@ bool isPermissionDenied(std::exception_ptr error) {
     }
 }
 
+// Finishes `promise` when `future` ends, whatever its outcome (a watcher, not then(): Qt 6.4 keeps only
+// the last continuation of a future, and the caller's own then() must not silence this one).
+QFuture<void> finishWith(QFuture<void> future, std::shared_ptr<QPromise<void>> promise) {
+    try {
+        co_await future;
+    } catch (...) {
+    }
+    promise->finish();
+}
+
 }  // namespace
 
 SyncFailure syncFailureOf(std::exception_ptr error) {
@@ -206,9 +216,30 @@ QFuture<void> SyncController::deleteCloudDataWithFreshToken(std::shared_ptr<Sync
     co_await engine->deleteCloudData(uid);
 }
 
-QFuture<void> SyncController::waitWhileRunning() {
-    const auto self = shared_from_this();
-    while (running_) co_await self->timers_->delay(kWaitStep);
+// Callers take the flag in the same pass as their last look at it: a co_await in between would let a
+// timer or a button start a run first.
+void SyncController::hold() {
+    running_ = holding_ = true;
+    cancelDebounce();
+    held_ = std::make_shared<QPromise<void>>();
+    held_->start();
+    current_ = held_->future();
+}
+
+QFuture<void> SyncController::release(bool asChange) {
+    running_ = holding_ = false;
+    const bool queued = rerun_, pull = rerunPull_;
+    rerun_ = rerunPull_ = false;
+    QFuture<void> next = async::done();
+    if (asChange) {
+        if (queued && uid_ && !disposed_)
+            next = syncNow(pull);
+        else
+            scheduleChangePush();
+    }
+    // Who asked for a run during the hold waits for the run that follows it.
+    finishWith(next, std::exchange(held_, nullptr));
+    return next;
 }
 
 QFuture<void> SyncController::deleteAccount() {
@@ -216,13 +247,12 @@ QFuture<void> SyncController::deleteAccount() {
     const auto auth = container_.read(authRepositoryProvider);
     co_await auth->ensureRecentSignIn();
     if (!engine_ || !db_ || !uid_) throw AuthFailure(AuthFailureReason::unavailable);
-    co_await self->waitWhileRunning();
+    while (self->running_) co_await self->timers_->delay(kWaitStep);
     if (!engine_ || !db_ || !uid_) throw AuthFailure(AuthFailureReason::unavailable);
     const auto engine = engine_;
     const auto db = db_;
     const QString uid = *uid_;
-    running_ = true;
-    cancelDebounce();
+    self->hold();
 
     std::exception_ptr error;
     bool accountFailed = false;
@@ -241,46 +271,62 @@ QFuture<void> SyncController::deleteAccount() {
     } catch (...) {
         if (!error) error = std::current_exception();
     }
-    running_ = rerun_ = rerunPull_ = false;
+    self->release(false);
     if (error) std::rethrow_exception(error);
 }
 
-QFuture<void> SyncController::eraseDeviceData() {
-    const auto self = shared_from_this();
-    co_await self->waitWhileRunning();
-    if (!engine_ || !uid_) {
-        const auto db = container_.read(databaseProvider);
-        co_await SyncEngine::eraseDevice(*db);
-        co_return;
-    }
-    co_await self->eraseThenSync();
-}
+QFuture<void> SyncController::eraseDeviceData() { return eraseHeld(false); }
 
-QFuture<void> SyncController::forgetDeviceAndSync() {
-    if (!engine_ || running_) return async::done();
-    return eraseThenSync();
-}
+QFuture<void> SyncController::forgetDeviceAndSync() { return eraseHeld(true); }
 
-QFuture<void> SyncController::eraseThenSync() {
+QFuture<void> SyncController::eraseHeld(bool onlySignedIn) {
     const auto self = shared_from_this();
-    const auto engine = engine_;
+    while (self->running_) co_await self->timers_->delay(kWaitStep);
+    const auto engine = self->uid_ ? self->engine_ : nullptr;
+    if (onlySignedIn && !engine) co_return;
     // Held like a run, so that no timer, change or button starts a run into a half-erased database;
-    // what they ask for meanwhile is dropped.
-    running_ = true;
-    cancelDebounce();
+    // what they ask for meanwhile is dropped, the full run below loads everything.
+    self->hold();
     std::exception_ptr error;
     try {
-        co_await engine->forgetDevice();
+        if (engine) {
+            co_await engine->forgetDevice();
+        } else {
+            const auto db = self->container_.read(databaseProvider);
+            co_await SyncEngine::eraseDevice(*db);
+        }
     } catch (...) {
         error = std::current_exception();
     }
-    running_ = rerun_ = rerunPull_ = false;
-    if (error) std::rethrow_exception(error);
-    co_await self->syncNow(true);
+    if (error || !engine) {
+        self->release(false);
+        if (error) std::rethrow_exception(error);
+        co_return;
+    }
+    self->running_ = self->holding_ = false;
+    self->rerun_ = self->rerunPull_ = false;
+    const QFuture<void> reload = self->syncNow(true);
+    finishWith(reload, std::exchange(self->held_, nullptr));
+    co_await reload;
 }
 
-void SyncController::changed(const QSet<QString>& tables) {
-    if (!tables.intersects(syncedTables_)) return;
+QFuture<void> SyncController::exclusive(std::function<QFuture<void>()> job) {
+    const auto self = shared_from_this();
+    while (self->running_) co_await self->timers_->delay(kWaitStep);
+    self->hold();
+    std::exception_ptr error;
+    try {
+        const QFuture<void> work = job();
+        co_await work;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    self->release(true);
+    if (error) std::rethrow_exception(error);
+}
+
+void SyncController::scheduleChangePush() {
+    if (!uid_ || !engine_ || disposed_) return;
     if (running_) {
         rerun_ = true;
         return;
@@ -289,6 +335,13 @@ void SyncController::changed(const QSet<QString>& tables) {
     debounce_ = timers_->start(kDebounce, false, [weak] {
         if (const auto self = weak.lock()) self->syncNow(false);
     });
+}
+
+void SyncController::changed(const QSet<QString>& tables) {
+    if (!tables.intersects(syncedTables_)) return;
+    // What a hold writes counts once, when it ends.
+    if (holding_) return;
+    scheduleChangePush();
 }
 
 void SyncController::pushPending() {

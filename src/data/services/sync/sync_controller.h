@@ -4,7 +4,8 @@
 // the hosted backend is available and a signed-in account has confirmed its e-mail address: a full run
 // at once, every 300 s and on resume; a push 5 s after the last local change to a synced table; a
 // pending push at once when the program is hidden. Runs never overlap: one asked for during a run is
-// folded into one queued run (with a pull when any request wanted one).
+// folded into one queued run (with a pull when any request wanted one). Erasing, deleting the account and
+// any job run through exclusive() hold the same run flag, so no run starts into their half-done work.
 //
 // The controller object lives as long as its provider (the whole run) and keeps its fields across
 // rebuilds; it builds again only when the pair (user id, e-mail confirmed) changes, releasing the
@@ -19,9 +20,11 @@
 #include <QFuture>
 #include <QMetaObject>
 #include <QObject>
+#include <QPromise>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,8 +68,12 @@ public:
     QFuture<void> deleteAccount();
     // Erases every synced table here; with a confirmed account signed in, loads its data again.
     QFuture<void> eraseDeviceData();
-    // Erases this device's data and loads the signed-in account's (the remedy for otherAccount).
+    // Erases this device's data and loads the signed-in account's (the remedy for otherAccount); waits
+    // for a run in progress first.
     QFuture<void> forgetDeviceAndSync();
+    // Runs `job` once no run is in progress, holding the run flag meanwhile (runs asked for meanwhile wait);
+    // on release it counts as one local change.
+    QFuture<void> exclusive(std::function<QFuture<void>()> job);
 
     // The provider's end: no more builds, timers, listeners or status changes.
     void dispose();
@@ -86,9 +93,17 @@ private:
     void changed(const QSet<QString>& tables);
     void pushPending();
     void cancelDebounce();
-    QFuture<void> waitWhileRunning();
-    // Erases the device's data holding the running flag, then a full run.
-    QFuture<void> eraseThenSync();
+    // Takes the run flag (no run may be in progress); until release() syncNow answers the hold's future.
+    void hold();
+    // Gives the flag back. With `asChange` what the hold wrote counts as one local change: a run asked for
+    // meanwhile starts now, otherwise the push follows after the debounce. Otherwise requests made
+    // meanwhile are dropped. Answers the future that ends what syncNow answered during the hold.
+    QFuture<void> release(bool asChange);
+    // A push after the debounce, or a queued run when a run is in progress (only while built).
+    void scheduleChangePush();
+    // Erases the device's data holding the run flag once no run is in progress; signed in and confirmed,
+    // then a full run. `onlySignedIn`: without a confirmed account it does nothing.
+    QFuture<void> eraseHeld(bool onlySignedIn);
 
     state::ProviderContainer& container_;
     std::shared_ptr<TimerSource> timers_;
@@ -111,6 +126,8 @@ private:
     std::shared_ptr<AppDatabase> db_;
     std::optional<QString> uid_;
     bool running_ = false;
+    bool holding_ = false;  // running_ is held by an erase or an exclusive job, not by a run
+    std::shared_ptr<QPromise<void>> held_;
     bool rerun_ = false;
     bool rerunPull_ = false;
     QFuture<void> current_;

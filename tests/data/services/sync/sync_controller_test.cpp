@@ -313,3 +313,95 @@ TEST_F(SyncControllerTest, DeleteAccountAndEraseDeviceData) {
               })),
               int(store->tables.value(u"klassen"_s).size()));
 }
+
+// A job run through exclusive() starts only after the run in progress; while it holds the flag no run
+// starts and local changes schedule nothing. On release a run asked for meanwhile starts at once (its
+// callers wait for it); otherwise the job's writes count as one change: a push 5 s later. A failing job
+// fails the call and still releases the flag.
+TEST_F(SyncControllerTest, ExclusiveJobsHoldTheRunFlag) {
+    auth->user = confirmed();
+    start();
+    settle();
+
+    struct Case {
+        const char* name;
+        bool askDuringHold;  // a syncNow() while the job holds the flag
+        bool jobFails;
+    };
+    const std::vector<Case> cases = {
+        {"nothing asked meanwhile", false, false},
+        {"a run asked meanwhile", true, false},
+        {"the job fails", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->calls.clear();
+        // A run in progress, held at its first read.
+        store->gate = std::make_shared<QPromise<void>>();
+        store->gate->start();
+        controller->syncNow(true);
+        processEventsUntil([&] { return count(u"read klassen"_s) == 1; });
+
+        QPromise<void> jobGate;
+        jobGate.start();
+        bool started = false;
+        const QFuture<void> done = controller->exclusive([&]() -> QFuture<void> {
+            started = true;
+            localChange();
+            if (c.jobFails) return async::failed<void>(std::make_exception_ptr(std::runtime_error("eingespielt")));
+            return jobGate.future();
+        });
+        timers->advance(300);
+        drainEvents();
+        EXPECT_FALSE(started);  // waits for the run
+        std::exchange(store->gate, nullptr)->finish();
+        ASSERT_TRUE(processEventsUntil([&] { return phase() != SyncPhase::syncing; }, 20'000));
+        for (int i = 0; i < 20 && !started; ++i) {
+            timers->advance(100);
+            processEventsUntil([&] { return started; }, 100);
+        }
+        ASSERT_TRUE(started);
+        EXPECT_EQ(phase(), SyncPhase::idle);
+        store->calls.clear();
+
+        QFuture<void> asked;
+        if (!c.jobFails) {
+            if (c.askDuringHold) asked = controller->syncNow(true);
+            localChange();
+            drainEvents();
+            timers->advance(6000);
+            settle();
+            EXPECT_TRUE(store->calls.isEmpty());  // no run while held
+            EXPECT_FALSE(done.isFinished());
+            if (c.askDuringHold) EXPECT_FALSE(asked.isFinished());
+            jobGate.finish();
+        }
+        processEventsUntil([&] { return done.isFinished(); });
+        if (c.jobFails)
+            EXPECT_THROW(await(done), std::runtime_error);
+        else
+            await(done);
+        processEventsUntil([&] { return phase() != SyncPhase::syncing; });
+        if (c.askDuringHold) {
+            // The asked run follows at once, with its pull; its callers waited for it.
+            EXPECT_EQ(count(u"read klassen"_s), 1);
+            EXPECT_EQ(count(u"put klassen"_s), 1);
+            await(asked, 20'000);
+            settle();
+        } else {
+            // One change: nothing at once, a push-only run 5 s after the release.
+            EXPECT_TRUE(store->calls.isEmpty());
+            timers->advance(4900);
+            settle();
+            EXPECT_EQ(count(u"put klassen"_s), 0);
+            timers->advance(100);
+            settle();
+            EXPECT_EQ(count(u"put klassen"_s), 1);
+            EXPECT_EQ(count(u"read klassen"_s), 0);
+        }
+        // The flag is free again.
+        store->calls.clear();
+        await(controller->syncNow(true), 20'000);
+        EXPECT_EQ(count(u"read klassen"_s), 1);
+    }
+}
