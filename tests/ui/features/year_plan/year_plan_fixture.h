@@ -14,6 +14,7 @@
 #include "ui/features/year_plan/view_models/year_plan_dialogs.h"
 #include "ui/features/year_plan/view_models/year_plan_page_model.h"
 
+#include <QFile>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -32,6 +33,12 @@ protected:
         options.themeMode = themeMode;
         // Every write gets its own stamp: a write that should not happen shows in updated_at.
         startApp(options, tickingClock(now));
+    }
+    // The app gone and its database with it: the next start begins on an empty one.
+    void freshDatabase() {
+        app.reset();
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(dir.file(QStringLiteral("test.sqlite") + QString::fromLatin1(suffix)));
     }
     void goToPage() {
         c().read(routerProvider)->go(appRoutePath(AppRoute::yearPlan));
@@ -217,16 +224,19 @@ protected:
             return route && route->property("settled").toBool();
         })) << "no cell sheet";
     }
+    // The model of the open dialog or sheet of that name.
     template <class Model>
-    Model* dialogModel() {
-        Model* found = nullptr;
-        processEventsUntil([&] {
-            const auto all = app->window()->findChildren<Model*>();
-            found = all.isEmpty() ? nullptr : all.last();
-            return found != nullptr;
-        });
-        return found;
+    Model* modelOf(const QString& popupName) {
+        QObject* open = popup(popupName);
+        return open ? open->property("model").value<Model*>() : nullptr;
     }
+    // Every item of that name below `root` in the item tree.
+    static void itemsNamed(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {
+        if (!root) return;
+        if (root->objectName() == name) out << root;
+        for (QQuickItem* child : root->childItems()) itemsNamed(child, name, out);
+    }
+    // The popup (dialog, sheet) of that name once it has opened.
     QObject* popup(const QString& name) {
         QObject* found = nullptr;
         processEventsUntil([&] {
@@ -235,6 +245,10 @@ protected:
                 if (o->property("opened").toBool()) found = o;
             return found != nullptr;
         });
+        if (!found)
+            for (QObject* o : app->window()->contentItem()->findChildren<QObject*>())
+                if (o->objectName().startsWith(QStringLiteral("yearPlan")) && o->property("opened").isValid())
+                    ADD_FAILURE() << "open: " << o->objectName().toStdString() << " " << o->property("opened").toBool();
         return found;
     }
     bool gone(const QString& name) {

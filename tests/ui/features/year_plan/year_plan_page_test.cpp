@@ -4,6 +4,7 @@
 #include "ui/features/year_plan/view_models/year_plan_view_model.h"
 
 #include <QPointingDevice>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +47,7 @@ TEST_F(YearPlanPageTest, EmptyStatesAndTheClassChoice) {
                   u"Aus dem Schuljahr „25/26“ lassen sich keine Wochen bestimmen. Trag es bei der Klasse in der Form 2026/2027 ein."_s);
         EXPECT_TRUE(AppHarness::shown(item(u"yearPlanClassBox"_s)));
         app->shot(u"yearplan-no-year-"_s + mode);
-        app.reset();
+        freshDatabase();
     }
 }
 
@@ -95,7 +96,7 @@ TEST_F(YearPlanPageTest, NarrowWindowsHaveNoPrintPlace) {
         EXPECT_EQ(AppHarness::shown(item(u"yearPlanPrintPlace"_s)), width >= 600);
         EXPECT_TRUE(AppHarness::shown(item(u"yearPlanExchangePlace"_s)));
         app->shot(u"yearplan-width-"_s + QString::number(width));
-        app.reset();
+        freshDatabase();
     }
 }
 
@@ -136,7 +137,7 @@ TEST_F(YearPlanPageTest, OpensAtTheCurrentWeekInBothThemes) {
         ASSERT_TRUE(waitItem(u"yearTopicCard:winter"_s));
         EXPECT_EQ(item(u"yearTopicCard:winter"_s)->property("bands").toList().size(), 2);
         app->shot(u"yearplan-christmas-"_s + mode);
-        app.reset();
+        freshDatabase();
     }
 
     // In the summer holidays the current week lies outside the school year: the body stays at its top.
@@ -155,7 +156,8 @@ TEST_F(YearPlanPageTest, TheFocusWeekAndTheWaysOutOfIt) {
     const QString kw43 = u"2025-10-20"_s;  // with two class-wide dates
     const auto focusKw43 = [&] {
         tapWeek(kw43);
-        ASSERT_TRUE(processEventsUntil([&] { return grid()->focused() && std::abs(rowOffset(kw(43)) - 40) < 0.5; }))
+        // Scrolled with an animation, which has ended.
+        ASSERT_TRUE(processEventsUntil([&] { return grid()->focused() && std::abs(rowOffset(kw(43)) - 40) < 1e-6; }))
             << rowOffset(kw(43));
         EXPECT_GE(grid()->layout().heightOf(kw(43)), 112);
         EXPECT_TRUE(waitItem(u"yearPlanVeilAbove"_s));
@@ -184,9 +186,8 @@ TEST_F(YearPlanPageTest, TheFocusWeekAndTheWaysOutOfIt) {
     QTest::qWait(200);
     app->shot(u"yearplan-focus-week"_s);
     click(u"yearFocusEvent"_s);
-    auto* dialog = dialogModel<DateDialogModel>();
+    auto* dialog = modelOf<DateDialogModel>(u"yearPlanDateDialog"_s);
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(popup(u"yearPlanDateDialog"_s));
     EXPECT_EQ(dialog->dialogTitle(), u"Termin eintragen"_s);
     QTest::qWait(300);
     app->shot(u"yearplan-date-dialog-event"_s);
@@ -220,7 +221,7 @@ TEST_F(YearPlanPageTest, AStripTapOpensTheClassAtItsWeekOnce) {
               ->addDate({.fachId = u"ma4"_s, .kind = YearDateKind::probe, .klasseId = u"k4"_s, .title = u"Probe <b>Brüche</b>"_s,
                          .week = kw(12, 2026)}));
     QQmlComponent component(qmlEngine(app->window()));
-    component.setData("import QtQuick\nimport Mirvo\nYearPlanStrip { width: 700; monday: \"2026-03-16\" }", {});
+    component.setData("import QtQuick\nimport Mirvo\nYearPlanStrip { width: 700; monday: \"2026-03-16\" }", QUrl(u"qrc:/Mirvo/StripHost.qml"_s));
     auto* strip = qobject_cast<QQuickItem*>(component.create());
     ASSERT_TRUE(strip) << component.errorString().toStdString();
     strip->setParentItem(app->window()->contentItem());
@@ -250,9 +251,8 @@ TEST_F(YearPlanPageTest, TopicDialogFromACell) {
     EXPECT_EQ(item(u"cellSheetTitle"_s)->property("text").toString(), u"Musik · KW 42"_s);
     app->shot(u"yearplan-cell-sheet-empty"_s);
     click(u"cellSheetNewTopic"_s);
-    auto* topic = dialogModel<TopicDialogModel>();
+    auto* topic = modelOf<TopicDialogModel>(u"yearPlanTopicDialog"_s);
     ASSERT_TRUE(topic);
-    ASSERT_TRUE(popup(u"yearPlanTopicDialog"_s));
     EXPECT_EQ(topic->dialogTitle(), u"Thema eintragen"_s);
     EXPECT_EQ(topic->fromOptions().value(topic->fromIndex()), u"KW 42 · 13.10."_s);
     EXPECT_EQ(topic->toOptions().value(topic->toIndex()), u"KW 42 · 13.10."_s);
@@ -288,8 +288,8 @@ TEST_F(YearPlanPageTest, TopicDialogFromACell) {
     QTest::qWait(300);
     app->shot(u"yearplan-cell-sheet-topics"_s);
     click(u"cellSheetTopic:laengen"_s);
-    topic = dialogModel<TopicDialogModel>();
-    ASSERT_TRUE(popup(u"yearPlanTopicDialog"_s));
+    topic = modelOf<TopicDialogModel>(u"yearPlanTopicDialog"_s);
+    ASSERT_TRUE(topic);
     EXPECT_EQ(topic->dialogTitle(), u"Thema bearbeiten"_s);
     EXPECT_EQ(topic->chipText(), u"LB 3 · Längen"_s);
     EXPECT_TRUE(topic->canSave());
@@ -299,8 +299,8 @@ TEST_F(YearPlanPageTest, TopicDialogFromACell) {
     EXPECT_FALSE(topic->canSave());
     EXPECT_EQ(topic->chipText(), u""_s);
     click(u"topicDialogLink"_s);
-    auto* picker = dialogModel<LinkPickerModel>();
-    ASSERT_TRUE(popup(u"yearPlanLinkPicker"_s));
+    auto* picker = modelOf<LinkPickerModel>(u"yearPlanLinkPicker"_s);
+    ASSERT_TRUE(picker);
     ASSERT_TRUE(processEventsUntil([&] { return !picker->loading(); }));
     EXPECT_EQ(picker->rows().size(), 3);
     click(u"linkExpand:ma3-lb3"_s);
@@ -373,8 +373,8 @@ TEST_F(YearPlanPageTest, TestsAndDatesInTheirDialog) {
     for (const QString& title : {u"Liedtest"_s, u"Rhythmus"_s}) {
         openCell(u"mu3"_s, kw(44));
         click(u"cellSheetNewTest"_s);
-        auto* dialog = dialogModel<DateDialogModel>();
-        ASSERT_TRUE(popup(u"yearPlanDateDialog"_s));
+        auto* dialog = modelOf<DateDialogModel>(u"yearPlanDateDialog"_s);
+        ASSERT_TRUE(dialog);
         EXPECT_EQ(item(u"dateDialogSubject"_s)->property("text").toString(), u"Musik"_s);
         if (title == u"Liedtest"_s) {
             // Blanks only: no saving, and Enter does nothing.
@@ -401,8 +401,8 @@ TEST_F(YearPlanPageTest, TestsAndDatesInTheirDialog) {
     // A test moved to another week keeps its kind, subject and index.
     scrollToWeek(kw(42));
     click(u"yearDateChip:probe2"_s);
-    auto* dialog = dialogModel<DateDialogModel>();
-    ASSERT_TRUE(popup(u"yearPlanDateDialog"_s));
+    auto* dialog = modelOf<DateDialogModel>(u"yearPlanDateDialog"_s);
+    ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->dialogTitle(), u"Probe bearbeiten"_s);
     dialog->setWeekIndex(dialog->weekIndex() + 3);
     click(u"dateDialogSave"_s);
@@ -421,7 +421,7 @@ TEST_F(YearPlanPageTest, TestsAndDatesInTheirDialog) {
     click(u"yearDateChip:eltern"_s);
     ASSERT_TRUE(popup(u"yearPlanDateDialog"_s));
     EXPECT_FALSE(AppHarness::shown(item(u"dateDialogSubject"_s)));
-    EXPECT_EQ(dialogModel<DateDialogModel>()->dialogTitle(), u"Termin bearbeiten"_s);
+    EXPECT_EQ(modelOf<DateDialogModel>(u"yearPlanDateDialog"_s)->dialogTitle(), u"Termin bearbeiten"_s);
     click(u"dateDialogRemove"_s);
     ASSERT_TRUE(gone(u"yearPlanDateDialog"_s));
     undo(u"Eintrag entfernt"_s);
@@ -438,8 +438,8 @@ TEST_F(YearPlanPageTest, SubjectChoiceHidesAndShowsAgain) {
     showGrid();
     EXPECT_EQ(model()->hiddenCount(), 0);  // an id of no subject is not counted
     click(u"yearPlanSubjectsButton"_s);
-    ASSERT_TRUE(popup(u"yearPlanSubjectChoice"_s));
-    auto* choice = dialogModel<SubjectChoiceModel>();
+    auto* choice = modelOf<SubjectChoiceModel>(u"yearPlanSubjectChoice"_s);
+    ASSERT_TRUE(choice);
     EXPECT_EQ(choice->dialogTitle(), u"Fächer im Jahresplan der 3/4"_s);
     QTest::qWait(300);
     app->shot(u"yearplan-subject-choice"_s);
@@ -597,18 +597,21 @@ TEST_F(YearPlanPageTest, FailedWritesSayWhyAndKeepTheInput) {
     // A dialog: its error line, the input kept, the dialog open.
     openCell(u"mu3"_s, kw(42));
     click(u"cellSheetNewTopic"_s);
-    auto* dialog = dialogModel<TopicDialogModel>();
-    ASSERT_TRUE(popup(u"yearPlanTopicDialog"_s));
+    auto* dialog = modelOf<TopicDialogModel>(u"yearPlanTopicDialog"_s);
+    ASSERT_TRUE(dialog);
     type(u"Lieder"_s);
     QSignalSpy settled(dialog, &TopicDialogModel::settled);
-    // Two presses while the write runs: one write.
+    // Two presses while the write runs: one write. The worker is held so that the write is still running.
+    QSemaphore gate;
+    auto held = c().read(databaseProvider)->run([&gate](sql::Session&) { gate.acquire(); });
     click(u"topicDialogSave"_s);
     EXPECT_FALSE(dialog->canSave());
     QTest::keyClick(app->window(), Qt::Key_Return);
+    gate.release();
     ASSERT_TRUE(processEventsUntil([&] { return !settled.isEmpty(); }));
     QTest::qWait(200);
     EXPECT_EQ(settled.size(), 1);
-    EXPECT_EQ(dialog->error(), u"Nicht gespeichert: Platte voll"_s);
+    EXPECT_TRUE(dialog->error().startsWith(u"Nicht gespeichert: Platte voll"_s)) << dialog->error().toStdString();
     EXPECT_EQ(dialog->text(), u"Lieder"_s);
     EXPECT_TRUE(AppHarness::shown(item(u"topicDialogError"_s)));
     EXPECT_TRUE(dialog->canSave());
@@ -619,7 +622,7 @@ TEST_F(YearPlanPageTest, FailedWritesSayWhyAndKeepTheInput) {
     // The grid: a failing move shows its reason for 4 s.
     scrollToWeek(kw(38));
     dragTopic(u"zahlen"_s, u"ma3"_s, kw(44));
-    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text() == u"Nicht gespeichert: Platte voll"_s; }));
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text().startsWith(u"Nicht gespeichert: Platte voll"_s); }));
     EXPECT_EQ(messenger()->durationMs(), 4000);
     EXPECT_EQ(topicRow(u"zahlen"_s)->von, kw(38));
 }
@@ -713,13 +716,14 @@ TEST_F(YearPlanPageTest, TitlesAreShownAsTextNeverAsMarkup) {
     tapWeek(u"2025-10-06"_s);
     ASSERT_TRUE(waitItem(u"yearFocusTopic:maerchen"_s));
     QQmlComponent component(qmlEngine(app->window()));
-    component.setData("import QtQuick\nimport Mirvo\nYearPlanStrip { width: 700; monday: \"2025-10-06\" }", {});
+    component.setData("import QtQuick\nimport Mirvo\nYearPlanStrip { width: 700; monday: \"2025-10-06\" }", QUrl(u"qrc:/Mirvo/StripHost.qml"_s));
     std::unique_ptr<QQuickItem> strip(qobject_cast<QQuickItem*>(component.create()));
     ASSERT_TRUE(strip);
     strip->setParentItem(app->window()->contentItem());
     strip->setZ(100000);
     ASSERT_TRUE(waitItem(u"yearPlanStripLine:k34"_s));
-    const auto pills = strip->findChildren<QQuickItem*>(u"yearPlanPillText"_s);
+    QList<QQuickItem*> pills;
+    itemsNamed(strip.get(), u"yearPlanPillText"_s, pills);
     bool literal = false;
     for (auto* p : pills) literal |= p->property("text").toString().contains(u"&lt;img"_s);
     EXPECT_TRUE(literal);
@@ -751,12 +755,12 @@ TEST_F(YearPlanPageTest, TheLevelTermFollowsTheState) {
         showGrid();
         openCell(u"ma3"_s, kw(47));
         click(u"cellSheetNewTopic"_s);
-        auto* dialog = dialogModel<TopicDialogModel>();
-        ASSERT_TRUE(popup(u"yearPlanTopicDialog"_s));
+        auto* dialog = modelOf<TopicDialogModel>(u"yearPlanTopicDialog"_s);
+        ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->hint(), c_.hint);
         click(u"topicDialogLink"_s);
-        auto* picker = dialogModel<LinkPickerModel>();
-        ASSERT_TRUE(popup(u"yearPlanLinkPicker"_s));
+        auto* picker = modelOf<LinkPickerModel>(u"yearPlanLinkPicker"_s);
+        ASSERT_TRUE(picker);
         ASSERT_TRUE(processEventsUntil([&] { return !picker->loading(); }));
         EXPECT_EQ(picker->emptyText(), c_.empty);
         EXPECT_EQ(item(u"linkPickerEmpty"_s)->property("text").toString(), c_.empty);

@@ -45,8 +45,9 @@ YearPlanFonts YearPlanFonts::of(double textScale) {
     out.bodyMedium = font(14, QFont::Normal);
     out.titleSmall = font(14, QFont::Medium);
     out.titleMedium = font(16, QFont::Medium);
-    out.cardLineHeight = 12 * 1.25 * textScale;
-    out.focusLineHeight = 14 * 1.25 * textScale;
+    // Whole pixels: a Text of fixed line height places its lines at whole pixels.
+    out.cardLineHeight = std::round(12 * 1.25 * textScale);
+    out.focusLineHeight = std::round(14 * 1.25 * textScale);
     return out;
 }
 
@@ -57,18 +58,21 @@ double yearPlanText::height(const QString& text, const QFont& font, double width
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setUseDesignMetrics(true);  // as a Text with the default (Qt) rendering lays out
     layout.setTextOption(option);
-    double h = 0;
+    // A Text of fixed line height puts each line that far below the one before; the last one takes its
+    // natural height. The whole is rounded up to a pixel, as a Text's implicit height is.
+    double top = 0, last = 0;
     int lines = 0;
     layout.beginLayout();
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(std::max(1.0, width));
-        h += lineHeight > 0 ? lineHeight : line.height();
-        if (maxLines > 0 && ++lines >= maxLines) break;
+        if (lines > 0) top += lineHeight > 0 ? lineHeight : last;
+        last = line.height();
+        if (++lines == maxLines) break;
     }
     layout.endLayout();
-    return h;
+    return std::ceil(top + last);
 }
 
 // ---- Rows

@@ -61,7 +61,7 @@ public:
     QFont titleSmall;      // a subject's title in the header
     QFont titleMedium;     // the cell sheet's title
     double cardLineHeight = 15;   // bodySmall at line height 1.25
-    double focusLineHeight = 17.5;  // bodyMedium at line height 1.25
+    double focusLineHeight = 18;  // bodyMedium at line height 1.25, to a whole pixel
 
     // In the application font's family, the sizes times the text scale.
     static YearPlanFonts of(double textScale = 1.0);

@@ -42,7 +42,7 @@ Rectangle {
                     height: topic.height + 4
                     YearPlanFocusTopic {
                         id: topic
-                        width: parent.width
+                        width: topicSlot.width
                         topicId: topicSlot.modelData.id
                         label: topicSlot.modelData.label
                         weeks: topicSlot.modelData.weeks

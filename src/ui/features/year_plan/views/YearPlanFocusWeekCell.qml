@@ -69,7 +69,7 @@ Rectangle {
             delegate: Item {
                 id: slot
                 required property var modelData
-                width: parent.width
+                width: cell.width - 14
                 height: 24
                 YearPlanDateChip {
                     dateId: slot.modelData.id

@@ -130,7 +130,7 @@ AppDialog {
                         color: dialog.callerTheme.colors.primary
                     }
                 }
-                onClicked: dialog.model.pickLink(dialog.contentItem)
+                onClicked: dialog.model.pickLink(column)
             }
             Rectangle {
                 id: chip
@@ -147,7 +147,7 @@ AppDialog {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
                     enabled: !dialog.model.busy
-                    onClicked: dialog.model.pickLink(dialog.contentItem)
+                    onClicked: dialog.model.pickLink(column)
                 }
                 Row {
                     id: chipRow

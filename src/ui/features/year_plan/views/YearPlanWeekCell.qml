@@ -69,7 +69,7 @@ Item {
             delegate: Item {
                 id: slot
                 required property var modelData
-                width: parent.width
+                width: cell.width - 18
                 height: 24
                 YearPlanDateChip {
                     y: 2
