@@ -239,18 +239,20 @@ int main(int argc, char** argv) {
         bool plan = false, subjects = false;
         armed = false;
         delivered = {};
-        // Listened to before the page does, so these listeners run first in the delivering turn.
+        modelSeen = syncSeen = swapped = false;
+        // Listened to before the page does, so these listeners run first in the delivering turn. A class whose
+        // values are still held (not yet disposed) has them at once: the clock then starts at the switch.
         auto planSub = container.listen<AsyncValue<YearPlan>>(yearPlanProvider(target), [&](const AsyncValue<YearPlan>& v) {
             if (!v.hasValue() || plan) return;
             plan = true;
             if (subjects) start();
-        });
+        }, true);
         auto subjectSub = container.listen<AsyncValue<QList<ContentNode>>>(
             yearPlanSubjectsProvider(target), [&](const AsyncValue<QList<ContentNode>>& v) {
                 if (!v.hasValue() || subjects) return;
                 subjects = true;
                 if (plan) start();
-            });
+            }, true);
         shows = [&, target] { return atKw41(target); };
         armed = true;
         YearPlanSelection::showClass(container, target);
@@ -293,10 +295,12 @@ int main(int argc, char** argv) {
     const int beforeUpdates = made.made;
     Stages dropping;
     QString moved;
+    // A topic of the first subject shown (its cards are in view), beginning in KW 41.
+    const QString firstSubject = grid->input().subjects.isEmpty() ? QString() : grid->input().subjects.first().id;
     for (const YearTopic& t : grid->input().plan.topics)
-        if (moved.isEmpty() && t.fachId == u"fach-1"_s && t.from == kw41) moved = t.id;
+        if (moved.isEmpty() && t.fachId == firstSubject && t.from == kw41) moved = t.id;
     if (moved.isEmpty()) {
-        std::fprintf(stderr, "no topic of fach-1 begins in KW 41\n");
+        std::fprintf(stderr, "no topic of the first subject begins in KW 41\n");
         return 2;
     }
     for (int i = 0; i < kDrops; ++i) {
@@ -304,6 +308,7 @@ int main(int argc, char** argv) {
         const double feedbackTop = grid->layout().topOf(to) + 3;
         delivered = {};
         armed = false;
+        modelSeen = syncSeen = swapped = false;
         auto sub = container.listen<AsyncValue<YearPlan>>(yearPlanProvider(u"klasse-34"_s), [&](const AsyncValue<YearPlan>& v) {
             if (!v.hasValue()) return;
             for (const YearTopic& t : v.value().topics)
@@ -316,7 +321,10 @@ int main(int argc, char** argv) {
         armed = true;
         grid->drop(moved, feedbackTop, pageItem);
         if (!waitShown()) {
-            std::fprintf(stderr, "drop %d was not shown\n", i);
+            auto* c = findIn(window->contentItem(), u"yearTopicCard:"_s + moved);
+            std::fprintf(stderr, "drop %d was not shown: from %s, card y %.1f, wanted %.1f, delivered %d\n", i,
+                         qPrintable(grid->topicById(moved)->from.toIso8601()), c ? c->y() : -1.0,
+                         grid->layout().topOf(to) + 3, delivered != Steady::time_point{});
             return 2;
         }
         armed = false;
