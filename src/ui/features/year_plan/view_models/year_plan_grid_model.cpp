@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QSGGeometryNode>
 #include <QSGVertexColorMaterial>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -44,6 +45,9 @@ QString gradeOf(const ContentNode& subject) {
 
 // The view extends what has been made by this much beyond what it shows.
 constexpr double kMarginFraction = 0.5;
+// A class's first frame makes only a narrow margin; the rest follows once that frame is out.
+constexpr double kFirstMarginFraction = 0.1;
+constexpr int kWidenAfterMs = 60;
 
 }  // namespace
 
@@ -83,6 +87,7 @@ void YearPlanGridModel::setInput(Input input) {
         lastScrollTarget_.reset();
         lastRequested_ = requested;
         realized_.reset();
+        widened_ = false;
         madeCards_.clear();
         madeChips_.clear();
         dragging_.clear();
@@ -435,14 +440,20 @@ void YearPlanGridModel::scrollToToday() { scrollTo(input_.today, false); }
 
 void YearPlanGridModel::setViewport(double top, double height, double left, double width) {
     viewport_ = QRectF(left, top, width, height);
-    const QRectF wanted = viewport_.adjusted(-width * kMarginFraction, -height * kMarginFraction, width * kMarginFraction,
-                                             height * kMarginFraction);
+    const double m = widened_ ? kMarginFraction : kFirstMarginFraction;
+    const QRectF wanted = viewport_.adjusted(-width * m, -height * m, width * m, height * m);
     // Extended only when the view comes near the edge of what is made, so a scroll adds in steps.
-    const QRectF near = viewport_.adjusted(-width * kMarginFraction / 2, -height * kMarginFraction / 2,
-                                           width * kMarginFraction / 2, height * kMarginFraction / 2);
+    const QRectF near = viewport_.adjusted(-width * m / 2, -height * m / 2, width * m / 2, height * m / 2);
     if (realized_ && realized_->contains(near)) return;
+    const bool first = !realized_;
     realized_ = realized_ ? realized_->united(wanted) : wanted;
     rebuildRows();
+    if (first && !widened_ && !viewport_.isEmpty())
+        QTimer::singleShot(kWidenAfterMs, this, [this, generation = generation_] {
+            if (generation != generation_ || widened_) return;
+            widened_ = true;
+            setViewport(viewport_.top(), viewport_.height(), viewport_.left(), viewport_.width());
+        });
 }
 
 void YearPlanGridModel::showWeek(const QString& mondayKey) {

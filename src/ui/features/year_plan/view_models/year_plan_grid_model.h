@@ -206,6 +206,7 @@ private:
     QVariantMap draggingRow_;
     // What has been made: the seen area and the ids of everything made for it.
     std::optional<QRectF> realized_;
+    bool widened_ = false;  // the full margin, once the class's first frame is out
     QRectF viewport_;
     QSet<QString> madeCards_, madeChips_, madeWeeks_;
 
