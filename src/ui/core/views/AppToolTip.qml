@@ -11,6 +11,8 @@ ToolTipHost {
     id: host
     property bool visible: false
     property string text: ""
+    // Text.PlainText for texts a user typed or a file brought in, which must never be read as markup.
+    property int textFormat: Text.AutoText
     property int delay: 0
     property ToolTip popup: null
 
@@ -42,6 +44,7 @@ ToolTipHost {
             contentItem: Text {
                 objectName: "toolTipText"
                 text: tip.text
+                textFormat: host.textFormat
                 font: tip.font
                 wrapMode: Text.Wrap
                 color: tip.themeColors.onInverseSurface

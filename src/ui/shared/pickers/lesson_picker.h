@@ -10,6 +10,7 @@
 
 #include "data/repositories/content_repository.h"
 #include "domain/models/year_plan.h"
+#include "ui/features/year_plan/view_models/week_topics.h"
 #include "platform/state/provider.h"
 #include "ui/core/components/fly_out.h"
 #include "ui/shared/pickers/library_search.h"
@@ -67,15 +68,6 @@ extern const state::Provider<std::optional<QString>> pickerHandoffProvider;
 namespace PickerHandoff {
 void set(state::ProviderContainer& container, std::optional<QString> entryId);
 }
-
-// The year-plan topics of a class and subject in a week, each with the path from below the subject to
-// its linked node (none without link or when the node is gone).
-struct WeekTopic {
-    std::optional<QList<ContentEntry>> path;
-    YearTopic topic;
-};
-QFuture<QList<WeekTopic>> loadWeekTopics(state::ProviderContainer& container, QString klasseId, QString fachId,
-                                         DateTime monday);
 
 // Drops the deepest nodes of the path while all their lessons are planned.
 QList<ContentEntry> climbPlanned(QList<ContentEntry> tail, const PlanningProgress& progress);

@@ -18,6 +18,7 @@ Loader {
                    : pageKey === "LessonDetailPage" ? lessonDetail
                    : pageKey === "SequenceDocumentPage" ? sequenceDocument
                    : pageKey === "TeachingMaterialPage" ? teachingMaterial
+                   : pageKey === "YearPlanPage" ? yearPlan
                    : pageKey === "SettingsPage" ? settings
                    : pageKey === "LicensesPage" ? licenses : placeholder
 
@@ -72,6 +73,11 @@ Loader {
             canGoBack: host.canGoBack
             onBack: host.shellModel.back()
         }
+    }
+
+    Component {
+        id: yearPlan
+        YearPlanPage {}
     }
 
     Component {
