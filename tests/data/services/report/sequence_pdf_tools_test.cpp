@@ -2,6 +2,7 @@
 
 #include "data/services/report/sequence_pdf.h"
 
+#include "pdf_tools.h"
 #include "sequence_document_fixture.h"
 
 #include <QDir>
@@ -15,26 +16,15 @@
 
 using namespace sequence_fixture;
 using namespace Qt::StringLiterals;
+using pdf_tools::haveTools;
+using pdf_tools::run;
 
 namespace {
 
-QString artifacts() {
-    const QString dir = qEnvironmentVariable("MIRVO_TEST_ARTIFACTS", QDir::tempPath()) + u"/sequence-pdf"_s;
-    QDir().mkpath(dir);
-    return dir;
-}
-
-bool haveTools() { return !QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty(); }
-
-QString run(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString sequenceArtifacts() { return pdf_tools::artifacts(u"sequence-pdf"_s); }
 
 QString written(const QString& name, const QByteArray& pdf) {
-    const QString path = artifacts() + u"/"_s + name + u".pdf"_s;
+    const QString path = sequenceArtifacts() + u"/"_s + name + u".pdf"_s;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return {};
     file.write(pdf);
@@ -92,9 +82,9 @@ TEST(SequencePdfTools, PagesFontsAndTexts) {
     EXPECT_FALSE(text.contains(u"Seite 6/"_s));
 
     // Looked at: PNGs beside the PDF. Outside the margins the pages stay white.
-    run(u"pdftoppm"_s, {u"-r"_s, u"100"_s, u"-png"_s, path, artifacts() + u"/sequence"_s});
+    run(u"pdftoppm"_s, {u"-r"_s, u"100"_s, u"-png"_s, path, sequenceArtifacts() + u"/sequence"_s});
     for (int n = 1; n <= 5; ++n) {
-        const QImage page(artifacts() + u"/sequence-%1.png"_s.arg(n));
+        const QImage page(sequenceArtifacts() + u"/sequence-%1.png"_s.arg(n));
         ASSERT_FALSE(page.isNull()) << n;
         const int right = int(page.width() * (1 - 40.0 / 595));
         for (int y = 0; y < page.height(); y += 4) ASSERT_EQ(page.pixelColor(right, y), QColor(Qt::white)) << n << " " << y;

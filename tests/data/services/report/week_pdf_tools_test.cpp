@@ -3,6 +3,7 @@
 #include "data/services/report/week_pdf.h"
 #include "data/services/report/week_pdf_layout.h"
 
+#include "pdf_tools.h"
 #include "week_report_fixture.h"
 
 #include <QDir>
@@ -18,23 +19,12 @@
 
 using namespace week_fixture;
 using namespace Qt::StringLiterals;
+using pdf_tools::haveTools;
+using pdf_tools::run;
 
 namespace {
 
-QString artifacts() {
-    const QString dir = qEnvironmentVariable("MIRVO_TEST_ARTIFACTS", QDir::tempPath()) + u"/week-pdf"_s;
-    QDir().mkpath(dir);
-    return dir;
-}
-
-bool haveTools() { return !QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty(); }
-
-QString run(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString weekArtifacts() { return pdf_tools::artifacts(u"week-pdf"_s); }
 
 struct Fixture {
     QString name;
@@ -105,7 +95,7 @@ TEST(WeekPdfTools, PagesFontsAndTexts) {
     for (const Fixture& f : documents()) {
         SCOPED_TRACE(f.name.toStdString());
         const QByteArray pdf = buildWeekPdfNow(f.report, f.format);
-        const QString path = artifacts() + u"/"_s + f.name + u".pdf"_s;
+        const QString path = weekArtifacts() + u"/"_s + f.name + u".pdf"_s;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(pdf);
@@ -151,7 +141,7 @@ TEST(WeekPdfTools, PagesFontsAndTexts) {
         }
 
         // Looked at: PNGs beside the PDF. The page colour shows in a margin corner where it is printed.
-        const QString png = artifacts() + u"/"_s + f.name;
+        const QString png = weekArtifacts() + u"/"_s + f.name;
         run(u"pdftoppm"_s, {u"-r"_s, u"100"_s, u"-png"_s, path, png});
         const QImage page(png + u"-1.png"_s);
         ASSERT_FALSE(page.isNull());
@@ -174,15 +164,15 @@ TEST(WeekPdfTools, BothLinesOfADayNoteLieWholeInTheNotesBox) {
     const week_pdf::WeekLayout layout = week_pdf::bestLayout(week_print::PrintStyle::of(report), format, {});
     ASSERT_EQ(layout.sheets.size(), 1);
     const QRectF box = *layout.sheets.first().columns.at(2).notes;
-    const QString path = artifacts() + u"/note.pdf"_s;
+    const QString path = weekArtifacts() + u"/note.pdf"_s;
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(buildWeekPdfNow(report, format));
     file.close();
     // Looked at: note-1.png, 300 dpi.
     constexpr double kScale = 300.0 / 72;
-    run(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-png"_s, path, artifacts() + u"/note"_s});
-    const QImage page(artifacts() + u"/note-1.png"_s);
+    run(u"pdftoppm"_s, {u"-r"_s, u"300"_s, u"-png"_s, path, weekArtifacts() + u"/note"_s});
+    const QImage page(weekArtifacts() + u"/note-1.png"_s);
     ASSERT_FALSE(page.isNull());
     // The box without its rounded corners, in pixels; its fill is the colour at its right end, where no
     // text reaches.

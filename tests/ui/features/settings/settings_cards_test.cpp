@@ -67,6 +67,12 @@ protected:
     qint64 count(const QString& table) {
         return job([table](sql::Session& s) { return s.selectFirst(u"SELECT count(*) AS n FROM "_s + table)->integer(u"n"); });
     }
+    // A restore keeps the rows its file lacks as deleted rows, so that synced devices follow it.
+    qint64 classes() {
+        return job([](sql::Session& s) {
+            return s.selectFirst(u"SELECT count(*) AS n FROM klassen WHERE deleted_at IS NULL"_s)->integer(u"n");
+        });
+    }
     void seed() {
         await(c().read(contentRepositoryProvider)->add(ContentLevel::klasse, u"4a"_s, {.schuljahr = u"2024/2025"_s}));
     }
@@ -111,13 +117,13 @@ TEST_F(SettingsCardsTest, TheBackupCardShowsEveryState) {
     key(Qt::Key_Escape);
     ASSERT_TRUE(closed(u"confirmationDialog"_s));
     ASSERT_TRUE(processEventsUntil([&] { return !AppHarness::shown(item(u"backupMessage"_s)); }));
-    EXPECT_EQ(count(u"klassen"_s), 2);
+    EXPECT_EQ(classes(), 2);
 
     click(u"backupRestore"_s);
     ASSERT_TRUE(opened(u"confirmationDialog"_s));
     click(u"confirmationConfirm"_s);
     ASSERT_TRUE(processEventsUntil([&] { return textOf(u"backupMessageText"_s).startsWith(u"Sicherung eingelesen: "_s); }));
-    EXPECT_EQ(count(u"klassen"_s), 1);
+    EXPECT_EQ(classes(), 1);
     app->shot(u"backup-restored"_s);
 
     QFile other(dir.file(u"notiz.json"_s));
@@ -211,7 +217,7 @@ TEST_F(SettingsCardsTest, TheEraseCardErasesAllOrNothing) {
     app->shot(u"erase-question-local"_s);
     click(u"confirmationCancel"_s);
     ASSERT_TRUE(closed(u"confirmationDialog"_s));
-    EXPECT_EQ(count(u"klassen"_s), 1);
+    EXPECT_EQ(classes(), 1);
 
     // A transaction that fails: nothing deleted, the card says so and offers the button again.
     job([](sql::Session& s) {
@@ -223,7 +229,7 @@ TEST_F(SettingsCardsTest, TheEraseCardErasesAllOrNothing) {
     ASSERT_TRUE(processEventsUntil([&] { return !eraseCard()->failure().isEmpty(); }));
     EXPECT_EQ(textOf(u"eraseFailureText"_s), u"Die Daten konnten nicht gelöscht werden. Es wurde nichts gelöscht."_s);
     EXPECT_TRUE(item(u"eraseData"_s)->isEnabled());
-    EXPECT_EQ(count(u"klassen"_s), 1);
+    EXPECT_EQ(classes(), 1);
     EXPECT_EQ(row().stundenProTag, 8);
     app->shot(u"erase-failed"_s);
     job([](sql::Session& s) { s.exec(u"DROP TRIGGER refuse"_s); });
@@ -241,7 +247,7 @@ TEST_F(SettingsCardsTest, TheEraseCardErasesAllOrNothing) {
     ASSERT_TRUE(processEventsUntil([&] { return messenger()->text() == u"Die Daten auf diesem Gerät sind gelöscht."_s; }));
     EXPECT_EQ(messenger()->durationMs(), 4000);
     ASSERT_TRUE(processEventsUntil([&] { return !eraseCard()->busy(); }));
-    EXPECT_EQ(count(u"klassen"_s), 0);
+    EXPECT_EQ(classes(), 0);
     EXPECT_EQ(count(u"sync_state"_s), 0);
     ASSERT_TRUE(processEventsUntil([&] { return count(u"einstellungen"_s) == 0 || row().stundenProTag == 6; }));
 
