@@ -1,6 +1,7 @@
 #include "data/services/report/sequence_pdf.h"
 
 #include "data/services/report/pdf_fonts.h"
+#include "data/services/report/pdf_writing.h"
 #include "data/services/report/week_print_style.h"
 #include "l10n/app_localizations.h"
 #include "platform/async/coroutine.h"
@@ -318,19 +319,7 @@ sequence_pdf::SequenceLayout layOutDocument(const Fonts& fonts, const SequenceDo
 
 QByteArray paint(const SequenceLayout& layout) {
     const PdfPageFormat& format = layout.format;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);  // one painter unit is one point
-        writer.setCreator(QString());
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(format.width, format.height), QPageSize::Point, QString(),
-                                                   QPageSize::ExactMatch),
-                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer)) throw std::runtime_error("PDF konnte nicht angelegt werden");
-        painter.setRenderHint(QPainter::Antialiasing);
+    return writePdf(format, [&](QPainter& painter, QPdfWriter& writer) {
         // Nothing beyond the margins, whatever a text does.
         const QRectF inside(kMarginLeft, kMarginTop, format.width - kMarginLeft - kMarginRight,
                             format.height - kMarginTop - kMarginBottom);
@@ -349,9 +338,7 @@ QByteArray paint(const SequenceLayout& layout) {
             }
             painter.restore();
         }
-        painter.end();
-    }
-    return bytes;
+    });
 }
 
 }  // namespace

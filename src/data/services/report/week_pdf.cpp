@@ -2,6 +2,7 @@
 
 #include "data/services/report/pdf_fonts.h"
 #include "data/services/report/pdf_marks.h"
+#include "data/services/report/pdf_writing.h"
 #include "data/services/report/week_pdf_layout.h"
 #include "domain/hand_drawn.h"
 #include "domain/models/sticker_artwork.h"
@@ -552,27 +553,13 @@ QByteArray render(const Inputs& in, const PdfPageFormat& format) {
     for (auto it = in.art.constBegin(); it != in.art.constEnd(); ++it) keys.insert(it.key());
     const WeekLayout layout = bestLayout(in.style, format, keys);
 
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);  // one painter unit is one point
-        writer.setCreator(QString());
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(format.width, format.height), QPageSize::Point, QString(),
-                                                   QPageSize::ExactMatch),
-                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer)) throw std::runtime_error("PDF konnte nicht angelegt werden");
-        painter.setRenderHint(QPainter::Antialiasing);
+    return writePdf(format, [&](QPainter& painter, QPdfWriter& writer) {
         SheetPainter sheets(painter, in.style, in.art, in.paper);
         for (qsizetype i = 0; i < layout.sheets.size(); ++i) {
             if (i > 0) writer.newPage();
             sheets.paint(layout.sheets.at(i));
         }
-        painter.end();
-    }
-    return bytes;
+    });
 }
 
 }  // namespace
