@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include <QDebug>
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -12,6 +14,7 @@
 #include <QQuickStyle>
 #include <QResource>
 #include <QScreen>
+#include <QTranslator>
 
 QStringList registerBundledFonts() {
     static QStringList families;
@@ -35,6 +38,9 @@ QStringList registerBundledFonts() {
         }
     }
     families.removeDuplicates();
+    // The text font has no check boxes: a checklist line's box (ticked: U+2612, which other fonts draw
+    // crossed) comes from the program's own marks font before any font of the system.
+    QFont::insertSubstitution(QStringLiteral("Noto Sans"), QStringLiteral("Mirvo Marks"));
     return families;
 }
 
@@ -82,6 +88,21 @@ void chooseAtlasSize() {
     if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", side(pixels.height(), 2048));
 }
 
+// Qt's own texts (the print and file dialogs, standard buttons) in German, from the system's catalogue of
+// Qt's translations; without it they stay English.
+void installQtTranslations() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return;
+    auto* translator = new QTranslator(app);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        qWarning().noquote() << "Qt's German texts not found in" << folder << "(Debian package qt6-translations-l10n)";
+        delete translator;
+    }
+}
+
 }  // namespace
 
 void prepareApplication() {
@@ -91,6 +112,7 @@ void prepareApplication() {
     chooseRenderLoop();
     chooseAtlasSize();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    installQtTranslations();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     registerBundledFonts();
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans"), 10));

@@ -217,7 +217,8 @@ void WeekHeaderModel::printWeek(QQuickItem* anchor) {
                      try {
                          report = done.result();
                      } catch (...) {
-                         writeFeedback::showFailure(messenger(), std::current_exception());
+                         notify(u"Der Wochenplan konnte nicht gedruckt werden. "_s
+                                + writeFeedback::errorText(std::current_exception()));
                          return;
                      }
                      if (!report || !report->hasContent()) {
