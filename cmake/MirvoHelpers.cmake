@@ -89,6 +89,9 @@ function(mirvo_compile_in_batches target)
     endif()
   endforeach()
   set_source_files_properties(${files} PROPERTIES HEADER_FILE_ONLY ON)
-  set_source_files_properties(${batches} PROPERTIES SKIP_AUTOGEN ON)
+  # A test deriving from a fixture in its file's anonymous namespace is sound in a batch too; GCC warns
+  # about it for any file included into another.
+  set_source_files_properties(${batches} PROPERTIES SKIP_AUTOGEN ON
+    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
   target_sources(${target} PRIVATE ${batches})
 endfunction()

@@ -46,7 +46,7 @@ LevelTerm areaTerm(const std::optional<QString>& bundesland, const QString& fach
 
 QString notSaved(std::exception_ptr error) { return u"Nicht gespeichert: "_s + writeFeedback::errorText(error); }
 
-ContentLevel contentLevelOf(YearTopicLevel level) {
+[[maybe_unused]] ContentLevel contentLevelOf(YearTopicLevel level) {
     switch (level) {
     case YearTopicLevel::lernbereich: return ContentLevel::lernbereich;
     case YearTopicLevel::sequenz: return ContentLevel::sequenz;
@@ -55,7 +55,7 @@ ContentLevel contentLevelOf(YearTopicLevel level) {
     return ContentLevel::lernbereich;
 }
 
-std::optional<YearTopicLevel> topicLevelOf(ContentLevel level) {
+[[maybe_unused]] std::optional<YearTopicLevel> topicLevelOf(ContentLevel level) {
     switch (level) {
     case ContentLevel::lernbereich: return YearTopicLevel::lernbereich;
     case ContentLevel::sequenz: return YearTopicLevel::sequenz;

@@ -41,7 +41,7 @@ struct TopicDialogArgs {
     QString klasseId;
     DateTime week;                  // the cell's Monday, or the topic's first week
     QList<SchoolWeek> weekList;     // the school weeks of the year shown
-    std::optional<YearTopic> existing;
+    std::optional<YearTopic> existing{};
 };
 
 class TopicDialogModel : public QObject {
@@ -195,9 +195,9 @@ struct DateDialogArgs {
     QString klasseId;
     DateTime week;
     QList<SchoolWeek> weekList;
-    std::optional<YearDate> existing;
-    std::optional<QString> fachId;
-    std::optional<QString> fachTitle;
+    std::optional<YearDate> existing{};
+    std::optional<QString> fachId{};
+    std::optional<QString> fachTitle{};
 };
 
 class DateDialogModel : public QObject {
