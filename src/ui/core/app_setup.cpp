@@ -16,6 +16,10 @@
 #include <QScreen>
 #include <QTranslator>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 QStringList registerBundledFonts() {
     static QStringList families;
     static bool done = false;
@@ -103,12 +107,23 @@ void installQtTranslations() {
     }
 }
 
+// glibc raises its threshold for allocating blocks with mmap each time such a block is freed, up to
+// 32 MB; the painted images of cards and labels (some hundred kilobytes each, made and dropped as weeks
+// are paged) then come from the heap, whose freed pieces stay resident between the ones still used. At a
+// fixed threshold each goes back to the system when it is freed.
+void keepLargeBlocksMapped() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace
 
 void prepareApplication() {
     static bool done = false;  // the style can only be chosen before the first QML load
     if (done) return;
     done = true;
+    keepLargeBlocksMapped();
     chooseRenderLoop();
     chooseAtlasSize();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -55,7 +55,8 @@ std::unique_ptr<QTextLayout> elidedLine(const QString& text, const QFont& font, 
     return best;
 }
 
-QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& image, qint64& shownKey) {
+QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& image, qint64& shownKey,
+                              bool inAtlas) {
     auto* node = static_cast<QSGImageNode*>(old);
     if (image.isNull() || !window) {
         delete node;
@@ -68,7 +69,7 @@ QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& 
         shownKey = 0;
     }
     if (image.cacheKey() != shownKey) {
-        showKeptTexture(window, node, image);
+        showKeptTexture(window, node, image, inAtlas);
         shownKey = image.cacheKey();
     }
     return node;

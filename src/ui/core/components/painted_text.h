@@ -27,5 +27,7 @@ std::unique_ptr<QTextLayout> elidedLine(const QString& text, const QFont& font, 
 
 // The node showing a painted text image, one texel per pixel (nearest keeps glyphs sharp where the item
 // stands between pixels): made when `old` is null, its texture made again only for another image
-// (`shownKey` holds the shown one's cache key); none, and `old` deleted, for a null image.
-QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& image, qint64& shownKey);
+// (`shownKey` holds the shown one's cache key); none, and `old` deleted, for a null image. Its texture
+// lies in the window's atlas unless `inAtlas` is false.
+QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& image, qint64& shownKey,
+                              bool inAtlas = true);

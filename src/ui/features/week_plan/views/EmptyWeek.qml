@@ -46,6 +46,7 @@ Flickable {
             aspect: art.aspect
             baseWidth: 28
             scale_: 1.6
+            ownTexture: true  // the empty week draws nothing else from the atlas
         }
         Item { width: 1; height: 12 }
         Text {

@@ -70,6 +70,7 @@ Item {
             WeekLabel {
                 id: monthText
                 objectName: "weekMonthSpan"
+                inAtlas: false  // shown over the empty week too, which draws nothing else from the atlas
                 width: parent.width
                 text: header.model.monthSpan
                 elide: true
@@ -79,6 +80,7 @@ Item {
             WeekLabel {
                 id: lineText
                 objectName: "weekLine"
+                inAtlas: false  // shown over the empty week too, which draws nothing else from the atlas
                 y: monthText.height
                 width: parent.width
                 text: header.narrow ? header.model.weekLineNarrow : header.model.weekLine
