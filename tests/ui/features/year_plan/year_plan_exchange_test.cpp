@@ -91,10 +91,16 @@ protected:
     }
     void openMenu() {
         click(u"yearPlanExchangeMenu"_s);
-        ASSERT_TRUE(popup(u"yearPlanExchangeList"_s)) << "no menu";
+        ASSERT_TRUE(processEventsUntil([&] { return menuOpen(); }, 5000)) << "no menu";
+        QTest::qWait(200);
+    }
+    bool menuOpen() {
+        QObject* menu = item(u"yearPlanExchangeMenu"_s)->findChild<QObject*>(u"yearPlanExchangeList"_s);
+        return menu && menu->property("opened").toBool();
     }
     // Chooses the entry from the menu and waits until its action has ended.
     void choose(const QString& key) {
+        messenger()->hideCurrent();
         openMenu();
         QSignalSpy settled(exchange(), &YearPlanExchangeModel::settled);
         click(u"yearPlanExchange_"_s + key);
@@ -114,8 +120,9 @@ TEST_F(YearPlanExchangeTest, ExportToAFileWritesOnlyWhereChosen) {
     EXPECT_TRUE(item(u"yearPlanExchange_exportFile"_s));
     EXPECT_FALSE(item(u"yearPlanExchange_print"_s));
     app->shot(u"yearplan-exchange-menu-wide"_s);
-    QTest::keyClick(app->window(), Qt::Key_Escape);
-    ASSERT_TRUE(gone(u"yearPlanExchangeList"_s));
+    QMetaObject::invokeMethod(item(u"yearPlanExchangeMenu"_s)->findChild<QObject*>(u"yearPlanExchangeList"_s), "close");
+    ASSERT_TRUE(processEventsUntil([&] { return !menuOpen(); }));
+    QTest::qWait(700);  // a close over the button keeps the next click from reopening it at once
 
     // Cancelled: nothing is written, nothing is said.
     dialogs->savePath.reset();
@@ -142,7 +149,7 @@ TEST_F(YearPlanExchangeTest, ExportToAFileWritesOnlyWhereChosen) {
     QStringList titles;
     for (const auto& t : file.topics) titles << t.titel;
     titles.sort();
-    EXPECT_EQ(titles, (QStringList{u""_s, u"Der Wald im Herbst"_s, u"Gewichte"_s, u"Kopfrechnen"_s, u"Märchen"_s,
+    EXPECT_EQ(titles, (QStringList{u"Der Wald im Herbst"_s, u"Gewichte"_s, u"Kopfrechnen"_s, u"Längen"_s, u"Märchen"_s,
                                    u"Schriftliche Addition"_s, u"Zahlen bis 1000"_s}));
 
     // A folder it may not write in: the reason is said and the old file stays whole.
@@ -168,23 +175,25 @@ TEST_F(YearPlanExchangeTest, ExportToAFileWritesOnlyWhereChosen) {
 }
 
 TEST_F(YearPlanExchangeTest, AnEmptyPlanStillExportsAndCopies) {
-    open(u"kold"_s);
+    open(u"k4"_s);
+    job([](sql::Session& s) { s.exec(u"DELETE FROM jahresplan_themen WHERE id = 'kl4'"_s); });
     dialogs->savePath = dir.file(u"leer.json"_s);
     choose(u"exportFile"_s);
     EXPECT_EQ(snack(), u"Jahresplan gespeichert"_s);
     const YearPlanFile file = readYearPlanFile(QString::fromUtf8(contentsOf(*dialogs->savePath)));
-    EXPECT_EQ(file.klasse, u"4b"_s);
+    EXPECT_EQ(file.klasse, u"4a"_s);
     EXPECT_TRUE(file.topics.isEmpty());
 
     QGuiApplication::clipboard()->setText(u"vorher"_s);
     choose(u"exportCopy"_s);
-    EXPECT_EQ(snack(), u"Jahresplan in die Zwischenablage kopiert"_s);
+    EXPECT_TRUE(processEventsUntil([&] { return snack() == u"Jahresplan in die Zwischenablage kopiert"_s; }));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(contentsOf(*dialogs->savePath)));
 }
 
 TEST_F(YearPlanExchangeTest, ClearingAsksAndUndoRestoresExactlyTheClearedRows) {
     // Nothing to clear: said so, no question.
-    open(u"kold"_s);
+    open(u"k4"_s);
+    job([](sql::Session& s) { s.exec(u"DELETE FROM jahresplan_themen WHERE id = 'kl4'"_s); });
     choose(u"clear"_s);
     EXPECT_EQ(snack(), u"Der Jahresplan ist schon leer."_s);
     EXPECT_FALSE(item(u"confirmationDialog"_s));

@@ -29,6 +29,8 @@ Item {
     // Qt closes an open menu on the press outside it, before this button sees the press; the click
     // that follows must not open it again.
     property double closedOverButtonAt: 0
+    // Closed by choosing an entry: the pointer's hover over the button is then stale.
+    property bool entryChosen: false
     function open() {
         menuLoader.active = true
         const menu = menuLoader.item
@@ -78,7 +80,10 @@ Item {
             objectName: "yearPlanExchange_" + entry.key
             text: entry.label
             iconGlyph: entry.icon
-            onTriggered: exchange.choose(button, entry.key)
+            onTriggered: {
+                button.entryChosen = true
+                exchange.choose(button, entry.key)
+            }
         }
     }
     Component {
@@ -90,7 +95,10 @@ Item {
         active: false
         sourceComponent: PointerMenu {
             objectName: "yearPlanExchangeList"
-            onAboutToHide: button.closedOverButtonAt = button.hovered ? Date.now() : 0
+            onAboutToHide: {
+                button.closedOverButtonAt = button.hovered && !button.entryChosen ? Date.now() : 0
+                button.entryChosen = false
+            }
         }
     }
 }
