@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -16,8 +17,8 @@ inline unsigned fileMode(const QString& path) {
     return st.st_mode & 0777;
 }
 
-// A folder the program may not write in. An administrator account writes through the permission bits,
-// so there the folder is made immutable instead, which binds everyone.
+// A folder the program may not write in, for as long as this object lives. An administrator account
+// writes through the permission bits, so there the folder is made immutable instead, which binds everyone.
 class ReadOnlyFolder {
 public:
     explicit ReadOnlyFolder(const QString& path) : path_(QFile::encodeName(path)) {
@@ -46,6 +47,8 @@ public:
             ::chmod(path_.constData(), 0755);
         }
     }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
     bool ok() const { return ok_ && ::access(path_.constData(), W_OK) != 0; }
 
 private:

@@ -16,8 +16,11 @@ Loader {
                    : pageKey === "TimetablePage" ? timetable
                    : pageKey === "LessonsPage" ? lessons
                    : pageKey === "LessonDetailPage" ? lessonDetail
+                   : pageKey === "SequenceDocumentPage" ? sequenceDocument
                    : pageKey === "TeachingMaterialPage" ? teachingMaterial
-                   : pageKey === "YearPlanPage" ? yearPlan : placeholder
+                   : pageKey === "YearPlanPage" ? yearPlan
+                   : pageKey === "SettingsPage" ? settings
+                   : pageKey === "LicensesPage" ? licenses : placeholder
 
     Component {
         id: weekPlan
@@ -46,8 +49,30 @@ Loader {
     }
 
     Component {
+        id: sequenceDocument
+        SequenceDocumentPage {
+            routeArguments: host.pageArguments
+            routeKey: host.routeKey
+            onBack: host.shellModel.back()
+        }
+    }
+
+    Component {
         id: teachingMaterial
         TeachingMaterialPage {}
+    }
+
+    Component {
+        id: settings
+        SettingsPage {}
+    }
+
+    Component {
+        id: licenses
+        LicensesPage {
+            canGoBack: host.canGoBack
+            onBack: host.shellModel.back()
+        }
     }
 
     Component {
