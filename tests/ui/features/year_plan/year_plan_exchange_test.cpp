@@ -305,7 +305,35 @@ TEST_F(YearPlanExchangeTest, TheMenuShowsEveryLabelWholeInsideTheWindow) {
             ASSERT_TRUE(label);
             EXPECT_FALSE(label->property("truncated").toBool()) << key.toStdString();
         }
+        if (QString::fromLatin1(look.theme) == u"dark"_s && narrow) {
+            click(u"yearPlanExchange_clear"_s);
+            ASSERT_TRUE(popup(u"confirmationDialog"_s));
+            QTest::qWait(300);
+            app->shot(u"yearplan-clear-question-narrow-dark"_s);
+            click(u"confirmationCancel"_s);
+        }
     }
+}
+
+// A plan that cannot be read: each action says why instead of nothing.
+TEST_F(YearPlanExchangeTest, ReadFailuresAreSaid) {
+    open(u"k34"_s);
+    dialogs->savePath = dir.file(u"nie.json"_s);
+    job([](sql::Session& s) { s.exec(u"ALTER TABLE jahresplan_themen RENAME TO weg"_s); });
+    const struct {
+        QString key;
+        QString said;
+    } cases[] = {
+        {u"exportFile"_s, u"Der Jahresplan konnte nicht gespeichert werden: "_s},
+        {u"exportCopy"_s, u"Der Jahresplan konnte nicht kopiert werden: "_s},
+        {u"clear"_s, u"Der Jahresplan ließ sich nicht lesen: "_s},
+    };
+    for (const auto& c : cases) {
+        choose(c.key);
+        EXPECT_TRUE(snack().startsWith(c.said) && snack().size() > c.said.size()) << snack().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(*dialogs->savePath));
+    EXPECT_FALSE(item(u"confirmationDialog"_s));
 }
 
 TEST_F(YearPlanExchangeTest, PrintingBuildsTheShownSubjectsInLandscape) {
