@@ -16,7 +16,8 @@ Loader {
                    : pageKey === "TimetablePage" ? timetable
                    : pageKey === "LessonsPage" ? lessons
                    : pageKey === "LessonDetailPage" ? lessonDetail
-                   : pageKey === "TeachingMaterialPage" ? teachingMaterial : placeholder
+                   : pageKey === "TeachingMaterialPage" ? teachingMaterial
+                   : pageKey === "ProfilePage" ? profile : placeholder
 
     Component {
         id: weekPlan
@@ -47,6 +48,14 @@ Loader {
     Component {
         id: teachingMaterial
         TeachingMaterialPage {}
+    }
+
+    Component {
+        id: profile
+        ProfilePage {
+            canGoBack: host.canGoBack
+            onBack: host.shellModel.back()
+        }
     }
 
     Component {
