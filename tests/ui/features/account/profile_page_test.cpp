@@ -1,0 +1,126 @@
+#include "../../core/app_page_test.h"
+#include "fake_file_dialogs.h"
+#include "sync_fakes.h"
+
+#include "data/repositories/profile_repository.h"
+#include "data/services/firebase/firebase_available.h"
+#include "data/services/sync/sync_controller.h"
+#include "ui/core/shell/navigation_shell_model.h"
+
+#include <QFile>
+#include <QImage>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProfilePageTest : public AppPageTest<> {
+protected:
+    std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
+    std::shared_ptr<FakeFileDialogs> files = std::make_shared<FakeFileDialogs>();
+
+    void start(std::optional<AppUser> user, QSize window = {1200, 800}, const QString& theme = u"light"_s) {
+        auth->user = std::move(user);
+        AppOptions options;
+        options.window = window;
+        options.themeMode = theme;
+        options.extra = {
+            firebaseAvailableProvider.overrideWithValue(true),
+            authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
+            remoteStoreProvider.overrideWithValue(std::static_pointer_cast<RemoteStore>(std::make_shared<FakeStore>())),
+            timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(std::make_shared<FakeTimers>())),
+            appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(std::make_shared<FakeLifecycle>())),
+            fileDialogsProvider.overrideWithValue(std::static_pointer_cast<FileDialogs>(files)),
+        };
+        startApp(std::move(options), fixedClock(DateTime::local(2025, 3, 10, 14, 5)));
+    }
+    void openProfile() {
+        click(u"profileButton"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return item(u"profilePage"_s) && AppHarness::shown(item(u"profilePage"_s)); }));
+        QTest::qWait(300);
+    }
+    std::optional<ProfilRow> row() { return c().read(profileProvider).valueOrNull().value_or(std::nullopt); }
+    QString railInitials() {
+        auto* button = item(u"profileButton"_s);
+        for (auto* child : button->findChildren<QQuickItem*>())
+            if (child->objectName() == u"avatarInitials"_s && AppHarness::shown(child)) return child->property("text").toString();
+        return {};
+    }
+};
+
+AppUser confirmedUser() { return AppUser{u"u1"_s, u"anna.berg@example.org"_s, std::nullopt, true}; }
+
+}  // namespace
+
+// Signed out: no profile card, the account card alone; the rail shows the person icon.
+TEST_F(ProfilePageTest, SignedOutShowsOnlyTheAccount) {
+    start(std::nullopt);
+    openProfile();
+    EXPECT_FALSE(AppHarness::shown(item(u"profileCard"_s)));
+    EXPECT_TRUE(AppHarness::shown(item(u"accountSection"_s)));
+    EXPECT_EQ(railInitials(), QString());
+    app->shot(u"profile-signed-out"_s);
+}
+
+// The name is saved when the field loses the focus by Tab, and when the page goes by keyboard while the
+// field still holds changed text; the rail's initials follow the stored name.
+TEST_F(ProfilePageTest, TypedNameIsSavedOnLeaving) {
+    start(confirmedUser());
+    openProfile();
+    EXPECT_EQ(railInitials(), u"AB"_s);
+    auto* field = item(u"profileName"_s);
+    ASSERT_NE(field, nullptr);
+    click(field);
+    QTest::keyClicks(app->window(), u"Frau K."_s);
+    QTest::keyClick(app->window(), Qt::Key_Tab);
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto r = row();
+        return r && r->anzeigename == u"Frau K."_s;
+    }));
+    ASSERT_TRUE(processEventsUntil([&] { return railInitials() == u"FK"_s; }));
+    app->shot(u"profile-signed-in-wide"_s);
+
+    // Typed, then the page left without the field losing the focus first.
+    click(field);
+    field->setProperty("text", QString());
+    QTest::keyClicks(app->window(), u"Herr M."_s);
+    auto* shell = app->window()->findChild<NavigationShellModel*>();
+    ASSERT_NE(shell, nullptr);
+    shell->goToBranch(0);
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto r = row();
+        return r && r->anzeigename == u"Herr M."_s;
+    }));
+}
+
+// A picture file is read and stored; a file over 40 MiB is refused by its size with the German text.
+TEST_F(ProfilePageTest, ChoosesAPictureAndRefusesAHugeFile) {
+    start(confirmedUser(), {390, 844});
+    openProfile();
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString png = dir.file(u"bild.png"_s);
+    ASSERT_TRUE(image.save(png));
+    files->openPath = png;
+    click(u"choosePicture"_s);
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto r = row();
+        return r && r->bild.has_value();
+    }));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"removePicture"_s)); }));
+    EXPECT_EQ(item(u"choosePicture"_s)->property("text").toString(), u"Bild ändern"_s);
+    app->shot(u"profile-picture-narrow"_s);
+
+    const QString huge = dir.file(u"riesig.png"_s);
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(40LL * 1024 * 1024 + 1));
+    }
+    const auto before = row()->bild;
+    files->openPath = huge;
+    click(u"choosePicture"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return messenger() && messenger()->property("text").toString().contains(u"als Bild"_s); }));
+    EXPECT_EQ(messenger()->property("text").toString(), u"Diese Datei lässt sich nicht als Bild lesen."_s);
+    EXPECT_EQ(row()->bild, before);
+}
