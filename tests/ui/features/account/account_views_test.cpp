@@ -40,7 +40,7 @@ TEST(ProfileAvatar, InitialsOfNames) {
 TEST(ProfileAvatar, StrictBase64) {
     EXPECT_EQ(strictBase64(u"aGFsbG8="_s), QByteArray("hallo"));
     EXPECT_EQ(strictBase64(u""_s), QByteArray());
-    for (const QString bad : {u"aGFs bG8="_s, u"aGFsbG8"_s, u"aGFsbG8=!"_s, u"aGFsbG8=\u00e4"_s, u"a"_s}) {
+    for (const QString& bad : {u"aGFs bG8="_s, u"aGFsbG8"_s, u"aGFsbG8=!"_s, u"aGFsbG8=\u00e4"_s, u"a"_s}) {
         SCOPED_TRACE(bad.toStdString());
         EXPECT_FALSE(strictBase64(bad).has_value());
     }

@@ -1,4 +1,5 @@
 #include "../../core/app_page_test.h"
+#include "../../core/components/qml_harness.h"
 #include "fake_file_dialogs.h"
 #include "sync_fakes.h"
 
@@ -71,7 +72,7 @@ TEST_F(ProfilePageTest, TypedNameIsSavedOnLeaving) {
     auto* field = item(u"profileName"_s);
     ASSERT_NE(field, nullptr);
     click(field);
-    QTest::keyClicks(app->window(), u"Frau K."_s);
+    typeText(app->window(), u"Frau K."_s);
     QTest::keyClick(app->window(), Qt::Key_Tab);
     ASSERT_TRUE(processEventsUntil([&] {
         auto r = row();
@@ -83,7 +84,7 @@ TEST_F(ProfilePageTest, TypedNameIsSavedOnLeaving) {
     // Typed, then the page left without the field losing the focus first.
     click(field);
     field->setProperty("text", QString());
-    QTest::keyClicks(app->window(), u"Herr M."_s);
+    typeText(app->window(), u"Herr M."_s);
     auto* shell = app->window()->findChild<NavigationShellModel*>();
     ASSERT_NE(shell, nullptr);
     shell->goToBranch(0);
