@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -199,6 +200,122 @@ inline void buildFiveYears(sql::Session& s, FiveYearsOptions options = {}) {
                                                                {.inhalt = u"Elternbrief"_s, .sortIndex = r}));
         }
     }
+    tx.commit();
+}
+
+// ---- Year plans
+
+// One class of a year-plan build.
+struct YearPlanClass {
+    QString id;
+    QString title;
+    QString stufen;            // "3,4"
+    int topicsPerSubject = 12;
+    // Topics of a subject side by side: 1 one after the other; 2 or 3 with that many lanes at the most.
+    int lanes = 1;
+    int tests = 30;            // dates with a subject
+    int events = 10;           // dates of the whole class
+};
+
+struct YearPlanOptions {
+    QString schoolYear = QStringLiteral("2024/2025");
+    QList<DateTime> weeks;     // the school weeks topics and dates are placed on
+    QList<YearPlanClass> classes;
+    int subjects = 10;
+    // The grade level of subject f; none: subjects of every class.
+    std::function<std::optional<int>(int)> subjectGrade;
+    // Subject f without colour: its cards are drawn in the outline colour.
+    std::function<bool(int)> colourless;
+    bool timetable = true;     // 35 slots over the first classes and subjects
+};
+
+inline QString yearPlanClassId(int k) { return QStringLiteral("klasse-%1").arg(k); }
+inline QString yearPlanSubjectId(int f) { return QStringLiteral("fach-%1").arg(f); }
+
+// `classes` classes of the school year with full plans: every subject has 4 learning areas of 2 sequences of
+// 2 units, and each class per subject `topicsPerSubject` topics (one in six unlinked, the others linked to a
+// learning area, sequence or unit) over the school weeks, plus its tests and events.
+inline YearPlanOptions defaultYearPlans(QList<DateTime> weeks, int classes = 6) {
+    YearPlanOptions o;
+    o.weeks = std::move(weeks);
+    for (int k = 0; k < classes; ++k)
+        o.classes.append({yearPlanClassId(k), QStringLiteral("%1a").arg(5 + k), QString::number(5 + k)});
+    return o;
+}
+
+// Everything in one transaction through the typed layer.
+inline void buildYearPlans(sql::Session& s, const YearPlanOptions& o) {
+    using namespace Qt::StringLiterals;
+    const DateTime t = DateTime::local(2024, 9, 1, 12);
+    const QList<DateTime>& weeks = o.weeks;
+    const int n = int(weeks.size());
+    sql::Transaction tx(s);
+    for (int k = 0; k < o.classes.size(); ++k)
+        s.insert(KlassenCompanion::insert(o.classes[k].id, t, {.title = o.classes[k].title, .sortIndex = k,
+                                                               .schuljahr = o.schoolYear, .stufen = o.classes[k].stufen}));
+    for (int f = 0; f < o.subjects; ++f) {
+        const QString fach = yearPlanSubjectId(f);
+        const bool colourless = o.colourless && o.colourless(f);
+        s.insert(FaecherCompanion::insert(fach, t, {.title = u"Fach %1"_s.arg(f),
+                                                    .color = colourless ? std::nullopt : std::optional<qint64>(0xFF1E88E5 + 0x1F3 * f),
+                                                    .sortIndex = f,
+                                                    .klassenstufe = o.subjectGrade ? o.subjectGrade(f) : std::nullopt}));
+        for (int l = 0; l < 4; ++l) {
+            const QString lb = u"%1-lb%2"_s.arg(fach).arg(l);
+            s.insert(LernbereicheCompanion::insert(lb, t, fach, {.title = u"%1. Lernbereich"_s.arg(l + 1), .sortIndex = l}));
+            for (int q = 0; q < 2; ++q) {
+                const QString seq = u"%1-seq%2"_s.arg(lb).arg(q);
+                s.insert(SequenzenCompanion::insert(seq, t, lb, {.title = u"Sequenz %1"_s.arg(q), .sortIndex = q}));
+                for (int e = 0; e < 2; ++e)
+                    s.insert(EinheitenCompanion::insert(u"%1-e%2"_s.arg(seq).arg(e), t, seq, {.title = u"Einheit %1"_s.arg(e), .sortIndex = e}));
+            }
+        }
+    }
+    for (const YearPlanClass& c : o.classes) {
+        for (int f = 0; f < o.subjects; ++f) {
+            const QString fach = yearPlanSubjectId(f);
+            for (int i = 0; i < c.topicsPerSubject; ++i) {
+                // Three weeks each, one after the other; with lanes, some run longer into the next ones.
+                int length = 3;
+                if (c.lanes > 1 && i % 4 == 1) length = 3 * c.lanes;
+                if (c.lanes > 2 && i % 4 == 2) length = 6;
+                const DateTime from = weeks[(i * 3) % n], to = weeks[std::min(i * 3 + length - 1, n - 1)];
+                const QString lb = u"%1-lb%2"_s.arg(fach).arg(i % 4);
+                std::optional<QString> node, level;
+                switch (i % 6) {
+                case 0: case 3: node = lb, level = u"lernbereich"_s; break;
+                case 1: case 4: node = lb + u"-seq%1"_s.arg(i % 2), level = u"sequenz"_s; break;
+                case 2: node = lb + u"-seq0-e%1"_s.arg(i % 2), level = u"einheit"_s; break;
+                default: break;  // one in six without link
+                }
+                s.insert(JahresplanThemenCompanion::insert(u"thema-%1-%2-%3"_s.arg(c.id).arg(f).arg(i), t, c.id, fach, from,
+                                                           to < from ? from : to,
+                                                           {.titel = i % 6 == 1 ? QString() : u"Thema %1"_s.arg(i),
+                                                            .knotenId = node, .knotenEbene = level, .sortIndex = i}));
+            }
+        }
+        // Every stride-th date is an event, until there are enough of them.
+        const int dates = c.tests + c.events;
+        const int stride = c.events > 0 ? std::max(1, dates / c.events) : dates + 1;
+        int events = 0;
+        for (int d = 0; d < dates; ++d) {
+            const bool event = events < c.events && d % stride == stride - 1;
+            events += event;
+            s.insert(JahresplanTermineCompanion::insert(
+                u"termin-%1-%2"_s.arg(c.id).arg(d), t, c.id, weeks[(d * 7) % n],
+                {.fachId = event ? std::nullopt : std::optional(yearPlanSubjectId(d % o.subjects)),
+                 .titel = event ? u"Wandertag"_s : u"Probe"_s, .art = event ? u"termin"_s : u"probe"_s,
+                 .sortIndex = d / n}));
+        }
+    }
+    if (o.timetable && !o.classes.isEmpty())
+        for (int d = 1; d <= 5; ++d)
+            for (int p = 0; p < 7; ++p)
+                s.insert(StundenplanSlotsCompanion::insert(
+                    u"slot-%1-%2"_s.arg(d).arg(p), t, d, p,
+                    {.fachId = yearPlanSubjectId((d * 7 + p) % o.subjects),
+                     .klasseId = o.classes[(d + p) % o.classes.size()].id,
+                     .sonderstundeId = p == 6 ? std::optional(u"chor"_s) : std::nullopt}));
     tx.commit();
 }
 

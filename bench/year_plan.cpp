@@ -43,8 +43,8 @@ using bench::Steady;
 using bench::timed;
 using bench::verdict;
 
-QString klasseId(int k) { return u"klasse-%1"_s.arg(k); }
-QString fachId(int f) { return u"fach-%1"_s.arg(f); }
+QString klasseId(int k) { return bench::yearPlanClassId(k); }
+QString fachId(int f) { return bench::yearPlanSubjectId(f); }
 
 // The Mondays of the school weeks of 2024/2025 in Bavaria.
 QList<DateTime> schoolWeeks() {
@@ -52,61 +52,6 @@ QList<DateTime> schoolWeeks() {
     for (const SchoolYearRow& row : schoolYearRows(2024, Bundesland::bayern))
         if (const auto* week = std::get_if<SchoolWeek>(&row)) out << week->monday;
     return out;
-}
-
-// Everything in one transaction through the typed layer.
-void buildYearPlans(sql::Session& s, const QList<DateTime>& weeks) {
-    const DateTime t = DateTime::local(2024, 9, 1, 12);
-    sql::Transaction tx(s);
-    for (int k = 0; k < kClasses; ++k)
-        s.insert(KlassenCompanion::insert(klasseId(k), t, {.title = u"%1a"_s.arg(5 + k), .sortIndex = k, .schuljahr = u"2024/2025"_s,
-                                                           .stufen = QString::number(5 + k)}));
-    for (int f = 0; f < kSubjects; ++f) {
-        s.insert(FaecherCompanion::insert(fachId(f), t, {.title = u"Fach %1"_s.arg(f), .sortIndex = f}));
-        for (int l = 0; l < 4; ++l) {
-            const QString lb = u"%1-lb%2"_s.arg(fachId(f)).arg(l);
-            s.insert(LernbereicheCompanion::insert(lb, t, fachId(f), {.title = u"%1. Lernbereich"_s.arg(l + 1), .sortIndex = l}));
-            for (int q = 0; q < 2; ++q) {
-                const QString seq = u"%1-seq%2"_s.arg(lb).arg(q);
-                s.insert(SequenzenCompanion::insert(seq, t, lb, {.title = u"Sequenz %1"_s.arg(q), .sortIndex = q}));
-                for (int e = 0; e < 2; ++e)
-                    s.insert(EinheitenCompanion::insert(u"%1-e%2"_s.arg(seq).arg(e), t, seq, {.title = u"Einheit %1"_s.arg(e), .sortIndex = e}));
-            }
-        }
-    }
-    for (int k = 0; k < kClasses; ++k) {
-        for (int f = 0; f < kSubjects; ++f) {
-            for (int i = 0; i < kTopicsPerSubject; ++i) {
-                // Three weeks each, one after the other: every school week has a topic of every subject.
-                const DateTime from = weeks[(i * 3) % weeks.size()], to = weeks[std::min(i * 3 + 2, int(weeks.size()) - 1)];
-                const QString lb = u"%1-lb%2"_s.arg(fachId(f)).arg(i % 4);
-                std::optional<QString> node, level;
-                switch (i % 6) {
-                case 0: case 3: node = lb, level = u"lernbereich"_s; break;
-                case 1: case 4: node = lb + u"-seq%1"_s.arg(i % 2), level = u"sequenz"_s; break;
-                case 2: node = lb + u"-seq0-e%1"_s.arg(i % 2), level = u"einheit"_s; break;
-                default: break;  // one in six without link
-                }
-                s.insert(JahresplanThemenCompanion::insert(u"thema-%1-%2-%3"_s.arg(k).arg(f).arg(i), t, klasseId(k), fachId(f), from, to,
-                                                           {.titel = i % 6 == 1 ? QString() : u"Thema %1"_s.arg(i),
-                                                            .knotenId = node, .knotenEbene = level, .sortIndex = i}));
-            }
-        }
-        for (int d = 0; d < kDatesPerClass; ++d) {
-            const bool test = d % 4 != 3;
-            s.insert(JahresplanTermineCompanion::insert(
-                u"termin-%1-%2"_s.arg(k).arg(d), t, klasseId(k), weeks[(d * 7) % weeks.size()],
-                {.fachId = test ? std::optional(fachId(d % kSubjects)) : std::nullopt, .titel = test ? u"Probe"_s : u"Wandertag"_s,
-                 .art = test ? u"probe"_s : u"termin"_s, .sortIndex = d / weeks.size()}));
-        }
-    }
-    for (int d = 1; d <= 5; ++d)
-        for (int p = 0; p < 7; ++p)
-            s.insert(StundenplanSlotsCompanion::insert(u"slot-%1-%2"_s.arg(d).arg(p), t, d, p,
-                                                       {.fachId = fachId((d * 7 + p) % kSubjects),
-                                                        .klasseId = klasseId((d + p) % kClasses),
-                                                        .sonderstundeId = p == 6 ? std::optional(u"chor"_s) : std::nullopt}));
-    tx.commit();
 }
 
 // A file's worth of entries for one class: topics, tests and events over the school year.
@@ -136,7 +81,7 @@ int main(int argc, char** argv) {
     const QList<DateTime> weeks = schoolWeeks();
     QElapsedTimer built;
     built.start();
-    db.run([&weeks](sql::Session& s) { buildYearPlans(s, weeks); }).waitForFinished();
+    db.run([&weeks](sql::Session& s) { bench::buildYearPlans(s, bench::defaultYearPlans(weeks, kClasses)); }).waitForFinished();
     std::printf("year plans: %d classes, %d topics, %d dates, %lld school weeks, 35 timetable slots (built in %.0f ms)\n", kClasses,
                 kClasses * kSubjects * kTopicsPerSubject, kClasses * kDatesPerClass, qint64(weeks.size()), double(built.elapsed()));
 

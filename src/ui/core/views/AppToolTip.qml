@@ -11,6 +11,8 @@ ToolTipHost {
     id: host
     property bool visible: false
     property string text: ""
+    // Text.PlainText for texts a user typed or a file brought in, which must never be read as markup.
+    property int textFormat: Text.AutoText
     property int delay: 0
     property ToolTip popup: null
 
@@ -19,7 +21,9 @@ ToolTipHost {
     function make() {
         if (popup || !visible) return
         popup = tipComponent.createObject(host, { parent: host.parent })
-        popup.visible = Qt.binding(() => host.visible)
+        // Only while its item is shown: a pointer area that is hidden with its dialog can still think the
+        // pointer is over it, and the tip lies in the window's overlay, which stays.
+        popup.visible = Qt.binding(() => host.visible && host.parent !== null && host.parent.visible)
     }
     onVisibleChanged: if (visible && !popup) Qt.callLater(make)
     Component.onCompleted: if (visible) Qt.callLater(make)
@@ -40,6 +44,7 @@ ToolTipHost {
             contentItem: Text {
                 objectName: "toolTipText"
                 text: tip.text
+                textFormat: host.textFormat
                 font: tip.font
                 wrapMode: Text.Wrap
                 color: tip.themeColors.onInverseSurface

@@ -10,6 +10,7 @@
 
 #include "data/repositories/content_repository.h"
 #include "domain/models/year_plan.h"
+#include "ui/features/year_plan/view_models/week_topics.h"
 #include "platform/state/provider.h"
 #include "ui/core/components/fly_out.h"
 #include "ui/shared/pickers/library_search.h"
@@ -68,15 +69,6 @@ namespace PickerHandoff {
 void set(state::ProviderContainer& container, std::optional<QString> entryId);
 }
 
-// The year-plan topics of a class and subject in a week, each with the path from below the subject to
-// its linked node (none without link or when the node is gone).
-struct WeekTopic {
-    std::optional<QList<ContentEntry>> path;
-    YearTopic topic;
-};
-QFuture<QList<WeekTopic>> loadWeekTopics(state::ProviderContainer& container, QString klasseId, QString fachId,
-                                         DateTime monday);
-
 // Drops the deepest nodes of the path while all their lessons are planned.
 QList<ContentEntry> climbPlanned(QList<ContentEntry> tail, const PlanningProgress& progress);
 
@@ -93,6 +85,7 @@ class LessonPickerModel : public QObject {
     Q_PROPERTY(bool subjectOnlyRow READ subjectOnlyRow NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(int emptyKind READ emptyKind NOTIFY changed)
+    Q_PROPERTY(QString schoolYearText READ schoolYearText CONSTANT)  // "" for every school year
     // Search. A keystroke changes only these (searchChanged), so the tree below keeps its rows.
     Q_PROPERTY(bool showSearch READ showSearch NOTIFY changed)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
@@ -191,6 +184,9 @@ public:
     // "Nur den Titel eintragen" (andOpen false; nothing for a blank text) or "Ausführlich schreiben".
     Q_INVOKABLE bool submitTitle(const QString& text, bool andOpen);
     Q_INVOKABLE void openLibrary();
+    // Reads the shown level again (after the classes dialog).
+    Q_INVOKABLE void reloadLevel() { loadLevel(); }
+    QString schoolYearText() const { return args_.schoolYear.value_or(QString()); }
 
     const std::optional<Result>& result() const { return result_; }
     const QList<ContentEntry>& path() const { return path_; }

@@ -90,14 +90,14 @@ struct RefreshShell {
     }
 };
 
-AppUser confirmedUser() { return AppUser{u"u1"_s, u"a@example.org"_s, std::nullopt, true}; }
+AppUser syncingTeacher() { return AppUser{u"u1"_s, u"a@example.org"_s, std::nullopt, true}; }
 
 }  // namespace
 
 // The empty week's guide (the page's own list): a long pull starts one run and spins until it ends; a
 // short pull, or any pull while signed out, starts nothing.
 TEST(SyncRefresh, PullOnTheEmptyWeekStartsOneRun) {
-    RefreshShell shell(confirmedUser());
+    RefreshShell shell(syncingTeacher());
     ASSERT_TRUE(shell.app->ok());
     shell.settle();
     auto* guide = shell.app->find(u"emptyWeek"_s);
@@ -131,6 +131,7 @@ TEST(SyncRefresh, PullWhileSignedOutDoesNothing) {
     RefreshShell shell(std::nullopt);
     ASSERT_TRUE(shell.app->ok());
     shell.settle();
+    shell.app->shot(u"sync-refresh-signed-out"_s);
     auto* guide = shell.app->find(u"emptyWeek"_s);
     ASSERT_NE(guide, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(guide); }));

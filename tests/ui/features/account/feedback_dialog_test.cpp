@@ -33,7 +33,7 @@ TEST(FeedbackDialog, MinutesAndMessageLimit) {
 
 namespace {
 
-const QByteArray kPage = R"(
+const QByteArray kFeedbackPage = R"(
 import QtQuick
 import Mirvo
 
@@ -82,7 +82,7 @@ struct FeedbackFixture {
             feedbackRepositoryProvider.overrideWithValue(std::static_pointer_cast<FeedbackRepository>(feedback)),
             databaseProviderOverride(dir.file(u"feedback.sqlite"_s)),
         });
-        h = std::make_unique<QmlHarness>(kPage, container.get());
+        h = std::make_unique<QmlHarness>(kFeedbackPage, container.get());
     }
     bool open() {
         closed = openOverlay(h->find(u"page"_s), u"FeedbackDialog.qml"_s, {});

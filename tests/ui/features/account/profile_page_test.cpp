@@ -49,7 +49,7 @@ protected:
     }
 };
 
-AppUser confirmedUser() { return AppUser{u"u1"_s, u"anna.berg@example.org"_s, std::nullopt, true}; }
+AppUser confirmedTeacher() { return AppUser{u"u1"_s, u"anna.berg@example.org"_s, std::nullopt, true}; }
 
 }  // namespace
 
@@ -66,7 +66,7 @@ TEST_F(ProfilePageTest, SignedOutShowsOnlyTheAccount) {
 // The name is saved when the field loses the focus by Tab, and when the page goes by keyboard while the
 // field still holds changed text; the rail's initials follow the stored name.
 TEST_F(ProfilePageTest, TypedNameIsSavedOnLeaving) {
-    start(confirmedUser());
+    start(confirmedTeacher());
     openProfile();
     EXPECT_EQ(railInitials(), u"AB"_s);
     auto* field = item(u"profileName"_s);
@@ -96,7 +96,7 @@ TEST_F(ProfilePageTest, TypedNameIsSavedOnLeaving) {
 
 // A picture file is read and stored; a file over 40 MiB is refused by its size with the German text.
 TEST_F(ProfilePageTest, ChoosesAPictureAndRefusesAHugeFile) {
-    start(confirmedUser(), {390, 844});
+    start(confirmedTeacher(), {390, 844});
     openProfile();
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);

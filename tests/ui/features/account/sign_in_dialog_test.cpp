@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray kPage = R"(
+const QByteArray kSignInPage = R"(
 import QtQuick
 import Mirvo
 
@@ -73,7 +73,7 @@ struct DialogFixture {
         auth->offered = std::move(methods);
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
             authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth))});
-        h = std::make_unique<QmlHarness>(kPage, container.get());
+        h = std::make_unique<QmlHarness>(kSignInPage, container.get());
     }
     bool open() {
         answer = showSignInDialog(h->find(u"page"_s));
@@ -101,7 +101,7 @@ struct DialogFixture {
 
 }  // namespace
 
-// Only the offered methods show; the "oder" divider only between a provider and the e-mail form.
+// Only the offered methods show; the "oder" divider whenever a provider is offered.
 TEST(SignInDialog, ShowsOnlyTheOfferedMethods) {
     struct Case {
         const char* name;
@@ -111,7 +111,7 @@ TEST(SignInDialog, ShowsOnlyTheOfferedMethods) {
     const Case cases[] = {
         {"email", {SignInMethod::email}, false, false, true},
         {"google-and-email", {SignInMethod::google, SignInMethod::email}, true, true, true},
-        {"google", {SignInMethod::google}, true, false, false},
+        {"google", {SignInMethod::google}, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -16,8 +16,12 @@ Loader {
                    : pageKey === "TimetablePage" ? timetable
                    : pageKey === "LessonsPage" ? lessons
                    : pageKey === "LessonDetailPage" ? lessonDetail
+                   : pageKey === "SequenceDocumentPage" ? sequenceDocument
                    : pageKey === "TeachingMaterialPage" ? teachingMaterial
-                   : pageKey === "ProfilePage" ? profile : placeholder
+                   : pageKey === "YearPlanPage" ? yearPlan
+                   : pageKey === "SettingsPage" ? settings
+                   : pageKey === "ProfilePage" ? profile
+                   : pageKey === "LicensesPage" ? licenses : placeholder
 
     Component {
         id: weekPlan
@@ -46,8 +50,22 @@ Loader {
     }
 
     Component {
+        id: sequenceDocument
+        SequenceDocumentPage {
+            routeArguments: host.pageArguments
+            routeKey: host.routeKey
+            onBack: host.shellModel.back()
+        }
+    }
+
+    Component {
         id: teachingMaterial
         TeachingMaterialPage {}
+    }
+
+    Component {
+        id: settings
+        SettingsPage {}
     }
 
     Component {
@@ -56,6 +74,19 @@ Loader {
             canGoBack: host.canGoBack
             onBack: host.shellModel.back()
         }
+    }
+
+    Component {
+        id: licenses
+        LicensesPage {
+            canGoBack: host.canGoBack
+            onBack: host.shellModel.back()
+        }
+    }
+
+    Component {
+        id: yearPlan
+        YearPlanPage {}
     }
 
     Component {

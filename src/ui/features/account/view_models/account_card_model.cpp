@@ -126,7 +126,7 @@ void AccountCardModel::signOut() {
 
 void AccountCardModel::deleteAccount(QQuickItem* context) {
     if (!container_ || deleting_ || !context) return;
-    const QFuture<bool> answer = showConfirmation(
+    const QFuture<bool> answer = showDestructiveConfirmation(
         context, u"Konto löschen?"_s,
         u"Dein Konto und alle Daten, die in die Cloud abgeglichen wurden, werden endgültig gelöscht. Die Daten auf "
         "diesem Gerät bleiben erhalten; auf anderen Geräten ebenfalls, dort aber ohne Abgleich."_s,
@@ -153,7 +153,7 @@ void AccountCardModel::deleteAccount(QQuickItem* context) {
 
 void AccountCardModel::confirmForget(QQuickItem* context) {
     if (!container_ || !context) return;
-    const QFuture<bool> answer = showConfirmation(
+    const QFuture<bool> answer = showDestructiveConfirmation(
         context, u"Daten von diesem Gerät entfernen?"_s,
         u"Alle Wochenpläne, Stunden und Einstellungen auf diesem Gerät werden gelöscht. Im anderen Konto bleibt nur, "
         "was dorthin schon abgeglichen wurde; leg im Zweifel vorher eine Sicherung an. Danach werden die Daten dieses "

@@ -77,8 +77,14 @@ void FeedbackTileModel::classBegin() {
 void FeedbackTileModel::attach(state::ProviderContainer& container) {
     container_ = &container;
     available_ = container.listen<bool>(firebaseAvailableProvider, [this](bool) { emit changed(); });
-    // Listening keeps the switch's answer while the tile is shown; a new tile reads it again.
-    enabled_ = container.listen<AsyncValue<bool>>(feedbackEnabledProvider, [this](const auto&) { emit changed(); });
+    // Listening keeps the switch's answer while the tile is shown; a new tile reads it again. A backend
+    // whose endpoints cannot be read leaves the tile away instead of failing the settings page.
+    try {
+        enabled_ = container.listen<AsyncValue<bool>>(feedbackEnabledProvider, [this](const auto&) { emit changed(); });
+        switchReadable_ = true;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Feedback-Schalter nicht lesbar:" << e.what();
+    }
     user_ = container.listen<AsyncValue<std::optional<AppUser>>>(currentUserProvider, [this](const auto&) { emit changed(); });
     emit changed();
 }
@@ -92,7 +98,7 @@ std::optional<AppUser> currentUser(state::ProviderContainer* c) {
 }  // namespace
 
 bool FeedbackTileModel::shown() const {
-    if (!container_ || !container_->read(firebaseAvailableProvider)) return false;
+    if (!container_ || !switchReadable_ || !container_->read(firebaseAvailableProvider)) return false;
     const auto enabled = container_->read(feedbackEnabledProvider);
     return enabled.hasValue() && enabled.value();
 }

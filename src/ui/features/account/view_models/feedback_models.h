@@ -52,6 +52,7 @@ signals:
 private:
     state::ProviderContainer* container_ = nullptr;
     state::Subscription available_, enabled_, user_;
+    bool switchReadable_ = false;
 };
 
 class FeedbackDialogModel : public QObject, public QQmlParserStatus {

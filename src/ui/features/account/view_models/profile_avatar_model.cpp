@@ -35,6 +35,8 @@ QString initialsOf(const QString& text) {
 }
 
 std::optional<QByteArray> strictBase64(const QString& text) {
+    // Qt's strict mode still takes a text without its padding; standard Base64 comes in blocks of four.
+    if (text.size() % 4 != 0) return std::nullopt;
     const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     // toLatin1 would turn any character beyond Latin-1 into "?", which the strict decoder refuses anyway.
     if (!decoded) return std::nullopt;

@@ -26,7 +26,9 @@ AppDialog {
 
     Item {
         implicitWidth: 480
-        implicitHeight: feedback.state === FeedbackDialogModel.Open ? form.implicitHeight : other.implicitHeight
+        // The ring's room while checking.
+        implicitHeight: feedback.state === FeedbackDialogModel.Open ? form.implicitHeight
+                      : feedback.state === FeedbackDialogModel.Checking ? 64 : other.implicitHeight
         width: parent.width
         height: Math.min(implicitHeight, dialog.availableHeight)
         AppTheme.data: dialog.callerTheme
@@ -47,8 +49,6 @@ AppDialog {
             wrapMode: Text.Wrap
             font.pixelSize: 14
             color: AppTheme.colors.onSurface
-            // The ring's room while checking.
-            implicitHeight: feedback.state === FeedbackDialogModel.Checking ? 64 : contentHeight
         }
 
         Flickable {

@@ -15,10 +15,16 @@ ItemDelegate {
 
     visible: feedback.shown
     implicitHeight: visible ? implicitContentHeight + topPadding + bottomPadding : 0
-    leftPadding: 16
-    rightPadding: 16
-    topPadding: 12
-    bottomPadding: 12
+    // No inner margin: the tile lines up with the rows and the heading of its section.
+    leftPadding: 0
+    rightPadding: 0
+    topPadding: 8
+    bottomPadding: 8
+    background: Rectangle {
+        color: AppTheme.colors.onSurface
+        opacity: tile.down ? 0.12 : tile.hovered || tile.visualFocus ? 0.08 : 0
+        radius: 8
+    }
     onClicked: feedback.open(tile)
 
     contentItem: RowLayout {

@@ -6,7 +6,7 @@ import Mirvo
 
 // "Name und Bild": the picture with its buttons, and the display name, saved whenever the field loses
 // the focus and when the card goes holding a changed name.
-ProfileSection {
+SettingsSection {
     id: card
     objectName: "profileCard"
     title: "Name und Bild"
@@ -17,15 +17,10 @@ ProfileSection {
     ProfileCardModel {
         id: profile
         // A new stored value replaces the field's text only while the teacher is not typing in it.
-        onDelivered: if (!nameField.activeFocus && nameField.text !== profile.storedName) card.showName(profile.storedName)
+        onDelivered: if (!nameField.field.activeFocus && nameField.text !== profile.storedName) nameField.text = profile.storedName
     }
 
-    function showName(name) {
-        nameField.text = name
-        nameField.lastText = name
-    }
-
-    Component.onCompleted: showName(profile.storedName)
+    Component.onCompleted: nameField.text = profile.storedName
     Component.onDestruction: profile.saveName(nameField.text)
 
     GridLayout {
@@ -80,55 +75,29 @@ ProfileSection {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop
             Layout.topMargin: card.wide ? 8 : 0
-            spacing: 4
+            spacing: 8
 
-            Label {
-                text: "Anzeigename"
-                font.pixelSize: 12
-                color: nameField.activeFocus ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
-            }
-            TextField {
+            // At most 60 typed; a longer name that arrives from elsewhere stays whole until edited.
+            OutlinedTextField {
                 id: nameField
                 objectName: "profileName"
                 Layout.fillWidth: true
-                placeholderText: profile.userLabel
-                EnterKey.type: Qt.EnterKeyDone
-                Material.accent: AppTheme.colors.primary
-                property string lastText: ""
-                // At most 60 typed; a longer name that arrives from elsewhere stays whole until edited.
-                onTextEdited: {
-                    if (length > card.maxName && length > lastText.length) {
-                        const cursor = Math.max(0, cursorPosition - (length - lastText.length))
-                        text = lastText
-                        cursorPosition = Math.min(cursor, length)
-                    }
-                    lastText = text
-                }
+                label: "Anzeigename"
+                hint: profile.userLabel
+                supportingText: "So nennt dich die App. Ein Kürzel oder Spitzname geht auch."
+                maxCount: card.maxName
+                limitTyping: true
+                backgroundColor: card.color
                 onAccepted: card.forceActiveFocus()
-                onActiveFocusChanged: if (!activeFocus) profile.saveName(text)
             }
-            RowLayout {
-                Layout.fillWidth: true
-                Label {
-                    Layout.fillWidth: true
-                    text: "So nennt dich die App. Ein Kürzel oder Spitzname geht auch."
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                    font.pixelSize: 12
-                    color: AppTheme.colors.onSurfaceVariant
-                }
-                Label {
-                    objectName: "profileNameCounter"
-                    Layout.alignment: Qt.AlignTop
-                    text: nameField.length + "/" + card.maxName
-                    font.pixelSize: 12
-                    color: nameField.length > card.maxName ? AppTheme.colors.error : AppTheme.colors.onSurfaceVariant
+            Connections {
+                target: nameField.field
+                function onActiveFocusChanged() {
+                    if (!nameField.field.activeFocus) profile.saveName(nameField.text)
                 }
             }
             Label {
                 Layout.fillWidth: true
-                Layout.topMargin: 4
                 text: "Name und Bild werden mit deinem Konto abgeglichen und erscheinen auf allen deinen Geräten."
                 wrapMode: Text.Wrap
                 font.pixelSize: 12

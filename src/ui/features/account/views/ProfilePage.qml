@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -18,10 +17,6 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: AppTheme.colors.surface
-    }
-    // A click on the page's background takes the focus out of the name field, which saves it.
-    TapHandler {
-        onTapped: page.forceActiveFocus()
     }
 
     ColumnLayout {
@@ -80,15 +75,18 @@ Item {
                     visible: active
                     sourceComponent: ProfileCard {}
                 }
-                ProfileSection {
+                SettingsSection {
                     objectName: "accountSection"
                     Layout.fillWidth: true
                     title: "Konto"
-                    AccountCard {
-                        width: parent.width
-                    }
+                    AccountCard {}
                 }
             }
         }
+    }
+
+    // A click beside the name field takes the focus out of it, which saves it.
+    TapOutsideClearsFocus {
+        scope: page
     }
 }

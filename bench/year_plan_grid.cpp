@@ -1,0 +1,431 @@
+// The year plan page in the real app window (run under xvfb at 1280x800): a 3/4 class of 2025/2026 in
+// Bayern (38 school weeks, 5 holiday blocks) with 12 subjects of 12 topics each, overlapping in up to three
+// lanes, 40 tests and 15 class-wide dates, and a smaller second class; the clock on 8 October 2025 (KW 41).
+// (a) opening a class's grid: from the delivery that completes the class's data (its plan and its
+//     subjects, whichever comes last) to the frameSwapped that shows the grid at KW 41; switching classes
+//     back and forth;
+// (b) an update: from the delivery after a scripted drop to the frame that shows the card in its new
+//     place, and from a tap on a week to the frame that shows it in focus; no card made again;
+// (c) frame times of a vertical scroll over the year, a horizontal one over the subjects and a card drag
+//     over 10 weeks; no card or chip item made twice (counted by object name).
+// Targets: (a) and (b) median <= 16.7 ms (p95 and a breakdown printed); (c) p95 <= 16.7 ms, nothing made twice.
+// With the argument "costs" it prints what an unchanged frame of the grid costs, part by part.
+#include "bench_items.h"
+#include "bench_support.h"
+#include "data/repositories/year_plan_repository.h"
+#include "data/services/database/database_provider.h"
+#include "data/services/update/update_check.h"
+#include "domain/school_year_weeks.h"
+#include "platform/time/clock.h"
+#include "ui/core/app_scope.h"
+#include "ui/core/app_setup.h"
+#include "ui/core/routing/app_routes.h"
+#include "ui/core/theme/theme_mode.h"
+#include "ui/features/year_plan/view_models/year_plan_page_model.h"
+#include "ui/features/year_plan/view_models/year_plan_view_model.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(MirvoPlugin)
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kFrame = 16.7;
+constexpr int kOpens = 24;
+constexpr int kDrops = 16;
+constexpr int kTaps = 16;
+
+using bench::collect;
+using bench::FrameStarts;
+using bench::findIn;
+using bench::msSince;
+using bench::Steady;
+using bench::waitAwake;
+using bench::waitUntil;
+
+// From the delivery on: the view models, the QML made in the same turn, up to the next frame's start;
+// polish up to the scene-graph sync; rendering up to the swap of the first frame that shows the change.
+struct Stages {
+    std::vector<double> total, model, polish, render, cpu;
+};
+
+void printStages(const char* what, const Stages& s) {
+    const double median = bench::median(s.total);
+    std::printf("%s: median %.2f ms, p95 %.2f ms (target median <= %.1f ms) %s\n", what, median,
+                bench::percentile(s.total, 0.95), kFrame, bench::verdict(median <= kFrame));
+    std::printf("  breakdown (medians): view models incl. QML creation %.2f ms, polish %.2f ms, rendering %.2f ms\n",
+                bench::median(s.model), bench::median(s.polish), bench::median(s.render));
+    std::printf("  CPU time of the process from the delivery to the frame (median, all threads): %.2f ms\n",
+                bench::median(s.cpu));
+}
+
+// Counts the items of the grid by object name: new names are made; a name seen before on another item is
+// made twice.
+struct Made {
+    QHash<QString, QQuickItem*> seen;
+    int made = 0, twice = 0;
+    void scan(QQuickItem* root) {
+        QList<QQuickItem*> items;
+        collect(root, u"yearTopicCard:"_s, items);
+        collect(root, u"yearDateChip:"_s, items);
+        for (QQuickItem* item : items) {
+            auto it = seen.find(item->objectName());
+            if (it == seen.end()) {
+                seen.insert(item->objectName(), item);
+                ++made;
+            } else if (it.value() != item) {
+                it.value() = item;
+                ++twice;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QByteArrayList args(argv + 1, argv + argc);
+    bench::useBerlinTime();
+    QApplication app(argc, argv);
+    prepareApplication();
+
+    // The data: the builder of the year-plan benchmark with this page's options.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(u"year-plans.sqlite"_s);
+    const QList<SchoolYearRow> rows = schoolYearRows(2025, Bundesland::bayern);
+    QList<DateTime> weeks;
+    int holidays = 0;
+    for (const SchoolYearRow& row : rows) {
+        if (const auto* w = std::get_if<SchoolWeek>(&row)) weeks << w->monday;
+        else ++holidays;
+    }
+    bench::YearPlanOptions options;
+    options.schoolYear = u"2025/2026"_s;
+    options.weeks = weeks;
+    options.subjects = 12;
+    options.subjectGrade = [](int f) { return f % 4 == 0 ? std::optional(3) : f % 4 == 1 ? std::optional(4) : std::nullopt; };
+    options.colourless = [](int f) { return f == 11; };
+    options.timetable = false;
+    options.classes = {{u"klasse-34"_s, u"3/4"_s, u"3,4"_s, 12, 3, 40, 15}, {u"klasse-3"_s, u"3b"_s, u"3"_s, 6, 1, 10, 5}};
+    {
+        AppDatabase db(file);
+        db.run([&options](sql::Session& s) { bench::buildYearPlans(s, options); }).waitForFinished();
+    }
+    std::printf("year plans: a 3/4 class (12 subjects x 12 topics in up to 3 lanes, 40 tests, 15 dates) and a 3b, "
+                "%lld school weeks, %d holiday blocks\n", qint64(weeks.size()), holidays);
+
+    std::vector<state::Override> overrides = {
+        databaseProviderOverride(file),
+        clockProvider.overrideWithValue([] { return DateTime::local(2025, 10, 8, 9); }),
+        displaySizeProvider.overrideWithValue(DisplaySize([] { return std::optional(QSizeF(1920, 1080)); })),
+        themeModeProvider.overrideWithValue(u"light"_s),
+        availableUpdateProvider.overrideWithValue(UpdateCheckState::data(std::nullopt)),
+    };
+    state::ProviderContainer container(std::move(overrides));
+    YearPlanSelection::showClass(container, u"klasse-34"_s);
+    QQmlApplicationEngine engine;
+    AppScope::install(engine, container);
+    engine.load(QUrl(u"qrc:/Mirvo/MirvoApp.qml"_s));
+    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window) return 2;
+    window->resize(1280, 800);
+    if (auto* splash = window->findChild<QObject*>(u"splashLoader"_s)) splash->setProperty("active", false);
+    if (!QTest::qWaitForWindowExposed(window)) return 2;
+    container.read(routerProvider)->go(appRoutePath(AppRoute::yearPlan));
+
+    YearPlanPageModel* page = nullptr;
+    QQuickItem* pageItem = nullptr;
+    QQuickItem* body = nullptr;
+    const DateTime kw41 = DateTime::utcMidnight(2025, 10, 6);
+    // The grid of that class shows, at KW 41.
+    const auto atKw41 = [&](const QString& klasseId) {
+        if (!page || page->body() != YearPlanPageModel::Grid || page->grid()->klasseId() != klasseId || !body) return false;
+        const double wanted = page->grid()->layout().topOf(kw41) - 16;
+        return std::abs(body->property("contentY").toDouble() - wanted) < 0.5 &&
+               bench::findShownIn(window->contentItem(), u"yearWeekCell:2025-10-06"_s) != nullptr;
+    };
+    waitUntil([&] {
+        pageItem = findIn(window->contentItem(), u"yearPlanPage"_s);
+        page = pageItem ? pageItem->property("model").value<YearPlanPageModel*>() : nullptr;
+        body = findIn(window->contentItem(), u"yearPlanBody"_s);
+        return atKw41(u"klasse-34"_s);
+    });
+    if (!atKw41(u"klasse-34"_s)) {
+        std::fprintf(stderr, "the year plan did not show the 3/4 class at KW 41\n");
+        return 2;
+    }
+    QTest::qWait(500);
+    YearPlanGridModel* grid = page->grid();
+
+    {
+        std::vector<double> floorMs = bench::frameFloor(window);
+        if (floorMs.empty()) floorMs.push_back(-1);
+        std::printf("frame floor (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n",
+                    bench::median(floorMs), bench::percentile(floorMs, 0.95));
+        std::vector<double> awake = bench::frameFloor(window, 30, waitAwake);
+        if (awake.empty()) awake.push_back(-1);
+        std::printf("frame floor, waited for as the figures are (no 10 ms naps): median %.2f ms, p95 %.2f ms\n",
+                    bench::median(awake), bench::percentile(awake, 0.95));
+    }
+    if (std::any_of(args.begin(), args.end(), [](const QByteArray& a) { return a.startsWith("costs"); })) {
+        bench::printFrameCosts(window, args);
+        return 0;
+    }
+
+    // The clock: started by a delivery, stopped by the swap of the first frame that `shows` the change.
+    Steady::time_point delivered, modelDone, synced;
+    bool armed = false, modelSeen = false, syncSeen = false, swapped = false;
+    double lastTotal = 0, deliveredCpu = 0, lastCpu = 0;
+    std::function<bool()> shows = [] { return true; };
+    const auto start = [&] {
+        delivered = Steady::now();
+        deliveredCpu = bench::processCpuMs();
+        modelSeen = syncSeen = swapped = false;
+    };
+    FrameStarts frameStarts(window, [&] {
+        if (armed && !modelSeen && !swapped && delivered != Steady::time_point{}) {
+            modelDone = Steady::now();
+            modelSeen = true;
+        }
+    });
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
+        if (armed && modelSeen && !syncSeen) {
+            synced = Steady::now();
+            syncSeen = true;
+        }
+    }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (!armed || !syncSeen || swapped) return;
+        if (!shows()) {
+            syncSeen = false;
+            return;
+        }
+        swapped = true;
+        lastTotal = msSince(delivered);
+        lastCpu = bench::processCpuMs() - deliveredCpu;
+    }, Qt::DirectConnection);
+    const auto record = [&](Stages& s) {
+        s.total.push_back(lastTotal);
+        s.cpu.push_back(lastCpu);
+        s.model.push_back(std::chrono::duration<double, std::milli>(modelDone - delivered).count());
+        s.polish.push_back(std::chrono::duration<double, std::milli>(synced - modelDone).count());
+        s.render.push_back(std::max(0.0, lastTotal - std::chrono::duration<double, std::milli>(synced - delivered).count()));
+    };
+    const auto waitShown = [&] {
+        return waitAwake([&] {
+            if (!swapped && modelSeen && shows()) window->update();  // shown without a frame of its own
+            return swapped;
+        });
+    };
+
+    // (a) Opening a class's grid, switching between the two classes. The data of the class comes in two
+    // deliveries (plan and subjects); the clock starts at the later of them.
+    Stages opening;
+    for (int i = 0; i < kOpens; ++i) {
+        const QString target = i % 2 == 0 ? u"klasse-3"_s : u"klasse-34"_s;
+        bool plan = false, subjects = false;
+        armed = false;
+        delivered = {};
+        modelSeen = syncSeen = swapped = false;
+        // Listened to before the page does, so these listeners run first in the delivering turn. A class whose
+        // values are still held (not yet disposed) has them at once: the clock then starts at the switch.
+        auto planSub = container.listen<AsyncValue<YearPlan>>(yearPlanProvider(target), [&](const AsyncValue<YearPlan>& v) {
+            if (!v.hasValue() || plan) return;
+            plan = true;
+            if (subjects) start();
+        }, true);
+        auto subjectSub = container.listen<AsyncValue<QList<ContentNode>>>(
+            yearPlanSubjectsProvider(target), [&](const AsyncValue<QList<ContentNode>>& v) {
+                if (!v.hasValue() || subjects) return;
+                subjects = true;
+                if (plan) start();
+            }, true);
+        shows = [&, target] { return atKw41(target); };
+        armed = true;
+        YearPlanSelection::showClass(container, target);
+        if (!waitShown()) {
+            std::fprintf(stderr, "opening %d did not show the grid\n", i);
+            return 2;
+        }
+        armed = false;
+        record(opening);
+        planSub.reset();
+        subjectSub.reset();
+        QTest::qWait(100);
+    }
+    printStages("(a) open a class's grid at KW 41", opening);
+    // The layout alone (rows, lanes, widths, focus-free) and the grid model with its models, for the breakdown.
+    {
+        const YearPlanGridModel::Input input = grid->input();
+        const auto layoutTimes = bench::timed(50, [&](int) {
+            const YearPlanLayout layout(input.rows, input.plan, input.subjects, std::nullopt, 0);
+            const auto lanes = yearPlanGeometry::lanes(input.plan, input.subjects, layout.first(), layout.last());
+            yearPlanGeometry::widths(input.subjects, lanes, 1184);
+            for (const YearTopic& t : input.plan.topics) yearPlanGeometry::weekMarks(layout, t);
+        });
+        std::printf("  the layout alone (rows, lanes, widths, week marks): median %.2f ms\n", bench::median(layoutTimes));
+        YearPlanGridModel alone;
+        alone.setAvailableWidth(1184);
+        alone.viewReady();
+        const auto modelTimes = bench::timed(50, [&](int i) {
+            YearPlanGridModel::Input in = input;
+            in.klasse.id = u"k%1"_s.arg(i);  // another class each time: everything is laid out afresh
+            alone.setViewport(0, 640, 0, 1068);
+            alone.setInput(std::move(in));
+        });
+        std::printf("  the grid model with its models (no QML): median %.2f ms\n", bench::median(modelTimes));
+    }
+
+    // (b) Updates of the shown grid. A scripted drop: the topic one week on and back, by the model's drop.
+    Made made;
+    made.scan(window->contentItem());
+    const int beforeUpdates = made.made;
+    Stages dropping;
+    QString moved;
+    // A topic of the first subject shown (its cards are in view), beginning in KW 41.
+    const QString firstSubject = grid->input().subjects.isEmpty() ? QString() : grid->input().subjects.first().id;
+    for (const YearTopic& t : grid->input().plan.topics)
+        if (moved.isEmpty() && t.fachId == firstSubject && t.from == kw41) moved = t.id;
+    if (moved.isEmpty()) {
+        std::fprintf(stderr, "no topic of the first subject begins in KW 41\n");
+        return 2;
+    }
+    for (int i = 0; i < kDrops; ++i) {
+        const DateTime to = i % 2 == 0 ? DateTime::utcMidnight(2025, 10, 13) : kw41;
+        const double feedbackTop = grid->layout().topOf(to) + 3;
+        delivered = {};
+        armed = false;
+        modelSeen = syncSeen = swapped = false;
+        auto sub = container.listen<AsyncValue<YearPlan>>(yearPlanProvider(u"klasse-34"_s), [&](const AsyncValue<YearPlan>& v) {
+            if (!v.hasValue()) return;
+            for (const YearTopic& t : v.value().topics)
+                if (t.id == moved && t.from == to) start();
+        });
+        shows = [&, to] {
+            auto* card = findIn(window->contentItem(), u"yearTopicCard:"_s + moved);
+            return card && std::abs(card->y() - (grid->layout().topOf(to) + 3)) < 0.5;
+        };
+        armed = true;
+        grid->drop(moved, feedbackTop, pageItem);
+        if (!waitShown()) {
+            auto* c = findIn(window->contentItem(), u"yearTopicCard:"_s + moved);
+            std::fprintf(stderr, "drop %d was not shown: from %s, card y %.1f, wanted %.1f, delivered %d\n", i,
+                         qPrintable(grid->topicById(moved)->from.toIso8601()), c ? c->y() : -1.0,
+                         grid->layout().topOf(to) + 3, delivered != Steady::time_point{});
+            return 2;
+        }
+        armed = false;
+        record(dropping);
+        sub.reset();
+        QTest::qWait(60);
+    }
+    printStages("(b) the delivery after a drop", dropping);
+    // A tap on a week: from the tap to the frame that shows it in focus.
+    Stages tapping;
+    for (int i = 0; i < kTaps; ++i) {
+        const QString key = i % 2 == 0 ? u"2025-10-13"_s : u"2025-10-20"_s;
+        auto* cell = bench::findShownIn(window->contentItem(), u"yearWeekCell:"_s + key);
+        if (!cell) {
+            std::fprintf(stderr, "no week cell %s\n", qPrintable(key));
+            return 2;
+        }
+        shows = [&] { return grid->focused() && bench::findShownIn(window->contentItem(), u"yearFocusWeekCell"_s); };
+        armed = true;
+        start();
+        QTest::mouseClick(window, Qt::LeftButton, {}, cell->mapToScene({30, 20}).toPoint());
+        if (!waitShown()) {
+            std::fprintf(stderr, "tap %d was not shown\n", i);
+            return 2;
+        }
+        armed = false;
+        record(tapping);
+        QTest::qWait(400);  // the scroll to it ends
+        grid->showAll();
+        QTest::qWait(100);
+        grid->scrollTo(kw41, false);
+        QTest::qWait(100);
+    }
+    printStages("(b) a tap on a week", tapping);
+    made.scan(window->contentItem());
+    std::printf("(b) cards and chips made again by the updates: %d (target 0) %s\n", made.twice,
+                bench::verdict(made.twice == 0));
+    std::printf("  cards and chips made by the updates for rows not seen before: %d\n", made.made - beforeUpdates);
+
+    // (c) Scrolling, one step per frame: the frame time from the step to its swap.
+    auto* subjects = findIn(window->contentItem(), u"yearPlanSubjects"_s);
+    std::vector<double> vertical, horizontal, dragging;
+    Steady::time_point stepAt;
+    bool waiting = false;
+    std::vector<double>* into = nullptr;
+    auto frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        if (!waiting) return;
+        waiting = false;
+        into->push_back(msSince(stepAt));
+    }, Qt::DirectConnection);
+    const auto step = [&](QQuickItem* flick, const char* property, double value, std::vector<double>& list) {
+        if (qFuzzyCompare(flick->property(property).toDouble() + 1, value + 1)) return;
+        into = &list;
+        stepAt = Steady::now();
+        waiting = true;
+        flick->setProperty(property, value);
+        waitAwake([&] { return !waiting; }, 2000);
+        made.scan(window->contentItem());
+    };
+    const int twiceBefore = made.twice;
+    const double maxY = std::max(0.0, body->property("contentHeight").toDouble() - body->height());
+    for (int i = 0; i <= 80; ++i) step(body, "contentY", maxY * (i <= 40 ? i : 80 - i) / 40.0, vertical);
+    grid->scrollTo(kw41, false);
+    QTest::qWait(200);
+    const double maxX = std::max(0.0, subjects->property("contentWidth").toDouble() - subjects->width());
+    for (int i = 0; i <= 60; ++i) step(subjects, "contentX", maxX * (i <= 30 ? i : 60 - i) / 30.0, horizontal);
+    // A card dragged down over 10 weeks, one move per frame; Escape ends it without a drop.
+    QList<QQuickItem*> cards;
+    collect(window->contentItem(), u"yearTopicCard:"_s, cards);
+    QQuickItem* card = bench::findShownIn(window->contentItem(), u"yearTopicCard:"_s + moved);
+    if (card) {
+        const QPoint from = card->mapToScene({card->width() / 2, 10}).toPoint();
+        const QPoint to = from + QPoint(0, int(10 * 56));
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        into = &dragging;
+        for (int i = 1; i <= 60; ++i) {
+            stepAt = Steady::now();
+            waiting = true;
+            QTest::mouseMove(window, from + (to - from) * i / 60);
+            waitAwake([&] { return !waiting; }, 2000);
+        }
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    }
+    QObject::disconnect(frames);
+    made.scan(window->contentItem());
+
+    const auto printFrames = [](const char* what, std::vector<double> v) {
+        if (v.empty()) v.push_back(0);
+        const double p95 = bench::percentile(v, 0.95);
+        std::printf("%s, %zu frames: median %.2f ms, p95 %.2f ms (target p95 <= %.1f ms) %s\n", what, v.size(),
+                    bench::median(v), p95, kFrame, bench::verdict(p95 <= kFrame));
+        return p95 <= kFrame;
+    };
+    bool ok = bench::median(opening.total) <= kFrame && bench::median(dropping.total) <= kFrame &&
+              bench::median(tapping.total) <= kFrame && made.twice == 0;
+    ok &= printFrames("(c) a vertical scroll over the year", vertical);
+    ok &= printFrames("(c) a horizontal scroll over the 12 subjects", horizontal);
+    ok &= printFrames("(c) a card dragged over 10 weeks", dragging);
+    std::printf("(c) card and chip items made twice while scrolling and dragging: %d (target 0) %s\n", made.twice - twiceBefore,
+                bench::verdict(made.twice == twiceBefore));
+    std::printf("  card and chip items made in all: %d\n", made.made);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,807 @@
+#include "year_plan_grid_model.h"
+
+#include "data/repositories/year_plan_repository.h"
+#include "domain/iso_week.h"
+#include "l10n/app_localizations.h"
+#include "platform/sql/deliver.h"
+#include "ui/core/snack_bar/write_feedback.h"
+#include "ui/features/year_plan/view_models/year_plan_dialogs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QSGGeometryNode>
+#include <QSGVertexColorMaterial>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString keyOf(const DateTime& monday) { return weekKeyOf(monday).toString(Qt::ISODate); }
+
+std::optional<DateTime> mondayOfKey(const QString& key) {
+    const QDate d = QDate::fromString(key, Qt::ISODate);
+    return d.isValid() ? std::optional(DateTime::utcMidnight(d)) : std::nullopt;
+}
+
+QVariantList numbers(const QList<double>& values) {
+    QVariantList out;
+    for (double v : values) out << v;
+    return out;
+}
+
+QVariant colourOf(const std::optional<qint64>& c) {
+    return c ? QVariant(QColor::fromRgba(quint32(*c))) : QVariant(QColor());
+}
+
+QString gradeOf(const ContentNode& subject) {
+    bool isNumber = false;
+    const int grade = subject.detail.trimmed().toInt(&isNumber);
+    return isNumber ? AppLocalizations::of().contentStufe(grade) : QString();
+}
+
+// The view extends what has been made by this much beyond what it shows.
+constexpr double kMarginFraction = 0.5;
+// A class's first frame makes only a narrow margin; the rest follows once that frame is out.
+constexpr double kFirstMarginFraction = 0.1;
+constexpr int kWidenAfterMs = 60;
+
+}  // namespace
+
+YearPlanGridModel::YearPlanGridModel(QObject* parent)
+    : QObject(parent),
+      fonts_(YearPlanFonts::of()),
+      headers_(new KeyedListModel({u"colLeft"_s, u"colWidth"_s, u"title"_s, u"hasColor"_s, u"color"_s, u"grade"_s}, this)),
+      columns_(new KeyedListModel({u"colLeft"_s, u"colWidth"_s, u"title"_s}, this)),
+      weekRows_(new KeyedListModel({u"holiday"_s, u"rowTop"_s, u"rowHeight"_s, u"label"_s, u"dates"_s, u"name"_s,
+                                    u"accessibleName"_s, u"events"_s, u"current"_s},
+                                   this)),
+      cards_(new KeyedListModel({u"fachId"_s, u"cardX"_s, u"cardY"_s, u"cardW"_s, u"cardH"_s, u"label"_s, u"lb"_s,
+                                 u"lines"_s, u"tooltip"_s, u"surface"_s, u"border"_s, u"lineColor"_s, u"bandColor"_s,
+                                 u"marks"_s, u"bands"_s},
+                                this)),
+      chips_(new KeyedListModel({u"chipRight"_s, u"chipTop"_s, u"chipMax"_s, u"title"_s, u"probe"_s}, this)),
+      focusCells_(new KeyedListModel({u"colLeft"_s, u"colWidth"_s, u"topics"_s, u"dates"_s}, this)) {}
+
+QString YearPlanGridModel::notice() const {
+    if (input_.past) return AppLocalizations::of().yearPlanPastYear(input_.klasse.schuljahr.value_or(QString()));
+    return u"Tippe in ein Feld zum Eintragen, auf eine Woche, um sie groß zu sehen. Ziehe ein Thema, um es zu "
+           u"verschieben, oder auf ein anderes, um beide zu tauschen."_s;
+}
+
+void YearPlanGridModel::setInput(Input input) {
+    const bool otherClass = !hasInput_ || input.klasse.id != input_.klasse.id;
+    const std::optional<DateTime> requested = input.requested ? std::optional(mondayOf(*input.requested)) : std::nullopt;
+    input.requested = requested;
+    input.plan = normalizedPlan(std::move(input.plan));
+    input_ = std::move(input);
+    hasInput_ = true;
+    if (otherClass) {
+        ++generation_;
+        focus_.reset();
+        preview_.reset();
+        previewRect_.reset();
+        lastScrollTarget_.reset();
+        lastRequested_ = requested;
+        realized_.reset();
+        widened_ = false;
+        madeCards_.clear();
+        madeChips_.clear();
+        dragging_.clear();
+        // The delegates of the class before go now; the new class's are made as the view asks for them.
+        madeWeeks_.clear();
+        cards_->setRows({});
+        chips_->setRows({});
+        focusCells_->setRows({});
+        // A fresh grid starts at its top left; the view follows classChanged.
+        viewport_.moveTopLeft(QPointF(0, 0));
+        emit classChanged();
+        rebuild();
+        scrollToFocus();
+        // Nothing scrolled (or the view is not there yet): what the top shows is made now.
+        if (!realized_ && !viewport_.isEmpty())
+            setViewport(viewport_.top(), viewport_.height(), viewport_.left(), viewport_.width());
+        emit changed();
+        return;
+    }
+    // A newly requested week scrolls again; one that becomes absent changes nothing.
+    const bool newRequest = requested && (!lastRequested_ || lastRequested_->date() != requested->date());
+    lastRequested_ = requested;
+    rebuild();
+    emit changed();
+    if (newRequest) {
+        lastScrollTarget_.reset();
+        scrollToFocus();
+    }
+}
+
+void YearPlanGridModel::setColors(const ColorScheme& colors) {
+    if (colors == colors_) return;
+    colors_ = colors;
+    emit colorsChanged();
+    rebuildRows();
+}
+
+void YearPlanGridModel::setAvailableWidth(double width) {
+    if (qFuzzyCompare(width + 1, available_ + 1)) return;
+    available_ = width;
+    rebuild();
+}
+
+QList<DateTime> YearPlanGridModel::mondays() const {
+    QList<DateTime> out;
+    for (const SchoolWeek& w : layout_.weeks()) out.append(w.monday);
+    return out;
+}
+
+const ContentNode* YearPlanGridModel::subjectById(const QString& id) const {
+    for (const ContentNode& s : input_.subjects)
+        if (s.id == id) return &s;
+    return nullptr;
+}
+
+int YearPlanGridModel::subjectIndex(const QString& id) const {
+    for (int i = 0; i < input_.subjects.size(); ++i)
+        if (input_.subjects[i].id == id) return i;
+    return -1;
+}
+
+const YearTopic* YearPlanGridModel::topicById(const QString& id) const {
+    for (const YearTopic& t : input_.plan.topics)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+const YearDate* YearPlanGridModel::dateById(const QString& id) const {
+    for (const YearDate& d : input_.plan.dates)
+        if (d.id == id) return &d;
+    return nullptr;
+}
+
+QList<YearTopic> YearPlanGridModel::topicsIn(const QString& fachId, const DateTime& week) const {
+    const QDate key = weekKeyOf(week);
+    QList<YearTopic> out;
+    for (const YearTopic& t : input_.plan.topics)
+        if (t.fachId == fachId && weekKeyOf(t.from) <= key && weekKeyOf(t.to) >= key) out.append(t);
+    return out;
+}
+
+// ---- Layout
+
+void YearPlanGridModel::rebuild() {
+    const YearPlanLayout plain(input_.rows, input_.plan, input_.subjects, std::nullopt, 0);
+    lanes_ = yearPlanGeometry::lanes(input_.plan, input_.subjects, plain.first(), plain.last());
+    widths_ = yearPlanGeometry::widths(input_.subjects, lanes_, available_);
+    if (focus_) {
+        const double h = yearPlanGeometry::focusHeight(fonts_, input_.plan, input_.subjects, widths_.subjects, *focus_);
+        layout_ = YearPlanLayout(input_.rows, input_.plan, input_.subjects, focus_, h);
+    } else {
+        layout_ = plain;
+    }
+    if (preview_) {
+        const int i = subjectIndex(preview_->fachId);
+        if (i < 0) {
+            preview_.reset();
+            previewRect_.reset();
+        } else {
+            const double top = layout_.topOf(preview_->from);
+            previewRect_ = QRectF(widths_.lefts[i] + 1, top + 1, widths_.subjects[i] - 2,
+                                  std::max(24.0, layout_.bottomOf(preview_->to) - top - 2));
+        }
+        emit previewChanged();
+    }
+
+    QList<QVariantMap> headerRows, columnRows;
+    for (int i = 0; i < input_.subjects.size(); ++i) {
+        const ContentNode& s = input_.subjects[i];
+        const QString title = s.title.isEmpty() ? u"–"_s : s.title;
+        headerRows << QVariantMap{{u"key"_s, s.id},          {u"colLeft"_s, widths_.lefts[i]},
+                                  {u"colWidth"_s, widths_.subjects[i]}, {u"title"_s, title},
+                                  {u"hasColor"_s, s.color.has_value()}, {u"color"_s, colourOf(s.color)},
+                                  {u"grade"_s, gradeOf(s)}};
+        columnRows << QVariantMap{{u"key"_s, s.id}, {u"colLeft"_s, widths_.lefts[i]}, {u"colWidth"_s, widths_.subjects[i]},
+                                  {u"title"_s, title}};
+    }
+    headers_->setRows(headerRows);
+    columns_->setRows(columnRows);
+    emit layoutChanged();
+    rebuildRows();
+}
+
+bool YearPlanGridModel::inRealized(const QRectF& r) const {
+    return realized_ && r.bottom() >= realized_->top() && r.top() <= realized_->bottom() && r.right() >= realized_->left() &&
+           r.left() <= realized_->right();
+}
+
+void YearPlanGridModel::rebuildRows() {
+    const auto& l10n = AppLocalizations::of();
+    const QDate today = weekKeyOf(input_.today);
+
+    // Week column: every row seen so far.
+    QList<QVariantMap> weekRows;
+    QHash<QDate, QVariantList> events;
+    for (const YearDate& d : input_.plan.dates)
+        if (!d.fachId)
+            events[weekKeyOf(d.week)] << QVariantMap{{u"id"_s, d.id}, {u"title"_s, d.title},
+                                                     {u"probe"_s, d.kind == YearDateKind::probe}};
+    for (const YearPlanLayout::Row& row : layout_.rows()) {
+        const QString key = (row.holiday ? u"h"_s : QString()) + keyOf(row.week.monday);
+        const QRectF r(0, row.top, YearPlanLayout::kWeekColumnWidth, row.height);
+        if (!madeWeeks_.contains(key) && !(realized_ && r.bottom() >= realized_->top() && r.top() <= realized_->bottom()))
+            continue;
+        madeWeeks_.insert(key);
+        const int number = isoWeekNumber(row.week.monday);
+        weekRows << QVariantMap{{u"key"_s, key},
+                                {u"holiday"_s, row.holiday},
+                                {u"rowTop"_s, row.top},
+                                {u"rowHeight"_s, row.height},
+                                {u"label"_s, row.holiday ? QString() : l10n.weekLabel(number)},
+                                {u"dates"_s, row.holiday ? QString() : yearPlanLook::weekDates(row.week.monday)},
+                                {u"name"_s, row.name},
+                                {u"accessibleName"_s, row.holiday ? row.name : l10n.yearPlanFocusWeek(number)},
+                                {u"events"_s, row.holiday ? QVariantList() : events.value(row.week.monday.date())},
+                                {u"current"_s, !row.holiday && row.week.monday.date() == today}};
+    }
+    weekRows_->setRows(weekRows);
+
+    // Cards, in the plan's order per subject.
+    QList<QVariantMap> cardRows;
+    bool draggedShown = false;
+    for (int i = 0; i < input_.subjects.size(); ++i) {
+        const ContentNode& subject = input_.subjects[i];
+        const auto& subjectLanes = lanes_.value(subject.id);
+        const yearPlanLook::CardColors look = yearPlanLook::cardColors(colors_, subject.color);
+        for (const YearTopic& t : input_.plan.topics) {
+            const auto lane = subjectLanes.constFind(t.id);
+            if (t.fachId != subject.id || lane == subjectLanes.cend()) continue;
+            const auto rect = yearPlanGeometry::cardRect(layout_, t, *lane, widths_.lefts[i], widths_.subjects[i]);
+            if (!madeCards_.contains(t.id) && !inRealized(QRectF(rect.x, rect.y, rect.w, rect.h))) continue;
+            madeCards_.insert(t.id);
+            const auto marks = yearPlanGeometry::weekMarks(layout_, t);
+            QVariantList bands;
+            for (const auto& [top, h] : marks.bands) bands << top << h;
+            QVariantMap row{{u"key"_s, t.id},
+                            {u"fachId"_s, t.fachId},
+                            {u"cardX"_s, rect.x},
+                            {u"cardY"_s, rect.y},
+                            {u"cardW"_s, rect.w},
+                            {u"cardH"_s, rect.h},
+                            {u"label"_s, yearPlanLook::shownLabel(t)},
+                            {u"lb"_s, t.link ? l10n.yearPlanLb(t.link->lernbereichTag) : QString()},
+                            {u"lines"_s, yearPlanGeometry::cardLines(rect.h)},
+                            {u"tooltip"_s, yearPlanLook::topicTooltip(l10n, t)},
+                            {u"surface"_s, look.surface},
+                            {u"border"_s, look.border},
+                            {u"lineColor"_s, look.line},
+                            {u"bandColor"_s, look.band},
+                            {u"marks"_s, numbers(marks.lines)},
+                            {u"bands"_s, bands}};
+            if (t.id == dragging_) {
+                draggingRow_ = row;
+                draggedShown = true;
+            }
+            cardRows << row;
+        }
+    }
+    // A topic that went while it is dragged keeps its card until the drag ends.
+    if (!dragging_.isEmpty() && !draggedShown && !draggingRow_.isEmpty()) cardRows << draggingRow_;
+    cards_->setRows(cardRows);
+
+    // Tests, stacked up from the bottom of their cell.
+    QHash<QDate, QHash<QString, QList<const YearDate*>>> tests;
+    for (const YearDate& d : input_.plan.dates)
+        if (d.fachId) tests[weekKeyOf(d.week)][*d.fachId] << &d;
+    QList<QVariantMap> chipRows;
+    for (const SchoolWeek& w : layout_.weeks()) {
+        const auto perSubject = tests.constFind(w.monday.date());
+        if (perSubject == tests.cend()) continue;
+        for (int i = 0; i < input_.subjects.size(); ++i) {
+            const auto list = perSubject->value(input_.subjects[i].id);
+            for (int j = 0; j < list.size(); ++j) {
+                const auto rect =
+                    yearPlanGeometry::chipRect(layout_, w.monday, j, int(list.size()), widths_.lefts[i], widths_.subjects[i]);
+                const QString& id = list[j]->id;
+                if (!madeChips_.contains(id) && !inRealized(QRectF(rect.x - rect.w, rect.y, rect.w, rect.h))) continue;
+                madeChips_.insert(id);
+                chipRows << QVariantMap{{u"key"_s, id},       {u"chipRight"_s, rect.x},         {u"chipTop"_s, rect.y},
+                                        {u"chipMax"_s, rect.w}, {u"title"_s, list[j]->title},
+                                        {u"probe"_s, list[j]->kind == YearDateKind::probe}};
+            }
+        }
+    }
+    chips_->setRows(chipRows);
+
+    // The focus row: each subject's topics and tests of that week.
+    QList<QVariantMap> focusRows;
+    if (focus_) {
+        for (int i = 0; i < input_.subjects.size(); ++i) {
+            const ContentNode& subject = input_.subjects[i];
+            const yearPlanLook::CardColors look = yearPlanLook::cardColors(colors_, subject.color);
+            QVariantList topics, dates;
+            for (const YearTopic& t : topicsIn(subject.id, *focus_))
+                topics << QVariantMap{{u"id"_s, t.id},
+                                      {u"label"_s, yearPlanLook::shownLabel(t)},
+                                      {u"weeks"_s, yearPlanLook::topicWeeks(l10n, t)},
+                                      {u"surface"_s, look.surface},
+                                      {u"border"_s, look.border}};
+            for (const YearDate* d : tests.value(focus_->date()).value(subject.id))
+                dates << QVariantMap{{u"id"_s, d->id}, {u"title"_s, d->title}, {u"probe"_s, d->kind == YearDateKind::probe}};
+            focusRows << QVariantMap{{u"key"_s, subject.id},
+                                     {u"colLeft"_s, widths_.lefts[i]},
+                                     {u"colWidth"_s, widths_.subjects[i]},
+                                     {u"topics"_s, topics},
+                                     {u"dates"_s, dates}};
+        }
+    }
+    focusCells_->setRows(focusRows);
+}
+
+QString YearPlanGridModel::focusLabel() const {
+    return focus_ ? AppLocalizations::of().weekLabel(isoWeekNumber(*focus_)) : QString();
+}
+
+QString YearPlanGridModel::focusDates() const { return focus_ ? yearPlanLook::weekDates(*focus_) : QString(); }
+
+QVariantList YearPlanGridModel::focusEvents() const {
+    QVariantList out;
+    if (!focus_) return out;
+    for (const YearDate& d : input_.plan.dates)
+        if (!d.fachId && weekKeyOf(d.week) == focus_->date())
+            out << QVariantMap{{u"id"_s, d.id}, {u"title"_s, d.title}, {u"probe"_s, d.kind == YearDateKind::probe}};
+    return out;
+}
+
+QList<YearPlanGridModel::Fill> YearPlanGridModel::backgroundOf(bool weeks) const {
+    QList<Fill> out;
+    const QDate today = weekKeyOf(input_.today);
+    const QColor band = colors_.surfaceContainerHighest.isValid() ? colors_.surfaceContainerHighest : colors_.surface;
+    const QColor stripe = yearPlanLook::stripe(colors_);
+    const double width = weeks ? YearPlanLayout::kWeekColumnWidth : widths_.total;
+    QSet<QDate> withDates;
+    if (weeks)
+        for (const YearDate& d : input_.plan.dates)
+            if (!d.fachId) withDates.insert(weekKeyOf(d.week));
+    double segmentTop = 0;
+    const auto closeSegment = [&](double bottom) {
+        if (bottom <= segmentTop) return;
+        if (weeks) {
+            out.append({QRectF(width - 1, segmentTop, 1, bottom - segmentTop), colors_.outlineVariant});
+        } else {
+            for (int i = 0; i < widths_.subjects.size(); ++i)
+                out.append({QRectF(widths_.lefts[i] + widths_.subjects[i] - 0.5, segmentTop, 0.5, bottom - segmentTop),
+                            colors_.outlineVariant});
+        }
+    };
+    for (const YearPlanLayout::Row& row : layout_.rows()) {
+        if (row.holiday) {
+            closeSegment(row.top);
+            out.append({QRectF(0, row.top, width, row.height), band});
+            segmentTop = row.top + row.height;
+            continue;
+        }
+        const QDate key = row.week.monday.date();
+        const bool current = key == today, striped = row.index % 2 == 1;
+        QColor fill;
+        if (weeks) {
+            if (current) fill = colors_.primaryContainer;
+            else if (withDates.contains(key)) fill = yearPlanLook::withAlpha(colors_.secondaryContainer, 0.5);
+            else if (striped) fill = stripe;
+        } else {
+            if (current) fill = yearPlanLook::withAlpha(colors_.primaryContainer, 0.35);
+            else if (striped) fill = stripe;
+        }
+        if (fill.isValid()) out.append({QRectF(0, row.top, width, row.height), fill});
+        out.append({QRectF(0, row.top + row.height - 0.5, width, 0.5), colors_.outlineVariant});
+    }
+    closeSegment(layout_.height());
+    return out;
+}
+
+// ---- Viewing
+
+void YearPlanGridModel::viewReady() {
+    viewReady_ = true;
+    if (scrollPending_) scrollToFocus();
+}
+
+void YearPlanGridModel::scrollToFocus() {
+    const DateTime target = input_.requested ? *input_.requested : mondayOf(input_.today);
+    if (!scrollPending_) {
+        if (lastScrollTarget_ && lastScrollTarget_->date() == target.date()) return;
+        lastScrollTarget_ = target;
+    }
+    if (!viewReady_) {
+        scrollPending_ = true;
+        return;
+    }
+    scrollPending_ = false;
+    scrollTo(target, false);
+    // Also when the week lay outside the school weeks and nothing scrolled. Told after this turn: the
+    // selection it changes is what delivered the request.
+    if (input_.requested && arrived_)
+        QMetaObject::invokeMethod(this, [this, generation = generation_] {
+            if (generation == generation_ && arrived_) arrived_();
+        }, Qt::QueuedConnection);
+}
+
+void YearPlanGridModel::scrollTo(const DateTime& monday, bool animate) {
+    if (!viewReady_ || !layout_.first() || !layout_.last() || !layout_.inYear(monday)) return;
+    const double largest = std::max(0.0, layout_.height() - viewport_.height());
+    const double offset = std::clamp(layout_.topOf(monday) - (animate ? 40 : 16), 0.0, largest);
+    // A jump shows its rows at once: they are made before the view gets there.
+    if (!animate) setViewport(offset, viewport_.height(), viewport_.left(), viewport_.width());
+    emit scrollRequested(offset, animate);
+}
+
+void YearPlanGridModel::scrollToToday() { scrollTo(input_.today, false); }
+
+void YearPlanGridModel::setViewport(double top, double height, double left, double width) {
+    viewport_ = QRectF(left, top, width, height);
+    const double m = widened_ ? kMarginFraction : kFirstMarginFraction;
+    const QRectF wanted = viewport_.adjusted(-width * m, -height * m, width * m, height * m);
+    // Extended only when the view comes near the edge of what is made, so a scroll adds in steps.
+    const QRectF near = viewport_.adjusted(-width * m / 2, -height * m / 2, width * m / 2, height * m / 2);
+    if (realized_ && realized_->contains(near)) return;
+    const bool first = !realized_;
+    realized_ = realized_ ? realized_->united(wanted) : wanted;
+    rebuildRows();
+    if (first && !widened_ && !viewport_.isEmpty())
+        QTimer::singleShot(kWidenAfterMs, this, [this, generation = generation_] {
+            if (generation != generation_ || widened_) return;
+            widened_ = true;
+            setViewport(viewport_.top(), viewport_.height(), viewport_.left(), viewport_.width());
+        });
+}
+
+void YearPlanGridModel::showWeek(const QString& mondayKey) {
+    const auto monday = mondayOfKey(mondayKey);
+    if (!monday) return;
+    focus_ = *monday;
+    rebuild();
+    emit focusRequested();
+    scrollTo(*monday, true);
+}
+
+void YearPlanGridModel::showAll() {
+    if (!focus_) return;
+    focus_.reset();
+    rebuild();
+}
+
+QString YearPlanGridModel::cellLabel(const QString& fachId, double y) const {
+    const ContentNode* subject = subjectById(fachId);
+    const auto week = layout_.weekAt(y);
+    if (!subject || !week) return {};
+    return AppLocalizations::of().yearPlanCell(subject->title.isEmpty() ? u"–"_s : subject->title, week->number());
+}
+
+// ---- Editing
+
+void YearPlanGridModel::openCell(const ContentNode& subject, const DateTime& week, QQuickItem* view) {
+    if (!view) return;
+    const QPointer<YearPlanGridModel> self(this);
+    const QPointer<QQuickItem> at(view);
+    const int generation = generation_;
+    sql::deliver(showCellSheet(view, subject, week, topicsIn(subject.id, week)), this,
+                 [self, at, generation, subject, week](QFuture<std::optional<CellSheetChoice>> done) {
+                     std::optional<CellSheetChoice> choice;
+                     try {
+                         choice = done.result();
+                     } catch (...) {
+                         return;
+                     }
+                     // Closed after the grid went (another class): nothing.
+                     if (!self || !at || !choice || generation != self->generation_ || !self->container_) return;
+                     switch (choice->kind) {
+                     case CellSheetChoice::editTopic:
+                         if (const YearTopic* t = self->topicById(choice->topicId)) self->editTopic(subject, *t, at);
+                         break;
+                     case CellSheetChoice::newTest:
+                         showDateDialog(at, *self->container_,
+                                        {.kind = YearDateKind::probe, .klasseId = self->input_.klasse.id, .week = week,
+                                         .weekList = self->layout_.weeks(), .fachId = subject.id,
+                                         .fachTitle = subject.title});
+                         break;
+                     case CellSheetChoice::newTopic:
+                         showTopicDialog(at, *self->container_,
+                                         {.fachId = subject.id, .fachTitle = subject.title,
+                                          .klasseId = self->input_.klasse.id, .week = week,
+                                          .weekList = self->layout_.weeks()});
+                         break;
+                     }
+                 });
+}
+
+void YearPlanGridModel::editTopic(const ContentNode& subject, const YearTopic& topic, QQuickItem* view) {
+    if (!container_ || !view) return;
+    showTopicDialog(view, *container_,
+                    {.fachId = subject.id, .fachTitle = subject.title, .klasseId = input_.klasse.id, .week = topic.from,
+                     .weekList = layout_.weeks(), .existing = topic});
+}
+
+void YearPlanGridModel::editTest(const ContentNode& subject, const DateTime& week, const YearDate& date, QQuickItem* view) {
+    if (!container_ || !view) return;
+    showDateDialog(view, *container_,
+                   {.kind = YearDateKind::probe, .klasseId = input_.klasse.id, .week = week, .weekList = layout_.weeks(),
+                    .existing = date, .fachId = subject.id, .fachTitle = subject.title});
+}
+
+void YearPlanGridModel::editEvent(const DateTime& week, const YearDate& date, QQuickItem* view) {
+    if (!container_ || !view) return;
+    showDateDialog(view, *container_,
+                   {.kind = date.kind, .klasseId = input_.klasse.id, .week = week, .weekList = layout_.weeks(),
+                    .existing = date});
+}
+
+void YearPlanGridModel::cellTapped(const QString& fachId, double y, QQuickItem* view) {
+    const ContentNode* subject = subjectById(fachId);
+    const auto week = layout_.weekAt(y);
+    if (subject && week) openCell(*subject, week->monday, view);
+}
+
+void YearPlanGridModel::cardTapped(const QString& topicId, double yInCard, QQuickItem* view) {
+    const YearTopic* topic = topicById(topicId);
+    const ContentNode* subject = topic ? subjectById(topic->fachId) : nullptr;
+    if (!topic || !subject) return;
+    if (const auto week = yearPlanGeometry::weekUnderCardTap(layout_, *topic, yInCard)) openCell(*subject, *week, view);
+}
+
+void YearPlanGridModel::chipTapped(const QString& dateId, QQuickItem* view) {
+    const YearDate* date = dateById(dateId);
+    const ContentNode* subject = date && date->fachId ? subjectById(*date->fachId) : nullptr;
+    if (subject) editTest(*subject, date->week, *date, view);
+}
+
+void YearPlanGridModel::weekChipTapped(const QString& dateId, QQuickItem* view) {
+    if (const YearDate* date = dateById(dateId)) editEvent(date->week, *date, view);
+}
+
+void YearPlanGridModel::focusTopicTapped(const QString& topicId, QQuickItem* view) {
+    const YearTopic* topic = topicById(topicId);
+    const ContentNode* subject = topic ? subjectById(topic->fachId) : nullptr;
+    if (topic && subject) editTopic(*subject, *topic, view);
+}
+
+void YearPlanGridModel::focusAdd(const QString& fachId, QQuickItem* view) {
+    const ContentNode* subject = subjectById(fachId);
+    if (subject && focus_) openCell(*subject, *focus_, view);
+}
+
+void YearPlanGridModel::focusEvent(QQuickItem* view) {
+    if (!container_ || !view || !focus_) return;
+    showDateDialog(view, *container_,
+                   {.kind = YearDateKind::termin, .klasseId = input_.klasse.id, .week = *focus_,
+                    .weekList = layout_.weeks()});
+}
+
+// ---- Moving and swapping
+
+bool YearPlanGridModel::accepts(const QString& draggedId, const QString& targetId) const {
+    const YearTopic* dragged = topicById(draggedId);
+    const YearTopic* target = topicById(targetId);
+    return dragged && target && draggedId != targetId && dragged->fachId == target->fachId;
+}
+
+void YearPlanGridModel::dragStarted(const QString& topicId) {
+    dragging_ = topicId;
+    draggingRow_.clear();
+    for (const QVariantMap& row : cards_->rows())
+        if (row.value(u"key"_s).toString() == topicId) draggingRow_ = row;
+}
+
+void YearPlanGridModel::dragEnded() {
+    clearPreview();
+    if (dragging_.isEmpty()) return;
+    const bool gone = !topicById(dragging_);
+    dragging_.clear();
+    draggingRow_.clear();
+    if (gone) rebuildRows();
+}
+
+void YearPlanGridModel::hover(const QString& fachId, const QString& topicId, double feedbackTop) {
+    const YearTopic* topic = topicById(topicId);
+    const int i = subjectIndex(fachId);
+    if (!topic || topic->fachId != fachId || i < 0) return;
+    const auto move = yearPlanGeometry::landing(layout_, *topic, feedbackTop);
+    std::optional<Preview> next;
+    if (move) next = Preview{fachId, move->from, move->to};
+    if (next == preview_) return;
+    preview_ = next;
+    if (preview_) {
+        const double top = layout_.topOf(preview_->from);
+        previewRect_ = QRectF(widths_.lefts[i] + 1, top + 1, widths_.subjects[i] - 2,
+                              std::max(24.0, layout_.bottomOf(preview_->to) - top - 2));
+    } else {
+        previewRect_.reset();
+    }
+    emit previewChanged();
+}
+
+void YearPlanGridModel::clearPreview() {
+    if (!preview_ && !previewRect_) return;
+    preview_.reset();
+    previewRect_.reset();
+    emit previewChanged();
+}
+
+void YearPlanGridModel::writeMoves(QList<TopicMove> moves, QList<TopicMove> undo, const QString& message,
+                                   QQuickItem* view) {
+    if (!container_) return;
+    const auto repository = container_->read(yearPlanRepositoryProvider);
+    const auto toRepo = [](const QList<TopicMove>& list) {
+        QList<YearPlanRepository::TopicMove> out;
+        for (const TopicMove& m : list) out.append({.from = m.from, .id = m.id, .sortIndex = m.sortIndex, .to = m.to});
+        return out;
+    };
+    const QPointer<QQuickItem> at(view);
+    const QPointer<SnackBarController> messenger(view ? writeFeedback::messengerOf(view) : nullptr);
+    const int generation = generation_;
+    const auto undoMoves = toRepo(undo);
+    sql::deliver(repository->moveTopics(toRepo(moves)), this,
+                 [this, repository, at, messenger, generation, undoMoves, message](QFuture<void> done) {
+                     try {
+                         done.waitForFinished();
+                     } catch (...) {
+                         writeFeedback::showFailure(messenger.data(), std::current_exception());
+                         emit written();
+                         return;
+                     }
+                     emit written();
+                     // Not when the grid went meanwhile (another class or school year).
+                     if (generation != generation_ || !at) return;
+                     const QPointer<YearPlanGridModel> self(this);
+                     offerBack(at, message, [repository, undoMoves, self] {
+                         QFuture<void> write = repository->moveTopics(undoMoves);
+                         if (self) sql::deliver(write, self.data(), [self](QFuture<void>) {
+                             if (self) emit self->written();
+                         });
+                         return write;
+                     });
+                 });
+}
+
+void YearPlanGridModel::drop(const QString& topicId, double feedbackTop, QQuickItem* view) {
+    clearPreview();
+    // The plan as it is now: a topic that went meanwhile writes nothing.
+    const YearTopic* topic = topicById(topicId);
+    if (!topic) return;
+    const auto move = yearPlanGeometry::landing(layout_, *topic, feedbackTop);
+    if (!move) return;
+    if (move->from.date() == weekKeyOf(topic->from) && move->to.date() == weekKeyOf(topic->to)) return;
+    writeMoves({*move}, {TopicMove{topic->from, topic->id, topic->sortIndex, topic->to}}, u"Thema verschoben"_s, view);
+}
+
+void YearPlanGridModel::swap(const QString& draggedId, const QString& targetId, QQuickItem* view) {
+    clearPreview();
+    const YearTopic* dragged = topicById(draggedId);
+    const YearTopic* target = topicById(targetId);
+    if (!dragged || !target || !accepts(draggedId, targetId)) return;
+    const QList<TopicMove> moves = swappedTopics(*dragged, *target, mondays());
+    writeMoves(moves,
+               {TopicMove{dragged->from, dragged->id, dragged->sortIndex, dragged->to},
+                TopicMove{target->from, target->id, target->sortIndex, target->to}},
+               u"Themen getauscht"_s, view);
+}
+
+// ---- Background
+
+YearPlanBackground::YearPlanBackground(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+
+void YearPlanBackground::setModel(YearPlanGridModel* model) {
+    if (model_ == model) return;
+    if (model_) disconnect(model_, nullptr, this, nullptr);
+    model_ = model;
+    if (model_) {
+        connect(model_, &YearPlanGridModel::layoutChanged, this, &YearPlanBackground::refresh);
+        connect(model_, &YearPlanGridModel::colorsChanged, this, &YearPlanBackground::refresh);
+        connect(model_, &YearPlanGridModel::changed, this, &YearPlanBackground::refresh);
+    }
+    emit modelChanged();
+    refresh();
+}
+
+void YearPlanBackground::setWeeks(bool weeks) {
+    if (weeks_ == weeks) return;
+    weeks_ = weeks;
+    emit modelChanged();
+    refresh();
+}
+
+void YearPlanBackground::refresh() {
+    auto fills = model_ ? model_->backgroundOf(weeks_) : QList<YearPlanGridModel::Fill>();
+    if (fills == fills_) return;
+    fills_ = std::move(fills);
+    dirty_ = true;
+    update();
+}
+
+QSGNode* YearPlanBackground::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGGeometryNode*>(old);
+    if (fills_.isEmpty()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = new QSGGeometryNode;
+        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        node->setGeometry(geometry);
+        node->setFlag(QSGNode::OwnsGeometry);
+        node->setMaterial(new QSGVertexColorMaterial);
+        node->setFlag(QSGNode::OwnsMaterial);
+        dirty_ = true;
+    }
+    if (dirty_) {
+        dirty_ = false;
+        ++rebuilds_;
+        QSGGeometry* geometry = node->geometry();
+        geometry->allocate(int(fills_.size()) * 6);
+        auto* v = geometry->vertexDataAsColoredPoint2D();
+        for (const auto& fill : fills_) {
+            // Premultiplied, as the vertex colour material blends.
+            const float a = fill.color.alphaF();
+            const auto r = uchar(std::lround(fill.color.redF() * a * 255)), g = uchar(std::lround(fill.color.greenF() * a * 255)),
+                       b = uchar(std::lround(fill.color.blueF() * a * 255)), al = uchar(std::lround(a * 255));
+            const auto x0 = float(fill.rect.left()), y0 = float(fill.rect.top()), x1 = float(fill.rect.right()),
+                       y1 = float(fill.rect.bottom());
+            v[0].set(x0, y0, r, g, b, al);
+            v[1].set(x1, y0, r, g, b, al);
+            v[2].set(x0, y1, r, g, b, al);
+            v[3].set(x1, y0, r, g, b, al);
+            v[4].set(x1, y1, r, g, b, al);
+            v[5].set(x0, y1, r, g, b, al);
+            v += 6;
+        }
+        node->markDirty(QSGNode::DirtyGeometry);
+    }
+    return node;
+}
+
+// ---- Week marks
+
+WeekMarksPainter::WeekMarksPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+
+void WeekMarksPainter::setLines(const QVariantList& lines) {
+    if (lines == lines_) return;
+    lines_ = lines;
+    emit changed();
+    update();
+}
+
+void WeekMarksPainter::setBands(const QVariantList& bands) {
+    if (bands == bands_) return;
+    bands_ = bands;
+    emit changed();
+    update();
+}
+
+void WeekMarksPainter::setLineColor(const QColor& c) {
+    if (c == lineColor_) return;
+    lineColor_ = c;
+    emit changed();
+    update();
+}
+
+void WeekMarksPainter::setBandColor(const QColor& c) {
+    if (c == bandColor_) return;
+    bandColor_ = c;
+    emit changed();
+    update();
+}
+
+void WeekMarksPainter::paint(QPainter* painter) {
+    ++paints_;
+    const double w = width();
+    for (int i = 0; i + 1 < bands_.size(); i += 2)
+        painter->fillRect(QRectF(0, bands_[i].toDouble(), w, bands_[i + 1].toDouble()), bandColor_);
+    QPen pen(lineColor_, 1);
+    pen.setCapStyle(Qt::FlatCap);
+    painter->setPen(pen);
+    for (const QVariant& line : lines_) {
+        const double y = line.toDouble() + 0.5;
+        for (double x = 4; x < w - 4; x += 8) painter->drawLine(QPointF(x, y), QPointF(std::min(x + 4, w - 4), y));
+    }
+}

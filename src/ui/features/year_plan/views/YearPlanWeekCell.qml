@@ -1,0 +1,86 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mirvo
+
+// A row of the week column: a school week ("KW 41", its Monday to Friday, its class-wide dates as
+// chips; a tap puts it in focus) or a holiday block's name. The fills and borders lie under it, drawn
+// with the whole column.
+Item {
+    id: cell
+    required property YearPlanGridModel grid
+    required property Item gridItem
+    required property string key
+    required property bool holiday
+    required property real rowTop
+    required property real rowHeight
+    required property string label
+    required property string dates
+    required property string name
+    required property string accessibleName
+    required property var events
+
+    objectName: (holiday ? "yearHolidayRow:" : "yearWeekCell:") + key
+    y: rowTop
+    width: 116
+    height: rowHeight
+
+    Accessible.role: holiday ? Accessible.StaticText : Accessible.Button
+    Accessible.name: accessibleName
+
+    Text {
+        visible: cell.holiday
+        x: 12
+        width: cell.width - 24
+        anchors.verticalCenter: parent.verticalCenter
+        text: cell.name
+        textFormat: Text.PlainText
+        font: cell.grid.fonts.labelMedium
+        color: AppTheme.colors.onSurfaceVariant
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+
+    MouseArea {
+        visible: !cell.holiday
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: cell.grid.showWeek(cell.key)
+    }
+    Column {
+        visible: !cell.holiday
+        x: 12
+        y: 6
+        width: cell.width - 12 - 6
+        Text {
+            text: cell.label
+            font: cell.grid.fonts.labelLargeBold
+            color: AppTheme.colors.onSurface
+        }
+        Text {
+            width: parent.width
+            text: cell.dates
+            font: cell.grid.fonts.labelSmall
+            color: AppTheme.colors.onSurfaceVariant
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Repeater {
+            model: cell.holiday ? [] : cell.events
+            delegate: Item {
+                id: slot
+                required property var modelData
+                width: cell.width - 18
+                height: 24
+                YearPlanDateChip {
+                    y: 2
+                    dateId: slot.modelData.id
+                    title: slot.modelData.title
+                    probe: slot.modelData.probe
+                    fonts: cell.grid.fonts
+                    maxWidth: slot.width
+                    onTapped: cell.grid.weekChipTapped(slot.modelData.id, cell.gridItem)
+                }
+            }
+        }
+    }
+}
