@@ -6,6 +6,7 @@
 #include "data/repositories/profile_repository.h"
 #include "data/services/firebase/firebase_available.h"
 #include "data/services/sync/sync_controller.h"
+#include "ui/core/routing/app_routes.h"
 #include "ui/core/shell/navigation_shell_model.h"
 
 #include <QFile>
@@ -36,7 +37,7 @@ protected:
         startApp(std::move(options), fixedClock(DateTime::local(2025, 3, 10, 14, 5)));
     }
     void openProfile() {
-        click(u"profileButton"_s);
+        c().read(routerProvider)->go(appRoutePath(AppRoute::settings) + u"/profil"_s);
         ASSERT_TRUE(processEventsUntil([&] { return item(u"profilePage"_s) && AppHarness::shown(item(u"profilePage"_s)); }));
         QTest::qWait(300);
     }

@@ -22,6 +22,8 @@ SettingsSection {
 
     Component.onCompleted: nameField.text = profile.storedName
     Component.onDestruction: profile.saveName(nameField.text)
+    // Leaving the page keeps it alive but hidden, and the field keeps the focus: save what it shows.
+    onVisibleChanged: if (!visible) profile.saveName(nameField.text)
 
     GridLayout {
         width: parent.width
