@@ -7,37 +7,55 @@
 #include "../../core/components/qml_harness.h"
 #include "sync_fakes.h"
 
+#include "data/repositories/feedback_repository.h"
 #include "data/services/firebase/firebase_available.h"
 #include "data/services/firebase/firebase_setup.h"
 #include "data/services/sync/sync_controller.h"
 #include "platform/desktop/app_lifecycle.h"
+#include "platform/firebase/firestore_client.h"
 #include "ui/core/routing/app_routes.h"
+
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString kEmulatorPassword = u"geheim-123"_s;  // the password of EmulatorAccount::create
+
+// The emulator lets "owner" pass every rule: the test's hand on the maker's documents.
+class OwnerTokens final : public IdTokenSource {
+public:
+    QFuture<QString> idToken() override { return QtFuture::makeReadyFuture(u"owner"_s); }
+};
 }  // namespace
 
 class AccountScreensBackendTest : public AppPageTest<AccountBackendTest> {
 protected:
     std::shared_ptr<FirebaseAuthRepository> auth;
     std::shared_ptr<FakeLifecycle> lifecycle = std::make_shared<FakeLifecycle>();
+    // The app's store endpoints; a test that changes the maker's switch takes a project of its own.
+    FirebaseEndpoints storeEndpoints;
+
+    void SetUp() override {
+        AppPageTest<AccountBackendTest>::SetUp();
+        storeEndpoints = endpoints;
+    }
 
     // The app on the profile page, signed out, over the emulators.
     void openProfile(QSize window = {1280, 800}) {
-        auth = repository();
+        if (!auth) auth = repository();
         AppOptions options;
         options.window = window;
         options.extra = {
             firebaseAvailableProvider.overrideWithValue(true),
-            firebaseEndpointsProvider.overrideWithValue(endpoints),
+            firebaseEndpointsProvider.overrideWithValue(storeEndpoints),
             authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
             appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(lifecycle)),
         };
         startApp(std::move(options), clock());
         c().read(routerProvider)->go(appRoutePath(AppRoute::settings) + u"/profil"_s);
-        ASSERT_TRUE(processEventsUntil([&] { return shown(u"accountSignedOut"_s); }, 20'000));
+        ASSERT_TRUE(processEventsUntil([&] { return shown(auth->service()->currentUser() ? u"accountSignedIn"_s : u"accountSignedOut"_s); },
+                                       20'000));
     }
     bool shown(const QString& name) { return AppHarness::shown(item(name)); }
     QString text(const QString& name) { return item(name) ? item(name)->property("text").toString() : QString(); }
@@ -164,4 +182,51 @@ TEST_F(AccountScreensBackendTest, DeletionNeedsAFreshSignIn) {
     ASSERT_TRUE(snack(u"Das Konto ist gelöscht. Die Daten auf diesem Gerät sind noch da."_s));
     EXPECT_TRUE(processEventsUntil([&] { return shown(u"accountSignedOut"_s); }, 30'000));
     EXPECT_NE(lookupError(token), QString()) << "the account is gone";
+}
+
+// Feedback from the settings page: sent with the thanks; a second dialog within 600 s is told to wait; a
+// send refused by the switch keeps the text and says so.
+TEST_F(AccountScreensBackendTest, FeedbackSentThenTooSoon) {
+    if (IsSkipped()) return;
+    // The switch is one document for the whole emulator: this test has a project of its own.
+    storeEndpoints.projectId = u"demo-mirvo-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    FirestoreClient admin(storeEndpoints, std::make_shared<FirebaseHttp>(std::make_shared<OwnerTokens>()));
+    const auto setSwitch = [&](bool on) {
+        FirestoreWrite w = FirestoreWrite::update(u"config/feedback"_s, Json{{"enabled", on}});
+        w.merge = false;
+        await(admin.commit({w}), 30'000);
+    };
+    setSwitch(true);
+    const auto account = EmulatorAccount::create(endpoints, true);
+    extraSecrets << account->currentToken() << account->refreshToken();
+    auth = repository();
+    await(auth->signInWithEmail(account->email(), kEmulatorPassword), 30'000);
+    rememberTokens();
+    openProfile();
+    c().read(routerProvider)->go(appRoutePath(AppRoute::settings));
+    auto* scroll = item(u"settingsScroll"_s);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackTile"_s); }, 30'000));
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+
+    // Switched off after the dialog opened: the send is refused, the text stays.
+    click(u"feedbackTile"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackMessage"_s); }, 30'000));
+    click(u"feedbackMessage"_s);
+    typeText(app->window(), u"Der Export hängt."_s);
+    setSwitch(false);
+    click(u"feedbackSend"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackError"_s); }, 30'000));
+    EXPECT_EQ(text(u"feedbackError"_s), u"Feedback ist gerade ausgeschaltet. Bitte versuch es später noch einmal."_s);
+    EXPECT_EQ(text(u"feedbackMessage"_s), u"Der Export hängt."_s);
+
+    setSwitch(true);
+    click(u"feedbackSend"_s);
+    ASSERT_TRUE(snack(u"Danke für dein Feedback!"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return !item(u"feedbackMessage"_s); }, 30'000));
+
+    click(u"feedbackTile"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackStateText"_s); }, 30'000));
+    EXPECT_EQ(text(u"feedbackStateText"_s), u"Du hast gerade erst Feedback gesendet. In 10 Minuten geht es wieder."_s);
+    app->shot(u"account-backend-feedback-too-soon"_s);
 }
