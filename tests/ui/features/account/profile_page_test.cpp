@@ -20,20 +20,24 @@ class ProfilePageTest : public AppPageTest<> {
 protected:
     std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
     std::shared_ptr<FakeFileDialogs> files = std::make_shared<FakeFileDialogs>();
+    std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
+    std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>();
 
-    void start(std::optional<AppUser> user, QSize window = {1200, 800}, const QString& theme = u"light"_s) {
+    void start(std::optional<AppUser> user, QSize window = {1200, 800}, const QString& theme = u"light"_s,
+               bool available = true) {
         auth->user = std::move(user);
         AppOptions options;
         options.window = window;
         options.themeMode = theme;
         options.extra = {
-            firebaseAvailableProvider.overrideWithValue(true),
-            authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
-            remoteStoreProvider.overrideWithValue(std::static_pointer_cast<RemoteStore>(std::make_shared<FakeStore>())),
-            timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(std::make_shared<FakeTimers>())),
+            firebaseAvailableProvider.overrideWithValue(available),
+            remoteStoreProvider.overrideWithValue(std::static_pointer_cast<RemoteStore>(store)),
+            timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(timers)),
             appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(std::make_shared<FakeLifecycle>())),
             fileDialogsProvider.overrideWithValue(std::static_pointer_cast<FileDialogs>(files)),
         };
+        // Without the backend the program's own offline account service stands in: it offers no sign-in.
+        if (available) options.extra.push_back(authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)));
         startApp(std::move(options), fixedClock(DateTime::local(2025, 3, 10, 14, 5)));
     }
     void openProfile() {
@@ -125,4 +129,53 @@ TEST_F(ProfilePageTest, ChoosesAPictureAndRefusesAHugeFile) {
     ASSERT_TRUE(processEventsUntil([&] { return messenger() && messenger()->property("text").toString().contains(u"als Bild"_s); }));
     EXPECT_EQ(messenger()->property("text").toString(), u"Diese Datei lässt sich nicht als Bild lesen."_s);
     EXPECT_EQ(row()->bild, before);
+}
+
+// The account card in each state of the account and the sync, light and wide or dark and narrow.
+TEST_F(ProfilePageTest, AccountCardShowsEveryState) {
+    AppUser unconfirmed = confirmedTeacher();
+    unconfirmed.emailVerified = false;
+    struct Case {
+        const char* name;
+        bool available;
+        std::optional<AppUser> user;
+        QString storeFailure;  // the code every store call fails with
+        bool holdRun;
+        QString shown;    // the part of the card that shows
+        QString status;   // the start of the status line's text, if any
+    };
+    const Case cases[] = {
+        {"unavailable", false, std::nullopt, {}, false, u"accountUnavailable"_s, {}},
+        {"signed-out", true, std::nullopt, {}, false, u"accountSignedOut"_s, {}},
+        {"unconfirmed", true, unconfirmed, {}, false, u"syncWaitingForConfirmation"_s, {}},
+        {"idle", true, confirmedTeacher(), {}, false, u"syncNowButton"_s, u"Zuletzt abgeglichen um 14:05 Uhr."_s},
+        {"syncing", true, confirmedTeacher(), {}, true, u"syncStatusLine"_s, u"Wird abgeglichen …"_s},
+        {"offline", true, confirmedTeacher(), u"unavailable"_s, false, u"syncNowButton"_s, u"Keine Verbindung. Deine Änderungen"_s},
+        {"denied", true, confirmedTeacher(), u"permission-denied"_s, false, u"syncNowButton"_s, u"Kein Zugriff auf die Daten im Konto."_s},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool dark = n++ % 2 == 1;
+        app.reset();
+        store = std::make_shared<FakeStore>();
+        timers = std::make_shared<FakeTimers>();
+        if (!c.storeFailure.isEmpty()) store->failure = [code = c.storeFailure](const QString&) { return code; };
+        if (c.holdRun) {
+            store->gate = std::make_shared<QPromise<void>>();
+            store->gate->start();
+        }
+        start(c.user, dark ? QSize(390, 844) : QSize(1280, 800), dark ? u"dark"_s : u"light"_s, c.available);
+        openProfile();
+        timers->runMicrotasks();
+        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(c.shown)); }));
+        if (!c.status.isEmpty()) {
+            EXPECT_TRUE(processEventsUntil([&] {
+                auto* line = item(u"syncStatusText"_s);
+                return line && AppHarness::shown(line) && line->property("text").toString().startsWith(c.status);
+            })) << (item(u"syncStatusText"_s) ? item(u"syncStatusText"_s)->property("text").toString().toStdString() : "");
+        }
+        app->shot(u"account-card-"_s + QString::fromLatin1(c.name) + (dark ? u"-dark-narrow"_s : u"-light-wide"_s));
+        if (store->gate) std::exchange(store->gate, nullptr)->finish();
+    }
 }

@@ -114,10 +114,12 @@ ColumnLayout {
                 font.pixelSize: 14
                 color: AppTheme.colors.error
             }
-            Flow {
+            // One below the other: a Flow here kept stale positions after the column was shown.
+            ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: 0
                 Button {
+                    id: checkButton
                     objectName: "accountCheckConfirmation"
                     flat: true
                     font.capitalization: Font.MixedCase
@@ -126,6 +128,7 @@ ColumnLayout {
                     onClicked: account.refresh()
                 }
                 Button {
+                    id: resendButton
                     objectName: "accountResendConfirmation"
                     flat: true
                     font.capitalization: Font.MixedCase
