@@ -20,6 +20,7 @@ Loader {
                    : pageKey === "TeachingMaterialPage" ? teachingMaterial
                    : pageKey === "YearPlanPage" ? yearPlan
                    : pageKey === "SettingsPage" ? settings
+                   : pageKey === "ProfilePage" ? profile
                    : pageKey === "LicensesPage" ? licenses : placeholder
 
     Component {
@@ -65,6 +66,14 @@ Loader {
     Component {
         id: settings
         SettingsPage {}
+    }
+
+    Component {
+        id: profile
+        ProfilePage {
+            canGoBack: host.canGoBack
+            onBack: host.shellModel.back()
+        }
     }
 
     Component {
