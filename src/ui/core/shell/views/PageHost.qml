@@ -17,7 +17,8 @@ Loader {
                    : pageKey === "LessonsPage" ? lessons
                    : pageKey === "LessonDetailPage" ? lessonDetail
                    : pageKey === "TeachingMaterialPage" ? teachingMaterial
-                   : pageKey === "YearPlanPage" ? yearPlan : placeholder
+                   : pageKey === "YearPlanPage" ? yearPlan
+                   : pageKey === "TodayPage" ? today : placeholder
 
     Component {
         id: weekPlan
@@ -53,6 +54,11 @@ Loader {
     Component {
         id: yearPlan
         YearPlanPage {}
+    }
+
+    Component {
+        id: today
+        TodayPage {}
     }
 
     Component {
