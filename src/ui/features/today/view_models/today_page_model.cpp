@@ -97,7 +97,16 @@ QString TodayPageModel::errorText() const { return settings_.hasError() ? settin
 
 bool TodayPageModel::showSaturday() const { return settings_.hasValue() && settings_.value().zeigeSamstag; }
 
-DateTime TodayPageModel::dateAt(int page) const { return schoolDayAt(today_, page - todayPage, showSaturday()); }
+DateTime TodayPageModel::dateAt(int page) const {
+    // Whole weeks first: a week holds the same number of school days from any weekday on, so only
+    // the last few steps are counted one by one, however far the page lies from today.
+    const int n = page - todayPage;
+    const int perWeek = showSaturday() ? 6 : 5;
+    const int weeks = std::abs(n) > 2 * perWeek ? (std::abs(n) - perWeek) / perWeek : 0;
+    const int sign = n < 0 ? -1 : 1;
+    const DateTime from = weeks ? localMidnightOf(today_.date().addDays(qint64(sign) * 7 * weeks)) : today_;
+    return schoolDayAt(from, n - sign * weeks * perWeek, showSaturday());
+}
 
 DayNavigation TodayPageModel::navigation() const {
     const DateTime date = shown();

@@ -123,7 +123,6 @@ Item {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Zum Wochenplan"
                     flat: true
-                    Material.roundedScale: Material.FullScale
                     background: Rectangle { radius: height / 2; color: "transparent"; border.color: AppTheme.colors.outline; implicitHeight: 40 }
                     onClicked: dayModel.openWeekPlan()
                 }
@@ -133,7 +132,7 @@ Item {
             TodayChecklist {
                 Layout.fillWidth: true
                 visible: dayModel.emptyMessage.length === 0 && dayModel.material.length > 0
-                dayModel: dayModel
+                dayModel: dayPage.model
             }
 
             // ---- The lessons
@@ -178,7 +177,7 @@ Item {
                                 visible: !agendaItem.isBreak
                                 width: parent.width
                                 line: agendaItem.isBreak ? ({}) : agendaItem.modelData
-                                onOpened: id => dayModel.openLesson(id)
+                                onOpened: entryId => dayModel.openLesson(entryId)
                             }
                         }
                     }

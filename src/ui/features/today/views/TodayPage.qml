@@ -107,7 +107,6 @@ FocusScope {
                     visible: !pageModel.isToday
                     text: "Heute"
                     icon.source: ""
-                    Material.roundedScale: Material.FullScale
                     highlighted: false
                     flat: false
                     Material.background: AppTheme.colors.secondaryContainer
@@ -225,8 +224,10 @@ FocusScope {
             }
             function animateTo(target) {
                 scroll.stop()
+                // From where the current page stands aligned, however far a running move has come.
+                const aligned = currentItem ? currentItem.x - preferredHighlightBegin : contentX
                 scroll.from = contentX
-                scroll.to = originX + target * pageWidth - preferredHighlightBegin
+                scroll.to = aligned + (target - currentIndex) * pageWidth
                 scroll.start()
             }
             NumberAnimation {
