@@ -1,7 +1,9 @@
 // The backup of a teacher's five years (bench_support.h) in a temporary file: the median of several
 // exports and inspects, restores of that text over the same database and into an empty one, the size of
 // the text, and the longest gap between the ticks of a 5 ms timer on the UI thread while an export and a
-// restore run. Targets: export <= 1 s, restore <= 3 s, UI-thread gap <= 16 ms (one frame).
+// restore run. Targets: export <= 1 s, restore <= 3 s, UI-thread gap <= 16 ms (one frame). Hostile texts:
+// an object of a million members is refused within 1 s, and a text made of objects at the member limit
+// is read within the restore's 3 s.
 #include "bench_support.h"
 #include "data/services/backup/backup_service.h"
 
@@ -56,6 +58,17 @@ qint64 rowCount(AppDatabase& db) {
         .result();
 }
 
+// The median time of inspecting a text that must be refused as no backup.
+double refusalMs(const QByteArray& text) {
+    return bench::median(bench::timed(3, [&](int) {
+        try {
+            BackupService::inspect(text);
+            std::exit(2);
+        } catch (const BackupFormatException&) {
+        }
+    }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +104,21 @@ int main(int argc, char** argv) {
     }
     db->close();
 
+    // A million empty tables (13 MB); and 8 MB of rows of as many columns as one object may have.
+    QByteArray million = R"({"format":"mirvo-backup","version":1,"tables":{)";
+    for (int i = 0; i < 1000000; ++i) million += (i ? ",\"t" : "\"t") + QByteArray::number(i) + "\":[]";
+    million += "}}";
+    QByteArray row = "{";
+    for (int i = 0; i < json::ParseLimits::kMaxMembers; ++i) row += (i ? ",\"c" : "\"c") + QByteArray::number(i % 10000 + 10000) + "\":0";
+    row += "}";
+    // Of another format, so that it is refused once it is read.
+    QByteArray widest = R"({"format":"kein-backup","version":1,"tables":{"klassen":[)";
+    while (widest.size() < 8 * 1000 * 1000) widest += row + ',';
+    widest.chop(1);
+    widest += "]}}";
+    const double millionMs = refusalMs(million), widestMs = refusalMs(widest);
+    const bool millionOk = millionMs <= 1000, widestOk = widestMs <= 3000;
+
     const double exportMs = bench::median(exports), overMs = bench::median(over), intoMs = bench::median(into);
     const bool exportOk = exportMs <= 1000, overOk = overMs <= 3000, intoOk = intoMs <= 3000;
     const bool gapOk = exportGap <= 16 && restoreGap <= 16;
@@ -103,5 +131,9 @@ int main(int argc, char** argv) {
                 verdict(intoOk));
     std::printf("longest UI-thread gap (5 ms timer): export %.1f ms, restore %.1f ms (target <= 16 ms) %s\n", exportGap,
                 restoreGap, verdict(gapOk));
-    return exportOk && overOk && intoOk && gapOk ? 0 : 1;
+    std::printf("a text of one object with 1,000,000 members (%.1f MB): refused in %.0f ms (target <= 1000 ms) %s\n",
+                double(million.size()) / 1e6, millionMs, verdict(millionOk));
+    std::printf("a text of %.1f MB of objects with %d members each: read and refused in %.0f ms (target <= 3000 ms) %s\n",
+                double(widest.size()) / 1e6, json::ParseLimits::kMaxMembers, widestMs, verdict(widestOk));
+    return exportOk && overOk && intoOk && gapOk && millionOk && widestOk ? 0 : 1;
 }

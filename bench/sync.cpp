@@ -80,6 +80,9 @@ public:
     QString worstWhat;
     bool notify(QObject* receiver, QEvent* event) override {
         if (!watching || depth_ > 0) return QCoreApplication::notify(receiver, event);
+        // Named before delivery: the event may delete its receiver (a deferred delete, a finished reply).
+        const char* const className = receiver->metaObject()->className();
+        const int type = int(event->type());
         ++depth_;
         const double t0 = cpuMs();
         const bool out = QCoreApplication::notify(receiver, event);
@@ -87,10 +90,10 @@ public:
         --depth_;
         if (spent > worstCpuMs) {
             worstCpuMs = spent;
-            worstWhat = QString::fromLatin1(receiver->metaObject()->className()) + u" event %1"_s.arg(int(event->type()));
+            worstWhat = QString::fromLatin1(className) + u" event %1"_s.arg(type);
         }
         if (spent > 2.0 && std::getenv("BENCH_SYNC_TASKS"))
-            std::fprintf(stderr, "UI task %.1f ms: %s event %d\n", spent, receiver->metaObject()->className(), int(event->type()));
+            std::fprintf(stderr, "UI task %.1f ms: %s event %d\n", spent, className, type);
         return out;
     }
 

@@ -7,18 +7,77 @@
 # - With the tests (the normal build): fuzz_replay_<name>, the target with a plain driver, and the CTest
 #   test fuzz_replay.<name>, which runs every file of the corpus once. No second compiler is needed.
 # - With MIRVO_FUZZ=ON (clang only, scripts/fuzz.sh): fuzz_<name>, a libFuzzer program. Everything is then
-#   built with -fsanitize=fuzzer-no-link,address,undefined, so the libraries under test are instrumented.
+#   built with MIRVO_FUZZ_COMPILE_FLAGS, so the libraries under test are instrumented.
 
 option(MIRVO_FUZZ "Build the libFuzzer programs (clang only; see scripts/fuzz.sh)" OFF)
+
+# The fuzz build's compile flags. UBSan's function-type check stays out: next to the fuzzer's coverage,
+# clang 14 cannot emit that check's prologue for some coroutines ("Cannot represent a difference across
+# sections"). The sanitizer build (scripts/sanitize.sh) keeps it.
+set(MIRVO_FUZZ_COMPILE_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 
 if(MIRVO_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "MIRVO_FUZZ needs clang, e.g. -DCMAKE_CXX_COMPILER=clang++-14 (scripts/fuzz.sh does this)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+  add_compile_options(${MIRVO_FUZZ_COMPILE_FLAGS})
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# With the tests, where clang 14 is installed: every file of the given libraries that holds a coroutine
+# is also compiled with clang 14 and the fuzz build's flags, into fuzz_flags/ beside the tests. Clang's
+# code generation failed on such a file once (at every optimisation level, so this check saves the time
+# of optimising and of debug info) while the project's own compiler built it, and nothing else in the
+# normal build would have shown it. Only the coroutine files: a second build of the whole libraries
+# would cost the test run many minutes.
+function(mirvo_fuzz_compile_check)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "LIBRARIES")
+  if(MIRVO_FUZZ OR NOT MIRVO_BUILD_TESTS)
+    return()
+  endif()
+  find_program(MIRVO_CLANGXX_14 clang++-14)
+  if(NOT MIRVO_CLANGXX_14)
+    message(STATUS "clang++-14 not found: the coroutine files are not compiled as the fuzz build does")
+    return()
+  endif()
+  set(objects)
+  foreach(library IN LISTS arg_LIBRARIES)
+    get_target_property(sources ${library} SOURCES)
+    get_target_property(source_dir ${library} SOURCE_DIR)
+    set(includes "$<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>")
+    set(definitions "$<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>")
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      if(NOT IS_ABSOLUTE "${source}")
+        set(source ${source_dir}/${source})
+      endif()
+      if(NOT EXISTS ${source})  # generated
+        continue()
+      endif()
+      file(STRINGS ${source} awaits REGEX "co_(await|return|yield)")
+      if(NOT awaits)
+        continue()
+      endif()
+      file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
+      string(MAKE_C_IDENTIFIER ${name} id)
+      set(object ${CMAKE_CURRENT_BINARY_DIR}/fuzz_flags/${id}.o)
+      add_custom_command(OUTPUT ${object}
+        COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${MIRVO_CLANGXX_14} -std=c++20 -O0 -fPIC ${MIRVO_FUZZ_COMPILE_FLAGS}
+                "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>"
+                "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
+                -MD -MF ${object}.d -c ${source} -o ${object}
+        DEPENDS ${source}
+        DEPFILE ${object}.d
+        COMMENT "Compiling ${name} as the fuzz build does (clang 14)"
+        COMMAND_EXPAND_LISTS VERBATIM)
+      list(APPEND objects ${object})
+    endforeach()
+  endforeach()
+  add_custom_target(fuzz_flags_check ALL DEPENDS ${objects})
+endfunction()
 
 function(mirvo_add_fuzz_target name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")

@@ -3,7 +3,7 @@
 # names given as arguments are installed along (the fuzzing script asks for clang this way).
 set -euo pipefail
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-pdf-dev qt6-qpa-plugins qt6-shadertools-dev
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-window
@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri poppler-utils
   openjdk-17-jre-headless curl
   qtkeychain-qt6-dev qt6-image-formats-plugins
+  libcups2-dev qt6-translations-l10n
 )
 PACKAGES+=("$@")
 missing=()

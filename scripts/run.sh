@@ -8,5 +8,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLAT
   exit 1
 fi
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh --target mirvo
 exec build/src/mirvo "$@"

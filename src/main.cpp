@@ -3,6 +3,7 @@
 #include "ui/core/app_scope.h"
 #include "ui/core/app_setup.h"
 #include "ui/core/font_licenses.h"
+#include "ui/core/library_licenses.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -18,8 +19,9 @@ int main(int argc, char* argv[]) {
 
     // 1. German date names and formats for every screen.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    // 2. The licence texts of the bundled fonts, read when a licence page asks.
+    // 2. The licence texts of the bundled fonts and the libraries, read when a licence page asks.
     registerFontLicenses();
+    registerLibraryLicenses();
     // 3. The UI: Material style and the bundled fonts.
     prepareApplication();
     // 4.-5. A demo build never starts the hosted backend.

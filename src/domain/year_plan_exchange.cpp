@@ -142,6 +142,7 @@ void readDates(const Json& items, const QString& kind, bool isTest, QList<Exchan
 QString parserReason(const QString& what) {
     if (what == u"input too large") return QStringLiteral("Der Text ist zu lang");
     if (what == u"input nested too deeply") return QStringLiteral("Der Text ist zu tief verschachtelt");
+    if (what == u"object with too many members") return QStringLiteral("Der Text hat ein Objekt mit zu vielen Einträgen");
     QString reason = what;
     if (reason.startsWith(u"[json.exception.")) {
         const qsizetype end = reason.indexOf(u"] ");

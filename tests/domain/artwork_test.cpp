@@ -1,4 +1,5 @@
 // Every sticker and theme picture loads cleanly, and a contact sheet of all of them is written for review.
+#include "checkout_paths.h"
 #include "domain/models/app_sticker.h"
 #include "domain/planner_palette.h"
 #include "domain/planner_theme.h"
@@ -151,7 +152,7 @@ TEST(Artwork, RasterStickersMatchTheirSources) {
         QSize size;
     } cases[] = {{AppSticker::lichterkette, {1314, 200}}, {AppSticker::wimpelkette, {712, 200}}};
     for (const auto& c : cases) {
-        const QString source = QStringLiteral(MIRVO_SOURCE_DIR "/tools/artwork/") + c.sticker.key() + QStringLiteral(".svg");
+        const QString source = checkoutPath(u"tools/artwork/") + c.sticker.key() + QStringLiteral(".svg");
         WarningTrap trap;
         QSvgRenderer svg(source);
         ASSERT_TRUE(svg.isValid()) << source.toStdString();

@@ -1,5 +1,6 @@
 #include "domain/school_holidays.h"
 
+#include "checkout_paths.h"
 #include "domain/holidays.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ DateTime day(int y, int m, int d) { return DateTime::utcMidnight(y, m, d); }
 
 // The built-in table holds exactly the rows of the bundled CSV, names byte for byte.
 TEST(SchoolHolidayTable, MatchesTheBundledCsv) {
-    QFile csv(QStringLiteral(MIRVO_SOURCE_DIR "/data/school-holidays/schulferien.csv"));
+    QFile csv(checkoutPath(u"data/school-holidays/schulferien.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.first(), QStringLiteral("state,start,end,name"));

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     if (!file.open(QIODevice::ReadOnly)) return 2;
     const QByteArray text = file.readAll();
     auto db = std::make_shared<AppDatabase>(QString::fromLocal8Bit(argv[1]));
-    auto restored = BackupService(db, [] { return DateTime::now(); }).restore(text);
+    // A fixed clock: the restore stamps every row with it, and every completed run must give the same file.
+    auto restored = BackupService(db, [] { return DateTime::utc(2025, 3, 14, 7, 5, 9); }).restore(text);
     try {
         restored.waitForFinished();
         std::printf("restored %lld rows\n", restored.result().rows());

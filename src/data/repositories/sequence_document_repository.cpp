@@ -12,7 +12,8 @@ using namespace Qt::StringLiterals;
 SequenceDocumentRepository::SequenceDocumentRepository(AppDatabase& db, Clock clock) : db_(&db), clock_(std::move(clock)) {}
 
 std::optional<SequenceDocument> SequenceDocumentRepository::load(sql::Session& s, const QString& sequenzId) const {
-    const auto sequence = repo::singleOrNull(s.selectRows(db_->sequenzen(), u"WHERE id = ?"_s, {sequenzId}));
+    const auto sequence =
+        repo::singleOrNull(s.selectRows(db_->sequenzen(), u"WHERE id = ? AND deleted_at IS NULL"_s, {sequenzId}));
     if (!sequence) return std::nullopt;
     const auto area = repo::singleOrNull(s.selectRows(db_->lernbereiche(), u"WHERE id = ?"_s, {sequence->lernbereichId}));
     const auto subject =

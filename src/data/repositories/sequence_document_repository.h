@@ -16,9 +16,10 @@
 class SequenceDocumentRepository {
 public:
     SequenceDocumentRepository(AppDatabase& db, Clock clock);
+    virtual ~SequenceDocumentRepository() = default;
 
-    // None when the Sequenz does not exist; a removed one is still read.
-    QFuture<std::optional<SequenceDocument>> load(const QString& sequenzId) const;
+    // None when the Sequenz does not exist or was removed. Virtual, so a page test can answer in its place.
+    virtual QFuture<std::optional<SequenceDocument>> load(const QString& sequenzId) const;
     std::optional<SequenceDocument> load(sql::Session& s, const QString& sequenzId) const;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "data/services/database/tables.h"
 
+#include <QLocale>
+
 using namespace Qt::StringLiterals;
 
 DocumentUnit DocumentUnit::copyWith(const Changes& changes) const {
@@ -85,6 +87,54 @@ DocumentFields DocumentFields::of(const EinstellungenRow& s) {
             s.dokuZeigeSchuelerbeobachtung};
 }
 
+bool DocumentFields::isOn(DocumentField field) const {
+    switch (field) {
+    case DocumentField::content: return content;
+    case DocumentField::notebookEntry: return notebookEntry;
+    case DocumentField::homework: return homework;
+    case DocumentField::material: return material;
+    case DocumentField::differentiation: return differentiation;
+    case DocumentField::terms: return terms;
+    case DocumentField::warmUp: return warmUp;
+    case DocumentField::psy: return psy;
+    case DocumentField::observation: return observation;
+    }
+    return false;
+}
+
+QString documentFieldLabel(DocumentField field) {
+    switch (field) {
+    case DocumentField::content: return u"Inhalt"_s;
+    case DocumentField::notebookEntry: return u"Hefteintrag"_s;
+    case DocumentField::homework: return u"Hausaufgabe"_s;
+    case DocumentField::material: return u"Material"_s;
+    case DocumentField::differentiation: return u"Differenzierung"_s;
+    case DocumentField::terms: return u"Fachbegriffe"_s;
+    case DocumentField::warmUp: return u"Aufwärmübung"_s;
+    case DocumentField::psy: return u"Psychomotorik"_s;
+    case DocumentField::observation: return u"Schülerbeobachtung"_s;
+    }
+    return {};
+}
+
+QString documentFieldHeading(DocumentField field) {
+    return QLocale(QLocale::German, QLocale::Germany).toUpper(documentFieldLabel(field));
+}
+
+QList<DocumentField> documentFieldsInOrder() {
+    return {DocumentField::content,         DocumentField::notebookEntry, DocumentField::homework,
+            DocumentField::material,        DocumentField::differentiation, DocumentField::terms,
+            DocumentField::warmUp,          DocumentField::psy,           DocumentField::observation};
+}
+
+QString withLineFeeds(const QString& text) {
+    if (!text.contains(u'\r')) return text;
+    QString out = text;
+    out.replace(u"\r\n"_s, u"\n"_s);
+    out.replace(u'\r', u'\n');
+    return out;
+}
+
 QList<std::pair<DocumentField, QString>> shown(const DocumentLesson& lesson, const DocumentFields& fields) {
     const std::pair<bool, std::pair<DocumentField, QString>> candidates[] = {
         {fields.content, {DocumentField::content, lesson.content}},
@@ -100,7 +150,7 @@ QList<std::pair<DocumentField, QString>> shown(const DocumentLesson& lesson, con
     QList<std::pair<DocumentField, QString>> out;
     for (const auto& [on, pair] : candidates) {
         const bool filled = pair.first == DocumentField::material ? !lesson.material.isEmpty() : !pair.second.isEmpty();
-        if (on && filled) out.append(pair);
+        if (on && filled) out.append({pair.first, withLineFeeds(pair.second)});
     }
     return out;
 }

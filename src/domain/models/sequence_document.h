@@ -139,12 +139,23 @@ struct DocumentFields {
 
     // From the settings row's doku switches.
     static DocumentFields of(const EinstellungenRow& settings);
+    bool isOn(DocumentField field) const;
 
     friend bool operator==(const DocumentFields&, const DocumentFields&) = default;
 };
 
+// The field's name as the field menu lists it ("Inhalt", "Hefteintrag" …).
+QString documentFieldLabel(DocumentField field);
+// The name in capitals, as sheet and print head a field's text ("AUFWÄRMÜBUNG").
+QString documentFieldHeading(DocumentField field);
+// Every field in print order, which is also the order of the field menu.
+QList<DocumentField> documentFieldsInOrder();
+
+// The text with every line break as one line feed: CR LF, and a lone CR from older data, become "\n".
+QString withLineFeeds(const QString& text);
+
 // The fields to print for a lesson, in print order: switched on and not empty. Material is one text,
-// its items joined by line breaks.
+// its items joined by line breaks; every text with line feeds only.
 QList<std::pair<DocumentField, QString>> shown(const DocumentLesson& lesson, const DocumentFields& fields);
 
 // "KW " and the week number of the most relevant placement as of `now`; none without placements.

@@ -20,7 +20,7 @@
 // One document as read.
 struct FirestoreDocument {
     QString path;         // relative to the documents root
-    DocumentFields fields;
+    FirestoreFields fields;
     QString updateTime;   // the store's text, the precondition of a later write
 };
 

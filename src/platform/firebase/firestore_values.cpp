@@ -141,8 +141,8 @@ Json fromFirestoreValue(const Json& value, int depth) {
     throw FirestoreFormatError("Unbekannte Art eines Werts");
 }
 
-DocumentFields fromFirestoreFields(const Json& fields) {
-    DocumentFields out;
+FirestoreFields fromFirestoreFields(const Json& fields) {
+    FirestoreFields out;
     if (fields.is_null()) return out;
     if (!fields.is_object()) throw FirestoreFormatError("fields ist keine Abbildung");
     for (const auto& [key, value] : fields.items()) {

@@ -41,15 +41,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A document's fields read back: the plain values, and the top-level timestamps apart.
-struct DocumentFields {
+// A document's fields read back: the plain values, and the top-level timestamps apart. (Not named like the
+// sequence print's switches: two classes of one name in one program share their inline members.)
+struct FirestoreFields {
     Json values = Json::object();
     QHash<QString, ServerTime> timestamps;
 };
 
 // Throws FirestoreFormatError for a value of unknown or malformed kind.
 Json fromFirestoreValue(const Json& value, int depth = 0);
-DocumentFields fromFirestoreFields(const Json& fields);
+FirestoreFields fromFirestoreFields(const Json& fields);
 
 // A field path of an update mask or an order: plain names as they are, others in backticks.
 QString fieldPathOf(const QString& name);

@@ -2,6 +2,8 @@
 
 #include "platform/async/coroutine.h"
 
+#include <type_traits>
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -95,68 +97,158 @@ QFuture<void> FileSecretStore::remove(const QString& entry) {
 
 namespace {
 
-// The Secret Service through QtKeychain, or the fallback from the first answer that says there is none.
+KeyringAnswer answerOf(QKeychain::Error error) {
+    switch (error) {
+    case QKeychain::NoError: return KeyringAnswer::ok;
+    case QKeychain::EntryNotFound: return KeyringAnswer::notFound;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented: return KeyringAnswer::noService;
+    case QKeychain::OtherError: return KeyringAnswer::otherError;
+    default: return KeyringAnswer::refused;
+    }
+}
+
+// The Secret Service through QtKeychain's jobs.
+class QtKeychainRing final : public Keyring {
+public:
+    QFuture<KeyringResult> read(const QString& entry) override {
+        auto* job = new QKeychain::ReadPasswordJob(kService);
+        job->setKey(entry);
+        return start(job, true);
+    }
+    QFuture<KeyringResult> write(const QString& entry, const QString& secret) override {
+        auto* job = new QKeychain::WritePasswordJob(kService);
+        job->setKey(entry);
+        job->setTextData(secret);
+        return start(job, false);
+    }
+    QFuture<KeyringResult> remove(const QString& entry) override {
+        auto* job = new QKeychain::DeletePasswordJob(kService);
+        job->setKey(entry);
+        return start(job, false);
+    }
+
+private:
+    static QFuture<KeyringResult> start(QKeychain::Job* job, bool reading) {
+        auto promise = std::make_shared<QPromise<KeyringResult>>();
+        promise->start();
+        QObject::connect(job, &QKeychain::Job::finished, job, [job, promise, reading] {
+            KeyringResult result{answerOf(job->error()), {}};
+            if (reading && result.answer == KeyringAnswer::ok)
+                result.secret = static_cast<QKeychain::ReadPasswordJob*>(job)->textData();
+            promise->addResult(result);
+            promise->finish();
+        });
+        job->start();  // the job deletes itself after finished
+        return promise->future();
+    }
+};
+
+// Hands the outcome of `future` to `promise` (no coroutines here: this file builds apart from the
+// platform library, which it must not need).
+template <class T>
+void forward(QFuture<T> future, std::shared_ptr<QPromise<T>> promise) {
+    future.then(QtFuture::Launch::Sync, [promise](QFuture<T> done) {
+        try {
+            if constexpr (std::is_void_v<T>)
+                done.waitForFinished();
+            else
+                promise->addResult(done.result());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+}
+
+// The keyring, or the fallback from the first answer that says there is none.
 class KeychainStore final : public SecretStore, public std::enable_shared_from_this<KeychainStore> {
 public:
-    explicit KeychainStore(std::shared_ptr<SecretStore> fallback) : fallback_(std::move(fallback)) {}
+    KeychainStore(std::shared_ptr<SecretStore> fallback, std::shared_ptr<Keyring> keyring)
+        : fallback_(std::move(fallback)), keyring_(std::move(keyring)) {}
 
     QFuture<std::optional<QString>> read(const QString& entry) override {
         if (useFallback_) return fallback_->read(entry);
-        auto* job = new QKeychain::ReadPasswordJob(kService);
-        job->setKey(entry);
+        const auto self = shared_from_this();
         auto promise = std::make_shared<QPromise<std::optional<QString>>>();
         promise->start();
-        auto self = shared_from_this();
-        QObject::connect(job, &QKeychain::Job::finished, job, [self, job, promise, entry] {
-            if (job->error() == QKeychain::NoError) {
-                self->chosen(false);
-                promise->addResult(std::optional<QString>(job->textData()));
-                promise->finish();
-            } else if (job->error() == QKeychain::EntryNotFound) {
-                self->chosen(false);
-                promise->addResult(std::optional<QString>());
-                promise->finish();
-            } else if (self->noService(job->error())) {
-                self->fallback_->read(entry).then(QtFuture::Launch::Sync, [promise](QFuture<std::optional<QString>> f) {
-                    try {
-                        promise->addResult(f.result());
-                    } catch (...) {
-                        promise->setException(std::current_exception());
-                    }
+        ask([self, entry] { return self->keyring_->read(entry); })
+            .then(QtFuture::Launch::Sync, [self, promise, entry](QFuture<KeyringResult> asked) {
+                const KeyringResult result = asked.result();
+                if (result.answer == KeyringAnswer::refused) {
+                    promise->setException(std::make_exception_ptr(std::runtime_error("Schlüsselbund nicht lesbar")));
                     promise->finish();
-                });
-            } else {
-                promise->setException(std::make_exception_ptr(std::runtime_error("Schlüsselbund nicht lesbar")));
-                promise->finish();
-            }
-        });
-        job->start();
+                } else if (result.answer != KeyringAnswer::noService) {
+                    self->chosen(false);
+                    promise->addResult(result.answer == KeyringAnswer::ok ? std::optional<QString>(result.secret) : std::nullopt);
+                    promise->finish();
+                } else {
+                    self->chosen(true);
+                    forward(self->fallback_->read(entry), promise);
+                }
+            });
         return promise->future();
     }
 
     QFuture<void> write(const QString& entry, const QString& secret) override {
         if (useFallback_) return fallback_->write(entry, secret);
-        auto* job = new QKeychain::WritePasswordJob(kService);
-        job->setKey(entry);
-        job->setTextData(secret);
-        return finish(job, [entry, secret](SecretStore& s) { return s.write(entry, secret); });
+        const auto self = shared_from_this();
+        return change([self, entry, secret] { return self->keyring_->write(entry, secret); },
+                      [self, entry, secret] { return self->fallback_->write(entry, secret); });
     }
 
     QFuture<void> remove(const QString& entry) override {
         if (useFallback_) return fallback_->remove(entry);
-        auto* job = new QKeychain::DeletePasswordJob(kService);
-        job->setKey(entry);
-        return finish(job, [entry](SecretStore& s) { return s.remove(entry); });
+        const auto self = shared_from_this();
+        return change([self, entry] { return self->keyring_->remove(entry); },
+                      [self, entry] { return self->fallback_->remove(entry); });
     }
 
 private:
-    // No service (or one that cannot be reached): the fallback from now on.
-    bool noService(QKeychain::Error error) {
-        if (error != QKeychain::NoBackendAvailable && error != QKeychain::OtherError && error != QKeychain::NotImplemented)
-            return false;
-        chosen(true);
-        return true;
+    using Request = std::function<QFuture<KeyringResult>()>;
+
+    // One request, asked again once after an unspecific error; a second one counts as no keyring.
+    static QFuture<KeyringResult> ask(Request request) {
+        auto promise = std::make_shared<QPromise<KeyringResult>>();
+        promise->start();
+        request().then(QtFuture::Launch::Sync, [promise, request](QFuture<KeyringResult> first) {
+            const KeyringResult result = first.result();
+            if (result.answer != KeyringAnswer::otherError) {
+                promise->addResult(result);
+                promise->finish();
+                return;
+            }
+            qInfo().noquote() << QStringLiteral("Anmeldung: der Schlüsselbund meldet einen Fehler, zweiter Versuch");
+            request().then(QtFuture::Launch::Sync, [promise](QFuture<KeyringResult> second) {
+                KeyringResult again = second.result();
+                if (again.answer == KeyringAnswer::otherError) again.answer = KeyringAnswer::noService;
+                promise->addResult(again);
+                promise->finish();
+            });
+        });
+        return promise->future();
     }
+
+    QFuture<void> change(Request request, std::function<QFuture<void>()> fallback) {
+        const auto self = shared_from_this();
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        ask(std::move(request)).then(QtFuture::Launch::Sync, [self, promise, fallback](QFuture<KeyringResult> asked) {
+            const KeyringResult result = asked.result();
+            if (result.answer == KeyringAnswer::refused) {
+                promise->setException(std::make_exception_ptr(std::runtime_error("Schlüsselbund nicht beschreibbar")));
+                promise->finish();
+            } else if (result.answer != KeyringAnswer::noService) {
+                self->chosen(false);
+                promise->finish();
+            } else {
+                self->chosen(true);
+                forward(fallback(), promise);
+            }
+        });
+        return promise->future();
+    }
+
     void chosen(bool fallback) {
         if (announced_) return;
         announced_ = true;
@@ -165,41 +257,18 @@ private:
                                        : QStringLiteral("Anmeldung: die Sitzung liegt im Schlüsselbund des Systems"));
     }
 
-    QFuture<void> finish(QKeychain::Job* job, std::function<QFuture<void>(SecretStore&)> again) {
-        auto promise = std::make_shared<QPromise<void>>();
-        promise->start();
-        auto self = shared_from_this();
-        QObject::connect(job, &QKeychain::Job::finished, job, [self, job, promise, again] {
-            if (job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound) {
-                self->chosen(false);
-                promise->finish();
-            } else if (self->noService(job->error())) {
-                again(*self->fallback_).then(QtFuture::Launch::Sync, [promise](QFuture<void> f) {
-                    try {
-                        f.waitForFinished();
-                    } catch (...) {
-                        promise->setException(std::current_exception());
-                    }
-                    promise->finish();
-                });
-            } else {
-                promise->setException(std::make_exception_ptr(std::runtime_error("Schlüsselbund nicht beschreibbar")));
-                promise->finish();
-            }
-        });
-        job->start();
-        return promise->future();
-    }
-
     std::shared_ptr<SecretStore> fallback_;
+    std::shared_ptr<Keyring> keyring_;
     bool useFallback_ = false;
     bool announced_ = false;
 };
 
 }  // namespace
 
-std::shared_ptr<SecretStore> keychainWithFallback(std::shared_ptr<SecretStore> fallback) {
-    return std::make_shared<KeychainStore>(std::move(fallback));
+std::shared_ptr<Keyring> systemKeyring() { return std::make_shared<QtKeychainRing>(); }
+
+std::shared_ptr<SecretStore> keychainWithFallback(std::shared_ptr<SecretStore> fallback, std::shared_ptr<Keyring> keyring) {
+    return std::make_shared<KeychainStore>(std::move(fallback), std::move(keyring));
 }
 
 SessionStore::SessionStore(std::shared_ptr<SecretStore> secrets, QString entry, QString directory)
@@ -209,12 +278,17 @@ QString SessionStore::userPath() const {
     return directory_ + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(entry_)) + QStringLiteral(".user.json");
 }
 
-std::optional<Json> SessionStore::readUser() const {
+std::optional<Json> SessionStore::readUser() {
     QFile file(userPath());
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    // A small file of our own; whatever it holds, an unreadable record is no record.
-    const Json user = Json::parse(file.read(256 * 1024).toStdString(), nullptr, false);
-    if (user.is_object()) return user;
+    if (!file.exists()) return std::nullopt;
+    if (file.open(QIODevice::ReadOnly)) {
+        // A small file of our own; whatever it holds, an unreadable record is no record.
+        const Json user = Json::parse(file.read(256 * 1024).toStdString(), nullptr, false);
+        if (user.is_object()) return user;
+    }
+    qWarning().noquote() << QStringLiteral("Anmeldung: die gespeicherten Benutzerdaten sind unlesbar, die Sitzung wird entfernt");
+    removeUser();
+    removeRefreshToken();  // runs on; a failure leaves the token as before
     return std::nullopt;
 }
 

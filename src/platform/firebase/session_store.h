@@ -38,9 +38,33 @@ private:
     QString directory_;
 };
 
+// What the desktop's keyring answered to one request.
+enum class KeyringAnswer {
+    ok,
+    notFound,
+    noService,   // no secret service here, or none that can do this
+    otherError,  // an unspecific failure: a D-Bus hiccup, a keyring that is still starting
+    refused,     // access denied, or the entry could not be changed
+};
+struct KeyringResult {
+    KeyringAnswer answer = KeyringAnswer::ok;
+    QString secret;  // read: the stored secret
+};
+
+// The requests to the desktop's keyring (QtKeychain: the Secret Service over D-Bus).
+class Keyring {
+public:
+    virtual ~Keyring() = default;
+    virtual QFuture<KeyringResult> read(const QString& entry) = 0;
+    virtual QFuture<KeyringResult> write(const QString& entry, const QString& secret) = 0;
+    virtual QFuture<KeyringResult> remove(const QString& entry) = 0;
+};
+std::shared_ptr<Keyring> systemKeyring();
+
 // The desktop's secret store, falling back to `fallback` for good when the first answer says there is
-// no secret service.
-std::shared_ptr<SecretStore> keychainWithFallback(std::shared_ptr<SecretStore> fallback);
+// no secret service. An unspecific error is asked again once before it counts as no service.
+std::shared_ptr<SecretStore> keychainWithFallback(std::shared_ptr<SecretStore> fallback,
+                                                  std::shared_ptr<Keyring> keyring = systemKeyring());
 
 // Writes `data` to `path` through a temporary file created with mode 0600, then renames it over the
 // old one; makes the folder with mode 0700. Throws std::runtime_error (a German text naming the path).
@@ -57,8 +81,9 @@ public:
     QFuture<void> writeRefreshToken(const QString& token) { return secrets_->write(entry_, token); }
     QFuture<void> removeRefreshToken() { return secrets_->remove(entry_); }
 
-    // The user record; none when missing or unreadable.
-    std::optional<Json> readUser() const;
+    // The user record; none when missing or unreadable. An unreadable record ends the session: it is
+    // removed, and the refresh token with it (a token without its user would stay behind for good).
+    std::optional<Json> readUser();
     void writeUser(const Json& user) const;
     void removeUser() const;
 

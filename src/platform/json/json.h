@@ -23,14 +23,31 @@ inline QString write(const Json& j, int indent = 2) {
 struct ParseLimits {
     qsizetype maxBytes = 8 * 1024 * 1024;
     int maxDepth = 64;
+    // Members of one object. The ordered objects check each new key against every earlier one, so an
+    // object of a million members would take minutes; the widest object any format here writes has
+    // some thirty.
+    int maxMembers = kMaxMembers;
+    static constexpr int kMaxMembers = 1000;
 };
 
 class ParseError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Kind { tooLarge, tooDeep, tooManyMembers, malformed };
+    ParseError(Kind kind, const std::string& what, int line = 0, int column = 0)
+        : std::runtime_error(what), kind_(kind), line_(line), column_(column) {}
+    Kind kind() const noexcept { return kind_; }
+    // Where the text breaks a rule or the syntax, counted from 1 (columns in characters); 0 when the
+    // whole text is at fault.
+    int line() const noexcept { return line_; }
+    int column() const noexcept { return column_; }
+
+private:
+    Kind kind_;
+    int line_;
+    int column_;
 };
 
-// Parses untrusted text; too large, too deep or malformed input throws ParseError, never crashes.
+// Parses untrusted text; too large, too deep, too wide or malformed input throws ParseError, never crashes.
 Json parseLimited(const QString& text, const ParseLimits& limits = {});
 Json parseLimited(const std::string& utf8Text, const ParseLimits& limits = {});
 

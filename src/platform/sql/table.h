@@ -191,7 +191,10 @@ struct EndOfFields {};
 inline EndOfFields endOfFields;
 
 // std::tie of all arguments but the last (the macros end their comma-terminated lists with endOfFields).
-template <class... A>
+// Owner is the row or companion type: it makes the call in their fields() dependent, so that fields(), a
+// member template, is compiled only in the files that call it. Compiled in every file that includes the
+// tables, the tuples of all tables cost each of them several seconds.
+template <class Owner, class... A>
 auto tieFields(A&... a) {
     auto all = std::tie(a...);
     return [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -314,9 +317,11 @@ private:
     struct ROW_ {                                                                                           \
         using Table = TABLE_;                                                                               \
         COLUMNS_(SQL_ROW_FIELD)                                                                             \
-        auto fields() { return ::sql::detail::tieFields(COLUMNS_(SQL_FIELD_NAME)::sql::detail::endOfFields); } \
+        template <class Self = ROW_>                                                                        \
+        auto fields() { return ::sql::detail::tieFields<Self>(COLUMNS_(SQL_FIELD_NAME)::sql::detail::endOfFields); } \
+        template <class Self = ROW_>                                                                        \
         auto fields() const {                                                                               \
-            return ::sql::detail::tieFields(COLUMNS_(SQL_FIELD_NAME)::sql::detail::endOfFields);            \
+            return ::sql::detail::tieFields<Self>(COLUMNS_(SQL_FIELD_NAME)::sql::detail::endOfFields);      \
         }                                                                                                   \
         /* SQL column name -> value in column order; with omitNulls a null nullable field gives no entry */ \
         ::sql::Columns toColumns(bool omitNulls = false) const;                                            \
@@ -336,9 +341,11 @@ private:
         using RowType = ROW_;                                                                               \
         COLUMNS_(SQL_COMPANION_FIELD)                                                                       \
         ::sql::Value<qint64> rowid{};                                                                       \
-        auto fields() { return ::sql::detail::tieFields(COLUMNS_(SQL_FIELD_NAME)::sql::detail::endOfFields); } \
+        template <class Self = COMPANION_>                                                                  \
+        auto fields() { return ::sql::detail::tieFields<Self>(COLUMNS_(SQL_FIELD_NAME)::sql::detail::endOfFields); } \
+        template <class Self = COMPANION_>                                                                  \
         auto fields() const {                                                                               \
-            return ::sql::detail::tieFields(COLUMNS_(SQL_FIELD_NAME)::sql::detail::endOfFields);            \
+            return ::sql::detail::tieFields<Self>(COLUMNS_(SQL_FIELD_NAME)::sql::detail::endOfFields);      \
         }                                                                                                   \
         static constexpr ::sql::InsertForm<TABLE_, COMPANION_> insert{};                                    \
         /* One entry per present member (a present null gives NULL); omitNulls plays no part */            \

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
+#include <QDebug>
 #include <QDirIterator>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickStyle>
 #include <QScreen>
+#include <QTranslator>
 
 QStringList registerBundledFonts() {
     static QStringList families;
@@ -26,6 +29,9 @@ QStringList registerBundledFonts() {
         }
     }
     families.removeDuplicates();
+    // The text font has no check boxes: a checklist line's box (ticked: U+2612, which other fonts draw
+    // crossed) comes from the program's own marks font before any font of the system.
+    QFont::insertSubstitution(QStringLiteral("Noto Sans"), QStringLiteral("Mirvo Marks"));
     return families;
 }
 
@@ -73,6 +79,21 @@ void chooseAtlasSize() {
     if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", side(pixels.height(), 2048));
 }
 
+// Qt's own texts (the print and file dialogs, standard buttons) in German, from the system's catalogue of
+// Qt's translations; without it they stay English.
+void installQtTranslations() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return;
+    auto* translator = new QTranslator(app);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (translator->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        qWarning().noquote() << "Qt's German texts not found in" << folder << "(Debian package qt6-translations-l10n)";
+        delete translator;
+    }
+}
+
 }  // namespace
 
 void prepareApplication() {
@@ -82,6 +103,7 @@ void prepareApplication() {
     chooseRenderLoop();
     chooseAtlasSize();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    installQtTranslations();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     registerBundledFonts();
     QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans"), 10));

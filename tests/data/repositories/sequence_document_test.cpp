@@ -125,3 +125,13 @@ TEST_F(SequenceDocumentTest, RemovedOrMissingRowsAboveTheSequence) {
     EXPECT_EQ(doc.color, std::nullopt);
     EXPECT_EQ(doc.sections.size(), 3);
 }
+
+// A removed Sequenz is gone for its document, as an unknown or empty id is.
+TEST_F(SequenceDocumentTest, ARemovedSequenceHasNoDocument) {
+    EXPECT_EQ(load(u"gibt-es-nicht"_s), std::nullopt);
+    EXPECT_EQ(load(QString()), std::nullopt);
+    ASSERT_TRUE(load().has_value());
+    removeRow(ContentLevel::sequenz, u"s"_s);
+    EXPECT_EQ(load(), std::nullopt);
+}
+

@@ -101,3 +101,61 @@ TEST(DocumentFields, FromTheSettingsDokuSwitches) {
     const DocumentFields f = DocumentFields::of(s);
     EXPECT_EQ(f, (DocumentFields{true, false, true, false, true, false, true, false, true}));
 }
+
+TEST(DocumentField, LabelsHeadingsAndOrder) {
+    QStringList labels, headings;
+    for (DocumentField f : documentFieldsInOrder()) {
+        labels << documentFieldLabel(f);
+        headings << documentFieldHeading(f);
+    }
+    EXPECT_EQ(labels, (QStringList{u"Inhalt"_s, u"Hefteintrag"_s, u"Hausaufgabe"_s, u"Material"_s, u"Differenzierung"_s,
+                                   u"Fachbegriffe"_s, u"Aufwärmübung"_s, u"Psychomotorik"_s, u"Schülerbeobachtung"_s}));
+    EXPECT_EQ(headings.at(6), u"AUFWÄRMÜBUNG"_s);
+    EXPECT_EQ(headings.at(8), u"SCHÜLERBEOBACHTUNG"_s);
+
+    // Each switch answers for its own field only.
+    for (DocumentField f : documentFieldsInOrder()) {
+        DocumentFields none{false, false, false, false, false, false, false, false, false};
+        const DocumentLesson full = [] {
+            DocumentLesson l;
+            l.content = l.homework = l.differentiation = l.observation = l.terms = l.warmUp = l.psy = l.notebookEntry = u"x"_s;
+            l.material = {u"x"_s};
+            return l;
+        }();
+        // Switch exactly f on through the struct's member that isOn reads.
+        DocumentFields one = none;
+        switch (f) {
+        case DocumentField::content: one.content = true; break;
+        case DocumentField::notebookEntry: one.notebookEntry = true; break;
+        case DocumentField::homework: one.homework = true; break;
+        case DocumentField::material: one.material = true; break;
+        case DocumentField::differentiation: one.differentiation = true; break;
+        case DocumentField::terms: one.terms = true; break;
+        case DocumentField::warmUp: one.warmUp = true; break;
+        case DocumentField::psy: one.psy = true; break;
+        case DocumentField::observation: one.observation = true; break;
+        }
+        for (DocumentField g : documentFieldsInOrder()) EXPECT_EQ(one.isOn(g), g == f) << documentFieldLabel(g).toStdString();
+        const auto fields = shown(full, one);
+        ASSERT_EQ(fields.size(), 1);
+        EXPECT_EQ(fields.first().first, f);
+    }
+}
+
+TEST(SequenceDocument, LineBreaksOfEveryKindBecomeLineFeeds) {
+    const std::pair<QString, QString> cases[] = {
+        {u"a\r\nb"_s, u"a\nb"_s},
+        {u"a\rb"_s, u"a\nb"_s},
+        {u"a\r\n\r\nb\n"_s, u"a\n\nb\n"_s},
+        {u"a\n\rb"_s, u"a\n\nb"_s},
+        {u"ohne"_s, u"ohne"_s},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(withLineFeeds(in), out) << in.toStdString();
+    DocumentLesson l;
+    l.content = u"Zeile 1\r\nZeile 2"_s;
+    l.material = {u"Folie\r"_s, u"Schere"_s};
+    const auto fields = shown(l, DocumentFields{});
+    ASSERT_EQ(fields.size(), 2);
+    EXPECT_EQ(fields.at(0).second, u"Zeile 1\nZeile 2"_s);
+    EXPECT_EQ(fields.at(1).second, u"Folie\nSchere"_s);  // the CR and the joining LF are one break
+}

@@ -25,7 +25,7 @@ TEST(FirestoreValues, RowJsonRoundTripsExactly) {
     EXPECT_EQ(fields["at"], parse(R"({"stringValue": "2025-03-10T07:30:00.123"})"));
     EXPECT_EQ(fields["none"], parse(R"({"nullValue": null})"));
 
-    const DocumentFields back = fromFirestoreFields(Json::parse(fields.dump()));
+    const FirestoreFields back = fromFirestoreFields(Json::parse(fields.dump()));
     EXPECT_EQ(back.values, row);
     EXPECT_TRUE(back.values["x"].is_number_float());
     EXPECT_TRUE(back.values["n"].is_number_integer());
@@ -77,7 +77,7 @@ TEST(FirestoreValues, ServerTimesReadToTheMicrosecond) {
     EXPECT_EQ(serverTimeText(base + 961'000), QStringLiteral("2024-11-30T20:53:20.961000Z"));
     EXPECT_EQ(parseServerTime(serverTimeText(base + 7)), base + 7);
 
-    const DocumentFields f = fromFirestoreFields(parse(R"({"_serverUpdatedAt": {"timestampValue": "2024-11-30T20:53:20.961Z"}, "a": {"integerValue": "1"}})"));
+    const FirestoreFields f = fromFirestoreFields(parse(R"({"_serverUpdatedAt": {"timestampValue": "2024-11-30T20:53:20.961Z"}, "a": {"integerValue": "1"}})"));
     EXPECT_EQ(f.timestamps.value(QStringLiteral("_serverUpdatedAt")), (ServerTime{QStringLiteral("2024-11-30T20:53:20.961Z"), base + 961'000}));
     EXPECT_EQ(f.values, parse(R"({"a": 1})"));
 }

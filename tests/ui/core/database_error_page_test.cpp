@@ -2,6 +2,7 @@
 #include "await.h"
 #include "data/repositories/settings_repository.h"
 #include "data/services/database/database_provider.h"
+#include "file_mode.h"
 #include "temp_dir.h"
 #include "ui/core/app/mirvo_app_model.h"
 
@@ -28,44 +29,6 @@ QByteArray sha256Of(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
 }
-
-// A folder the program may not write in. An administrator account writes through the permission bits,
-// so there the folder is made immutable instead, which binds everyone.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const QString& path) : path_(QFile::encodeName(path)) {
-        if (geteuid() == 0) {
-            const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY);
-            if (fd < 0) return;
-            int flags = 0;
-            immutable_ = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-                         ::ioctl(fd, FS_IOC_SETFLAGS, &(flags |= FS_IMMUTABLE_FL)) == 0;
-            ::close(fd);
-            ok_ = immutable_;
-        } else {
-            ok_ = ::chmod(path_.constData(), 0555) == 0;
-        }
-    }
-    ~ReadOnlyFolder() {
-        if (immutable_) {
-            const int fd = ::open(path_.constData(), O_RDONLY | O_DIRECTORY);
-            int flags = 0;
-            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-                flags &= ~FS_IMMUTABLE_FL;
-                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-            }
-            if (fd >= 0) ::close(fd);
-        } else {
-            ::chmod(path_.constData(), 0755);
-        }
-    }
-    bool ok() const { return ok_ && ::access(path_.constData(), W_OK) != 0; }
-
-private:
-    QByteArray path_;
-    bool ok_ = false;
-    bool immutable_ = false;
-};
 
 // A good database of the current version whose settings say "dark".
 void writeGoodDatabase(const QString& path) {

@@ -29,6 +29,7 @@ TEST(AppRoutes, PathsResolveToPagesAndArguments) {
         {QStringLiteral("/stundenplan"), AppPage::timetable, {}, 5},
         {QStringLiteral("/einstellungen"), AppPage::settings, {}, 6},
         {QStringLiteral("/einstellungen/profil"), AppPage::profile, {}, 6},
+        {QStringLiteral("/einstellungen/lizenzen"), AppPage::licenses, {}, 6},
         {DetailRoute::lesson(QStringLiteral("e1")), AppPage::lessonDetail, {{"id", "e1"}, {"isLesson", false}}, 1},
         {DetailRoute::todayLesson(QStringLiteral("e2")), AppPage::lessonDetail, {{"id", "e2"}, {"isLesson", false}}, 0},
         {DetailRoute::preparedLesson(QStringLiteral("s1")), AppPage::lessonDetail, {{"id", "s1"}, {"isLesson", true}}, 2},

@@ -1,6 +1,8 @@
 #include "app_harness.h"
 #include "await.h"
 #include "ui/core/app/mirvo_app_model.h"
+#include "ui/core/components/dialogs.h"
+#include "ui/core/routing/app_routes.h"
 #include "ui/core/shell/navigation_shell_model.h"
 #include "ui/core/theme/theme_data.h"
 #include "ui/core/theme/theme_mode.h"
@@ -153,4 +155,41 @@ TEST(ShellLooks, RailLabelsKeepTheirPadding) {
             EXPECT_LE(inRail.right(), rail->width() - 8) << label.toStdString();
         }
     }
+}
+
+// Qt 6.4's Material style writes button texts in capitals unless told otherwise: every button of every page
+// and of a dialog keeps the case of its text.
+TEST(ShellLooks, ButtonsKeepTheCaseOfTheirText) {
+    AppOptions options;
+    options.window = {1280, 800};
+    AppHarness app(options);
+    ASSERT_TRUE(app.ok());
+    // The shown buttons whose text is drawn capitalised; `seen` counts the shown buttons.
+    int seen = 0;
+    const auto capitalised = [&] {
+        QStringList out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!AppHarness::shown(item)) return;
+            if (item->inherits("QQuickAbstractButton")) {
+                ++seen;
+                if (item->property("font").value<QFont>().capitalization() != QFont::MixedCase)
+                    out << item->property("text").toString() + u" ("_s + item->objectName() + u")"_s;
+            }
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(app.window()->contentItem());
+        return out;
+    };
+    auto router = app.container().read(routerProvider);
+    for (const AppRoute route : {AppRoute::weekPlan, AppRoute::lessons, AppRoute::teachingMaterial, AppRoute::timetable}) {
+        SCOPED_TRACE(appRoutePath(route).toStdString());
+        router->go(appRoutePath(route));
+        QTest::qWait(600);
+        EXPECT_EQ(capitalised(), QStringList());
+    }
+    showConfirmation(app.window()->contentItem(), u"Wochenplan löschen?"_s, u"Der Wochenplan wird gelöscht."_s, u"Löschen"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(app.find(u"confirmationCancel"_s)); }));
+    EXPECT_EQ(capitalised(), QStringList());
+    EXPECT_GT(seen, 20);
+    app.shot(u"buttons-normal-case"_s);
 }

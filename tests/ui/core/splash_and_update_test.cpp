@@ -45,12 +45,15 @@ TEST(Splash, CoversTheAppThenShowsTheThemedRootLightAndDark) {
         options.themeMode = QString::fromUtf8(mode);
         AppHarness app(options);
         ASSERT_TRUE(app.ok());
-        QObject* timeline = timelineOf(app);
+        // Held at once: on a busy machine the whole animation can pass, and take the splash with it,
+        // between two looks at it.
+        QObject* animation = animationOf(app);
+        ASSERT_NE(animation, nullptr);
+        QMetaObject::invokeMethod(animation, "pause");
+        const QPointer<QObject> timeline = timelineOf(app);
         ASSERT_NE(timeline, nullptr);
 
-        // Mid-animation (about 700 ms): held still for the picture.
-        ASSERT_TRUE(waitFor([&] { return timeline->property("t").toDouble() >= 0.5; }));
-        QMetaObject::invokeMethod(animationOf(app), "pause");
+        // Mid-animation (about 700 ms), for the picture.
         timeline->setProperty("t", 0.5);
         app.shot(QStringLiteral("splash-%1-700ms").arg(QString::fromUtf8(mode)));
         QMetaObject::invokeMethod(animationOf(app), "resume");
@@ -107,10 +110,12 @@ TEST(UpdateSnackBar, NewerVersionOffersTheDownloadPage) {
 
     {
         AppOptions options;
-        options.updateCheck = UpdateCheckConfig{server.url(QStringLiteral("/neu")), 3000};
+        // The check's time runs from the request, sent while the app is still being built; the server
+        // here answers only once the events run, so a loaded machine needs the program's own 10 s.
+        options.updateCheck = UpdateCheckConfig{server.url(QStringLiteral("/neu"))};
         AppHarness app(options);
         ASSERT_TRUE(app.ok());
-        ASSERT_TRUE(waitFor([&] { return AppHarness::shown(app.find(QStringLiteral("snackBar"))); }));
+        ASSERT_TRUE(waitFor([&] { return AppHarness::shown(app.find(QStringLiteral("snackBar"))); }, 15000));
         EXPECT_EQ(app.find(QStringLiteral("snackBarText"))->property("text").toString(), QStringLiteral("Neue Version 9.1.0 verfügbar"));
         EXPECT_EQ(app.find(QStringLiteral("snackBarAction"))->property("text").toString(), QStringLiteral("Herunterladen"));
         auto* messenger = app.find(QStringLiteral("snackBar"))->parentItem()->property("controller").value<QObject*>();

@@ -1,7 +1,9 @@
 #include "data/services/backup/backup_service.h"
 
 #include "data/services/database/database_provider.h"
+#include "data/services/database/document_ids.h"
 #include "data/services/sync/sync_engine.h"
+#include "platform/firebase/firestore_client.h"
 #include "domain/klassenstufe.h"
 #include "platform/sql/session.h"
 
@@ -90,6 +92,7 @@ struct PreparedRestore {
     std::optional<std::map<QString, FachOrigin>> origins;  // set for files of version 9 or lower
     std::vector<QString> tables;                           // codec order
     std::vector<std::vector<std::unique_ptr<const TableCodec::Decoded>>> rows;
+    std::vector<QStringList> ids;                          // the file's ids of each table
 };
 
 BackupService::BackupService(std::shared_ptr<AppDatabase> db, Clock clock) : db_(std::move(db)), clock_(std::move(clock)) {}
@@ -184,13 +187,21 @@ std::shared_ptr<PreparedRestore> BackupService::prepare(const AppDatabase& db, c
         const QString name = codec->name();
         prepared->tables.push_back(name);
         auto& rows = prepared->rows.emplace_back();
+        auto& ids = prepared->ids.emplace_back();
         const auto it = tables.find(name.toStdString());
         if (it == tables.end()) continue;
         rows.reserve(it->size());
+        ids.reserve(qsizetype(it->size()));
         for (size_t i = 0; i < it->size(); ++i) {
             Json& element = (*it)[i];
             try {
                 if (!element.is_object()) throw std::runtime_error("kein JSON-Objekt");
+                // An unusable id is replaced in the database; the replacement is the file's too.
+                if (const auto id = element.find("id"); id != element.end() && id->is_string()) {
+                    const QString value = json::qstr(*id);
+                    ids << value;
+                    if (!isValidDocumentId(value)) ids << documentIdFor(name, value);
+                }
                 rows.push_back(codec->decodeAhead(element));
             } catch (const std::exception& e) {
                 qWarning().noquote() << "Sicherung: Eintrag" << i + 1 << "in" << name << "unlesbar:" << e.what();
@@ -204,8 +215,65 @@ std::shared_ptr<PreparedRestore> BackupService::prepare(const AppDatabase& db, c
 
 namespace {
 
+// One row each, read by their repositories whatever its deletedAt: a row the file lacks is removed, and
+// the repository makes it anew with the defaults.
+bool keepsNoDeletedRows(const QString& table) { return table == u"einstellungen" || table == u"profil"; }
+
+QString keptTable(const QString& table) { return u"temp.\"restore_kept_"_s + table + u"\""_s; }
+
+// The rows of this database that the file lacks, set aside in temporary tables before the restore empties
+// the tables: they come back as deleted rows, so that a sync removes them on every device too.
+void setAsideRowsTheFileLacks(Session& s, const PreparedRestore& prepared) {
+    // A rollback takes the temporary tables with it; these lines only guard against leftovers.
+    s.exec(u"DROP TABLE IF EXISTS temp.restore_ids"_s);
+    for (const QString& table : prepared.tables) s.exec(u"DROP TABLE IF EXISTS "_s + keptTable(table));
+    s.exec(u"CREATE TEMP TABLE restore_ids (tbl TEXT NOT NULL, id TEXT NOT NULL, PRIMARY KEY (tbl, id)) WITHOUT ROWID"_s);
+    for (size_t t = 0; t < prepared.tables.size(); ++t) {
+        const QString& table = prepared.tables[t];
+        if (keepsNoDeletedRows(table)) continue;
+        for (const QString& id : prepared.ids[t]) s.exec(u"INSERT OR IGNORE INTO temp.restore_ids (tbl, id) VALUES (?, ?)"_s, {table, id});
+        s.exec(u"CREATE TEMP TABLE \"restore_kept_"_s + table + u"\" AS SELECT * FROM main.\""_s + table +
+                   u"\" WHERE id NOT IN (SELECT id FROM temp.restore_ids WHERE tbl = ?)"_s,
+               {table});
+    }
+    s.exec(u"DROP TABLE temp.restore_ids"_s);
+}
+
+// Puts the set-aside rows back as deleted rows (a row deleted before keeps its deletedAt). Their
+// references are checked at the commit; one to a row that was missing already before the restore would
+// fail it, so such rows (deleted rows, gone from the file) are left out instead.
+void bringBackAsDeleted(Session& s, const PreparedRestore& prepared, const QString& now) {
+    s.exec(u"PRAGMA defer_foreign_keys = ON"_s);
+    for (const QString& table : prepared.tables) {
+        if (keepsNoDeletedRows(table)) continue;
+        s.exec(u"INSERT INTO main.\""_s + table + u"\" SELECT * FROM "_s + keptTable(table));
+        s.exec(u"UPDATE main.\""_s + table + u"\" SET deleted_at = ? WHERE deleted_at IS NULL AND id IN (SELECT id FROM "_s +
+                   keptTable(table) + u")"_s,
+               {now});
+    }
+    // Leaving out a row can break its own children's references: again until nothing more goes.
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (const auto& r : s.select(u"PRAGMA main.foreign_key_check"_s)) {
+            const QString table = r.text(u"table");
+            if (keepsNoDeletedRows(table)) continue;
+            if (s.exec(u"DELETE FROM main.\""_s + table + u"\" WHERE rowid = ? AND id IN (SELECT id FROM "_s + keptTable(table) + u")"_s,
+                       {r.at(1)}) > 0) {
+                qWarning().noquote() << "Sicherung: ein gelöschter Eintrag in" << table << "verweist ins Leere und entfällt";
+                removed = true;
+            }
+        }
+    }
+    for (const QString& table : prepared.tables)
+        if (!keepsNoDeletedRows(table)) s.exec(u"DROP TABLE "_s + keptTable(table));
+}
+
 BackupSummary writeRestore(Session& s, PreparedRestore& prepared, const Clock& clock) {
+    // One stamp for everything the restore writes: the file's rows are the newest version of each row,
+    // on every synced device, and so are the rows it removes.
+    const QString now = clock().toUtc().toSqlText().value_or(QString());
     sql::Transaction tx(s);
+    setAsideRowsTheFileLacks(s, prepared);
     // Children before parents, so the enforced foreign keys never block a delete.
     for (auto it = prepared.tables.rbegin(); it != prepared.tables.rend(); ++it)
         s.exec(u"DELETE FROM \""_s + *it + u"\""_s);
@@ -232,6 +300,11 @@ BackupSummary writeRestore(Session& s, PreparedRestore& prepared, const Clock& c
         merge.run(*prepared.origins);
         merge.retireOldClasses();
     }
+    bringBackAsDeleted(s, prepared, now);
+    // A row whose id no document can have would never reach another device.
+    if (const int given = giveRowsDocumentIds(s); given > 0)
+        qInfo().noquote() << "Sicherung:" << given << "Einträge mit unbrauchbarer Id haben eine neue bekommen";
+    for (const QString& table : prepared.tables) s.exec(u"UPDATE \""_s + table + u"\" SET updated_at = ?"_s, {now});
     SyncEngine::pushEverythingNextTime(s);
     tx.commit();
     prepared.rows.clear();  // freed here on the worker, not on the thread that drops the job

@@ -92,8 +92,11 @@ void LibraryMerge::readYears(const std::map<QString, FachOrigin>& origins) {
         for (const auto& r : rows) {
             const auto parent = r.optionalText(u"parent");
             if (!parent) continue;
-            const auto year = yearById_.constFind(*parent);
-            if (year != yearById_.cend()) yearById_.insert(r.text(u"id"), *year);
+            const auto found = yearById_.constFind(*parent);
+            if (found == yearById_.cend()) continue;
+            // A copy: the insert may move the hash's entries, the one found among them.
+            const QString year = *found;
+            yearById_.insert(r.text(u"id"), year);
         }
     }
 }

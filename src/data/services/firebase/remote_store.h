@@ -30,7 +30,7 @@ struct RemoteChanges {
 
 // How put treats documents that exist.
 enum class PutMode {
-    // Merges every row, whatever the document holds (an account's first run, after a restore).
+    // Merges every row, whatever the document holds (test fixtures; the sync always keeps newer).
     overwrite,
     // Reads the batch first and leaves out rows whose document carries a later "updatedAt"; commits the
     // rest only if those documents have not changed since (a batch refused meanwhile is read again).

@@ -68,7 +68,7 @@ UwpExportFiles UwpExportFiles::readNow(const QStringList& paths) {
         if (total > kMaxTotalBytes)
             throw UwpImportFileException(
                 path, u"Mit der Datei „%1“ sind die gewählten Dateien zusammen größer als %2."_s.arg(path, mebibytes(kMaxTotalBytes)));
-        QString text = decode(path, bytes);
+        QString text = decode(name, bytes);  // named as the parse errors name it
         switch (kind) {
         case Kind::collection: files.collection = std::move(text); break;
         case Kind::timetable: files.timetable = std::move(text); break;

@@ -46,12 +46,21 @@ Json parseExportJson(const QString& file, const QString& text) {
     try {
         return json::parseLimited(text, {.maxBytes = UwpExportFiles::kMaxJsonBytes, .maxDepth = 64});
     } catch (const json::ParseError& e) {
-        const QString detail = QString::fromUtf8(e.what());
-        if (detail == u"input too large")
+        const QString where = u"Zeile %1, Spalte %2"_s.arg(e.line()).arg(e.column());
+        switch (e.kind()) {
+        case json::ParseError::Kind::tooLarge:
             throw UwpImportFileException(file, u"Die Datei „%1“ ist größer als 64 MiB."_s.arg(file));
-        if (detail == u"input nested too deeply")
+        case json::ParseError::Kind::tooDeep:
             throw UwpImportFileException(file, u"Die Datei „%1“ ist tiefer als 64 Ebenen verschachtelt."_s.arg(file));
-        throw UwpImportFileException(file, u"Die Datei „%1“ ist kein gültiges JSON (%2)."_s.arg(file, detail));
+        case json::ParseError::Kind::tooManyMembers:
+            throw UwpImportFileException(
+                file, u"Die Datei „%1“ hat ein Objekt mit mehr als %2 Einträgen (%3)."_s.arg(
+                          file, QString::number(json::ParseLimits::kMaxMembers), where));
+        case json::ParseError::Kind::malformed: break;
+        }
+        if (e.line() > 0)
+            throw UwpImportFileException(file, u"Die Datei „%1“ ist kein gültiges JSON (Fehler in %2)."_s.arg(file, where));
+        throw UwpImportFileException(file, u"Die Datei „%1“ ist kein gültiges JSON."_s.arg(file));
     }
 }
 

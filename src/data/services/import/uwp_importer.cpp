@@ -1,10 +1,13 @@
 #include "data/services/import/uwp_importer.h"
 
 #include "data/services/database/app_database.h"
+#include "data/services/database/document_ids.h"
 #include "data/services/database/library_merge.h"
 #include "data/services/import/uwp_import_run.h"
 #include "platform/async/coroutine.h"
 #include "platform/sql/session.h"
+
+#include <QDebug>
 
 #include <memory>
 
@@ -41,6 +44,10 @@ UwpImportReport UwpImporter::write(sql::Session& s, const uwp::ImportRun& run, c
         LibraryMerge merge(s, clock);
         merge.run(run.fachOrigins);
         merge.retireOldClasses();
+        // The old app's ids are GUIDs; one that no document of the account can have (a file edited by
+        // hand) would never reach another device. After the merge, whose origins name the file's ids.
+        if (const int given = giveRowsDocumentIds(s); given > 0)
+            qInfo().noquote() << "Import:" << given << "Einträge mit unbrauchbarer Id haben eine neue bekommen";
         return run.toReport();
     });
 }

@@ -1,6 +1,8 @@
 #include "data/services/report/week_pdf.h"
 
+#include "data/services/report/pdf_fonts.h"
 #include "data/services/report/pdf_marks.h"
+#include "data/services/report/pdf_writing.h"
 #include "data/services/report/week_pdf_layout.h"
 #include "domain/hand_drawn.h"
 #include "domain/models/sticker_artwork.h"
@@ -22,6 +24,7 @@
 #include <QTextCharFormat>
 #include <QTextLayout>
 
+#include <memory>
 #include <stdexcept>
 
 using namespace week_pdf;
@@ -38,17 +41,7 @@ QString readText(const QString& asset) {
 
 QColor colour(quint32 argb) { return QColor::fromRgba(argb); }
 
-QFont fontOf(const QString& family, double size, bool bold = false) {
-    QFont f(family);
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    // Only the bundled fonts, and their plain glyphs: contextual alternates of the hand fonts would leave
-    // letters without a text mapping, so the sheet could not be searched or copied from.
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(true);
-    return f;
-}
+QFont fontOf(const QString& family, double size, bool bold = false) { return pdf_fonts::font(family, size, bold); }
 
 // One line of text in a box: never wrapped, clipped to the box, vertically centred.
 void drawLine(QPainter& p, const QFont& font, quint32 ink, const QRectF& box, const QString& text,
@@ -74,11 +67,66 @@ void drawLine(QPainter& p, const QFont& font, quint32 ink, const QRectF& box, co
     p.restore();
 }
 
-// Wrapped text from the top of a box, at most maxLines lines of lineHeight each; never a half line.
+// The formats of `formats` that reach into text from `from` on, moved to start there.
+QList<QTextLayout::FormatRange> formatsFrom(const QList<QTextLayout::FormatRange>& formats, int from) {
+    QList<QTextLayout::FormatRange> out;
+    for (QTextLayout::FormatRange f : formats) {
+        const int end = f.start + f.length;
+        if (end <= from) continue;
+        f.start = std::max(f.start, from) - from;
+        f.length = end - from - f.start;
+        out.append(f);
+    }
+    return out;
+}
+
+// One unwrapped line of `text`, cut at the end with "…" so that it fits `width`.
+std::unique_ptr<QTextLayout> elidedLayout(const QString& text, const QFont& font, double width,
+                                          const QList<QTextLayout::FormatRange>& formats) {
+    const auto make = [&](const QString& shown) {
+        auto layout = std::make_unique<QTextLayout>(shown, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout->setTextOption(option);
+        layout->setFormats(formatsFrom(formats, 0));
+        layout->beginLayout();
+        QTextLine line = layout->createLine();
+        line.setLineWidth(1e6);
+        line.setPosition(QPointF(0, 0));
+        layout->endLayout();
+        return layout;
+    };
+    const auto cut = [&](qsizetype n) {
+        if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
+        QString left = text.left(n);
+        while (!left.isEmpty() && left.back().isSpace()) left.chop(1);
+        return left + QChar(0x2026);
+    };
+    const auto fits = [&](const QTextLayout& l) { return l.lineAt(0).naturalTextWidth() <= width; };
+    auto best = make(QString(QChar(0x2026)));
+    qsizetype low = 1, high = text.size() - 1;
+    while (low <= high) {
+        const qsizetype mid = (low + high) / 2;
+        auto candidate = make(cut(mid));
+        if (fits(*candidate)) {
+            best = std::move(candidate);
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    return best;
+}
+
+// Wrapped text from the top of a box, at most maxLines lines of lineHeight each; never a half line. A line
+// break in the text starts a new line, as on the week card; when text is left over, the last line takes
+// the rest on one line and ends in "…" where it no longer fits.
 double drawLines(QPainter& p, const QFont& font, quint32 ink, double x, double y, double width, double lineHeight,
                  const QString& text, int maxLines, const QList<QTextLayout::FormatRange>& formats = {}) {
     if (text.isEmpty() || maxLines <= 0 || width <= 0) return y;
-    QTextLayout layout(text, font);
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n').replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(shown, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -93,9 +141,19 @@ double drawLines(QPainter& p, const QFont& font, quint32 ink, double x, double y
         lines.append(line);
     }
     layout.endLayout();
+    const QTextLine& last = lines.last();
+    const int end = last.textStart() + last.textLength();
+    std::unique_ptr<QTextLayout> elided;
+    if (end < shown.size() && !QStringView(shown).mid(end).trimmed().isEmpty()) {
+        QString rest = shown.mid(last.textStart());
+        rest.replace(QChar::LineSeparator, u' ');
+        elided = elidedLayout(rest, font, width, formatsFrom(formats, last.textStart()));
+    }
     p.save();
     p.setPen(colour(ink));
-    for (const QTextLine& line : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool cut = elided && i == lines.size() - 1;
+        const QTextLine line = cut ? elided->lineAt(0) : lines.at(i);
         const double top = y + (lineHeight - line.height()) / 2;
         line.draw(&p, QPointF(x, top) - QPointF(0, line.y()));
         y += lineHeight;
@@ -429,14 +487,17 @@ private:
 
     void paintNotes(const QRectF& r, const QString& note) {
         fillRounded(p_, r, 5, s_.clean ? 0xFFF5F5F5u : over(theme().specialTint, s_.pageColour(), 0.5));
-        const QRectF inner = r.adjusted(4, 4, -4, -4);
-        drawLine(p_, fontOf(s_.accentFamily, 7), s_.faintInk(), QRectF(inner.left(), inner.top(), inner.width(), 7),
+        // The label and two whole lines of the note fit the box: the label's ink ends some 7.5 pt down, the
+        // second line's descenders some 1.4 pt above the box's bottom.
+        constexpr double kLineHeight = 8.1;
+        constexpr double kLinesTop = 8;
+        drawLine(p_, fontOf(s_.accentFamily, 7), s_.faintInk(), QRectF(r.left() + 4, r.top() + 1.5, r.width() - 8, 6.5),
                  QStringLiteral("Notizen"));
         if (note.isEmpty()) return;
         p_.save();
         p_.setClipRect(r, Qt::IntersectClip);
-        drawLines(p_, fontOf(s_.textFamily, 7), s_.mutedInk(), inner.left(), inner.top() + 7, inner.width(), 7 * 1.2,
-                  note, 2);
+        drawLines(p_, fontOf(s_.textFamily, 7), s_.mutedInk(), r.left() + 4, r.top() + kLinesTop, r.width() - 8,
+                  kLineHeight, note, 2);
         p_.restore();
     }
 
@@ -492,27 +553,13 @@ QByteArray render(const Inputs& in, const PdfPageFormat& format) {
     for (auto it = in.art.constBegin(); it != in.art.constEnd(); ++it) keys.insert(it.key());
     const WeekLayout layout = bestLayout(in.style, format, keys);
 
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);  // one painter unit is one point
-        writer.setCreator(QString());
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(format.width, format.height), QPageSize::Point, QString(),
-                                                   QPageSize::ExactMatch),
-                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer)) throw std::runtime_error("PDF konnte nicht angelegt werden");
-        painter.setRenderHint(QPainter::Antialiasing);
+    return writePdf(format, [&](QPainter& painter, QPdfWriter& writer) {
         SheetPainter sheets(painter, in.style, in.art, in.paper);
         for (qsizetype i = 0; i < layout.sheets.size(); ++i) {
             if (i > 0) writer.newPage();
             sheets.paint(layout.sheets.at(i));
         }
-        painter.end();
-    }
-    return bytes;
+    });
 }
 
 }  // namespace

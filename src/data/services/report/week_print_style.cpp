@@ -146,21 +146,29 @@ double _widthOf(const QString& text) {
 int _wrappedLines(const QString& text, double width) {
     if (width <= 0) return 1;
     static const QRegularExpression space(QStringLiteral("\\s+"));
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     const double spaceWidth = _widthOf(QStringLiteral(" ")) * 7.5;
-    int lines = 1;
-    double x = 0;
-    for (const QString& word : text.split(space, Qt::SkipEmptyParts)) {
-        const double w = _widthOf(word) * 7.5;
-        const double candidate = x > 0 ? x + spaceWidth + w : w;
-        if (candidate > width) {
-            if (x > 0) ++lines;
-            x = w;
-            while (x > width) {
-                ++lines;
-                x -= width;
+    // Each line of the text starts a line of its own, an empty one too; blank lines at the end show
+    // nothing and take no room.
+    QStringList paragraphs = text.split(lineBreak);
+    while (paragraphs.size() > 1 && paragraphs.last().trimmed().isEmpty()) paragraphs.removeLast();
+    int lines = 0;
+    for (const QString& paragraph : paragraphs) {
+        ++lines;
+        double x = 0;
+        for (const QString& word : paragraph.split(space, Qt::SkipEmptyParts)) {
+            const double w = _widthOf(word) * 7.5;
+            const double candidate = x > 0 ? x + spaceWidth + w : w;
+            if (candidate > width) {
+                if (x > 0) ++lines;
+                x = w;
+                while (x > width) {
+                    ++lines;
+                    x -= width;
+                }
+            } else {
+                x = candidate;
             }
-        } else {
-            x = candidate;
         }
     }
     return lines;

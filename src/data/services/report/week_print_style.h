@@ -54,7 +54,8 @@ double _accentSize(const PlannerTheme& theme, double nominal);
 // Width in em of the regular text font: per code point its advance, 0.5 em without a glyph; before the
 // font is loaded every UTF-16 unit counts 0.5 em.
 double _widthOf(const QString& text);
-// Lines of 7.5-point text at the given width, by the advance widths; at least 1.
+// Lines of 7.5-point text at the given width, by the advance widths, each line break starting a new line;
+// at least 1.
 int _wrappedLines(const QString& text, double width);
 
 // Content lines that did not fit into their cells during one rendering.

@@ -170,7 +170,7 @@ QFuture<void> SyncController::run(std::shared_ptr<SyncEngine> engine, QString ui
     }
     if (!error) {
         if (result == SyncResult::done)
-            setStatus({SyncPhase::idle, clock_(), std::nullopt});
+            setStatus({SyncPhase::idle, clock_(), std::nullopt, engine->unsyncable()});
         else
             setStatus({SyncPhase::otherAccount});
     } else {
@@ -226,17 +226,15 @@ void SyncController::hold() {
     current_ = held_->future();
 }
 
-QFuture<void> SyncController::release(bool asChange) {
+QFuture<void> SyncController::release(Release how) {
     running_ = holding_ = false;
     const bool queued = rerun_, pull = rerunPull_;
     rerun_ = rerunPull_ = false;
     QFuture<void> next = async::done();
-    if (asChange) {
-        if (queued && uid_ && !disposed_)
-            next = syncNow(pull);
-        else
-            scheduleChangePush();
-    }
+    if (queued && how != Release::dropRequests && uid_ && !disposed_)
+        next = syncNow(pull);
+    else if (how == Release::asChange)
+        scheduleChangePush();
     // Who asked for a run during the hold waits for the run that follows it.
     finishWith(next, std::exchange(held_, nullptr));
     return next;
@@ -271,7 +269,8 @@ QFuture<void> SyncController::deleteAccount() {
     } catch (...) {
         if (!error) error = std::current_exception();
     }
-    self->release(false);
+    // The account is gone or going: nothing asked for meanwhile may run against it.
+    self->release(Release::dropRequests);
     if (error) std::rethrow_exception(error);
 }
 
@@ -285,7 +284,7 @@ QFuture<void> SyncController::eraseHeld(bool onlySignedIn) {
     const auto engine = self->uid_ ? self->engine_ : nullptr;
     if (onlySignedIn && !engine) co_return;
     // Held like a run, so that no timer, change or button starts a run into a half-erased database;
-    // what they ask for meanwhile is dropped, the full run below loads everything.
+    // signed in, what they ask for meanwhile is dropped: the full run below loads everything.
     self->hold();
     std::exception_ptr error;
     try {
@@ -299,7 +298,9 @@ QFuture<void> SyncController::eraseHeld(bool onlySignedIn) {
         error = std::current_exception();
     }
     if (error || !engine) {
-        self->release(false);
+        // Erased here only (or not at all): a run asked for meanwhile, such as the first one of an
+        // account confirmed during the erase, starts now.
+        self->release(Release::runRequested);
         if (error) std::rethrow_exception(error);
         co_return;
     }
@@ -321,7 +322,7 @@ QFuture<void> SyncController::exclusive(std::function<QFuture<void>()> job) {
     } catch (...) {
         error = std::current_exception();
     }
-    self->release(true);
+    self->release(Release::asChange);
     if (error) std::rethrow_exception(error);
 }
 

@@ -39,8 +39,11 @@ struct SyncStatus {
     SyncPhase phase = SyncPhase::unavailable;
     std::optional<DateTime> lastSync;     // when the last run completed with done
     std::optional<SyncFailure> failure;   // phase failed only
+    int unsyncable = 0;                   // rows the last completed run had to leave out (ids no document can have)
 
-    SyncStatus copyWith(SyncPhase p, std::optional<SyncFailure> f = std::nullopt) const { return {p, lastSync, f}; }
+    SyncStatus copyWith(SyncPhase p, std::optional<SyncFailure> f = std::nullopt) const {
+        return {p, lastSync, f, unsyncable};
+    }
     friend bool operator==(const SyncStatus&, const SyncStatus&) = default;
 };
 
@@ -95,10 +98,11 @@ private:
     void cancelDebounce();
     // Takes the run flag (no run may be in progress); until release() syncNow answers the hold's future.
     void hold();
-    // Gives the flag back. With `asChange` what the hold wrote counts as one local change: a run asked for
-    // meanwhile starts now, otherwise the push follows after the debounce. Otherwise requests made
-    // meanwhile are dropped. Answers the future that ends what syncNow answered during the hold.
-    QFuture<void> release(bool asChange);
+    // Gives the flag back. A run asked for meanwhile starts now, unless `release` drops it; with
+    // asChange, when none was asked, what the hold wrote is pushed after the debounce like a local
+    // change. Ends what syncNow answered during the hold with the run that follows it.
+    enum class Release { dropRequests, runRequested, asChange };
+    QFuture<void> release(Release how);
     // A push after the debounce, or a queued run when a run is in progress (only while built).
     void scheduleChangePush();
     // Erases the device's data holding the run flag once no run is in progress; signed in and confirmed,

@@ -1,6 +1,7 @@
 #include "data/services/sync/sync_engine.h"
 
 #include "data/services/database/database_location_io.h"
+#include "data/services/database/document_ids.h"
 #include "data/services/database/table_codecs.h"
 #include "data/services/database/timetable_twins.h"
 #include "data/services/database/week_twins.h"
@@ -166,35 +167,37 @@ QFuture<SyncResult> SyncEngine::sync(const QString& uid, bool pull) {
     }
 
     // "pushed" and the tables holding rows stamped near or after it, in one job: an unchanged table
-    // costs no further job.
+    // costs no further job. A clock that reads earlier than the mark was set back since the mark was
+    // written: edits stamped meanwhile lie before the mark and would never be selected, so this run
+    // pushes every row (keep-newer, as always) and writes the earlier start as the new mark.
     struct PushPlan {
-        std::optional<QString> pushed;
-        QStringList tables;
-    };
-    const auto plan = [tables](Session& s) {
-        PushPlan out;
-        out.pushed = readKey(s, QStringLiteral("pushed"));
         std::optional<DateTime> since;
-        if (out.pushed) since = DateTime::parseIso8601(*out.pushed);
+        QStringList tables;
+        int unsyncable = 0;
+    };
+    const auto plan = [tables, start](Session& s) {
+        PushPlan out;
+        if (const auto pushed = readKey(s, QStringLiteral("pushed"))) out.since = DateTime::parseIso8601(*pushed);
+        if (out.since && start.isBefore(*out.since)) out.since.reset();
         for (const QString& table : tables) {
             QString sqlText = QStringLiteral("SELECT 1 FROM \"") + table + QLatin1Char('"');
             sql::Args args;
-            if (since) {
+            if (out.since) {
                 sqlText += QStringLiteral(" WHERE updated_at >= ?");
-                args.push_back(textFloor(*since));
+                args.push_back(textFloor(*out.since));
             }
             if (s.selectFirst(sqlText + QStringLiteral(" LIMIT 1"), args)) out.tables << table;
         }
+        out.unsyncable = rowsWithoutDocumentId(s);
         return out;
     };
     const PushPlan pushPlan = co_await self->db_->run(plan);
-    std::optional<DateTime> pushed;
-    if (pushPlan.pushed) pushed = DateTime::parseIso8601(*pushPlan.pushed);
-    for (const QString& table : pushPlan.tables) co_await self->pushTable(account, table, pushed);
+    for (const QString& table : pushPlan.tables) co_await self->pushTable(account, table, pushPlan.since);
 
     const QString mark = DateTime::fromMillisecondsSinceEpoch(start.millisecondsSinceEpoch(), true).toIso8601();
     const auto writePushed = [mark](Session& s) { writeKey(s, QStringLiteral("pushed"), mark); };
     co_await self->db_->run(writePushed);
+    self->unsyncable_ = pushPlan.unsyncable;
     co_return SyncResult::done;
 }
 
@@ -304,8 +307,9 @@ QFuture<void> SyncEngine::pushTable(QString uid, QString table, std::optional<Da
     if (rows.isEmpty()) co_return;
     std::exception_ptr error;
     try {
-        const PutMode mode = since ? PutMode::keepNewer : PutMode::overwrite;
-        co_await self->remote_->put(uid, table, rows, mode);
+        // Never over a newer version: not on a first run, nor after a restore or a clock set back, when
+        // this device may hold rows older than what another device wrote meanwhile.
+        co_await self->remote_->put(uid, table, rows, PutMode::keepNewer);
     } catch (...) {
         error = std::current_exception();
     }
@@ -337,18 +341,25 @@ QFuture<void> SyncEngine::forgetAccount(AppDatabase& db) {
 }
 
 QFuture<void> SyncEngine::eraseDevice(AppDatabase& db) {
-    return db.run([db = &db](Session& s) {
-        {
-            sql::Transaction tx(s);
-            const auto codecs = tableCodecs(*db);
-            for (auto it = codecs.rbegin(); it != codecs.rend(); ++it)
-                s.exec(QStringLiteral("DELETE FROM \"") + (*it)->name() + QLatin1Char('"'));
-            s.exec(QStringLiteral("DELETE FROM sync_state"));
-            tx.commit();
+    const auto erase = [db = &db](Session& s) {
+        sql::Transaction tx(s);
+        const auto codecs = tableCodecs(*db);
+        for (auto it = codecs.rbegin(); it != codecs.rend(); ++it)
+            s.exec(QStringLiteral("DELETE FROM \"") + (*it)->name() + QLatin1Char('"'));
+        s.exec(QStringLiteral("DELETE FROM sync_state"));
+        tx.commit();
+    };
+    co_await db.run(erase);
+    // The data is gone once the transaction committed; compacting is housekeeping.
+    const auto compact = [](Session& s) {
+        try {
+            s.exec(QStringLiteral("VACUUM"));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << QStringLiteral("Löschen: die Datenbank wurde nicht verkleinert: ") + QString::fromUtf8(e.what());
         }
-        s.exec(QStringLiteral("VACUUM"));
         deletePreMigrationCopies();
-    });
+    };
+    co_await db.run(compact);
 }
 
 QFuture<void> SyncEngine::pushEverythingNextTime(AppDatabase& db) {

@@ -2,7 +2,8 @@
 
 // Keeps the 25 synced tables in step with the documents of one account. One sync() is one run: it
 // checks that the database belongs to the account, pulls every table's changed documents (when asked
-// to) and pushes every row changed since the start of the last completed run. The later updatedAt
+// to) and pushes every row changed since the start of the last completed run, never over a newer
+// version on the account (every row when the clock reads earlier than that start). The later updatedAt
 // wins, compared as instants; device-local columns never travel. Database work runs as jobs on the
 // worker, network work asynchronously on the UI thread; the caller never starts two runs at once.
 //
@@ -34,14 +35,17 @@ public:
     // One run for the account uid. Fails with the first error of a pull or push.
     QFuture<SyncResult> sync(const QString& uid, bool pull);
     QFuture<std::optional<QString>> owner();
+    // Rows that the last completed run found without a usable document id: they stay on this device.
+    int unsyncable() const { return unsyncable_; }
     // Erases the device's data and forgets what the last pulls wrote.
     QFuture<void> forgetDevice();
     QFuture<void> deleteCloudData(const QString& uid);
 
     // Deletes every row of sync_state: the local data stays, tied to no account.
     static QFuture<void> forgetAccount(AppDatabase& db);
-    // Empties every synced table and sync_state in one transaction, compacts the file, removes the
-    // copies made before schema upgrades.
+    // Empties every synced table and sync_state in one transaction. Then, as a job of its own, compacts
+    // the file and removes the copies made before schema upgrades; a failure there is logged and leaves
+    // the erase done.
     static QFuture<void> eraseDevice(AppDatabase& db);
     // Deletes "pushed", so that the next run pushes every row (after a restore).
     static QFuture<void> pushEverythingNextTime(AppDatabase& db);
@@ -62,6 +66,7 @@ private:
     // "table/id" -> the updatedAt the pulls since the last pulling run wrote for that row. Touched only
     // by database jobs (one after another on the worker), so that thousands of keys never pass the UI thread.
     std::shared_ptr<QHash<QString, DateTime>> justPulled_;
+    int unsyncable_ = 0;
 };
 
 // The text of a failure for the sync's debug lines: a backend error as its code, a blank and its

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import Mirvo
 
@@ -34,6 +35,11 @@ Dialog {
     Material.accent: callerTheme.colors.primary
     Material.foreground: callerTheme.colors.onSurface
     Material.background: callerTheme.colors.surfaceContainerHigh
+
+    // Material's own dim is a light grey in the dark theme; the scrim darkens the page in both.
+    Overlay.modal: Rectangle {
+        color: Qt.alpha(dialog.callerTheme.colors.scrim, 0.32)
+    }
 
     background: Rectangle {
         radius: 28

@@ -3,12 +3,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Mirvo
 
-// "Abbrechen" and a filled verb button; the result is true only for the verb.
+// "Abbrechen" and a filled verb button; the result is true only for the verb. The destructive kind
+// fills the verb in the error colour. Neither button is the default: the dialog holds the focus, so
+// Enter or a stray key confirms nothing.
 AppDialog {
     id: dialog
     objectName: "confirmationDialog"
     required property string text
     required property string verb
+    property bool destructive: false
     outcome: false
     width: Math.min((overlayParent ? overlayParent.width : 468) - 48, 420)
 
@@ -27,12 +30,15 @@ AppDialog {
             objectName: "confirmationCancel"
             text: "Abbrechen"
             flat: true
+            focusPolicy: Qt.TabFocus
             onClicked: dialog.finish(false)
         }
         Button {
             objectName: "confirmationConfirm"
             text: dialog.verb
             highlighted: true
+            focusPolicy: Qt.TabFocus
+            Material.accent: dialog.destructive ? dialog.callerTheme.colors.error : dialog.callerTheme.colors.primary
             onClicked: dialog.finish(true)
         }
     }

@@ -34,6 +34,16 @@ QFuture<bool> showConfirmation(QQuickItem* context, const QString& title, const 
         .then([](const QVariant& result) { return result.toBool(); });
 }
 
+QFuture<bool> showDestructiveConfirmation(QQuickItem* context, const QString& title, const QString& text,
+                                          const QString& verb) {
+    return openOverlay(context, QStringLiteral("ConfirmationDialog.qml"),
+                       {{QStringLiteral("title"), title},
+                        {QStringLiteral("text"), text},
+                        {QStringLiteral("verb"), verb},
+                        {QStringLiteral("destructive"), true}})
+        .then([](const QVariant& result) { return result.toBool(); });
+}
+
 QVariant Dialogs::originOf(QQuickItem* item, const QColor& color, double radius, const QColor& accent,
                            const QColor& outline) const {
     return originValue(FlyOutOrigin::of(item, color, radius, accent, outline));
@@ -70,6 +80,17 @@ void Dialogs::showConfirmation(QQuickItem* context, const QString& title, const 
     QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
     openOverlay(context, QStringLiteral("ConfirmationDialog.qml"),
                 {{QStringLiteral("title"), title}, {QStringLiteral("text"), text}, {QStringLiteral("verb"), verb}},
+                [engine, done](const QVariant& result) { callBack(engine, done, result.toBool()); });
+}
+
+void Dialogs::showDestructiveConfirmation(QQuickItem* context, const QString& title, const QString& text,
+                                          const QString& verb, const QJSValue& done) {
+    QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+    openOverlay(context, QStringLiteral("ConfirmationDialog.qml"),
+                {{QStringLiteral("title"), title},
+                 {QStringLiteral("text"), text},
+                 {QStringLiteral("verb"), verb},
+                 {QStringLiteral("destructive"), true}},
                 [engine, done](const QVariant& result) { callBack(engine, done, result.toBool()); });
 }
 

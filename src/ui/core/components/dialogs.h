@@ -28,6 +28,9 @@ QFuture<QVariant> showFlyOut(QQuickItem* context, QQmlComponent* content, const 
 QFuture<QVariant> showBottomSheet(QQuickItem* context, QQmlComponent* content, double maxHeightFraction = 0.9);
 // Title, text, "Abbrechen" and a filled verb button; dismissing counts as "Abbrechen" (false).
 QFuture<bool> showConfirmation(QQuickItem* context, const QString& title, const QString& text, const QString& verb);
+// The same for what cannot be undone: the verb button is filled in the error colour.
+QFuture<bool> showDestructiveConfirmation(QQuickItem* context, const QString& title, const QString& text,
+                                          const QString& verb);
 
 class Dialogs : public QObject {
     Q_OBJECT
@@ -50,6 +53,8 @@ public:
     // `done` gets true for the verb, false otherwise.
     Q_INVOKABLE void showConfirmation(QQuickItem* context, const QString& title, const QString& text,
                                       const QString& verb, const QJSValue& done = {});
+    Q_INVOKABLE void showDestructiveConfirmation(QQuickItem* context, const QString& title, const QString& text,
+                                                 const QString& verb, const QJSValue& done = {});
 
     // `place` null/undefined: no duty yet. `done` gets null (cancelled), {ort: null} ("Keine Aufsicht")
     // or {ort: the trimmed place}.

@@ -1,6 +1,8 @@
 #include "ui/core/printing/print_service.h"
 
+#include "platform/async/coroutine.h"
 #include "platform/sql/deliver.h"
+#include "ui/core/printing/print_route.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -12,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPromise>
+#include <QSaveFile>
 #include <QTimer>
 
 #include <cmath>
@@ -86,6 +89,14 @@ PdfPageFormat formatOf(const QPrinter& printer) {
     return {full.width(), full.height(), m.left(), m.top(), m.right(), m.bottom()};
 }
 
+void writePdfFile(const QString& path, const QByteArray& pdf) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+        throw std::runtime_error(
+            QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: %2").arg(path, file.errorString()).toStdString());
+}
+
+// Only where the PDF can go neither into a file nor to a print server's queue as it is.
 void paintDocument(QPrinter& printer, const QByteArray& pdf) {
     QBuffer buffer;
     buffer.setData(pdf);
@@ -137,14 +148,39 @@ public:
             return done;
         }
         try {
+            const PrinterState state = printerStateOf(*printer);
+            const PrintRoute route = printRouteOf(state);
+            const CupsOptions options = cupsOptionsOf(jobSettingsOf(*printer));
             QFuture<QByteArray> bytes = layout(settledFormat(format, formatOf(*printer)));
-            sql::deliver(bytes, QCoreApplication::instance(), [promise, printer](QFuture<QByteArray> built) {
-                try {
-                    paintDocument(*printer, built.result());
-                } catch (...) {
+            sql::deliver(bytes, QCoreApplication::instance(), [=](QFuture<QByteArray> built) {
+                const auto fail = [promise] {
                     promise->setException(std::current_exception());
+                    promise->finish();
+                };
+                try {
+                    const QByteArray pdf = built.result();
+                    if (route == PrintRoute::raster) {
+                        paintDocument(*printer, pdf);
+                        promise->finish();
+                        return;
+                    }
+                    // A file or a print server may keep the caller waiting: off the UI thread.
+                    const QString title = printer->docName();
+                    sql::deliver(async::onPool([=] {
+                                     if (route == PrintRoute::pdfFile) writePdfFile(state.outputFile, pdf);
+                                     else submitPdfJob(state.queue, title, pdf, options);
+                                 }),
+                                 QCoreApplication::instance(), [promise, fail](QFuture<void> handed) {
+                                     try {
+                                         handed.waitForFinished();
+                                         promise->finish();
+                                     } catch (...) {
+                                         fail();
+                                     }
+                                 });
+                } catch (...) {
+                    fail();
                 }
-                promise->finish();
             });
         } catch (...) {
             promise->setException(std::current_exception());

@@ -85,9 +85,13 @@ void insertLines(QTextCursor& cursor, const Lines& lines, qsizetype from, qsizet
         Json extras = Json::object();
         std::optional<QString> kind;
         int indent = 0;
+        const bool checklist = line.attributes.value("block", Json()) == Json("cl");
+        bool ticked = false;
         for (const auto& [key, value] : line.attributes.items()) {
             if (key == "block" && (value == Json("ul") || value == Json("cl"))) {
                 kind = json::qstr(value);
+            } else if (key == "checked" && checklist && value == Json(true)) {
+                ticked = true;
             } else if (key == "indent" && value.is_number_integer() && value.get<int>() >= 1 &&
                        value.get<int>() <= kMaxIndent) {
                 indent = value.get<int>();
@@ -96,7 +100,8 @@ void insertLines(QTextCursor& cursor, const Lines& lines, qsizetype from, qsizet
             }
         }
         if (!extras.empty()) bf.setProperty(kLineExtras, dumped(extras));
-        if (kind == QStringLiteral("cl")) bf.setMarker(QTextBlockFormat::MarkerType::Unchecked);
+        if (kind == QStringLiteral("cl"))
+            bf.setMarker(ticked ? QTextBlockFormat::MarkerType::Checked : QTextBlockFormat::MarkerType::Unchecked);
         if (!kind) bf.setIndent(indent);
         if (n == from && intoCurrent) cursor.setBlockFormat(bf);
         else cursor.insertBlock(bf, QTextCharFormat());
@@ -175,6 +180,7 @@ Json lineAttributes(const QTextBlock& block) {
     if (const QTextList* list = block.textList()) {
         const auto marker = block.blockFormat().marker();
         out["block"] = marker == QTextBlockFormat::MarkerType::NoMarker ? "ul" : "cl";
+        if (marker == QTextBlockFormat::MarkerType::Checked) out["checked"] = true;
         indent = std::max(0, list->format().indent() - 1);
     }
     if (indent > 0) out["indent"] = std::min(indent, kMaxIndent);
@@ -318,7 +324,9 @@ RichTextDocument read(const QTextDocument& doc) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat f = fragment.charFormat();
             QString text = fragment.text();
-            text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+            // A soft line break (pasted from another program) stays inside its line: the stored form has
+            // line breaks only, each ending a line with its own attributes.
+            text.replace(QChar::LineSeparator, QLatin1Char(' '));
             if (f.hasProperty(kEmbed) && text.contains(kEmbedChar)) {
                 // Embeds stand alone; text beside one in the same fragment stays text.
                 qsizetype start = 0;

@@ -4,8 +4,9 @@
 //
 // Inline "b", "i", "u" are bold, italic and underline; "bg" with one of the three marker colours is the
 // background. Line attributes sit on the line break: "block" "ul" is a disc list item, "cl" a list item
-// with an unchecked box, "indent" 1..8 the indentation. Everything else (unknown keys, known keys with
-// values the editor does not draw, embeds) rides along on the formats and is written back unchanged.
+// with a box, ticked with "checked" true, "indent" 1..8 the indentation. Everything else (unknown keys,
+// known keys with values the editor does not draw, embeds) rides along on the formats and is written
+// back unchanged. A soft line break inside a line is written as a blank.
 
 #include "domain/rich_text.h"
 

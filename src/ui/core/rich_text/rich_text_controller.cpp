@@ -58,11 +58,14 @@ int lineIndent(const QTextBlock& block) {
 // Moves the block into a list item of the given kind (nullopt: a plain line) at the given indent.
 void placeBlock(QTextCursor& cursor, const QTextBlock& block, const std::optional<QString>& kind, int indent) {
     cursor.setPosition(block.position());
+    // A ticked checklist line that stays one (indented, outdented) keeps its tick.
+    const bool ticked = block.blockFormat().marker() == QTextBlockFormat::MarkerType::Checked;
     if (QTextList* list = block.textList()) list->remove(block);
     QTextBlockFormat bf = cursor.blockFormat();
     bf.setIndent(kind ? 0 : indent);
-    bf.setMarker(kind == QStringLiteral("cl") ? QTextBlockFormat::MarkerType::Unchecked
-                                              : QTextBlockFormat::MarkerType::NoMarker);
+    bf.setMarker(kind != QStringLiteral("cl") ? QTextBlockFormat::MarkerType::NoMarker
+                 : ticked                     ? QTextBlockFormat::MarkerType::Checked
+                                              : QTextBlockFormat::MarkerType::Unchecked);
     cursor.setBlockFormat(bf);
     if (kind) richText::joinList(cursor, indent);
 }
@@ -258,18 +261,38 @@ void RichTextController::onContentsChange(int position, int removed, int added) 
         // The typed text at the pending position; a report may span a neighbouring character as well.
         const int grown = added - removed;
         const bool takesPending = !pending.empty() && grown > 0 && pendingAt_ >= position && pendingAt_ <= position + removed;
+        // Text that ends in a line break (Enter) starts a new line: the formats switched on or off for the
+        // typing go on at its start, and a line made from a ticked checklist line starts unticked.
+        const int newLineAt =
+            grown > 0 && document().characterAt(position + added - 1) == QChar::ParagraphSeparator ? position + added : -1;
         const int start = takesPending ? pendingAt_ : position;
         added = takesPending ? grown : added;
         position = start;
         pendingAt_ = -1;
+        if (takesPending && newLineAt >= 0) {
+            pending_ = pending;
+            pendingAt_ = newLineAt;
+        }
         // The document is still inside its change notification: format in a moment, before the next frame.
         QMetaObject::invokeMethod(
             this,
-            [this, position, added, takesPending, pending = std::move(pending), doc = QPointer<QTextDocument>(&document())] {
+            [this, position, added, takesPending, newLineAt, pending = std::move(pending),
+             doc = QPointer<QTextDocument>(&document())] {
                 if (!doc || doc != &document()) return;
                 const WorkTimer work;
                 applying_ = true;
                 const int end = std::min(position + added, doc->characterCount() - 1);
+                // A new line starts unticked.
+                if (const QTextBlock line = newLineAt >= 0 ? doc->findBlock(newLineAt) : QTextBlock();
+                    line.isValid() && line.position() == newLineAt &&
+                    line.blockFormat().marker() == QTextBlockFormat::MarkerType::Checked) {
+                    QTextCursor cursor(line);
+                    cursor.joinPreviousEditBlock();
+                    QTextBlockFormat bf = line.blockFormat();
+                    bf.setMarker(QTextBlockFormat::MarkerType::Unchecked);
+                    cursor.setBlockFormat(bf);
+                    cursor.endEditBlock();
+                }
                 if (takesPending && end > position) {
                     QTextCursor cursor(doc);
                     cursor.joinPreviousEditBlock();
@@ -286,6 +309,19 @@ void RichTextController::onContentsChange(int position, int removed, int added) 
                             cursor.setCharFormat(f);
                         }
                     }
+                    cursor.endEditBlock();
+                }
+                // A line's own format takes the marker colour of text typed into it or broken off marked text; a
+                // text field paints that across the whole line. The marker belongs to the text only.
+                for (QTextBlock b = doc->findBlock(position); b.isValid() && b.position() <= std::max(end, newLineAt);
+                     b = b.next()) {
+                    if (!b.charFormat().hasProperty(QTextFormat::BackgroundBrush)) continue;
+                    QTextCharFormat lineFormat = b.charFormat();
+                    lineFormat.clearBackground();
+                    lineFormat.clearForeground();
+                    QTextCursor cursor(b);
+                    cursor.joinPreviousEditBlock();
+                    cursor.setBlockCharFormat(lineFormat);
                     cursor.endEditBlock();
                 }
                 richText::fixLineHeights(*doc, position, std::max(position, end), lineHeight_);
@@ -505,6 +541,20 @@ bool RichTextController::handleKey(int key, int modifiers) {
     }
     if (key == Qt::Key_Backtab || (key == Qt::Key_Tab && (mods & Qt::ShiftModifier))) {
         indent(-1);
+        return true;
+    }
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(mods & Qt::ShiftModifier)) {
+        // Enter on an empty list line ends the list: the line becomes a plain one.
+        const Range r = selection();
+        const QTextBlock block = document().findBlock(r.from);
+        if (r.from != r.to || !block.textList() || block.length() > 1) return false;
+        QTextCursor cursor(&document());
+        cursor.beginEditBlock();
+        applying_ = true;
+        placeBlock(cursor, block, std::nullopt, 0);
+        applying_ = false;
+        cursor.endEditBlock();
+        announce();
         return true;
     }
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (mods & Qt::ShiftModifier)) {

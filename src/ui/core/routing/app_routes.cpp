@@ -64,6 +64,8 @@ std::vector<routing::RouteConfig> appRouteBranches() {
     branches.push_back(leaf(AppRoute::timetable, AppPage::timetable));
     branches.push_back(leaf(AppRoute::settings, AppPage::settings,
                             {{QStringLiteral("profil"), QLatin1String(AppPage::profile), {},
+                              [](const QVariantMap&) { return QVariantMap(); }},
+                             {QStringLiteral("lizenzen"), QLatin1String(AppPage::licenses), {},
                               [](const QVariantMap&) { return QVariantMap(); }}}));
     return branches;
 }

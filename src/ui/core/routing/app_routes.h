@@ -42,6 +42,7 @@ inline constexpr auto settings = "SettingsPage";
 inline constexpr auto lessonDetail = "LessonDetailPage";
 inline constexpr auto sequenceDocument = "SequenceDocumentPage";
 inline constexpr auto profile = "ProfilePage";
+inline constexpr auto licenses = "LicensesPage";
 }  // namespace AppPage
 
 std::vector<routing::RouteConfig> appRouteBranches();

@@ -222,6 +222,7 @@ QString NavigationShellModel::pageTitle(const QString& page) const {
         {QLatin1String(AppPage::lessonDetail), QStringLiteral("Stunde")},
         {QLatin1String(AppPage::sequenceDocument), QStringLiteral("Sequenz")},
         {QLatin1String(AppPage::profile), QStringLiteral("Profil")},
+        {QLatin1String(AppPage::licenses), QStringLiteral("Lizenzen")},
     };
     return titles.value(page);
 }

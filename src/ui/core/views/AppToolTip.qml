@@ -21,7 +21,9 @@ ToolTipHost {
     function make() {
         if (popup || !visible) return
         popup = tipComponent.createObject(host, { parent: host.parent })
-        popup.visible = Qt.binding(() => host.visible)
+        // Only while its item is shown: a pointer area that is hidden with its dialog can still think the
+        // pointer is over it, and the tip lies in the window's overlay, which stays.
+        popup.visible = Qt.binding(() => host.visible && host.parent !== null && host.parent.visible)
     }
     onVisibleChanged: if (visible && !popup) Qt.callLater(make)
     Component.onCompleted: if (visible) Qt.callLater(make)

@@ -20,6 +20,10 @@ ApplicationWindow {
         id: app
     }
 
+    // Qt 6.4's Material style writes button texts in capitals; every control of the window (and its
+    // dialogs, menus and popups, which take the window's font) keeps the case of its text.
+    font.capitalization: Font.MixedCase
+
     AppTheme.data: app.theme
     Material.theme: app.dark ? Material.Dark : Material.Light
     Material.primary: app.theme.colors.primary

@@ -85,6 +85,7 @@ class LessonPickerModel : public QObject {
     Q_PROPERTY(bool subjectOnlyRow READ subjectOnlyRow NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(int emptyKind READ emptyKind NOTIFY changed)
+    Q_PROPERTY(QString schoolYearText READ schoolYearText CONSTANT)  // "" for every school year
     // Search. A keystroke changes only these (searchChanged), so the tree below keeps its rows.
     Q_PROPERTY(bool showSearch READ showSearch NOTIFY changed)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
@@ -183,6 +184,9 @@ public:
     // "Nur den Titel eintragen" (andOpen false; nothing for a blank text) or "Ausführlich schreiben".
     Q_INVOKABLE bool submitTitle(const QString& text, bool andOpen);
     Q_INVOKABLE void openLibrary();
+    // Reads the shown level again (after the classes dialog).
+    Q_INVOKABLE void reloadLevel() { loadLevel(); }
+    QString schoolYearText() const { return args_.schoolYear.value_or(QString()); }
 
     const std::optional<Result>& result() const { return result_; }
     const QList<ContentEntry>& path() const { return path_; }

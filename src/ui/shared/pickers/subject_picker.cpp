@@ -9,6 +9,7 @@
 #include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/core/snack_bar/write_feedback.h"
 #include "ui/shared/pickers/lesson_picker.h"
+#include "ui/shared/special_periods/special_period_dialog.h"
 #include "l10n/app_localizations.h"
 
 #include <QQmlEngine>
@@ -144,14 +145,12 @@ QFuture<std::optional<SonderstundeRow>> createSpecialPeriod(QPointer<SubjectPick
                                                             QStringList titles) {
     const qint64 colour = co_await repository->colourForNew();
     if (!panel || !context) co_return std::nullopt;
-    const QVariantMap properties{{u"initialColor"_s, double(colour)}, {u"takenTitles"_s, titles}};
-    const QVariant answer = co_await openOverlay(context, u"SonderstundeDialog.qml"_s, properties);
-    const QVariantMap m = answer.toMap();
-    if (m.isEmpty()) co_return std::nullopt;
-    const QVariant c = m.value(u"color"_s);
-    const std::optional<qint64> color = c.isValid() && !c.isNull() ? std::optional(qint64(c.toDouble())) : std::nullopt;
-    const QString title = m.value(u"title"_s).toString();
-    const SonderstundeRow row = co_await repository->add(color, title);
+    const std::optional<qint64> offered = colour;
+    const std::optional<QString> newPeriod;
+    const QFuture<std::optional<SpecialPeriodChoice>> asked = showSpecialPeriodDialog(context.data(), offered, titles, newPeriod);
+    const std::optional<SpecialPeriodChoice> choice = co_await asked;
+    if (!choice) co_return std::nullopt;
+    const SonderstundeRow row = co_await repository->add(choice->color, choice->title);
     co_return row;
 }
 

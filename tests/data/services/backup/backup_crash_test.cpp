@@ -5,6 +5,7 @@
 #include "await.h"
 #include "backup_fixture.h"
 #include "../database/database_dump.h"
+#include "checkout_paths.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ TEST(BackupCrashTest, AKilledRestoreLeavesTheOldOrTheNewDataInFull) {
         QFile::remove(target);
         EXPECT_TRUE(QFile::copy(oldFile, target));
         QProcess driver;
-        driver.start(QStringLiteral(MIRVO_RESTORE_DRIVER), {target, backupFile});
+        driver.start(restoreDriverPath(), {target, backupFile});
         if (killAfterMs) {
             QElapsedTimer since;
             since.start();

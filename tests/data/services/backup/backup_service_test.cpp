@@ -1,4 +1,7 @@
 #include "data/services/backup/backup_service.h"
+#include "data/services/database/document_ids.h"
+#include "domain/models/year_plan.h"
+#include "platform/firebase/firestore_client.h"
 
 #include "await.h"
 #include "backup_fixture.h"
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <thread>
@@ -36,6 +40,17 @@ QString outcome(const std::function<void()>& f) {
     } catch (const BackupRestoreException& e) {
         return e.message();
     }
+}
+
+// Rows with every stamp of updatedAt blanked: a restore stamps every row with its own time.
+QStringList restamped(QStringList dumped) {
+    static const QRegularExpression stamp(u"updated_at=[^|]*"_s);
+    for (QString& line : dumped) line.replace(stamp, u"updated_at=*"_s);
+    return dumped;
+}
+QByteArray restamped(QByteArray text) {
+    static const QRegularExpression stamp(u"\"updatedAt\":\"[^\"]*\""_s);
+    return QString::fromUtf8(text).replace(stamp, u"\"updatedAt\":*"_s).toUtf8();
 }
 
 const QString kNotABackup = u"Die Datei ist keine Mirvo-Sicherung."_s;
@@ -104,16 +119,17 @@ TEST_F(BackupServiceTest, ExportWritesEveryRowOfEveryTableAndRestoresThemUnchang
     ASSERT_EQ(summary.counts.size(), 25u);
     EXPECT_EQ(summary.counts.front(), std::pair(u"klassen"_s, qint64(3)));
 
-    // Into the same database: every row as it was; only "pushed" is gone.
+    // Into the same database: every row as it was but for the restore's stamp; "pushed" is gone.
     QStringList before = dump(*db);
     before.removeIf([](const QString& line) { return line.startsWith(u"sync_state|key=pushed"_s); });
     EXPECT_EQ(restoreInto(*db, text), summary);
-    EXPECT_EQ(dump(*db), before);
+    EXPECT_EQ(restamped(dump(*db)), restamped(before));
 
-    // Into an empty database: the same rows, and an export of it writes the same tables, byte for byte.
+    // Into an empty database: the same rows, and an export of it writes the same tables, byte for byte
+    // but for the stamps.
     auto fresh = open(u"fresh.sqlite"_s);
     restoreInto(*fresh, text);
-    EXPECT_EQ(tablesPart(exportOf(*fresh)), tablesPart(text));
+    EXPECT_EQ(restamped(tablesPart(exportOf(*fresh))), restamped(tablesPart(text)));
     QStringList freshRows = dump(*fresh), ownRows = dump(*db);
     const auto syncState = [](const QString& line) { return line.startsWith(u"sync_state|"_s); };
     freshRows.removeIf(syncState);
@@ -128,6 +144,10 @@ TEST_F(BackupServiceTest, RefusedFilesChangeNothing) {
     const QByteArray valid = exportOf(*db);
     QByteArray nested = R"({"format":"mirvo-backup","version":24,"tables":{"x":)";
     nested += QByteArray(100000, '[') + QByteArray(100000, ']') + "}}";
+    // A million empty tables (13 MB): each member was once checked against every earlier one, for minutes.
+    QByteArray wide = R"({"format":"mirvo-backup","version":24,"tables":{)";
+    for (int i = 0; i < 1000000; ++i) wide += (i ? ",\"t" : "\"t") + QByteArray::number(i) + "\":[]";
+    wide += "}}";
     QByteArray tooLarge = R"({"format":"mirvo-backup","version":24})";
     tooLarge += QByteArray(BackupService::kMaxBytes + 1 - tooLarge.size(), ' ');
     const auto header = [](const char* version) {
@@ -148,6 +168,7 @@ TEST_F(BackupServiceTest, RefusedFilesChangeNothing) {
         {"table an object", R"({"format":"mirvo-backup","version":24,"tables":{"stunden":{}}})", kNotABackup},
         {"table null", R"({"format":"mirvo-backup","version":24,"tables":{"klassen":null}})", kNotABackup},
         {"nested 100,000 deep", nested, kNotABackup},
+        {"a million tables", wide, kNotABackup},
         {"over the size limit", tooLarge, kNotABackup},
         {"no version", header(""), kNewer},
         {"version a string", header(R"("version":"24",)"), kNewer},
@@ -172,7 +193,8 @@ TEST_F(BackupServiceTest, OldAndNegativeVersionsAreAccepted) {
         const QByteArray text = QByteArray(R"({"format":"mirvo-backup","version":)") + version + R"(,"tables":{}})";
         EXPECT_EQ(BackupService::inspect(text).rows(), 0);
         EXPECT_EQ(await(service.restore(text), 60000).rows(), 0);
-        EXPECT_EQ(rowsOf(*db, u"klassen"_s), 0);
+        EXPECT_EQ(job(*db, [](Session& s) { return s.selectFirst(u"SELECT count(*) AS n FROM klassen WHERE deleted_at IS NULL"_s)->integer(u"n"); }),
+                  0);
     }
 }
 
@@ -222,12 +244,20 @@ TEST_F(BackupServiceTest, ABadElementFailsTheWholeRestoreNamingItsTableAndPositi
 
 // ---- What a restore replaces, keeps and reports
 
-TEST_F(BackupServiceTest, AFileWithoutTablesEmptiesEverySyncedTable) {
+TEST_F(BackupServiceTest, AFileWithoutTablesLeavesNoLiveRow) {
     seed(*db);
     const QByteArray text = R"({"format":"mirvo-backup","version":24})";
     EXPECT_EQ(BackupService::inspect(text).rows(), 0);
     EXPECT_EQ(await(service.restore(text), 60000).rows(), 0);
-    for (const QString& table : syncedTableNames()) EXPECT_EQ(rowsOf(*db, table), 0) << table.toStdString();
+    // Deleted rows only (the settings and the profile go entirely).
+    for (const QString& table : syncedTableNames())
+        EXPECT_EQ(job(*db, [table](Session& s) {
+                      return s.selectFirst(u"SELECT count(*) AS n FROM \""_s + table + u"\" WHERE deleted_at IS NULL"_s)->integer(u"n");
+                  }),
+                  0)
+            << table.toStdString();
+    EXPECT_EQ(rowsOf(*db, u"einstellungen"_s), 0);
+    EXPECT_EQ(rowsOf(*db, u"klassen"_s), 2);
     EXPECT_EQ(syncKey(*db, u"owner"_s), u"uid-1"_s);
 }
 
@@ -255,10 +285,17 @@ TEST_F(BackupServiceTest, RestoreKeepsTheAccountForgetsWhatWasPushedAndReportsOn
     processEventsUntil([] { return false; }, 200);
     EXPECT_EQ(deliveries, 2);
 
-    EXPECT_EQ(rowsOf(*db, u"wochenplan_merkpunkte"_s), 0);
-    EXPECT_EQ(rowsOf(*db, u"stunden"_s), 2);
-    EXPECT_EQ(job(*db, [](Session& s) { return s.selectFirst(u"SELECT id FROM klassen ORDER BY id"_s)->text(u"id"); }),
-              u"neu-klassen-0"_s);
+    // The file's rows, and the earlier ones as deleted rows only.
+    const auto ids = [this](const QString& table, const QString& where) {
+        return job(*db, [=](Session& s) {
+            QStringList out;
+            for (const auto& r : s.select(u"SELECT id FROM \""_s + table + u"\" WHERE "_s + where + u" ORDER BY id"_s)) out << r.text(u"id");
+            return out;
+        });
+    };
+    EXPECT_EQ(ids(u"wochenplan_merkpunkte"_s, u"deleted_at IS NULL"_s), QStringList());
+    EXPECT_EQ(ids(u"stunden"_s, u"id LIKE 'neu-%'"_s), (QStringList{u"neu-stunden-0"_s, u"neu-stunden-1"_s}));
+    EXPECT_EQ(ids(u"klassen"_s, u"id LIKE 'alt-%' AND deleted_at IS NULL"_s), QStringList());
     EXPECT_EQ(syncKey(*db, u"pushed"_s), std::nullopt);
     EXPECT_EQ(syncKey(*db, u"owner"_s), u"uid-1"_s);
     EXPECT_EQ(syncKey(*db, u"pulled:klassen"_s), u"1740823200000000"_s);
@@ -298,4 +335,101 @@ TEST_F(BackupServiceTest, EveryExportTakenDuringWritesRestores) {
     stop = true;
     writer.join();
     EXPECT_GT(weeksAdded.load(), 0);
+}
+
+// ---- A restore that every synced device follows
+
+// Every row the restore leaves carries its time as updatedAt; rows the file lacks stay as deleted rows
+// (the settings row goes, as the repository makes it anew); ids no document can have are replaced, their
+// references following. What a teacher sees is exactly the file's data.
+TEST_F(BackupServiceTest, RestoredRowsAreStampedAndRowsTheFileLacksStayAsDeletedRows) {
+    const DateTime before = DateTime::utc(2025, 3, 1, 9);
+    const QString earlier = *DateTime::utc(2025, 2, 1, 9).toSqlText();
+    job(*db, [&](Session& s) {
+        setSyncState(s, u"owner"_s, u"uid-1"_s);
+        setSyncState(s, u"pushed"_s, u"2025-03-01T10:00:00.000Z"_s);
+        s.insert(KlassenCompanion::insert(u"k1"_s, before, {.title = u"5a"_s}));
+        s.insert(KlassenCompanion::insert(u"kd"_s, before, {.title = u"gelöscht in der Sicherung"_s}));
+        s.exec(u"UPDATE klassen SET deleted_at = ? WHERE id = 'kd'"_s, {earlier});
+        s.insert(FaecherCompanion::insert(u"f1"_s, before, {.title = u"Mathe"_s}));
+        s.insert(LernbereicheCompanion::insert(u"lb1"_s, before, u"f1"_s, {.title = u"Brüche"_s}));
+        // An id no document can have, with a declared reference, a plain one and a list entry.
+        s.insert(FaecherCompanion::insert(u"f/x"_s, before, {.title = u"Fremd"_s}));
+        s.insert(LernbereicheCompanion::insert(u"lbx"_s, before, u"f/x"_s, {.title = u"Fremdes"_s}));
+        s.insert(HefteintraegeCompanion::insert(u"h1"_s, before, u"f/x"_s, {.plainText = u"Eintrag"_s}));
+        s.exec(u"UPDATE klassen SET jahresplan_ohne_faecher = 'f/x,f1' WHERE id = 'k1'"_s);
+    });
+    const QByteArray text = exportOf(*db);
+    // After the backup: an edit, new rows (a subject with its area), an area under a kept subject, a row
+    // deleted earlier and the settings row.
+    job(*db, [&](Session& s) {
+        const DateTime later = DateTime::utc(2025, 3, 2, 9);
+        s.exec(u"UPDATE klassen SET title = '5a neu', updated_at = ? WHERE id = 'k1'"_s, {*later.toSqlText()});
+        s.insert(KlassenCompanion::insert(u"k2"_s, later, {.title = u"5b"_s}));
+        s.insert(FaecherCompanion::insert(u"f2"_s, later, {.title = u"Kunst"_s}));
+        s.insert(LernbereicheCompanion::insert(u"lb2"_s, later, u"f2"_s, {.title = u"Farben"_s}));
+        s.insert(LernbereicheCompanion::insert(u"lb3"_s, later, u"f1"_s, {.title = u"Geometrie"_s}));
+        s.insert(KlassenCompanion::insert(u"kx"_s, later, {.title = u"schon weg"_s}));
+        s.exec(u"UPDATE klassen SET deleted_at = ? WHERE id = 'kx'"_s, {earlier});
+        s.insert(EinstellungenCompanion::insert(u"einstellungen"_s, later, {}));
+    });
+
+    restoreInto(*db, text);
+    const QString stamp = *fixedClock()().toUtc().toSqlText();
+    struct Row {
+        QString table, id;
+        std::optional<QString> title;  // none: no such row
+        QString deletedAt;             // "" live, "now" the restore's time, else that text
+    };
+    const std::vector<Row> expected = {
+        {u"klassen"_s, u"k1"_s, u"5a"_s, {}},
+        {u"klassen"_s, u"kd"_s, u"gelöscht in der Sicherung"_s, earlier},
+        {u"klassen"_s, u"k2"_s, u"5b"_s, u"now"_s},
+        {u"klassen"_s, u"kx"_s, u"schon weg"_s, earlier},
+        {u"faecher"_s, u"f1"_s, u"Mathe"_s, {}},
+        {u"faecher"_s, u"f2"_s, u"Kunst"_s, u"now"_s},
+        {u"lernbereiche"_s, u"lb1"_s, u"Brüche"_s, {}},
+        {u"lernbereiche"_s, u"lb2"_s, u"Farben"_s, u"now"_s},
+        {u"lernbereiche"_s, u"lb3"_s, u"Geometrie"_s, u"now"_s},
+        {u"faecher"_s, u"f/x"_s, std::nullopt, {}},
+        {u"einstellungen"_s, u"einstellungen"_s, std::nullopt, {}},
+    };
+    for (const Row& r : expected) {
+        SCOPED_TRACE((r.table + u'/' + r.id).toStdString());
+        const auto row = job(*db, [r](Session& s) {
+            return s.selectFirst(u"SELECT * FROM \""_s + r.table + u"\" WHERE id = ?"_s, {r.id});
+        });
+        ASSERT_EQ(row.has_value(), r.title.has_value());
+        if (!row) continue;
+        if (r.table != u"einstellungen") EXPECT_EQ(row->text(u"title"), *r.title);
+        EXPECT_EQ(row->text(u"updated_at"), stamp);
+        EXPECT_EQ(row->optionalText(u"deleted_at").value_or(QString()), r.deletedAt == u"now" ? stamp : r.deletedAt);
+    }
+    // Every row carries the restore's time.
+    for (const QString& table : syncedTableNames())
+        EXPECT_EQ(job(*db, [table, stamp](Session& s) {
+                      return s.selectFirst(u"SELECT count(*) AS n FROM \""_s + table + u"\" WHERE updated_at <> ?"_s, {stamp})->integer(u"n");
+                  }),
+                  0)
+            << table.toStdString();
+
+    // The foreign subject has a usable id, and every reference followed it.
+    const QString fremd = job(*db, [](Session& s) { return s.selectFirst(u"SELECT id FROM faecher WHERE title = 'Fremd'"_s)->text(u"id"); });
+    EXPECT_EQ(fremd, documentIdFor(u"faecher"_s, u"f/x"_s));
+    EXPECT_TRUE(isValidDocumentId(fremd));
+    EXPECT_EQ(job(*db, [](Session& s) { return s.selectFirst(u"SELECT fach_id FROM lernbereiche WHERE id = 'lbx'"_s)->text(u"fach_id"); }), fremd);
+    EXPECT_EQ(job(*db, [](Session& s) { return s.selectFirst(u"SELECT element_id FROM hefteintraege WHERE id = 'h1'"_s)->text(u"element_id"); }),
+              fremd);
+    EXPECT_EQ(job(*db, [](Session& s) { return s.selectFirst(u"SELECT jahresplan_ohne_faecher AS h FROM klassen WHERE id = 'k1'"_s)->text(u"h"); }),
+              writeHiddenSubjects({fremd, u"f1"_s}));
+    EXPECT_EQ(job(*db, [](Session& s) { return rowsWithoutDocumentId(s); }), 0);
+
+    EXPECT_EQ(syncKey(*db, u"owner"_s), u"uid-1"_s);
+    EXPECT_EQ(syncKey(*db, u"pushed"_s), std::nullopt);
+    // Restored again, the file gives the same live rows: deleted rows only pile up, never come back.
+    restoreInto(*db, text);
+    EXPECT_EQ(job(*db, [](Session& s) {
+                  return s.selectFirst(u"SELECT count(*) AS n FROM klassen WHERE deleted_at IS NULL"_s)->integer(u"n");
+              }),
+              1);
 }

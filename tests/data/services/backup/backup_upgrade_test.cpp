@@ -1,6 +1,7 @@
 #include "backup_fixture.h"
 
 #include "await.h"
+#include "checkout_paths.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 Json tablesOf(const char* text) { return Json::parse(text); }
 
 QByteArray fixture(const char* name) {
-    QFile file(QStringLiteral(MIRVO_SOURCE_DIR "/tests/data/services/backup/fixtures/") + QString::fromLatin1(name));
+    QFile file(checkoutPath(u"tests/data/services/backup/fixtures/") + QString::fromLatin1(name));
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("fixture missing");
     return file.readAll();
 }

@@ -267,3 +267,51 @@ TEST_F(LibraryMergeTest, AFailingCallerTransactionTakesTheMergeBack) {
                  std::runtime_error);
     EXPECT_EQ(job([](Session& s) { return dumpRows(s); }), before);
 }
+
+// Two school years of one subject, large enough that the lookup of every node's school year grows many
+// times while it is filled. The older year's rows carry the later stamps, so only the inherited year can
+// make the newer year's node the keeper at every level.
+TEST_F(LibraryMergeTest, ALargeLibraryKeepsTheLatestYearAtEveryLevel) {
+    constexpr int kAreas = 6, kSequences = 5, kUnits = 4, kLessons = 10;
+    job([](Session& s) {
+        s.transaction([&] {
+            for (const auto& [tree, stamp] : {std::pair{u"neu"_s, t1()}, {u"alt"_s, t2()}}) {
+                s.insert(FaecherCompanion::insert(tree, stamp, {.title = u"Deutsch"_s}));
+                for (int a = 0; a < kAreas; ++a) {
+                    const QString area = u"%1-%2"_s.arg(tree).arg(a);
+                    s.insert(LernbereicheCompanion::insert(area, stamp, tree, {.title = u"Bereich %1"_s.arg(a), .sortIndex = a}));
+                    for (int q = 0; q < kSequences; ++q) {
+                        const QString sequence = u"%1-%2"_s.arg(area).arg(q);
+                        s.insert(SequenzenCompanion::insert(sequence, stamp, area, {.title = u"Sequenz %1"_s.arg(q), .sortIndex = q}));
+                        s.insert(StundenCompanion::insert(sequence + u"-L"_s, stamp,
+                                                          {.title = u"Überblick"_s, .sortIndex = kUnits, .sequenzId = sequence}));
+                        for (int u = 0; u < kUnits; ++u) {
+                            const QString unit = u"%1-%2"_s.arg(sequence).arg(u);
+                            s.insert(EinheitenCompanion::insert(unit, stamp, sequence, {.title = u"Einheit %1"_s.arg(u), .sortIndex = u}));
+                            for (int l = 0; l < kLessons; ++l)
+                                s.insert(StundenCompanion::insert(u"%1-%2"_s.arg(unit).arg(l), stamp,
+                                                                  {.title = u"Stunde %1"_s.arg(l), .sortIndex = l, .einheitId = unit}));
+                        }
+                    }
+                }
+            }
+        });
+    });
+    const auto report = mergeTwice({{u"alt"_s, {5, u"2023/2024"_s}}, {u"neu"_s, {5, u"2024/2025"_s}}});
+    constexpr int kSequenceCount = kAreas * kSequences;
+    EXPECT_EQ(report.retiredCounts, (std::map<QString, int>{{u"faecher"_s, 1},
+                                                            {u"lernbereiche"_s, kAreas},
+                                                            {u"sequenzen"_s, kSequenceCount},
+                                                            {u"einheiten"_s, kSequenceCount * kUnits},
+                                                            {u"stunden"_s, kSequenceCount * (kUnits * kLessons + 1)}}));
+    job([](Session& s) {
+        for (const QString& table : {u"faecher"_s, u"lernbereiche"_s, u"sequenzen"_s, u"einheiten"_s, u"stunden"_s}) {
+            SCOPED_TRACE(table.toStdString());
+            const auto count = [&](const QString& where) {
+                return s.selectFirst(u"SELECT COUNT(*) AS n FROM "_s + table + u" WHERE "_s + where)->integer(u"n");
+            };
+            EXPECT_EQ(count(u"deleted_at IS NULL AND id LIKE 'alt%'"_s), 0);
+            EXPECT_EQ(count(u"deleted_at IS NOT NULL AND id LIKE 'neu%'"_s), 0);
+        }
+    });
+}

@@ -84,10 +84,10 @@ TEST_F(UwpExportFilesTest, AcceptsAByteOrderMark) {
 }
 
 TEST_F(UwpExportFilesTest, RefusesWhatItCannotTake) {
-    const QString wrong = put(u"collection.json"_s, "[\"\xC3\"]");
-    EXPECT_EQ(messageOf({wrong}), u"Die Datei „%1“ ist kein gültiger UTF-8-Text."_s.arg(wrong));
-    const QString overlong = put(u"wochenplaene.json"_s, "{\"a\":\"\xC0\xAF\"}");
-    EXPECT_EQ(messageOf({overlong}), u"Die Datei „%1“ ist kein gültiger UTF-8-Text."_s.arg(overlong));
+    // Named by the file's name alone, as the parse errors name it.
+    EXPECT_EQ(messageOf({put(u"collection.json"_s, "[\"\xC3\"]")}), u"Die Datei „collection.json“ ist kein gültiger UTF-8-Text."_s);
+    EXPECT_EQ(messageOf({put(u"wochenplaene.json"_s, "{\"a\":\"\xC0\xAF\"}")}),
+              u"Die Datei „wochenplaene.json“ ist kein gültiger UTF-8-Text."_s);
 
     const QString bigRtf = putSized(u"gross.rtf"_s, UwpExportFiles::kMaxRtfBytes + 1);
     EXPECT_EQ(messageOf({bigRtf}), u"Die Datei „%1“ ist größer als 16 MiB."_s.arg(bigRtf));

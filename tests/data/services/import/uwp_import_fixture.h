@@ -2,13 +2,14 @@
 
 #include "../database/database_dump.h"
 #include "../database/database_fixture.h"
+#include "checkout_paths.h"
 #include "data/services/import/uwp_importer.h"
 
 #include <QFile>
 
 // The hand-written export of tests/data/services/import/fixtures, imported with a fixed clock.
 inline QString importFixture(const QString& name) {
-    QFile f(QStringLiteral(MIRVO_SOURCE_DIR "/tests/data/services/import/fixtures/") + name);
+    QFile f(checkoutPath(u"tests/data/services/import/fixtures/") + name);
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("fixture missing: " + name.toStdString());
     return QString::fromUtf8(f.readAll());
 }

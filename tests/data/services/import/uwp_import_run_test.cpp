@@ -159,9 +159,17 @@ TEST(UwpImportRun, ParseFailuresNameTheFile) {
         }
         return {};
     };
-    EXPECT_TRUE(messageOf([&] { run.readCollection(u"[{]"_s); }).startsWith(u"Die Datei „collection.json“ ist kein gültiges JSON"_s));
+    // Where the text breaks, in German; nothing of the parser's own words.
+    EXPECT_EQ(messageOf([&] { run.readCollection(u"[{]"_s); }),
+              u"Die Datei „collection.json“ ist kein gültiges JSON (Fehler in Zeile 1, Spalte 3)."_s);
+    EXPECT_EQ(messageOf([&] { run.readTimetable(u"{\"Tage\": [\n  {\"Titel\": \"Grüße\" \"Stunden\": []}\n]}"_s); }),
+              u"Die Datei „stundenplan.json“ ist kein gültiges JSON (Fehler in Zeile 2, Spalte 29)."_s);
     EXPECT_EQ(messageOf([&] { run.readWeekPlans(QString(65, u'[') + QString(65, u']')); }),
               u"Die Datei „wochenplaene.json“ ist tiefer als 64 Ebenen verschachtelt."_s);
+    QString wide = u"{\"Tage\": [], \"x\": {"_s;
+    for (int i = 0; i <= json::ParseLimits::kMaxMembers; ++i) wide += (i ? u",\"k"_s : u"\"k"_s) + QString::number(i) + u"\":0"_s;
+    EXPECT_EQ(messageOf([&] { run.readTimetable(wide + u"}}"_s); }),
+              u"Die Datei „stundenplan.json“ hat ein Objekt mit mehr als 1000 Einträgen (Zeile 1, Spalte 8909)."_s);
     EXPECT_EQ(messageOf([&] { run.readTimetable(QString(64, u'[') + QString(64, u']')); }), QString());
 }
 

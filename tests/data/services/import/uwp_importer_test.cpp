@@ -1,3 +1,4 @@
+#include "data/services/database/document_ids.h"
 #include "platform/sql/sql_error.h"
 #include "uwp_import_fixture.h"
 
@@ -214,3 +215,24 @@ TEST_F(UwpImporterTest, AFailingMergeTakesTheWholeImportBack) {
 }
 
 }  // namespace
+
+// An id that no document of the account can have (a file edited by hand) is replaced where it enters,
+// the same way on every device, and everything that named it follows: the import is the same but for it.
+TEST_F(UwpImporterTest, UnusableIdsAreReplacedAndTheirReferencesFollow) {
+    AppDatabase plain(dir.file(u"plain.sqlite"_s));
+    importInto(plain);
+    const QStringList expected = await(plain.run([](Session& s) { return dumpRows(s); }));
+    plain.close();
+
+    for (QString* text : {&collection, &timetable, &weekPlans}) text->replace(u"f-mathe-neu"_s, u"f/mathe"_s);
+    importFixtures();
+    const QString replaced = documentIdFor(u"faecher"_s, u"f/mathe"_s);
+    QStringList rows = dump();
+    EXPECT_GE(rows.filter(replaced).size(), 3);  // the subject, and the slot and the entry naming it
+    rows.replaceInStrings(replaced, u"f-mathe-neu"_s);
+    rows.sort();
+    QStringList sorted = expected;
+    sorted.sort();
+    EXPECT_EQ(rows, sorted);
+    EXPECT_EQ(job([](Session& s) { return rowsWithoutDocumentId(s); }), 0);
+}

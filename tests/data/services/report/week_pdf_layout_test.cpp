@@ -150,6 +150,13 @@ TEST(WeekPdfLayout, ContentLinesThatDoNotFitAreCut) {
     EXPECT_EQ(slot.neededLines, 5);
     EXPECT_EQ(slot.maxLines, 3);
     EXPECT_EQ(layout.cut, 2);
+    // Each line of the text takes a line, however short: seven lines (an empty one among them) need seven.
+    const QString sevenLines = u"Einstieg: Pizza teilen\nZiele und Aufgaben\nKreise teilen\nRechtecke teilen\n\n"
+                               u"Pizzakarton mitbringen\nMesser bereitlegen"_s;
+    r.plan.days = {dayWith(1, {lesson(u"a"_s, 0, u"Deutsch"_s, 0xFF4F7FD4, sevenLines, false, u"Stunde"_s)})};
+    const WeekLayout broken = layOutWeek(styleOf(r), small, 1, {});
+    EXPECT_EQ(broken.sheets[0].columns[0].bands[0].lanes[0].neededLines, 7);
+    EXPECT_EQ(broken.cut, 4);
     // Fitting content adds nothing; titles and fields are never counted.
     r.plan.days = {dayWith(1, {lesson(u"a"_s, 0, QString(400, u'T'), 0xFF4F7FD4, word)})};
     EXPECT_EQ(layOutWeek(styleOf(r), small, 1, {}).cut, 0);

@@ -76,6 +76,11 @@ TEST(WeekPrintStyle, WrappedLinesCountLikeTheCells) {
         {u"Tafelbild"_s, word / 2.5, 3},   // one word 2.5 times as wide: ceil
         {u"Tafelbild"_s, word / 2, 2},     // exactly twice as wide
         {u"Tafelbild Tafelbild"_s, word / 2, 4},
+        // A line break starts a line, an empty line is one; blank lines at the end take none.
+        {u"Tafelbild\nTafelbild"_s, 3 * word, 2},
+        {u"Tafelbild\r\n\nTafelbild Tafelbild"_s, word + 1, 4},
+        {u"Tafelbild\rTafelbild\n \n\n"_s, 3 * word, 2},
+        {u"\nTafelbild"_s, 3 * word, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(_wrappedLines(c.text, c.width), c.lines) << c.text.toStdString() << " " << c.width;
 }

@@ -3,9 +3,12 @@
 #include "await.h"
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/feedback_repository.h"
+#include "data/services/backup/held_restore.h"
 #include "data/services/database/database_provider.h"
+#include "data/services/database/table_codecs.h"
 #include "data/services/firebase/firebase_available.h"
 #include "data/services/sync/sync_controller.h"
+#include "platform/sql/sql_error.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +49,10 @@ protected:
         qInstallMessageHandler(previous);
     }
 
-    void start(bool available = true) {
+    void start(bool available = true, const QString& file = u"c.sqlite"_s) {
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
             firebaseAvailableProvider.overrideWithValue(available),
-            databaseProviderOverride(dir.file(u"c.sqlite"_s)),
+            databaseProviderOverride(dir.file(file)),
             authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
             remoteStoreProvider.overrideWithValue(std::static_pointer_cast<RemoteStore>(store)),
             timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(timers)),
@@ -403,5 +406,157 @@ TEST_F(SyncControllerTest, ExclusiveJobsHoldTheRunFlag) {
         store->calls.clear();
         await(controller->syncNow(true), 20'000);
         EXPECT_EQ(count(u"read klassen"_s), 1);
+    }
+}
+
+// Erasing is all or nothing: a failed transaction deletes nothing and fails the call; a failed compaction
+// afterwards is logged only, the erase is done and, signed in, the account's data comes back. Without an
+// account the erase holds the run flag too: an account confirmed meanwhile runs after it.
+TEST_F(SyncControllerTest, EraseIsAllOrNothingAndACompactionFailureIsNoFailure) {
+    struct Case {
+        const char* name;
+        bool signedIn;
+        bool transactionFails;  // else the compaction fails
+    };
+    const std::vector<Case> cases = {
+        {"transaction fails, signed in", true, true},
+        {"transaction fails, signed out", false, true},
+        {"compaction fails, signed in", true, false},
+        {"compaction fails, signed out", false, false},
+    };
+    const auto klassen = [this] {
+        return await(container->read(databaseProvider)->run([](sql::Session& s) {
+            return s.selectFirst(u"SELECT count(*) AS n FROM klassen"_s)->integer(u"n");
+        }));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.reset();
+        container.reset();
+        store = std::make_shared<FakeStore>();
+        auth->user = confirmed();
+        start(true, QString::fromLatin1(c.name) + u".sqlite"_s);
+        settle();
+        localChange();
+        localChange();
+        drainEvents();
+        timers->advance(5000);
+        settle();
+        ASSERT_EQ(store->tables.value(u"klassen"_s).size(), 2);
+        if (!c.signedIn) auth->set(std::nullopt);
+
+        // Real failures of the connection: a trigger that refuses the last delete of the transaction, or
+        // every attachment slot taken, which VACUUM needs for its copy.
+        const auto db = container->read(databaseProvider);
+        await(db->run([&c](sql::Session& s) {
+            if (c.transactionFails)
+                s.exec(u"CREATE TEMP TRIGGER erase_refused BEFORE DELETE ON main.sync_state BEGIN SELECT RAISE(ABORT, 'eingespielt'); END"_s);
+            else
+                for (int i = 0; i < 10; ++i) s.exec(u"ATTACH ':memory:' AS slot%1"_s.arg(i));
+        }));
+        g_lines.clear();
+        const QFuture<void> erased = controller->eraseDeviceData();
+        if (c.transactionFails) {
+            EXPECT_THROW(await(erased, 20'000), sql::SqlException);
+            EXPECT_EQ(klassen(), 2);
+            EXPECT_TRUE(await(db->run([](sql::Session& s) { return s.selectFirst(u"SELECT 1 FROM sync_state WHERE key = 'owner'"_s).has_value(); })));
+        } else {
+            await(erased, 20'000);
+            settle();
+            EXPECT_EQ(g_lines.filter(u"Löschen: die Datenbank wurde nicht verkleinert: "_s).size(), 1) << g_lines.join(u'\n').toStdString();
+            EXPECT_EQ(klassen(), c.signedIn ? 2 : 0);  // signed in, loaded again from the account
+        }
+        await(db->run([&c](sql::Session& s) {
+            if (c.transactionFails)
+                s.exec(u"DROP TRIGGER temp.erase_refused"_s);
+            else
+                for (int i = 0; i < 10; ++i) s.exec(u"DETACH slot%1"_s.arg(i));
+        }));
+        EXPECT_NE(phase(), SyncPhase::syncing);
+    }
+
+    // Without a confirmed account: the account confirmed during the erase runs only after it.
+    auth->set(AppUser{u"u1"_s, u"a@example.org"_s, std::nullopt, false});
+    settle();
+    store->calls.clear();
+    const QFuture<void> erased = controller->eraseDeviceData();
+    auth->set(confirmed());
+    timers->runMicrotasks();
+    EXPECT_NE(phase(), SyncPhase::syncing);
+    EXPECT_TRUE(store->calls.isEmpty());
+    await(erased, 20'000);
+    settle();
+    EXPECT_EQ(count(u"read klassen"_s), 1);
+    EXPECT_EQ(klassen(), 2);
+}
+
+// A restore asked for during a run waits for it and holds the flag while it writes: afterwards "pushed"
+// is gone (the run's end did not write it back over the restore), nothing runs at once, and the push
+// 5 s later sends every row as the restore left it.
+TEST_F(SyncControllerTest, ARestoreWaitsForTheRunningSyncAndItsPushSendsEveryRow) {
+    auth->user = confirmed();
+    start();
+    settle();
+    localChange();
+    localChange();
+    drainEvents();
+    timers->advance(5000);
+    settle();
+    const auto db = container->read(databaseProvider);
+    const auto backup = container->read(backupServiceProvider);
+    const QByteArray text = await(backup->exportText());
+    localChange();  // after the backup: the restore keeps it as a deleted row
+    drainEvents();
+    timers->advance(5000);
+    settle();
+    const auto rows = [&db](const QString& where) {
+        return await(db->run([where](sql::Session& s) {
+            return s.selectFirst(u"SELECT count(*) AS n FROM klassen WHERE "_s + where)->integer(u"n");
+        }));
+    };
+
+    store->gate = std::make_shared<QPromise<void>>();
+    store->gate->start();
+    controller->syncNow(true);
+    processEventsUntil([&] { return count(u"read klassen"_s) >= 1 && phase() == SyncPhase::syncing; });
+    const QFuture<BackupSummary> restored = restoreHeld(controller, backup, text);
+    for (int i = 0; i < 5; ++i) {
+        timers->advance(100);
+        drainEvents();
+    }
+    EXPECT_FALSE(restored.isFinished());
+    EXPECT_EQ(rows(u"deleted_at IS NULL"_s), 3);  // nothing restored yet
+    std::exchange(store->gate, nullptr)->finish();
+    ASSERT_TRUE(processEventsUntil([&] { return phase() != SyncPhase::syncing; }, 20'000));
+    for (int i = 0; i < 20 && !restored.isFinished(); ++i) {
+        timers->advance(100);
+        processEventsUntil([&] { return restored.isFinished(); }, 1000);
+    }
+    EXPECT_EQ(await(restored, 20'000).rows(), 2);
+    EXPECT_EQ(rows(u"deleted_at IS NULL"_s), 2);
+    EXPECT_FALSE(await(db->run([](sql::Session& s) { return s.selectFirst(u"SELECT 1 FROM sync_state WHERE key = 'pushed'"_s).has_value(); })));
+
+    store->calls.clear();
+    timers->advance(4900);
+    settle();
+    EXPECT_TRUE(store->calls.isEmpty());
+    timers->advance(100);
+    settle();
+    EXPECT_EQ(count(u"put klassen"_s), 1);
+    EXPECT_EQ(count(u"read klassen"_s), 0);
+    // Every row of every table, as the restore stamped it, is on the account.
+    const auto local = await(db->run([db = db.get()](sql::Session& s) {
+        QHash<QString, QString> out;  // table/id -> updatedAt
+        for (const auto& codec : tableCodecs(*db))
+            for (const auto& r : s.select(u"SELECT * FROM \""_s + codec->name() + u"\""_s)) {
+                const Json json = codec->encodeResult(r);
+                out.insert(codec->name() + u'/' + json::qstr(json["id"]), json::qstr(json["updatedAt"]));
+            }
+        return out;
+    }));
+    EXPECT_EQ(local.size(), 3);
+    for (auto it = local.cbegin(); it != local.cend(); ++it) {
+        const FakeStore::Doc doc = store->tables.value(it.key().section(u'/', 0, 0)).value(it.key().section(u'/', 1));
+        EXPECT_EQ(doc.data.is_object() ? json::qstr(doc.data["updatedAt"]) : QString(), it.value()) << it.key().toStdString();
     }
 }

@@ -1,9 +1,12 @@
 #include "sync_fixture.h"
 #include "sync_fakes.h"
 
+#include "data/services/backup/backup_service.h"
 #include "data/services/database/tables.h"
 
 #include <QRegularExpression>
+
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -315,5 +318,155 @@ TEST(SyncEngineReads, OneTableAfterAnotherAndStopAtAFailedTable) {
         for (const QString& row : c.arrived) EXPECT_TRUE(b.cell(row.section(u'/', 0, 0), row.section(u'/', 1), u"id"_s)) << row.toStdString();
         for (const QString& row : c.missing) EXPECT_FALSE(b.cell(row.section(u'/', 0, 0), row.section(u'/', 1), u"id"_s)) << row.toStdString();
         fake->failure = {};
+    }
+}
+
+namespace {
+
+// Edits a class's title on `d` and runs a push of it: another device, between two steps of a run.
+QFuture<void> editAndPush(Device* d, QString uid, QString id, QString title) {
+    const auto edit = [id, title, t = *d->now->toSqlText()](sql::Session& s) {
+        s.exec(u"UPDATE klassen SET title = ?, updated_at = ? WHERE id = ?"_s, {title, t, id});
+    };
+    co_await d->db->run(edit);
+    d->tick();  // the run starts after the edit, as it does 5 s later in the program
+    const QFuture<SyncResult> run = d->engine->sync(uid, false);
+    co_await run;
+}
+
+}  // namespace
+
+// Two devices on one account. No run puts an older version over a newer one (a device without a "pushed"
+// mark pushing only; a first run overtaken between its pull and its push), an edit made after the clock
+// was set back reaches the other device, and a restore replaces the data on every device (the row edited
+// and the row added after the backup included). Each case ends, after full runs on both, with the devices
+// and the account equal, and one more round changes nothing.
+TEST_F(SyncEngineTest, TwoDevicesEndWithTheNewestVersionEverywhere) {
+    struct Ctx {
+        QString uid;
+        std::unique_ptr<Device> a, b;
+        std::shared_ptr<HookedStore> hookB;
+        void at(Device& d, int hour, int minute, int second = 0) { *d.now = DateTime::local(2025, 3, 10, hour, minute, second); }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Ctx&)> steps;
+        std::map<QString, QString> live;  // class id -> its title, live on both devices and the account ("": gone)
+    };
+    const std::vector<Case> cases = {
+        {"a device without a mark pushes only",
+         [](Ctx& c) {
+             c.at(*c.a, 8, 0);
+             addClass(*c.a, u"k1"_s, u"v1"_s);
+             c.a->sync(c.uid);
+             c.b->sync(c.uid);
+             c.at(*c.b, 8, 0, 5);
+             setTitle(*c.b, u"klassen"_s, u"k1"_s, u"v2"_s);
+             await(SyncEngine::pushEverythingNextTime(*c.b->db));
+             c.at(*c.a, 8, 0, 10);
+             setTitle(*c.a, u"klassen"_s, u"k1"_s, u"v3"_s);
+             c.a->tick();
+             c.a->sync(c.uid);
+             c.at(*c.b, 8, 0, 20);
+             c.b->sync(c.uid, false);
+         },
+         {{u"k1"_s, u"v3"_s}}},
+        {"a first run overtaken between its pull and its push",
+         [](Ctx& c) {
+             c.at(*c.a, 8, 0);
+             addClass(*c.a, u"k1"_s, u"v1"_s);
+             c.a->sync(c.uid);
+             c.at(*c.b, 8, 0, 5);
+             addClass(*c.b, u"k1"_s, u"v2"_s);  // the same row, on a device that never synced
+             bool once = true;
+             c.hookB->before = [&c, once](const QString& op, const QString& table) mutable -> QFuture<void> {
+                 if (op != u"put"_s || table != u"klassen"_s || !once) return async::done();
+                 once = false;
+                 c.at(*c.a, 8, 0, 10);
+                 return editAndPush(c.a.get(), c.uid, u"k1"_s, u"v3"_s);
+             };
+             c.b->sync(c.uid);
+             c.hookB->before = {};
+         },
+         {{u"k1"_s, u"v3"_s}}},
+        {"edits after the clock was set back",
+         [](Ctx& c) {
+             c.at(*c.a, 8, 0);
+             addClass(*c.a, u"k1"_s, u"v1"_s);
+             c.a->sync(c.uid);
+             c.at(*c.a, 9, 0);  // ran ahead
+             c.a->sync(c.uid);
+             c.b->sync(c.uid);
+             c.at(*c.a, 8, 30);  // corrected
+             setTitle(*c.a, u"klassen"_s, u"k1"_s, u"v2"_s);
+             addClass(*c.a, u"k2"_s, u"neu"_s);
+             for (int minute = 31; minute <= 33; ++minute) {
+                 c.at(*c.a, 8, minute);
+                 c.a->sync(c.uid);
+             }
+             c.at(*c.b, 8, 34);
+             c.b->sync(c.uid);
+         },
+         {{u"k1"_s, u"v2"_s}, {u"k2"_s, u"neu"_s}}},
+        {"a restore replaces the data on every device",
+         [](Ctx& c) {
+             c.at(*c.a, 8, 0);
+             addClass(*c.a, u"k1"_s, u"5a"_s);
+             addClass(*c.a, u"k2"_s, u"5b"_s);
+             c.a->sync(c.uid);
+             c.b->sync(c.uid);
+             const QByteArray backup = await(BackupService(c.a->db, c.a->clock()).exportText());
+             c.at(*c.b, 8, 5);
+             setTitle(*c.b, u"klassen"_s, u"k1"_s, u"b-neu"_s);
+             addClass(*c.b, u"k9"_s, u"nach der Sicherung"_s);
+             c.b->sync(c.uid);
+             c.at(*c.a, 8, 6);
+             c.a->sync(c.uid);
+             c.at(*c.a, 8, 7);
+             await(BackupService(c.a->db, c.a->clock()).restore(backup));
+             c.a->sync(c.uid);
+             c.at(*c.b, 8, 8);
+             c.b->sync(c.uid);
+         },
+         {{u"k1"_s, u"5a"_s}, {u"k2"_s, u"5b"_s}, {u"k9"_s, QString()}}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Ctx c;
+        account = EmulatorAccount::create(endpoints);
+        store = makeStore(account);
+        c.uid = account->uid();
+        c.hookB = std::make_shared<HookedStore>(makeStore(account));
+        c.a = device(DateTime::local(2025, 3, 10, 8), makeStore(account));
+        c.b = device(DateTime::local(2025, 3, 10, 8), c.hookB);
+        test.steps(c);
+
+        for (int round = 0; round < 2; ++round) {
+            for (Device* d : {c.a.get(), c.b.get()}) {
+                d->tick(60'000);
+                d->sync(c.uid);
+            }
+        }
+        const QStringList settled = c.a->synced();
+        EXPECT_EQ(c.b->synced(), settled);
+        QHash<QString, Json> documents;
+        for (const RemoteRow& r : await(store->changedSince(c.uid, u"klassen"_s, std::nullopt), 30'000).rows)
+            documents.insert(json::qstr(r.data["id"]), r.data);
+        for (const auto& [id, title] : test.live) {
+            SCOPED_TRACE(id.toStdString());
+            for (Device* d : {c.a.get(), c.b.get()}) {
+                const bool live = d->cell(u"klassen"_s, id, u"id"_s) && d->cell(u"klassen"_s, id, u"deleted_at"_s) == QString();
+                EXPECT_EQ(live ? *d->cell(u"klassen"_s, id, u"title"_s) : QString(), title);
+            }
+            const Json doc = documents.value(id);
+            const bool live = doc.is_object() && doc["deletedAt"].is_null();
+            EXPECT_EQ(live ? json::qstr(doc["title"]) : QString(), title);
+        }
+        for (Device* d : {c.a.get(), c.b.get()}) {
+            d->tick(60'000);
+            d->sync(c.uid);
+        }
+        EXPECT_EQ(c.a->synced(), settled);
+        EXPECT_EQ(c.b->synced(), settled);
     }
 }

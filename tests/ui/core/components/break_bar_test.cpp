@@ -69,7 +69,7 @@ TEST(BreakDutyDialog, ResultsTravelAsValues) {
 
 namespace {
 
-const QByteArray kPage = R"(
+const QByteArray kBreakBarPage = R"(
 import QtQuick
 import Mirvo
 
@@ -94,7 +94,7 @@ void click(QmlHarness& h, QQuickItem* item) {
 }  // namespace
 
 TEST(BreakDutyDialog, ButtonsAndTypedTextSurviveAStrayClick) {
-    QmlHarness h(kPage);
+    QmlHarness h(kBreakBarPage);
     ASSERT_TRUE(h.ok());
     auto* column = h.find(QStringLiteral("column"));
     const QString note = QStringLiteral("Gilt nur für diese Woche. Die feste Aufsicht steht im Stundenplan.");

@@ -65,7 +65,7 @@ TEST(ColorCode, HsvRoundTripsGreyHueAndTheBarsEnd) {
 
 namespace {
 
-const QByteArray kPage = R"(
+const QByteArray kColorPickerPage = R"(
 import QtQuick
 import Mirvo
 
@@ -90,7 +90,7 @@ QPointF middle(QQuickItem* item) { return {item->width() / 2, item->height() / 2
 }  // namespace
 
 TEST(FreeColorDialog, FieldBarAndCodeStayInStep) {
-    QmlHarness h(kPage);
+    QmlHarness h(kColorPickerPage);
     ASSERT_TRUE(h.ok());
     auto result = showFreeColorPicker(h.find(QStringLiteral("here")), std::nullopt);
     ASSERT_TRUE(waitForOpened(h, QStringLiteral("freeColorDialog")));
@@ -132,7 +132,7 @@ TEST(FreeColorDialog, FieldBarAndCodeStayInStep) {
 }
 
 TEST(ColorPickerDialog, PickNoColourAndCancel) {
-    QmlHarness h(kPage);
+    QmlHarness h(kColorPickerPage);
     ASSERT_TRUE(h.ok());
     auto* here = h.find(QStringLiteral("here"));
 

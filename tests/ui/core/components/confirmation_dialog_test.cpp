@@ -9,7 +9,7 @@
 
 namespace {
 
-const QByteArray kPage = R"(
+const QByteArray kConfirmationPage = R"(
 import QtQuick
 import Mirvo
 
@@ -24,7 +24,7 @@ Window {
 }  // namespace
 
 TEST(ConfirmationDialog, OnlyTheVerbConfirms) {
-    QmlHarness h(kPage);
+    QmlHarness h(kConfirmationPage);
     ASSERT_TRUE(h.ok());
     auto* page = h.find(QStringLiteral("page"));
     enum class Close { verb, cancel, outside, escape };
@@ -58,7 +58,7 @@ TEST(ConfirmationDialog, OnlyTheVerbConfirms) {
 
 // An overlay that cannot be made answers null at once, whatever it was asked for, and the next one opens.
 TEST(OverlayLauncher, AnOverlayThatCannotBeMadeAnswersNull) {
-    QmlHarness h(kPage);
+    QmlHarness h(kConfirmationPage);
     ASSERT_TRUE(h.ok());
     auto* page = h.find(QStringLiteral("page"));
     QVariant delivered = QStringLiteral("nothing yet");

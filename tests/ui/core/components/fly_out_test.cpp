@@ -64,7 +64,7 @@ TEST(FlyOutGeometry, HitsFollowTheRoundedShape) {
 
 namespace {
 
-const QByteArray kPage = R"(
+const QByteArray kFlyOutPage = R"(
 import QtQuick
 import QtQuick.Controls.Material
 import Mirvo
@@ -107,7 +107,7 @@ QPointF centreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width
 }  // namespace
 
 TEST(FlyOut, OriginMeasuresOnlyLaidOutItems) {
-    QmlHarness h(kPage);
+    QmlHarness h(kFlyOutPage);
     ASSERT_TRUE(h.ok());
     const auto origin = FlyOutOrigin::emptySlot(h.find(QStringLiteral("slot")), 0.3);
     ASSERT_TRUE(origin.has_value());
@@ -124,7 +124,7 @@ TEST(FlyOut, OriginMeasuresOnlyLaidOutItems) {
 }
 
 TEST(FlyOut, TapsWhileOpeningAreIgnoredAndTheBarrierClosesWithNull) {
-    QmlHarness h(kPage);
+    QmlHarness h(kFlyOutPage);
     ASSERT_TRUE(h.ok());
     auto* component = h.window()->property("pickerComponent").value<QQmlComponent*>();
     auto* slot = h.find(QStringLiteral("slot"));
@@ -166,7 +166,7 @@ TEST(FlyOut, TapsWhileOpeningAreIgnoredAndTheBarrierClosesWithNull) {
 }
 
 TEST(FlyOut, OriginDestroyedWhileOpenCrashesNothingAndClosesIntoTheStoredRect) {
-    QmlHarness h(kPage);
+    QmlHarness h(kFlyOutPage);
     ASSERT_TRUE(h.ok());
     auto* component = h.window()->property("pickerComponent").value<QQmlComponent*>();
     QPointer<QQuickItem> slot = h.find(QStringLiteral("slot"));
@@ -189,7 +189,7 @@ TEST(FlyOut, OriginDestroyedWhileOpenCrashesNothingAndClosesIntoTheStoredRect) {
 }
 
 TEST(FlyOut, WithoutAnOriginTheCallerGetsTheBottomSheet) {
-    QmlHarness h(kPage);
+    QmlHarness h(kFlyOutPage);
     ASSERT_TRUE(h.ok());
     auto* component = h.window()->property("pickerComponent").value<QQmlComponent*>();
     Dialogs dialogs;

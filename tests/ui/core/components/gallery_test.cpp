@@ -1,5 +1,6 @@
 #include "qml_harness.h"
 
+#include "checkout_paths.h"
 #include "data/repositories/content_repository.h"
 #include "ui/core/components/break_bar.h"
 #include "ui/core/components/color_picker.h"
@@ -18,7 +19,7 @@
 namespace {
 
 QByteArray galleryQml() {
-    QFile file(QStringLiteral(MIRVO_SOURCE_DIR "/tests/ui/core/components/gallery/ComponentGallery.qml"));
+    QFile file(checkoutPath(u"tests/ui/core/components/gallery/ComponentGallery.qml"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -104,19 +105,14 @@ TEST_P(Gallery, Overlays) {
     show(QStringLiteral("overlays"));
     auto* stage = item(QStringLiteral("stage"));
     auto* slot = item(QStringLiteral("gallerySlot"));
-    auto* entry = item(QStringLiteral("galleryEntryCard"));
-    ASSERT_TRUE(stage && slot && entry);
+    ASSERT_TRUE(stage && slot);
 
     const auto slotOrigin = FlyOutOrigin::emptySlot(slot, 0.3);
     ASSERT_TRUE(slotOrigin);
     showFlyOut(slot, picker(), *slotOrigin);
     flyOutHalfAndOpen(QStringLiteral("flyout-slot"));
 
-    const ThemeData theme = themeOf(entry);
-    const auto cardOrigin = FlyOutOrigin::of(entry, theme.planner.card(), 6, QColor(0xFFE0533D));
-    ASSERT_TRUE(cardOrigin);
-    showFlyOut(entry, picker(), *cardOrigin);
-    flyOutHalfAndOpen(QStringLiteral("flyout-card"));
+    // The fly-out of an entry card is taken where the week page opens it (the pickers' page test).
 
     showBottomSheet(stage, picker(), 0.8);
     ASSERT_TRUE(waitForSettled(*h, QStringLiteral("bottomSheetRoute")));

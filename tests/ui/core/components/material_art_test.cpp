@@ -13,7 +13,7 @@
 
 namespace {
 
-const QByteArray kPage = R"(
+const QByteArray kMaterialArtPage = R"(
 import QtQuick
 import QtQuick.Controls.Material
 import Mirvo
@@ -58,7 +58,7 @@ protected:
 }  // namespace
 
 TEST_F(MaterialArtTest, TickingAnItemToMakeMovesItToCopyingWithAMessage) {
-    QmlHarness h(kPage, &container);
+    QmlHarness h(kMaterialArtPage, &container);
     ASSERT_TRUE(h.ok());
     auto* line = h.find(QStringLiteral("line"));
     const QString id = await(material().add(QStringLiteral("Arbeitsblatt Brüche"), lesson));
@@ -88,7 +88,7 @@ TEST_F(MaterialArtTest, TickingAnItemToMakeMovesItToCopyingWithAMessage) {
 }
 
 TEST_F(MaterialArtTest, ArtMenuWritesTheChosenKind) {
-    QmlHarness h(kPage, &container);
+    QmlHarness h(kMaterialArtPage, &container);
     ASSERT_TRUE(h.ok());
     const QString id = await(material().add(QStringLiteral("Schere"), lesson));
     h.window()->setProperty("itemId", id);

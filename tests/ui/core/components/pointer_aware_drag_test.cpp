@@ -10,7 +10,7 @@
 namespace {
 
 // A list of draggable cards in a Flickable, and a drop target beside it.
-const QByteArray kPage = R"(
+const QByteArray kDragPage = R"(
 import QtQuick
 import Mirvo
 
@@ -69,7 +69,7 @@ bool dragging(QQuickItem* card) { return card->property("dragging").toBool(); }
 }  // namespace
 
 TEST(PointerAwareDrag, MouseStartsAfterMoreThanFourPixelsAndClicksStayClicks) {
-    QmlHarness h(kPage);
+    QmlHarness h(kDragPage);
     ASSERT_TRUE(h.ok());
     auto* card = h.find(QStringLiteral("card0"));
     ASSERT_TRUE(card);
@@ -94,7 +94,7 @@ TEST(PointerAwareDrag, MouseStartsAfterMoreThanFourPixelsAndClicksStayClicks) {
 }
 
 TEST(PointerAwareDrag, RightButtonNeverDrags) {
-    QmlHarness h(kPage);
+    QmlHarness h(kDragPage);
     ASSERT_TRUE(h.ok());
     auto* card = h.find(QStringLiteral("card1"));
     QWindow* w = h.window();
@@ -107,7 +107,7 @@ TEST(PointerAwareDrag, RightButtonNeverDrags) {
 }
 
 TEST(PointerAwareDrag, DropOnTargetHandsOverTheData) {
-    QmlHarness h(kPage);
+    QmlHarness h(kDragPage);
     ASSERT_TRUE(h.ok());
     auto* card = h.find(QStringLiteral("card2"));
     QWindow* w = h.window();
@@ -120,7 +120,7 @@ TEST(PointerAwareDrag, DropOnTargetHandsOverTheData) {
 }
 
 TEST(PointerAwareDrag, DropOutsideOrEscapeLeavesEverythingAsItWas) {
-    QmlHarness h(kPage);
+    QmlHarness h(kDragPage);
     ASSERT_TRUE(h.ok());
     auto* card = h.find(QStringLiteral("card0"));
     QWindow* w = h.window();
@@ -150,7 +150,7 @@ TEST(PointerAwareDrag, DropOutsideOrEscapeLeavesEverythingAsItWas) {
 }
 
 TEST(PointerAwareDrag, TouchDragsAfterAHoldAndAQuickSwipeScrolls) {
-    QmlHarness h(kPage);
+    QmlHarness h(kDragPage);
     ASSERT_TRUE(h.ok());
     QPointingDevice* screen = QTest::createTouchDevice();
     auto* list = h.find(QStringLiteral("list"));

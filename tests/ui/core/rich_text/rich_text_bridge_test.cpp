@@ -26,6 +26,7 @@ Json roundTrip(const Json& delta) {
 struct RoundTripCase {
     const char* name;
     const char* delta;
+    const char* written = nullptr;  // what is written back, when not the delta itself
 };
 
 const RoundTripCase kRoundTrips[] = {
@@ -51,7 +52,20 @@ const RoundTripCase kRoundTrips[] = {
      R"([{"insert":"rot","attributes":{"bg":"#ff0000"}},{"insert":"fremd","attributes":{"bg":123}},)"
      R"({"insert":"nicht fett","attributes":{"b":false}},{"insert":"\n","attributes":{"indent":12}}])"},
     {"embed", R"([{"insert":"Bild: "},{"insert":{"image":"a.png"}},{"insert":{"image":"b.png"},"attributes":{"b":true}},{"insert":"\n"}])"},
+    {"ticked checklist lines",
+     R"([{"insert":"erledigt"},{"insert":"\n","attributes":{"block":"cl","checked":true}},{"insert":"offen"},)"
+     R"({"insert":"\n","attributes":{"block":"cl","checked":false}},{"insert":"tiefer"},)"
+     R"({"insert":"\n","attributes":{"block":"cl","checked":true,"indent":1}},{"insert":"kein Haken"},)"
+     R"({"insert":"\n","attributes":{"block":"ul","checked":true}}])"},
+    // A soft line break (U+2028, pasted) stays inside its list line.
+    {"soft line break in list lines",
+     R"([{"insert":"Punkt\u2028weiter"},{"insert":"\n","attributes":{"block":"ul"}},)"
+     R"({"insert":"Aufgabe\u2028","attributes":{"b":true}},{"insert":"\n","attributes":{"block":"cl"}}])",
+     R"([{"insert":"Punkt weiter"},{"insert":"\n","attributes":{"block":"ul"}},{"insert":"Aufgabe ","attributes":{"b":true}},)"
+     R"({"insert":"\n","attributes":{"block":"cl"}}])"},
 };
+
+Json writtenOf(const RoundTripCase& c) { return Json::parse(c.written ? c.written : c.delta); }
 
 // The lists a document's lines belong to, as the index of each line's list in order of first use (-1: none).
 std::vector<int> listsOf(const QTextDocument& doc) {
@@ -72,8 +86,7 @@ std::vector<int> listsOf(const QTextDocument& doc) {
 TEST(RichTextBridge, RoundTripsEveryKindOfFormatting) {
     for (const auto& c : kRoundTrips) {
         SCOPED_TRACE(c.name);
-        const Json delta = Json::parse(c.delta);
-        EXPECT_EQ(plain(roundTrip(delta)), plain(delta));
+        EXPECT_EQ(plain(roundTrip(Json::parse(c.delta))), plain(writtenOf(c)));
     }
 }
 
@@ -109,7 +122,7 @@ TEST(RichTextBridge, FillsInPartsAsInOne) {
                 richText::append(twice, lines, 28, first, chars, first + 1);
                 richText::append(twice, lines, 28, first + 1);
                 for (const QTextDocument* doc : {&once, &twice}) {
-                    EXPECT_EQ(plain(richText::read(*doc).toDelta()), plain(delta));
+                    EXPECT_EQ(plain(richText::read(*doc).toDelta()), plain(writtenOf(c)));
                     EXPECT_EQ(listsOf(*doc), listsOf(whole));
                 }
             }
@@ -129,7 +142,8 @@ TEST(RichTextBridge, DrawsWhatItReads) {
     QTextDocument doc;
     const Json delta = Json::parse(
         R"([{"insert":"fett","attributes":{"b":true,"bg":4294960522}},{"insert":"\n","attributes":{"block":"ul"}},)"
-        R"({"insert":"box"},{"insert":"\n","attributes":{"block":"cl","indent":1}}])");
+        R"({"insert":"box"},{"insert":"\n","attributes":{"block":"cl","indent":1}},)"
+        R"({"insert":"fertig"},{"insert":"\n","attributes":{"block":"cl","indent":1,"checked":true}}])");
     richText::build(doc, *RichTextDocument::fromDelta(delta), 26);
     const QTextBlock first = doc.begin();
     ASSERT_NE(first.textList(), nullptr);
@@ -144,6 +158,8 @@ TEST(RichTextBridge, DrawsWhatItReads) {
     EXPECT_EQ(second.blockFormat().marker(), QTextBlockFormat::MarkerType::Unchecked);
     ASSERT_NE(second.textList(), nullptr);
     EXPECT_NE(second.textList(), first.textList());  // another indent, another list
+    EXPECT_EQ(second.next().blockFormat().marker(), QTextBlockFormat::MarkerType::Checked);
+    EXPECT_EQ(second.next().textList(), second.textList());
 }
 
 // A NULL delta (old-app import) and unreadable JSON open the plain copy.

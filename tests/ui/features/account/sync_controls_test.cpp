@@ -134,6 +134,20 @@ TEST(SyncControls, MoreSheetTileShowsTheSummary) {
     QTest::mouseClick(shell.app->window(), Qt::LeftButton, {}, tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint());
     shell.settle();
     EXPECT_TRUE(shell.store->calls.contains(u"read klassen"_s));
+
+    // Rows that no document can hold stay on this device, and the summary says how many.
+    await(shell.app->container().read(databaseProvider)->run([](sql::Session& s) {
+        s.exec(u"INSERT INTO klassen (id, updated_at, title, stufen, jahresplan_ohne_faecher, sort_index) VALUES "
+               "('5/a', '2025-03-10T13:00:00.000Z', '5a', '', '', 0), ('__5b__', '2025-03-10T13:00:00.000Z', '5b', '', '', 1)"_s);
+    }));
+    shell.controller().syncNow(true);
+    shell.settle();
+    QTest::qWait(100);
+    EXPECT_EQ(shell.app->find(u"syncTileSummary"_s)->property("text").toString(),
+              u"Zuletzt abgeglichen um 14:05 Uhr. 2 Einträge konnten nicht abgeglichen werden."_s);
+    shell.app->shot(u"sync-more-unsyncable"_s);
+    EXPECT_EQ(SyncStatusModel::summaryOf({SyncPhase::idle, DateTime::local(2025, 3, 10, 14, 5), std::nullopt, 1}),
+              u"Zuletzt abgeglichen um 14:05 Uhr. 1 Eintrag konnte nicht abgeglichen werden."_s);
 }
 
 // Without the backend, or signed out, neither control takes any room.

@@ -4,13 +4,19 @@
 #include "data/repositories/material_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/week_plan_repository.h"
+#include "ui/core/components/fly_out.h"
 #include "ui/core/rich_text/rich_text_bridge.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/features/lesson_editor/view_models/lesson_detail_model.h"
 #include "ui/features/lesson_editor/view_models/lesson_editor_texts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QQuickTextDocument>
@@ -538,18 +544,257 @@ TEST_F(LessonPage, EntryActionsSaveFirstOrCloseThePage) {
     EXPECT_TRUE(entryRow().deletedAt.has_value());
 }
 
+// The sheet's measures in both layouts, checked on the pictures: the title's size, the dark paper, the strip
+// docked at the bottom (narrow) or floating over the page (wide), 16 above "Dateien & Links", and the
+// placement chip's text cut inside the chip in the narrowest window.
 TEST_F(LessonPage, ScreensInDarkAndNarrow) {
     start({800, 800}, u"dark"_s);
     openEntry();
     ASSERT_TRUE(ready());
     QTest::qWait(300);
-    app->shot(u"lesson-narrow-dark"_s);
+    // The title's size in pixels, and that of the theme's display font for a style of `px`.
+    const auto fontPx = [&] { return item(u"lessonTitle"_s)->property("font").value<QFont>().pixelSize(); };
+    const auto displayPx = [&](int px) {
+        QFont style;
+        style.setPixelSize(px);
+        return themeOf(item(u"lessonTitle"_s)).planner.display(style).pixelSize();
+    };
+    const auto rectOf = [](const QQuickItem* it) { return it->mapRectToScene(QRectF(0, 0, it->width(), it->height())); };
+    QImage shot = app->shot(u"lesson-narrow-dark"_s);
+    EXPECT_EQ(fontPx(), displayPx(32));  // the headline-large style
+    const QRectF sheet = rectOf(item(u"lessonSheet"_s));
+    EXPECT_LT(qGray(shot.pixel(int(sheet.center().x()), int(sheet.bottom() - 20))), 80);  // the dark paper
     click(u"richField:Inhalt"_s, {20, 10});
     QTest::qWait(300);
-    app->shot(u"lesson-narrow-dark-docked-strip"_s);
+    shot = app->shot(u"lesson-narrow-dark-docked-strip"_s);
+    const QRectF docked = rectOf(item(u"formatStripDocked"_s));
+    EXPECT_EQ(docked.height(), 52);
+    EXPECT_EQ(docked.bottom(), app->window()->height() - app->window()->contentItem()->property("bottomInset").toDouble());
+    EXPECT_TRUE(AppHarness::shown(item(u"tool:Checkliste"_s)));
+
     app->resize({1280, 800});
     QTest::qWait(400);
-    app->shot(u"lesson-wide-dark"_s);
+    shot = app->shot(u"lesson-wide-dark"_s);
+    EXPECT_EQ(fontPx(), displayPx(45));  // the display-medium style
+    ASSERT_TRUE(editor()->stripShown());
+    const QRectF strip = rectOf(item(u"formatStripCard"_s));
+    EXPECT_LT(strip.bottom(), app->window()->height() - 20);
+    const QColor card = themeOf(item(u"lessonSheet"_s)).planner.card();
+    const QRgb inStrip = shot.pixel(int(strip.left() + 6), int(strip.center().y()));
+    EXPECT_LT(std::abs(qRed(inStrip) - card.red()) + std::abs(qGreen(inStrip) - card.green()) + std::abs(qBlue(inStrip) - card.blue()), 30)
+        << std::hex << inStrip;
+    QQuickItem* add = item(u"materialAdd"_s);
+    ASSERT_TRUE(add);
+    EXPECT_EQ(rectOf(item(u"materialLinks"_s)).top() - rectOf(add->parentItem()).bottom(), 16);
+
+    // The narrowest window, the library lesson placed twice, as a double period: the placement chip cuts its
+    // text inside itself, before "+1 weitere".
+    await(c().read(weekPlanRepositoryProvider)->setDoppelstunde(entry, true));
+    await(c().read(weekPlanRepositoryProvider)->addEntry({.position = 2, .title = {}, .weekday = 4,
+                                                          .wochenplanId = u"wochenplan-2025-07"_s, .fachId = u"mathe"_s,
+                                                          .klasseId = u"k4a"_s, .stundeId = u"st1"_s, .isDoppelstunde = true}));
+    c().read(routerProvider)->go(appRoutePath(AppRoute::weekPlan));
+    ASSERT_TRUE(processEventsUntil([&] { return !model(); }));
+    app->resize({360, 800});
+    openLibrary();
+    ASSERT_TRUE(ready());
+    QTest::qWait(400);
+    app->shot(u"lesson-360-dark"_s);
+    QQuickItem* text = item(u"placementText"_s);
+    ASSERT_TRUE(text && AppHarness::shown(text));
+    EXPECT_TRUE(text->property("truncated").toBool());
+    EXPECT_LE(rectOf(text).right(), rectOf(item(u"placementChip"_s)).right() - 9.5);
+}
+
+// The floating strip takes every press on its card: one on its label or its padding ends no editing and
+// moves no cursor.
+TEST_F(LessonPage, APressOnTheStripIsNoPressOutsideTheField) {
+    start();
+    openLibrary();
+    ASSERT_TRUE(ready());
+    click(u"richField:Inhalt"_s, {30, 10});
+    QTest::keyClick(app->window(), Qt::Key_Home);
+    QTest::keyClick(app->window(), Qt::Key_End, Qt::ShiftModifier);
+    drainEvents();
+    QQuickItem* field = item(u"richField:Inhalt"_s);
+    const auto selection = [&] { return std::pair{field->property("selectionStart").toInt(), field->property("selectionEnd").toInt()}; };
+    const auto selected = selection();
+    ASSERT_EQ(selected, (std::pair{0, 15}));
+    QQuickItem* card = waitUntilClickable([&] { return item(u"formatStripCard"_s); });
+    ASSERT_TRUE(card);
+    QTest::qWait(300);  // the strip has slid in
+    QQuickItem* label = item(u"formatStripLabel"_s);
+    const struct {
+        const char* name;
+        QPoint at;
+    } presses[] = {
+        {"label", centreOf(label)},
+        {"left padding", card->mapToScene(QPointF(5, card->height() / 2)).toPoint()},
+        {"bottom padding", card->mapToScene(QPointF(card->width() / 2, card->height() - 3)).toPoint()},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.name);
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, press.at);
+        drainEvents();
+        QTest::qWait(200);
+        EXPECT_TRUE(field->hasActiveFocus());
+        EXPECT_EQ(selection(), selected);
+        EXPECT_TRUE(editor()->stripShown());
+    }
+}
+
+// A week-version action locks the fields while it runs and opens them when the lesson has been read again,
+// also when the reading brings the same lesson (its library lesson was removed meanwhile) or fails.
+TEST_F(LessonPage, AWeekVersionActionNeverLeavesTheFieldsLocked) {
+    start();
+    openEntry();
+    ASSERT_TRUE(ready());
+    const auto typeable = [&] {
+        return !editor()->inputLocked() && !item(u"richField:Inhalt"_s)->property("readOnly").toBool();
+    };
+
+    // The reading fails: a column it needs is gone when it runs, right after the write.
+    std::atomic<bool> release{false};
+    auto waiting = c().read(databaseProvider)->run([&release](sql::Session&) {
+        while (!release) QThread::msleep(5);
+    });
+    click(u"makeWeekVersion"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return editor()->busy(); }));
+    EXPECT_TRUE(editor()->inputLocked());
+    auto gone = c().read(databaseProvider)->run([](sql::Session& s) {
+        s.exec(u"ALTER TABLE klassen RENAME COLUMN stufen TO stufen_weg"_s);
+    });
+    release = true;
+    await(waiting);
+    await(gone);
+    ASSERT_TRUE(processEventsUntil([&] { return entryRow().eigeneFassung && !editor()->busy(); }));
+    EXPECT_TRUE(processEventsUntil(typeable)) << "locked after a failed reading";
+    job([](sql::Session& s) { s.exec(u"ALTER TABLE klassen RENAME COLUMN stufen_weg TO stufen"_s); });
+
+    // The reading brings the same lesson: the week version is discarded after its library lesson was removed.
+    c().invalidate(editableLessonProvider(ContentOwner{entry, false}));
+    ASSERT_TRUE(processEventsUntil([&] { return editor() && editor()->noticeKind() == u"own"_s; }));
+    ASSERT_TRUE(ready());
+    job([](sql::Session& s) { s.exec(u"UPDATE stunden SET deleted_at = updated_at WHERE id = 'st1'"_s); });
+    const QString before = editor()->lessonId();
+    const int loads = model()->lessonLoads();
+    click(u"discardWeekVersion"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"confirmationCancel"_s) != nullptr; }));
+    click(u"confirmationConfirm"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !entryRow().eigeneFassung && model()->lessonLoads() > loads; }));
+    EXPECT_EQ(editor()->lessonId(), before);
+    EXPECT_TRUE(processEventsUntil(typeable)) << "locked after reading the same lesson";
+    click(u"richField:Inhalt"_s, {20, 10});
+    type(u"weiter"_s);
+    EXPECT_TRUE(editor()->unsaved());
+}
+
+// Enter: formats switched off stay off on the new line, an empty list line ends the list, and a ticked
+// checklist box shows a tick (from the program's marks font) and is saved.
+TEST_F(LessonPage, LinesAcrossEnterAndTickedBoxes) {
+    start();
+    openLibrary();
+    ASSERT_TRUE(ready());
+    QTextDocument* text = doc(u"Inhalt"_s);
+    const auto blockOf = [&](const QString& line) {
+        for (QTextBlock b = text->begin(); b.isValid(); b = b.next())
+            if (b.text() == line) return b;
+        return QTextBlock();
+    };
+    // After the bold "erkunden": bold off, Enter, typing.
+    click(u"richField:Inhalt"_s, {30, 10});
+    QTest::keyClick(app->window(), Qt::Key_End);
+    QTest::keyClick(app->window(), Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    type(u"neu"_s);
+    const QTextBlock fresh = blockOf(u"neu"_s);
+    ASSERT_TRUE(fresh.isValid());
+    for (auto it = fresh.begin(); !it.atEnd(); ++it)
+        EXPECT_NE(it.fragment().charFormat().fontWeight(), QFont::Bold) << it.fragment().text().toStdString();
+    EXPECT_FALSE(editor()->inhalt()->isActive(u"b"_s));
+
+    // At the end of "Anteile benennen" (a bulleted line): Enter makes a bulleted line, Enter again ends the list.
+    QTest::keyClick(app->window(), Qt::Key_Down);
+    QTest::keyClick(app->window(), Qt::Key_Down);
+    QTest::keyClick(app->window(), Qt::Key_End);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    drainEvents();
+    EXPECT_NE(blockOf(u"Anteile benennen"_s).next().textList(), nullptr);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    type(u"frei"_s);
+    const QTextBlock plainLine = blockOf(u"frei"_s);
+    ASSERT_TRUE(plainLine.isValid());
+    EXPECT_EQ(plainLine.previous().text(), u"Anteile benennen"_s);
+    EXPECT_EQ(plainLine.textList(), nullptr);
+    EXPECT_EQ(plainLine.next().text(), u"Arbeitsblatt 1"_s);
+    // The yellow of "Anteile benennen" goes on in the typed text, not painted across the new line.
+    EXPECT_FALSE(plainLine.charFormat().hasProperty(QTextFormat::BackgroundBrush));
+
+    // A click on the box of "Arbeitsblatt 1" ticks it.
+    QQuickItem* field = item(u"richField:Inhalt"_s);
+    const QTextBlock box = blockOf(u"Arbeitsblatt 1"_s);
+    const double y = text->documentLayout()->blockBoundingRect(box).center().y();
+    for (int x = 2; x < 60 && blockOf(u"Arbeitsblatt 1"_s).blockFormat().marker() != QTextBlockFormat::MarkerType::Checked; x += 3)
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, field->mapToScene(QPointF(x, y)).toPoint());
+    drainEvents();
+    ASSERT_EQ(blockOf(u"Arbeitsblatt 1"_s).blockFormat().marker(), QTextBlockFormat::MarkerType::Checked);
+    QTextLayout marker(QString(QChar(0x2612)), field->property("font").value<QFont>());
+    marker.beginLayout();
+    marker.createLine();
+    marker.endLayout();
+    ASSERT_FALSE(marker.glyphRuns().isEmpty());
+    EXPECT_EQ(marker.glyphRuns().first().rawFont().familyName(), u"Mirvo Marks"_s);
+    app->shot(u"lesson-enter-and-ticked-box"_s);
+
+    save();
+    // The stored lines and the attributes of their breaks.
+    std::map<std::string, Json> lines;
+    std::string line;
+    for (const Json& op : Json::parse(lesson().inhaltDelta->toStdString())) {
+        if (!op["insert"].is_string()) continue;
+        for (const char ch : op["insert"].get<std::string>()) {
+            if (ch != '\n') {
+                line += ch;
+                continue;
+            }
+            lines[line] = op.value("attributes", Json::object());
+            line.clear();
+        }
+    }
+    EXPECT_EQ(lines["Arbeitsblatt 1"], Json::parse(R"({"block":"cl","checked":true})"));
+    EXPECT_EQ(lines["Anteile benennen"], Json::parse(R"({"block":"ul"})"));
+    EXPECT_EQ(lines["frei"], Json::object());
+    EXPECT_EQ(lines["neu"], Json::object());
+}
+
+// After a press outside, the typed term is added and the field stays open and focused; a second press
+// outside, with the field empty, closes it.
+TEST_F(LessonPage, TheNewTermFieldAfterPressesOutside) {
+    start();
+    openLibrary();
+    ASSERT_TRUE(ready());
+    editor()->setSwitch(3, true);  // "Fachbegriffe"
+    ASSERT_TRUE(processEventsUntil([&] { return editor()->showTerms(); }));
+    // The terms stand in the side column below the homework: scrolled into view.
+    QQuickItem* scroll = item(u"lessonScroll"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"termAdd"_s) != nullptr; }));
+    const double below = item(u"termAdd"_s)->mapToItem(scroll, QPointF(0, 0)).y() - scroll->height() / 2;
+    if (below > 0) scroll->setProperty("contentY", scroll->property("contentY").toDouble() + below);
+    QTest::qWait(200);
+    click(u"termAdd"_s);
+    QQuickItem* field = item(u"newTerm"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return field->hasActiveFocus(); }));
+    type(u"Kehrwert"_s);
+    const QPoint outside = item(u"lessonScroll"_s)->mapToScene(QPointF(8, 300)).toPoint();
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, outside);
+    ASSERT_TRUE(processEventsUntil([&] { return editor()->termList().contains(u"Kehrwert"_s); }));
+    EXPECT_TRUE(processEventsUntil([&] { return field->hasActiveFocus(); }));
+    EXPECT_TRUE(AppHarness::shown(field));
+    EXPECT_TRUE(field->property("text").toString().isEmpty());
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, outside);
+    EXPECT_TRUE(processEventsUntil([&] { return !AppHarness::shown(field); }));
+    EXPECT_FALSE(editor()->addingTerm());
+    EXPECT_EQ(editor()->termList(), (QStringList{u"Bruch"_s, u"Nenner"_s, u"Zähler"_s, u"Kehrwert"_s}));
 }
 
 // A long field makes text only for what the page shows: wherever it is scrolled to, the lines in view are drawn.

@@ -1,5 +1,6 @@
 #include "../../core/app_page_test.h"
 #include "data/repositories/content_repository.h"
+#include "data/repositories/curriculum_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "data/services/database/app_database.h"
@@ -10,6 +11,8 @@
 #include "ui/features/lessons/view_models/content_variant.h"
 #include "ui/features/lessons/view_models/lessons_page_model.h"
 
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -153,10 +156,26 @@ TEST_F(Library, BinderGradesColumnsAndMoves) {
     page()->chooseStufe(4);
     ASSERT_TRUE(binderShows(4, 3));
     QTest::qWait(300);
-    for (const auto& [w, name] : std::vector<std::pair<int, QString>>{{1280, u"4"_s}, {1000, u"3"_s}, {760, u"2"_s}, {560, u"1"_s}}) {
+    // Four cards (three subjects and "Fach hinzufügen") in columns 28 apart and rows 36 apart.
+    // The binder is the window less the rail and the margins: 1280 gives it room for three cards.
+    for (const auto& [w, columns] : std::vector<std::pair<int, int>>{{1280, 3}, {1000, 2}, {760, 2}, {560, 1}}) {
+        SCOPED_TRACE(w);
         app->resize({w, 800});
         QTest::qWait(250);
-        app->shot(u"library-binder-"_s + name + u"-columns"_s);
+        app->shot(u"library-binder-%1"_s.arg(w));
+        EXPECT_EQ(binder()->columns(), columns);
+        QList<QQuickItem*> cards;
+        for (const QString& name : {u"subjectCard0"_s, u"subjectCard1"_s, u"subjectCard2"_s, u"addSubjectCard"_s})
+            cards << item(name);
+        ASSERT_FALSE(cards.contains(nullptr));
+        double rowBottom = 0;
+        for (int i = 0; i < cards.size(); ++i) {
+            EXPECT_NEAR(cards[i]->x(), (i % columns) * (binder()->cardWidth() + 28), 0.5) << i;
+            if (i < columns) rowBottom = std::max(rowBottom, cards[i]->y() + cards[i]->height());
+        }
+        if (columns < cards.size()) {
+            EXPECT_NEAR(cards[columns]->y() - rowBottom, 36, 0.5);
+        }
     }
     app->resize({1280, 800});
 
@@ -485,6 +504,77 @@ TEST_F(Library, TheStatesPlanGivesTheCardAndTheChipsOrNeither) {
         page()->back();
         ASSERT_TRUE(processEventsUntil([&] { return sheet() == nullptr; }));
     }
+}
+
+// A colour's tooltip goes with the pointer, and with the dialog: none stays over the page.
+TEST_F(Library, TheColourTooltipsOfFachHinzufuegenDoNotStay) {
+    start();
+    seed();
+    // The text of a shown tooltip (they lie in the window's overlay).
+    const auto tipShown = [&] {
+        QString text;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* it) {
+            if (!it->isVisible()) return;
+            if (it->objectName() == u"toolTipText"_s && it->opacity() > 0) text = it->property("text").toString();
+            for (QQuickItem* child : it->childItems()) walk(child);
+        };
+        walk(app->window()->contentItem());
+        return text;
+    };
+    const auto hover = [&](QQuickItem* it) {
+        const QPoint at = centreOf(it);
+        QTest::mouseMove(app->window(), at - QPoint(3, 0));
+        QTest::mouseMove(app->window(), at);
+    };
+    for (const bool pick : {false, true}) {
+        SCOPED_TRACE(pick ? "picked, then saved" : "moved away, then cancelled");
+        QMetaObject::invokeMethod(item(u"lessonsPage"_s), "addFach", Q_ARG(QVariant, 4));
+        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"subjectName"_s)); }));
+        QTest::qWait(300);
+        QQuickItem* red = item(u"swatch8"_s);  // "Rot"
+        ASSERT_TRUE(red);
+        hover(red);
+        ASSERT_TRUE(processEventsUntil([&] { return tipShown() == u"Rot"_s; }, 3000));
+        if (pick) {
+            QTest::mouseClick(app->window(), Qt::LeftButton, {}, centreOf(red));
+            for (char ch : {'K', 'u'}) QTest::keyClick(app->window(), ch);
+            click(u"subjectSubmit"_s);
+        } else {
+            hover(item(u"subjectName"_s));
+            EXPECT_TRUE(processEventsUntil([&] { return tipShown().isEmpty(); }, 2000));
+            click(u"subjectCancel"_s);
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return !AppHarness::shown(item(u"subjectName"_s)); }));
+        QTest::mouseMove(app->window(), QPoint(640, 700));
+        QTest::qWait(800);
+        EXPECT_EQ(tipShown(), QString());
+    }
+    app->shot(u"library-after-fach-dialog"_s);
+}
+
+// "Lernbereich hinzufügen" right after the start waits for the state's curriculum, so its chips are there.
+TEST_F(Library, TheSuggestionsWaitForTheCurriculum) {
+    // The plans are read on a worker; this one waits until the test lets it go on.
+    auto gate = std::make_shared<QSemaphore>();
+    const auto release = qScopeGuard([gate] { gate->release(100); });
+    auto slow = std::make_shared<CurriculumRepository>([gate](const QString& key) {
+        gate->acquire();
+        gate->release();
+        return CurriculumRepository::readBundledAsset(key);
+    });
+    start({1280, 800}, u"light"_s, {curriculumRepositoryProvider.overrideWithValue(slow)});
+    seed();
+    await(c().read(settingsRepositoryProvider)->update({.bundesland = u"Baden-Württemberg"_s}));
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return sheet() && sheet()->loaded(); }));
+    QMetaObject::invokeMethod(item(u"lessonsPage"_s), "add", Q_ARG(QVariant, u"lernbereich"_s), Q_ARG(QVariant, mathe4),
+                              Q_ARG(QVariant, u"fach"_s));
+    QTest::qWait(300);
+    EXPECT_FALSE(AppHarness::shown(item(u"nameField"_s)));
+    gate->release();
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nameField"_s)); }));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nameChip0"_s)); }));
+    EXPECT_EQ(item(u"nameChip0"_s)->property("text").toString(), u"Raum und Form"_s);
 }
 
 // A first load that fails says "Nicht geladen: …"; a tap on the message loads again.

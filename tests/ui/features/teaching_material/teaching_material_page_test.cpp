@@ -5,6 +5,7 @@
 #include "data/repositories/week_plan_repository.h"
 #include "data/services/database/database_provider.h"
 #include "temp_dir.h"
+#include "ui/core/components/fly_out.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/features/teaching_material/view_models/teaching_material_model.h"
@@ -45,6 +46,37 @@ protected:
     }
     bool shows(const QStringList& want) {
         return processEventsUntil([&] { return model()->loading() == false && piles() == want; });
+    }
+    // Checks the picture of the sheet: punched holes (the page's colour through the paper at the first hole)
+    // where the sheet is wide enough, the margin line at the margin's width from the right, and the paper
+    // dark or light as the theme.
+    void expectSheet(const QImage& shot, bool holes, bool dark) {
+        QQuickItem* sheet = app->find(u"materialSheet"_s);
+        ASSERT_TRUE(sheet);
+        const ThemeData theme = themeOf(sheet);
+        const QRectF r = sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height()));
+        const auto near = [](QRgb a, QColor b) {
+            return std::abs(qRed(a) - b.red()) < 12 && std::abs(qGreen(a) - b.green()) < 12 && std::abs(qBlue(a) - b.blue()) < 12;
+        };
+        const double margin = sheet->property("margin").toDouble();
+        const int count = std::max(1, std::min(3, int(r.height() / 160)));
+        const QPoint hole = (r.topLeft() + QPointF(margin / 2.4, r.height() / count / 2)).toPoint();
+        EXPECT_EQ(near(shot.pixel(hole), theme.planner.page()), holes) << std::hex << shot.pixel(hole);
+        const QPoint paper = (r.topLeft() + QPointF(r.width() / 2, r.height() - 30)).toPoint();
+        EXPECT_TRUE(near(shot.pixel(paper), theme.planner.card())) << std::hex << shot.pixel(paper);
+        EXPECT_EQ(qGray(shot.pixel(paper)) < 100, dark);
+        const double line = r.right() - sheet->property("rightMargin").toDouble() - 1;
+        EXPECT_TRUE(near(shot.pixel(int(line) + 1, int(r.center().y())), theme.notebook.marginLine))
+            << std::hex << shot.pixel(int(line) + 1, int(r.center().y()));
+    }
+    // Sizes the window so that the page (the window less the navigation rail) is `width` wide.
+    void pageWidth(int width) {
+        app->resize({width + 100, 800});
+        QTest::qWait(250);
+        const double rail = app->window()->width() - app->find(u"teachingMaterialPage"_s)->width();
+        app->resize({width + int(rail), 800});
+        QTest::qWait(250);
+        EXPECT_EQ(app->find(u"teachingMaterialPage"_s)->width(), width);
     }
     QString idOf(const QString& text) {
         for (const auto& p : model()->piles())
@@ -98,13 +130,14 @@ TEST_F(MaterialPage, AnEmptyWeekAndTheFivePiles) {
     const auto thursday = model()->piles()[1].toMap().value(u"items"_s).toList()[0].toMap();
     EXPECT_EQ(thursday.value(u"day"_s).toString(), u"Do"_s);
     QTest::qWait(300);
-    app->shot(u"material-piles"_s);
-    app->resize({600 + 96, 800});
-    QTest::qWait(250);
-    app->shot(u"material-600"_s);
-    app->resize({599 + 96, 800});
-    QTest::qWait(250);
-    app->shot(u"material-599"_s);
+    expectSheet(app->shot(u"material-piles"_s), true, false);
+    // Below 600 for the page the sheet has no holes and the narrow margin.
+    pageWidth(600);
+    expectSheet(app->shot(u"material-600"_s), true, false);
+    EXPECT_EQ(app->find(u"materialSheet"_s)->property("rightMargin").toDouble(), 112 + 24);
+    pageWidth(599);
+    expectSheet(app->shot(u"material-599"_s), false, false);
+    EXPECT_EQ(app->find(u"materialSheet"_s)->property("rightMargin").toDouble(), 84 + 8);
 }
 
 TEST_F(MaterialPage, ThePilesInDark) {
@@ -112,10 +145,9 @@ TEST_F(MaterialPage, ThePilesInDark) {
     seed();
     ASSERT_TRUE(processEventsUntil([&] { return !model()->empty(); }));
     QTest::qWait(300);
-    app->shot(u"material-piles-dark"_s);
-    app->resize({600 + 96, 800});
-    QTest::qWait(300);
-    app->shot(u"material-600-dark"_s);
+    expectSheet(app->shot(u"material-piles-dark"_s), true, true);
+    pageWidth(600);
+    expectSheet(app->shot(u"material-600-dark"_s), true, true);
 }
 
 TEST_F(MaterialPage, TickingMovesThroughThePilesOneWriteAtATime) {
@@ -185,4 +217,13 @@ TEST_F(MaterialPage, AReadErrorShowsUnderTheHeader) {
     ASSERT_TRUE(shows({u"Erstellen: Bruchstreifen"_s, u"Besorgen: Pizzakarton"_s, u"Einpacken: Maßband"_s,
                        u"Erledigt: Arbeitsblatt, Lineal"_s}));
     EXPECT_FALSE(AppHarness::shown(app->find(u"materialError"_s)));
+
+    // A later read of the shown week that fails shows the error in place of the list.
+    renameWeek(u"week"_s, u"week_weg"_s);
+    await(materials().setDone(true, idOf(u"Maßband"_s)));
+    ASSERT_TRUE(processEventsUntil([&] { return !model()->error().isEmpty(); }));
+    EXPECT_TRUE(piles().isEmpty());
+    EXPECT_TRUE(AppHarness::shown(app->find(u"materialError"_s)));
+    EXPECT_FALSE(AppHarness::shown(app->find(u"materialScroll"_s)));
+    renameWeek(u"week_weg"_s, u"week"_s);
 }

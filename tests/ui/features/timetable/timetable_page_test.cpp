@@ -277,6 +277,17 @@ TEST_F(TimetablePageTest, MovingPeriodsByDragging) {
     // Onto an empty cell: the whole double period moves, the old cell is empty.
     drag(mathe, u"timetableTarget:5:4"_s, false, u"timetable-drag-accepted"_s);
     EXPECT_TRUE(item(u"timetableHighlight:5:4"_s)->isVisible());
+    // What the pointer carries is raised: its shadow darkens the grid below its lower edge.
+    QQuickItem* shadow = item(u"slotDragShadow"_s);
+    ASSERT_TRUE(shadow && AppHarness::shown(shadow));
+    const QRectF box = shadow->mapRectToScene(QRectF(0, 0, shadow->width(), shadow->height()));
+    const QPoint below(int(box.center().x()), int(box.bottom() + 3));
+    const QImage raised = app->window()->grabWindow();
+    shadow->setVisible(false);
+    const QImage flat = app->window()->grabWindow();
+    shadow->setVisible(true);
+    EXPECT_LT(qGray(raised.pixel(below)), qGray(flat.pixel(below)) - 6)
+        << std::hex << raised.pixel(below) << " / " << flat.pixel(below);
     QTest::mouseRelease(app->window(), Qt::LeftButton, {}, item(u"timetableTarget:5:4"_s)->mapToScene({20, 20}).toPoint());
     ASSERT_TRUE(processEventsUntil([&] { return row(mathe)->weekday == 5 && row(mathe)->position == 4; }));
     EXPECT_TRUE(row(mathe)->isDoppelstunde);

@@ -9,6 +9,9 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <QRegularExpression>
+#include <QTextLayout>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -88,7 +91,26 @@ TEST(WeekTypeQuestion, AsksTheNextSchoolWeekAndStoresAUtcMonday) {
         EXPECT_TRUE(f.item(u"weekTypeBody"_s)->property("text").toString().contains(u"Ist die "_s + c.body + u" eine A-"_s));
         EXPECT_EQ(f.item(u"weekTypeA"_s)->property("highlighted").toBool(), c.filled == u"A"_s);
         EXPECT_EQ(f.item(u"weekTypeB"_s)->property("highlighted").toBool(), c.filled == u"B"_s);
-        if (QByteArray(c.name) == "summer holiday") f.h.shot(u"week-type-dialog"_s);
+        // "A-Woche" and "B-Woche" never break after their hyphen, at whatever width the text is laid out.
+        if (QByteArray(c.name) == "summer holiday") {
+            QQuickItem* body = f.item(u"weekTypeBody"_s);
+            const QString text = body->property("text").toString();
+            const QFont font = body->property("font").value<QFont>();
+            for (int width = 120; width <= 420; ++width) {
+                QTextLayout layout(text, font);
+                layout.beginLayout();
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(width);
+                layout.endLayout();
+                for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+                    const QTextLine line = layout.lineAt(i);
+                    const QString end = text.mid(line.textStart(), line.textLength()).trimmed();
+                    EXPECT_FALSE(end.endsWith(u"A-"_s) && text.mid(line.textStart() + line.textLength()).contains(QRegularExpression(u"^\\W*Woche"_s)))
+                        << width << ": " << end.toStdString();
+                    EXPECT_FALSE(end.endsWith(u"B-"_s)) << width << ": " << end.toStdString();
+                }
+            }
+            f.h.shot(u"week-type-dialog"_s);
+        }
         if (QByteArray(c.name) == "anchor gives B") f.h.shot(u"week-type-dialog-anchor"_s);
         f.click(c.answer.isEmpty() ? u"weekTypeCancel"_s : u"weekType"_s + c.answer);
         EXPECT_EQ(await(asked), !c.answer.isEmpty());

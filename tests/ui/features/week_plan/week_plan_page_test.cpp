@@ -3,6 +3,7 @@
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/sticker_repository.h"
 #include "data/repositories/week_plan_repository.h"
+#include "data/repositories/week_report_repository.h"
 #include "domain/hand_drawn.h"
 #include "ui/core/components/notebook.h"
 #include "ui/core/components/subject_card.h"
@@ -24,10 +25,11 @@ const QString kWeek = u"wochenplan-2025-07"_s;
 // The app on the week page over a temporary database, on Wednesday 12 February 2025 (week 7).
 class WeekPage : public AppPageTest<> {
 protected:
-    void start(QSize window = {1280, 800}, QString themeMode = u"light"_s) {
+    void start(QSize window = {1280, 800}, QString themeMode = u"light"_s, std::vector<state::Override> extra = {}) {
         AppOptions options;
         options.window = window;
         options.themeMode = themeMode;
+        options.extra = std::move(extra);
         startApp(options, fixedClock(DateTime::local(2025, 2, 12, 9)));
         if (!processEventsUntil([&] { return model() != nullptr; })) throw std::runtime_error("no week page");
     }
@@ -142,8 +144,10 @@ protected:
     void settle() { QTest::qWait(300); }  // animations of a shown state, before its picture
     double railWidth() {
         app->resize({1100, 800});
-        processEventsUntil([&] { return item(u"weekArea"_s)->width() < 1100; });
-        return 1100 - item(u"weekArea"_s)->width();
+        // Laid out for the new width once the area ends at the window's right edge.
+        const auto left = [&] { return item(u"weekArea"_s)->mapToScene(QPointF(0, 0)).x(); };
+        processEventsUntil([&] { return qRound(left() + item(u"weekArea"_s)->width()) == 1100; });
+        return left();
     }
     void typeText(const QString& text) {
         for (QChar ch : text) QTest::sendKeyEvent(QTest::Click, app->window(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
@@ -183,6 +187,28 @@ TEST_F(WeekPage, EmptyWeekWithFirstStepsAndCreatingTheWeekOnce) {
     });
     EXPECT_EQ(rows.size(), 1);
     EXPECT_TRUE(liveEntries().empty());
+}
+
+TEST_F(WeekPage, AWeekThatCannotBeReadForPrintingSaysWhy) {
+    // The report is read from a database that lost its settings table.
+    TempDir other;
+    AppDatabase broken(other.file(u"kaputt.sqlite"_s));
+    await(broken.run([](sql::Session& s) { s.exec(u"DROP TABLE einstellungen"_s); }));
+    start({1280, 800}, u"light"_s,
+          {weekReportRepositoryProvider.overrideWithValue(
+              std::make_shared<WeekReportRepository>(broken, fixedClock(DateTime::local(2025, 2, 12, 9))))});
+    seed();
+    ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
+    click(u"weekPrint"_s);
+    const QString said = u"Der Wochenplan konnte nicht gedruckt werden. "_s;
+    QString shown;
+    EXPECT_TRUE(processEventsUntil([&] {
+        shown = messenger()->text();
+        return shown.startsWith(said);
+    })) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"einstellungen"_s)) << shown.toStdString();  // the reason follows
+    app->shot(u"week-print-failed"_s);
+    app.reset();  // before the database it reads from
 }
 
 TEST_F(WeekPage, SeededWeekInEveryThemeAndWidth) {

@@ -227,7 +227,8 @@ TEST(WeekPrintDialogModel, AFailedPrintSaysSoOnce) {
         d.settle();
         d.model->print();
         ASSERT_TRUE(processEventsUntil([&] { return messenger.showing(); }));
-        EXPECT_EQ(messenger.text(), u"Der Wochenplan konnte nicht gedruckt werden."_s);
+        // With the reason the print service gave.
+        EXPECT_EQ(messenger.text(), u"Der Wochenplan konnte nicht gedruckt werden. "_s + (throws ? u"Drucker weg"_s : u"Papierstau"_s));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "week_fixture.h"
 
+#include "ui/core/routing/app_routes.h"
 #include "ui/shared/pickers/lesson_picker.h"
 #include "ui/shared/pickers/subject_picker.h"
 
@@ -207,4 +208,62 @@ TEST_F(LessonPickerTest, StundeWaehlenThenWithoutLessonGivesTheSubject) {
         }
         closed();
     }
+}
+
+// An empty level says what is missing and offers it: no class in the school year, "Klasse anlegen" (filled,
+// with its icon) opens the classes dialog; a class without subjects, "Zum Unterricht" (outlined, with the
+// book) closes the picker and goes to the library.
+TEST_F(LessonPickerTest, EmptyLevelsOfferTheClassesDialogAndTheLibrary) {
+    const auto shown = [](const QQuickItem* item) {
+        for (const QQuickItem* i = item; i; i = i->parentItem())
+            if (!i->isVisible()) return false;
+        return item != nullptr;
+    };
+    const auto glyphShown = [shown](QQuickItem* button) {
+        auto* glyph = button->findChild<QQuickItem*>(u"buttonGlyph"_s);
+        return glyph && shown(glyph) && !glyph->property("text").toString().isEmpty();
+    };
+    // Without a class of its own the school year lists every class: the level is empty only with none at all.
+    f.job([](sql::Session& s) { s.exec(u"UPDATE klassen SET deleted_at = updated_at"_s); });
+    auto noClasses = showLessonPicker(f.page(), u"2030/2031"_s, std::nullopt, std::nullopt, kMonday, {});
+    auto* m = picker();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->emptyKind(), 0);
+    f.h().shot(u"lesson_picker_no_classes"_s);
+    QQuickItem* add = f.h().find(u"lessonPickerAddClass"_s);
+    ASSERT_TRUE(add && shown(add));
+    EXPECT_TRUE(add->property("highlighted").toBool());
+    EXPECT_TRUE(glyphShown(add));
+    EXPECT_FALSE(shown(f.h().find(u"lessonPickerToLibrary"_s)));
+    ASSERT_TRUE(f.click(u"lessonPickerAddClass"_s));
+    EXPECT_NE(waitForOpened(f.h(), u"classesDialog"_s, 5000), nullptr);
+    for (int i = 0; i < 3 && (f.h().findPopup(u"classForm"_s) || f.h().findPopup(u"classesDialog"_s)); ++i) {
+        QTest::keyClick(f.h().window(), Qt::Key_Escape);
+        QTest::qWait(400);
+    }
+    ASSERT_TRUE(f.click(u"lessonPickerClose"_s));
+    await(noClasses);
+    closed();
+
+    f.job([](sql::Session& s) {
+        s.exec(u"UPDATE faecher SET deleted_at = updated_at"_s);
+        s.insert(KlassenCompanion::insert(u"k9"_s, DateTime::local(2024, 9, 1, 12),
+                                          {.title = u"9b"_s, .schuljahr = u"2024/2025"_s, .stufen = u"9"_s}));
+    });
+    // The only class, 9b, and no subjects.
+    auto noSubjects = showLessonPicker(f.page(), u"2024/2025"_s, std::nullopt, std::nullopt, kMonday, {});
+    m = picker();
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(f.click(u"node0"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return !m->loading() && m->emptyKind() == 1; }, 3000));
+    QTest::qWait(200);
+    f.h().shot(u"lesson_picker_no_subjects"_s);
+    QQuickItem* library = f.h().find(u"lessonPickerToLibrary"_s);
+    ASSERT_TRUE(library && shown(library));
+    EXPECT_TRUE(library->property("outlined").toBool());
+    EXPECT_TRUE(glyphShown(library));
+    ASSERT_TRUE(f.click(u"lessonPickerToLibrary"_s));
+    EXPECT_FALSE(await(noSubjects).has_value());
+    EXPECT_TRUE(processEventsUntil([&] { return f.c().read(routerProvider)->location() == u"/stunden"_s; }));
+    closed();
 }

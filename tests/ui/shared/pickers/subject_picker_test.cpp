@@ -142,7 +142,7 @@ TEST_F(SubjectPickerTest, PasteRowAndDismissing) {
 TEST_F(SubjectPickerTest, NewSpecialPeriodIsAddedAndChosen) {
     QFuture<std::optional<SlotChoice>> picked = showSubjectPicker(f.page(), std::nullopt, u"2024/2025"_s, u"x"_s);
     ASSERT_TRUE(f.click(u"addSpecialPeriod"_s));
-    ASSERT_TRUE(waitFor(f.h(), u"specialPeriodTitle"_s));
+    ASSERT_TRUE(waitFor(f.h(), u"specialPeriodName"_s));
     QTest::qWait(300);
     typeText(f.h().window(), u"Chor"_s);
     ASSERT_TRUE(f.click(u"specialPeriodSave"_s));
@@ -152,4 +152,35 @@ TEST_F(SubjectPickerTest, NewSpecialPeriodIsAddedAndChosen) {
     ASSERT_TRUE(special);
     EXPECT_EQ(special->row.title, u"Chor"_s);
     EXPECT_EQ(await(f.c().read(specialPeriodRepositoryProvider)->loadAll()).size(), 1);
+}
+
+// An empty list offers its way out with the button's icon: no subjects, "Zum Unterricht" (outlined, the
+// book); no class at all, "Klasse anlegen" (filled, the group).
+TEST_F(SubjectPickerTest, EmptyListsOfferTheirWayOutWithTheirIcons) {
+    const struct {
+        const char* table;
+        const char* shown;
+        const char* hidden;
+        bool outlined;
+    } cases[] = {{"faecher", "subjectPickerToLibrary", "subjectPickerAddClass", true},
+                 {"klassen", "subjectPickerAddClass", "subjectPickerToLibrary", false}};
+    const auto shown = [](const QQuickItem* item) { return item && item->isVisible(); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        f.job([table = QString::fromLatin1(c.table)](sql::Session& s) {
+            s.exec(u"UPDATE %1 SET deleted_at = updated_at"_s.arg(table));
+        });
+        QQuickItem* p = panel(600);
+        ASSERT_TRUE(p);
+        QQuickItem* button = f.h().find(QString::fromLatin1(c.shown));
+        ASSERT_TRUE(shown(button));
+        EXPECT_FALSE(shown(f.h().find(QString::fromLatin1(c.hidden))));
+        EXPECT_EQ(button->property("outlined").toBool(), c.outlined);
+        EXPECT_EQ(button->property("highlighted").toBool(), !c.outlined);
+        auto* glyph = button->findChild<QQuickItem*>(u"buttonGlyph"_s);
+        ASSERT_TRUE(shown(glyph));
+        EXPECT_FALSE(glyph->property("text").toString().isEmpty());
+        f.h().shot(u"subject_picker_empty_%1"_s.arg(QString::fromLatin1(c.table)));
+        delete p;
+    }
 }

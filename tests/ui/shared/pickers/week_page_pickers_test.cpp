@@ -2,6 +2,7 @@
 #include "../../core/components/qml_harness.h"
 #include "data/repositories/sonderstunden_repository.h"
 #include "data/repositories/week_plan_repository.h"
+#include "ui/core/components/fly_out.h"
 #include "ui/shared/pickers/lesson_picker.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 
@@ -172,15 +173,22 @@ TEST_P(WeekPagePickers, NarrowWindowAndPartsAndTheMenu) {
     auto& weeks = *app->container().read(weekPlanRepositoryProvider);
     await(weeks.addEntry({.position = 2, .title = u"Sachunterricht"_s, .weekday = 3, .wochenplanId = kWeek,
                           .fachId = u"sach3"_s, .klasseId = u"k34"_s, .stufe = 3}));
+    // The picker grows out of an empty part's outline at 0.6, out of an empty slot's fainter one at 0.3.
+    const auto outlineAlpha = [&] {
+        QQuickItem* route = waitItem(u"subjectPickerRoute"_s);
+        return route ? route->property("origin").value<FlyOutOrigin>().outline.alphaF() : -1.0;
+    };
     QQuickItem* part = waitItem(u"emptyPart:3:2:4"_s);
     ASSERT_TRUE(part);
     click(part);
+    EXPECT_NEAR(outlineAlpha(), 0.6, 0.01);
     ASSERT_TRUE(waitItem(u"subjectPicker"_s));
     QTest::qWait(500);
     app->shot(u"pickers-subject-part-narrow-"_s + mode);
     QTest::keyClick(app->window(), Qt::Key_Escape);
     QTest::qWait(400);
     click(waitItem(u"emptySlot:2:4"_s));
+    EXPECT_NEAR(outlineAlpha(), 0.3, 0.01);
     ASSERT_TRUE(waitItem(u"subjectPicker"_s));
     QTest::qWait(500);
     app->shot(u"pickers-subject-narrow-"_s + mode);
@@ -297,6 +305,86 @@ TEST_P(WeekPagePickers, CardMenusAndTheContinueDialogs) {
     click(waitItem(u"continueCancel"_s));
     ASSERT_TRUE(processEventsUntil([&] { return !AppHarness::shown(app->find(u"continueTarget0"_s)); }));
     EXPECT_EQ(live().size(), 5);
+}
+
+// The lesson picker of a card grows out of the card: its paper, radius 6 and the subject's colour as a strip
+// on top. "Stunde zuordnen" from the card's menu offers the same "… fortsetzen" and "Probe: …" a tap offers,
+// without the card's own actions.
+TEST_P(WeekPagePickers, TheCardsLessonPickerGrowsFromTheCardAndAssignKeepsTheOffers) {
+    const QString mode = GetParam();
+    start({1280, 800});
+    auto& c = app->container();
+    auto& weeks = *c.read(weekPlanRepositoryProvider);
+    const QString monday = await(weeks.addEntry({.position = 0, .title = u"Mathe"_s, .weekday = 1, .wochenplanId = kWeek,
+                                                 .fachId = u"mathe"_s, .klasseId = u"k4a"_s, .stundeId = u"st1"_s}));
+    await(weeks.setNichtFertig(monday, true));
+    const QString empty = await(weeks.addEntry({.position = 1, .title = u"Mathe"_s, .weekday = 3, .wochenplanId = kWeek,
+                                                .fachId = u"mathe"_s, .klasseId = u"k4a"_s}));
+    job([](sql::Session& s) {
+        s.insert(JahresplanTermineCompanion::insert(u"probe"_s, DateTime::local(2024, 9, 1, 12), u"k4a"_s,
+                                                    DateTime::utcMidnight(2025, 2, 10),
+                                                    {.fachId = u"mathe"_s, .titel = u"Lernzielkontrolle Brüche"_s, .art = u"probe"_s}));
+    });
+    const auto labels = [](const QVariantList& list) {
+        QStringList out;
+        for (const QVariant& v : list) out << v.toMap().value(u"label"_s).toString();
+        return out;
+    };
+    const QStringList offers{u"Brüche 1 fortsetzen"_s, u"Probe: Lernzielkontrolle Brüche"_s};
+
+    // A tap on the card: the panel's first frame is the card.
+    QQuickItem* card = waitItem(u"entryCard:"_s + empty);
+    ASSERT_TRUE(card && waitUntilClickable(card));
+    const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    click(card);
+    QPointer<QQuickItem> route = waitItem(u"lessonPickerRoute"_s);
+    ASSERT_TRUE(route);
+    ASSERT_TRUE(route->property("origin").isValid()) << "opened as a sheet, not from the card";
+    auto* animation = route->findChild<QObject*>(u"flyOutOpenAnimation"_s);
+    ASSERT_TRUE(animation);
+    QMetaObject::invokeMethod(animation, "stop");
+    const FlyOutOrigin origin = route->property("origin").value<FlyOutOrigin>();
+    const ThemeData theme = themeOf(card);
+    EXPECT_EQ(origin.rect, cardRect);
+    EXPECT_EQ(origin.radius, 6);
+    EXPECT_EQ(origin.color, theme.planner.card());
+    EXPECT_EQ(origin.accent, QColor(0xFF1E88E5));
+    // Early in the opening the panel is still nearly the card, with the subject's strip along its top.
+    route->setProperty("a", 0.05);
+    const QImage early = app->shot(u"pickers-card-flyout-start-"_s + mode);
+    const QRectF shape = route->findChild<QQuickItem*>(u"flyOutPanel"_s)->property("currentRect").toRectF();
+    EXPECT_LT(std::abs(shape.width() - cardRect.width()), 0.2 * cardRect.width());
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24 && std::abs(qBlue(a) - qBlue(b)) < 24;
+    };
+    const QPoint strip(int(shape.center().x()), int(shape.top() + 2));
+    EXPECT_TRUE(near(early.pixel(strip), 0xFF1E88E5)) << std::hex << early.pixel(strip);
+    const QPoint paper(int(shape.center().x()), int(shape.top() + 12));
+    EXPECT_FALSE(near(early.pixel(paper), 0xFF1E88E5)) << std::hex << early.pixel(paper);
+    route->setProperty("a", 0.5);
+    app->shot(u"pickers-card-flyout-half-"_s + mode);
+    route->setProperty("a", 1.0);
+    auto* picker = waitItem(u"lessonPicker"_s)->property("model").value<LessonPickerModel*>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(labels(picker->suggestions()).mid(0, 2), offers);
+    EXPECT_TRUE(picker->hasTitleAction());
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return route.isNull(); }));
+
+    // "Stunde zuordnen" from the card's menu: the offers, no actions of the card.
+    ASSERT_TRUE(openCardMenu(empty));
+    click(menuItem(u"entryMenu:assign"_s));
+    QQuickItem* panel = waitItem(u"lessonPicker"_s);
+    ASSERT_TRUE(panel);
+    picker = panel->property("model").value<LessonPickerModel*>();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(labels(picker->suggestions()), offers);
+    EXPECT_FALSE(picker->hasTitleAction());
+    EXPECT_TRUE(picker->slotChips().isEmpty());
+    EXPECT_TRUE(processEventsUntil([&] { return !picker->loading(); }));
+    QTest::qWait(400);
+    app->shot(u"pickers-assign-offers-"_s + mode);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, WeekPagePickers, ::testing::Values(u"light"_s, u"dark"_s),

@@ -16,9 +16,12 @@ Loader {
                    : pageKey === "TimetablePage" ? timetable
                    : pageKey === "LessonsPage" ? lessons
                    : pageKey === "LessonDetailPage" ? lessonDetail
+                   : pageKey === "SequenceDocumentPage" ? sequenceDocument
                    : pageKey === "TeachingMaterialPage" ? teachingMaterial
                    : pageKey === "YearPlanPage" ? yearPlan
-                   : pageKey === "TodayPage" ? today : placeholder
+                   : pageKey === "TodayPage" ? today
+                   : pageKey === "SettingsPage" ? settings
+                   : pageKey === "LicensesPage" ? licenses : placeholder
 
     Component {
         id: weekPlan
@@ -47,8 +50,30 @@ Loader {
     }
 
     Component {
+        id: sequenceDocument
+        SequenceDocumentPage {
+            routeArguments: host.pageArguments
+            routeKey: host.routeKey
+            onBack: host.shellModel.back()
+        }
+    }
+
+    Component {
         id: teachingMaterial
         TeachingMaterialPage {}
+    }
+
+    Component {
+        id: settings
+        SettingsPage {}
+    }
+
+    Component {
+        id: licenses
+        LicensesPage {
+            canGoBack: host.canGoBack
+            onBack: host.shellModel.back()
+        }
     }
 
     Component {

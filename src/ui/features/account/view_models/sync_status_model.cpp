@@ -74,7 +74,14 @@ QString SyncStatusModel::summaryOf(const SyncStatus& s) {
         case SyncFailure::unknown: return QStringLiteral("Der Abgleich hat nicht geklappt. Er wird in ein paar Minuten erneut versucht.");
         }
     }
-    if (s.lastSync) return AppLocalizations::of().syncDone(hoursAndMinutes(*s.lastSync));
+    if (s.lastSync) {
+        QString text = AppLocalizations::of().syncDone(hoursAndMinutes(*s.lastSync));
+        if (s.unsyncable == 1) text += QStringLiteral(" 1 Eintrag konnte nicht abgeglichen werden.");
+        if (s.unsyncable > 1)
+            text += QLatin1Char(' ') + QLocale(QLocale::German, QLocale::Germany).toString(s.unsyncable) +
+                    QStringLiteral(" Einträge konnten nicht abgeglichen werden.");
+        return text;
+    }
     return QStringLiteral("Der Abgleich ist eingeschaltet.");
 }
 

@@ -123,8 +123,12 @@ void LessonDetailModel::show() {
     if (lessonFailed || settingsFailed) {
         const QString text = lessonFailed ? lessonValue_->errorMessage() : settingsValue_->errorMessage();
         // After the first load the editor and its unsaved text stay.
-        if (loaded) failure(text);
-        else setStatus(Failed, text);
+        if (loaded) {
+            failure(text);
+            editor_->lessonReread();
+        } else {
+            setStatus(Failed, text);
+        }
         return;
     }
     if (!lessonValue_ || !lessonValue_->hasValue() || !settingsValue_ || !settingsValue_->hasValue()) {
@@ -135,6 +139,7 @@ void LessonDetailModel::show() {
     }
     const std::optional<EditableLesson>& lesson = lessonValue_->value();
     if (!lesson) {
+        if (loaded) editor_->lessonReread();
         setStatus(Missing);
         return;
     }
@@ -142,6 +147,7 @@ void LessonDetailModel::show() {
     if (loaded && editor_->lessonId() == lesson->id) {
         editor_->updateLesson(*lesson);
         editor_->updateSettings(settingsValue_->value());
+        editor_->lessonReread();
     } else if (editor_ && editor_->blank()) {
         // A library lesson's material owner is known from the key: its counts come before the texts, so the
         // margin's marks are made once, with both.

@@ -373,6 +373,12 @@ QFuture<bool> LessonEditorState::write(std::function<QFuture<void>()> action, QS
     co_return true;
 }
 
+void LessonEditorState::lessonReread() {
+    // Mostly the reload after a week-version action brings another lesson id and so a new editor; when it
+    // brings this lesson again (its library lesson was removed meanwhile) or fails, the fields open here.
+    if (!busy_) setFlag(inputLocked_, false);
+}
+
 void LessonEditorState::save() { saveNow(); }
 
 QFuture<bool> LessonEditorState::saveNow() {

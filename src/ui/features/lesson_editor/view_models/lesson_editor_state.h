@@ -202,6 +202,10 @@ public:
     Q_INVOKABLE void runEntryAction(int action);
     Q_INVOKABLE void editContinuationNote();
 
+    // The page read the lesson again, or failed to: a week-version action that locked the fields has ended,
+    // whatever the reading brought.
+    void lessonReread();
+
     // The rows written since this state was made (tests).
     void setMessengerForTests(SnackBarController* m) { messengerOverride_ = m; }
 

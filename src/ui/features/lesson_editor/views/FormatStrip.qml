@@ -174,6 +174,13 @@ Item {
                 cached: true  // blurred again only when the card changes, not in every frame of typing
             }
         }
+        // The whole card takes presses: one on its label, a divider or its padding is no press outside the
+        // field, and must not reach the page below, which would end editing or move the cursor.
+        MouseArea {
+            objectName: "formatStripCard"
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+        }
         Loader {
             id: floatingRow
             x: 14

@@ -267,8 +267,8 @@ Item {
                             selectByMouse: true
                             readOnly: view.editorState.inputLocked
                             text: view.editorState.title
-                            font: view.wide ? AppTheme.planner.display(Qt.font({ pixelSize: 34, weight: Font.Bold }))
-                                            : AppTheme.planner.display(Qt.font({ pixelSize: 28, weight: Font.Bold }))
+                            // Material's display medium (45) wide, headline large (32) narrow.
+                            font: AppTheme.planner.display(Qt.font({ pixelSize: view.wide ? 45 : 32, weight: Font.Bold }))
                             color: AppTheme.planner.ink
                             // One paragraph: every run of line breaks, typed or pasted, becomes one blank.
                             onTextChanged: {

@@ -53,9 +53,12 @@ Flow {
             x: 10
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
-            MaterialIcon { text: "event"; size: 16; color: AppTheme.planner.mutedInk; anchors.verticalCenter: parent.verticalCenter }
+            MaterialIcon { id: eventIcon; text: "event"; size: 16; color: AppTheme.planner.mutedInk; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 objectName: "placementText"
+                // Cut with an ellipsis where the chip meets the row's width.
+                width: Math.min(implicitWidth, meta.width - 20 - eventIcon.width - chipRow.spacing
+                                               - (more.visible ? more.width + chipRow.spacing : 0))
                 text: meta.editorState.placementText
                 elide: Text.ElideRight
                 font.family: "Noto Sans"
@@ -64,6 +67,7 @@ Flow {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
+                id: more
                 visible: meta.editorState.morePlacements.length > 0
                 text: meta.editorState.morePlacements
                 font.family: "Noto Sans"

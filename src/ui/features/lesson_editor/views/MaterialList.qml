@@ -156,8 +156,9 @@ Item {
                 AppToolTip { visible: parent.hovered; text: "Hinzufügen"; delay: 600 }
             }
         }
-        Item { width: 1; height: 10 }
+        Item { width: 1; height: 4 }  // with the column's spacing, 16 before "Dateien & Links"
         LinkList {
+            objectName: "materialLinks"
             width: parent.width
             ownerId: card.editorState.materialOwnerId
             ownerIsLesson: card.editorState.materialOwnerIsLesson

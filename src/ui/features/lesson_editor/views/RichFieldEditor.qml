@@ -45,7 +45,8 @@ TextEdit {
             cursorVisible = false
             cursorVisible = true
         }
-        if (controller.handleKey(event.key, event.modifiers)) event.accepted = true
+        // A locked field takes no formatting keys either.
+        if (!readOnly && controller.handleKey(event.key, event.modifiers)) event.accepted = true
     }
 
     // The context menu is made on its first use: most fields never show it.

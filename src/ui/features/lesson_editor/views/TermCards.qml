@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import QtQuick.Controls.Material
 import Mirvo
 
@@ -99,8 +100,20 @@ Column {
                 cards.editorState.addTerm()
                 if (cards.editorState.addingTerm) forceActiveFocus()
             }
-            // A press elsewhere adds what was typed (or closes the empty field).
-            onActiveFocusChanged: if (!activeFocus && visible) cards.editorState.addTerm()
+            // A press elsewhere adds what was typed and gives the focus back to the field, open for the next
+            // term, so that a second press elsewhere closes it; with nothing typed it closes at once.
+            onActiveFocusChanged: {
+                if (activeFocus || !visible) return
+                cards.editorState.addTerm()
+                if (cards.editorState.addingTerm) Qt.callLater(newTerm.refocus)
+            }
+            function refocus() {
+                if (!visible || !cards.editorState.addingTerm) return
+                // A dialog or menu that took the focus keeps it.
+                for (let item = Window.activeFocusItem; item; item = item.parent)
+                    if (item === Overlay.overlay) return
+                forceActiveFocus()
+            }
         }
     }
 }

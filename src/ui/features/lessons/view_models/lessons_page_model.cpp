@@ -12,6 +12,8 @@
 #include "ui/features/lessons/view_models/content_variant.h"
 #include "ui/features/lessons/view_models/state_curriculum.h"
 
+#include <QTimer>
+
 #include <QJSEngine>
 #include <QPointer>
 
@@ -394,6 +396,29 @@ QVariant LessonsPageModel::parseGrade(const QString& text) const {
 }
 
 void LessonsPageModel::areaSuggestions(const QString& subjectId, const QJSValue& callback) {
+    // The curriculum of the teacher's state is read once a run: asked for right after the start, the
+    // suggestions wait for it (for a few seconds at most: a curriculum that never comes never blocks adding).
+    const auto curriculum = container_ ? container_->read(stateCurriculumProvider) : nullptr;
+    if (curriculum && curriculum->value().isLoading()) {
+        auto waiting = std::make_shared<QMetaObject::Connection>();
+        auto* timer = new QTimer(this);
+        timer->setSingleShot(true);
+        const auto proceed = [this, waiting, timer, curriculum, subjectId, callback](bool late) {
+            if (!late && curriculum->value().isLoading()) return;
+            disconnect(*waiting);
+            timer->stop();
+            timer->deleteLater();
+            answerAreaSuggestions(subjectId, callback);
+        };
+        *waiting = connect(curriculum.get(), &StateCurriculum::changed, this, [proceed] { proceed(false); });
+        connect(timer, &QTimer::timeout, this, [proceed] { proceed(true); });
+        timer->start(kCurriculumWaitMs);
+        return;
+    }
+    answerAreaSuggestions(subjectId, callback);
+}
+
+void LessonsPageModel::answerAreaSuggestions(const QString& subjectId, const QJSValue& callback) {
     QJSValue cb = callback;
     QJSEngine* engine = qjsEngine(this);
     const auto answer = [cb, engine](const QString& state, const QStringList& titles) {
@@ -405,7 +430,7 @@ void LessonsPageModel::areaSuggestions(const QString& subjectId, const QJSValue&
     };
     const auto grade = gradeHandedOn();
     const QString subject = subjectTitle();
-    // A missing curriculum (no asset for the state, still loading) gives no suggestions and never blocks adding.
+    // A missing curriculum (no asset for the state) gives no suggestions and never blocks adding.
     const auto plan = container_ ? curriculumIn(container_->read(stateCurriculumProvider)->current(), grade, subject)
                                  : std::nullopt;
     if (!plan || !grade) {

@@ -109,6 +109,8 @@ public:
     // Calls back with {state, titles}: the curriculum's areas the subject lacks; no suggestions when there
     // is no curriculum (also when the state has none).
     Q_INVOKABLE void areaSuggestions(const QString& subjectId, const QJSValue& callback);
+    // The longest the suggestions wait for the curriculum of the teacher's state.
+    static constexpr int kCurriculumWaitMs = 3000;
 
     void raiseGeneration();
 
@@ -122,6 +124,7 @@ signals:
     void message(const QString& text, int durationMs);
 
 private:
+    void answerAreaSuggestions(const QString& subjectId, const QJSValue& callback);
     void pathMoved();
     void replaceOnPath(const ContentNode& node);
     void fail(std::exception_ptr error, const QString& prefix = QStringLiteral("Nicht gespeichert: "));

@@ -106,6 +106,8 @@ QString moreLabel(ContentLevel opened, const LevelTerm& term) {
 }
 
 QList<MenuItem> nodeMenuItems(ContentLevel level, bool hasParent, bool hasEarlier, bool hasLater) {
+    // Outlined icons where the icon font has an outlined form (the bin); its pencil and copy icons are
+    // line drawings already, and it has no outlined palette.
     QList<MenuItem> items{{QStringLiteral("rename"), QStringLiteral("Umbenennen"), glyph(0xe3c9)}};
     if (level == ContentLevel::fach)
         items << MenuItem{QStringLiteral("recolor"), QStringLiteral("Farbe ändern"), glyph(0xe40a)};
@@ -115,7 +117,7 @@ QList<MenuItem> nodeMenuItems(ContentLevel level, bool hasParent, bool hasEarlie
     }
     if (hasEarlier) items << MenuItem{QStringLiteral("earlier"), QStringLiteral("Nach vorne"), glyph(0xe5c4)};
     if (hasLater) items << MenuItem{QStringLiteral("later"), QStringLiteral("Nach hinten"), glyph(0xe5c8)};
-    items << MenuItem{QStringLiteral("delete"), QStringLiteral("Löschen"), glyph(0xe872)};
+    items << MenuItem{QStringLiteral("delete"), QStringLiteral("Löschen"), glyph(0xe92e)};
     return items;
 }
 

@@ -105,13 +105,15 @@ Item {
                     sourceComponent: BusyIndicator { running: true }
                 }
 
-                Flow {
+                Grid {
                     id: cards
                     objectName: "binderCards"
                     x: 28
                     y: 36
                     width: parent.width - 56
-                    spacing: 28
+                    columns: binderModel.columns
+                    columnSpacing: 28
+                    rowSpacing: 36
                     visible: binderModel.cardsLoaded
                     Repeater {
                         model: binderModel.cards

@@ -88,8 +88,7 @@ void TeachingMaterialModel::follow(IsoWeek week) {
     itemsSub_ = container_->listen<AsyncValue<QList<WeekMaterial>>>(
         weekMaterialProvider(week),
         [this](const AsyncValue<QList<WeekMaterial>>& v) {
-            // A later read error keeps the list when there is one.
-            if (v.hasError() && items_.hasValue()) return;
+            // A re-read keeps the list until it brings the next one; an error shows in its place.
             if (v.isLoading() && items_.hasValue()) return;
             items_ = v;
             emit itemsChanged();

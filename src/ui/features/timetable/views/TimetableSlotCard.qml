@@ -140,26 +140,39 @@ PointerAwareDraggable {
 
     Component {
         id: feedbackComponent
-        Rectangle {
+        // Raised over the grid: a box with the shadow of elevation 6 under it.
+        Item {
+            objectName: "slotDragFeedback"
             enabled: false
             width: Math.min(160, Math.max(drag.width, 80))
             height: 40
-            radius: 10
-            color: AppTheme.colors.surface
-            border.width: 2
-            border.color: AppTheme.colors.primary
-            layer.enabled: true
-            Text {
-                anchors.centerIn: parent
-                width: parent.width - 16
-                text: drag.cell.title
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                horizontalAlignment: Text.AlignHCenter
-                font.family: "Noto Sans"
-                font.pixelSize: 14
-                font.weight: Font.DemiBold
-                color: AppTheme.colors.onSurface
+            BoxShadow {
+                objectName: "slotDragShadow"
+                anchors.fill: parent
+                radius: 10
+                blur: 12
+                offsetY: 4
+                color: Qt.alpha(AppTheme.colors.shadow, AppTheme.data.dark ? 0.5 : 0.3)
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 10
+                color: AppTheme.colors.surface
+                border.width: 2
+                border.color: AppTheme.colors.primary
+                layer.enabled: true
+                Text {
+                    anchors.centerIn: parent
+                    width: parent.width - 16
+                    text: drag.cell.title
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    horizontalAlignment: Text.AlignHCenter
+                    font.family: "Noto Sans"
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: AppTheme.colors.onSurface
+                }
             }
         }
     }

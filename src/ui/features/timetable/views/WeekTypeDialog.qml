@@ -9,13 +9,14 @@ AppDialog {
     required property string body
     required property string current  // "A", "B" or "" without an anchor
 
-    title: "A- oder B-Woche?"
+    // A word joiner after the hyphen of "A-Woche" and "B-Woche": the line never breaks there.
+    title: "A- oder B-\u2060Woche?"
     width: Math.min((overlayParent ? overlayParent.width : 468) - 48, 420)
 
     Label {
         objectName: "weekTypeBody"
         width: parent.width
-        text: dialog.body
+        text: dialog.body.replace(/([AB])-Woche/g, "$1-\u2060Woche")
         wrapMode: Text.Wrap
         font.pixelSize: 14
         color: dialog.callerTheme.colors.onSurfaceVariant

@@ -140,7 +140,8 @@ void WeekPlanActions::openSubjectPicker(const QString& weekPlanId, int weekday, 
     const QString key = stufe ? u"emptyPart:%1:%2:%3"_s.arg(weekday).arg(position).arg(*stufe)
                               : u"emptySlot:%1:%2"_s.arg(weekday).arg(position);
     QQuickItem* slot = itemNamed(key);
-    const auto origin = slot ? FlyOutOrigin::emptySlot(slot, 0.3) : std::nullopt;
+    // An empty slot's outline is fainter than an empty grade part's.
+    const auto origin = slot ? FlyOutOrigin::emptySlot(slot, stufe ? 0.6 : 0.3) : std::nullopt;
     QPointer<QQuickItem> context(page_.data());
     sql::deliver(
         showSubjectPicker(page_, origin, schoolYearOf(date), title, options), this,
@@ -246,9 +247,13 @@ void WeekPlanActions::openLessonPicker(const QString& entryId, bool withActions)
         if (d.entries.contains(*entry)) date = d.date;
     const auto facts = entryCardFacts(*entry, std::nullopt);
     QQuickItem* card = itemNamed(u"entryCard:"_s + entryId);
-    const QColor colour = facts.colour ? QColor::fromRgba(facts.colour) : QColor();
-    const auto origin = card ? FlyOutOrigin::of(card, colour.isValid() ? colour : themeOf(card).colors.surfaceContainer, 12)
-                             : std::nullopt;
+    // The panel starts looking like the card: its paper, its corners, the entry's colour as a strip on top.
+    std::optional<FlyOutOrigin> origin;
+    if (card) {
+        const ThemeData theme = themeOf(card);
+        origin = FlyOutOrigin::of(card, theme.planner.card(), 6,
+                                  facts.colour ? QColor::fromRgba(facts.colour) : theme.planner.unnamedSubject());
+    }
     auto open = [](QPointer<QQuickItem> context, state::ProviderContainer* c, WeekEntry entry,
                    std::optional<DoubleBlock> block, DateTime monday, DateTime date, bool withActions,
                    std::optional<FlyOutOrigin> origin) -> QFuture<void> {
@@ -258,7 +263,7 @@ void WeekPlanActions::openLessonPicker(const QString& entryId, bool withActions)
         options.from = origin;
         options.offerSubjectOnly = false;
         QQuickItem* from = context.data();
-        if (withActions) options.actions = co_await entryPickerActions(from, *c, entry, block, monday);
+        options.actions = co_await entryPickerActions(from, *c, entry, block, monday, withActions);
         if (!context) co_return;
         const std::optional<QString> year = schoolYearOf(date);
         const std::optional<DateTime> week = monday;
@@ -296,7 +301,8 @@ void WeekPlanActions::watchHandoff() {
 // ---- The card's picker offers
 
 QFuture<QList<PickerAction>> entryPickerActions(QQuickItem* context, state::ProviderContainer& ref, WeekEntry entry,
-                                                std::optional<DoubleBlock> doubleBlock, DateTime monday) {
+                                                std::optional<DoubleBlock> doubleBlock, DateTime monday,
+                                                bool withActions) {
     const QPointer<QQuickItem> view(context);
     state::ProviderContainer* c = &ref;
     const auto repo = ref.read(weekPlanRepositoryProvider);
@@ -319,6 +325,7 @@ QFuture<QList<PickerAction>> entryPickerActions(QQuickItem* context, state::Prov
         const QList<PickerAction> probes = co_await probeActions(context, ref, id, entry.item.fachId, entry.item.klasseId, monday);
         out << probes;
     }
+    if (!withActions) co_return out;
     {
         PickerAction a;
         a.icon = u"\ue3c9"_s;  // edit

@@ -53,6 +53,8 @@ private:
     state::Subscription handoff_;
 };
 
-// The offers and slot actions of a card's lesson picker.
+// The offers of a card's lesson picker (continuing the latest unfinished lesson; for a card without content
+// the test offers), then, `withActions`, the card's own actions (title, paste, double period, swap …).
 QFuture<QList<PickerAction>> entryPickerActions(QQuickItem* context, state::ProviderContainer& ref, WeekEntry entry,
-                                                std::optional<DoubleBlock> doubleBlock, DateTime monday);
+                                                std::optional<DoubleBlock> doubleBlock, DateTime monday,
+                                                bool withActions);

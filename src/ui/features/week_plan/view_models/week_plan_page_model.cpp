@@ -938,7 +938,7 @@ void WeekPlanPageModel::printWeek(QQuickItem* anchor) {
                      try {
                          report = done.result();
                      } catch (...) {
-                         notify(u"Nicht gespeichert: "_s + errorText(std::current_exception()));
+                         notify(u"Der Wochenplan konnte nicht gedruckt werden. "_s + errorText(std::current_exception()));
                          return;
                      }
                      if (!report || !report->hasContent()) {

@@ -36,7 +36,7 @@ void reportPrintFailure(const QPointer<SnackBarController>& messenger, const QSt
     qWarning().noquote() << "Drucken fehlgeschlagen: " + what;
     if (!messenger) return;
     SnackBarRequest request;
-    request.text = QStringLiteral("Der Wochenplan konnte nicht gedruckt werden.");
+    request.text = QStringLiteral("Der Wochenplan konnte nicht gedruckt werden. ") + what;
     messenger->show(std::move(request));
 }
 

@@ -304,12 +304,23 @@ FocusScope {
                                 text: panel.model.emptyText
                                 color: panel.muted
                             }
-                            Button {
+                            GlyphButton {
+                                objectName: "lessonPickerAddClass"
+                                visible: panel.model.emptyKind === 0
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                highlighted: true
+                                glyph: "\ue7f0"  // group_add
+                                text: "Klasse anlegen"
+                                onClicked: TimetableDialogs.showClassesDialog(panel, panel.model.schoolYearText,
+                                                                              () => panel.model.reloadLevel())
+                            }
+                            GlyphButton {
+                                objectName: "lessonPickerToLibrary"
                                 visible: panel.model.emptyKind === 1
                                 anchors.horizontalCenter: parent.horizontalCenter
-                                flat: true
+                                outlined: true
+                                glyph: "\ue865"  // book
                                 text: "Zum Unterricht"
-                                font.capitalization: Font.MixedCase
                                 onClicked: {
                                     panel.dismiss()
                                     panel.model.openLibrary()

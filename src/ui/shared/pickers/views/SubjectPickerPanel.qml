@@ -143,13 +143,13 @@ Item {
                             text: "Für dieses Schuljahr ist noch keine Klasse angelegt."
                             color: panel.muted
                         }
-                        Button {
+                        GlyphButton {
                             objectName: "subjectPickerAddClass"
                             visible: panel.model.canAddClasses
                             anchors.horizontalCenter: parent.horizontalCenter
                             highlighted: true
+                            glyph: "\ue7f0"  // group_add
                             text: "Klasse anlegen"
-                            icon.source: ""
                             onClicked: TimetableDialogs.showClassesDialog(panel, panel.model.schoolYearText,
                                                                           () => panel.model.reload())
                         }
@@ -237,13 +237,12 @@ Item {
                         visible: panel.model.noSubjects
                         width: parent.width
                         height: 72
-                        Button {
+                        GlyphButton {
                             objectName: "subjectPickerToLibrary"
                             anchors.centerIn: parent
-                            flat: true
+                            outlined: true
+                            glyph: "\ue865"  // book
                             text: "Zum Unterricht"
-                            font.capitalization: Font.MixedCase
-                            icon.width: 0
                             onClicked: {
                                 panel.dismiss()
                                 panel.model.openLibrary()

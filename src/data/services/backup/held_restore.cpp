@@ -1,0 +1,25 @@
+#include "data/services/backup/held_restore.h"
+
+#include "data/services/sync/sync_controller.h"
+#include "platform/async/coroutine.h"
+
+#include <optional>
+
+namespace {
+
+QFuture<void> restoreInto(std::shared_ptr<BackupService> backup, QByteArray text,
+                          std::shared_ptr<std::optional<BackupSummary>> summary) {
+    const QFuture<BackupSummary> restoring = backup->restore(std::move(text));
+    *summary = co_await restoring;
+}
+
+}  // namespace
+
+QFuture<BackupSummary> restoreHeld(std::shared_ptr<SyncController> sync, std::shared_ptr<BackupService> backup,
+                                   QByteArray text) {
+    const auto summary = std::make_shared<std::optional<BackupSummary>>();
+    const std::function<QFuture<void>()> job = [backup, text, summary] { return restoreInto(backup, text, summary); };
+    const QFuture<void> held = sync->exclusive(job);
+    co_await held;
+    co_return **summary;
+}

@@ -1,0 +1,99 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Mirvo
+
+// One lesson of the sheet: its number, title and week on one baseline over a thin rule, then a block for
+// each field shown, indented under the title.
+Item {
+    id: lesson
+    objectName: "sequenceLesson:" + number
+    required property int number
+    required property string title
+    required property string weekLabel
+    required property var fields
+    required property color subjectColor
+
+    height: blocks.y + blocks.height
+
+    Text {
+        id: numberText
+        objectName: "sequenceLessonNumber"
+        width: 32
+        anchors.baseline: titleText.baseline
+        text: lesson.number
+        color: lesson.subjectColor
+        font: AppTheme.planner.accent(Qt.font({ pixelSize: 22, bold: true }))
+    }
+    Text {
+        id: titleText
+        objectName: "sequenceLessonTitle"
+        x: 32
+        y: 18
+        width: lesson.width - 32 - (weekText.visible ? weekText.implicitWidth + 12 : 0)
+        text: lesson.title
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        color: AppTheme.planner.ink
+        font.pixelSize: 16
+        font.bold: true
+    }
+    Text {
+        id: weekText
+        objectName: "sequenceLessonWeek"
+        visible: lesson.weekLabel.length > 0
+        anchors.right: parent.right
+        anchors.baseline: titleText.baseline
+        text: lesson.weekLabel
+        color: AppTheme.planner.faintInk
+        font: AppTheme.planner.accent(Qt.font({ pixelSize: 14 }))
+    }
+    Rectangle {
+        id: rule
+        y: Math.max(titleText.y + titleText.height, numberText.y + numberText.height,
+                    weekText.visible ? weekText.y + weekText.height : 0) + 4
+        width: lesson.width
+        height: 1
+        color: AppTheme.notebook.ruledLine
+    }
+
+    Column {
+        id: blocks
+        x: 32
+        y: rule.y + rule.height
+        width: lesson.width - 32
+        Repeater {
+            model: lesson.fields
+            delegate: Column {
+                id: block
+                required property var modelData
+                objectName: "sequenceField:" + modelData.key
+                width: blocks.width
+                topPadding: 8
+                Text {
+                    objectName: "sequenceFieldLabel"
+                    text: block.modelData.label
+                    color: block.modelData.observation ? AppTheme.notebook.privateInk : AppTheme.planner.faintInk
+                    font.pixelSize: 11
+                    font.bold: true
+                    font.letterSpacing: 0.8
+                }
+                Item { width: 1; height: 2 }
+                TextEdit {
+                    objectName: "sequenceFieldText"
+                    width: parent.width
+                    readOnly: true
+                    selectByMouse: true
+                    selectByKeyboard: true
+                    activeFocusOnPress: true
+                    textFormat: TextEdit.RichText
+                    text: block.modelData.html
+                    wrapMode: TextEdit.Wrap
+                    color: AppTheme.planner.ink
+                    selectionColor: AppTheme.colors.primaryContainer
+                    selectedTextColor: AppTheme.colors.onPrimaryContainer
+                    font.pixelSize: 14
+                }
+            }
+        }
+    }
+}

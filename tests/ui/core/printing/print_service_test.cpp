@@ -1,0 +1,157 @@
+// The system printing: which way a document leaves the program, the job's options for the print server,
+// and the real print dialog in German printing the built PDF into a file unchanged.
+
+#include "ui/core/app_setup.h"
+#include "ui/core/printing/print_route.h"
+#include "ui/core/printing/print_service.h"
+
+#include "../../../data/services/report/week_report_fixture.h"
+#include "await.h"
+#include "data/services/report/week_pdf.h"
+#include "temp_dir.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString run(const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.start(tool, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString withoutMnemonic(QString text) { return text.remove(u'&'); }
+
+}  // namespace
+
+TEST(SystemPrinting, TheRouteFollowsThePrintersState) {
+    struct Case {
+        const char* what;
+        PrinterState state;
+        PrintRoute route;
+    };
+    const Case cases[] = {
+        {"print to file (PDF)", {true, u"/tmp/w.pdf"_s, QString(), false}, PrintRoute::pdfFile},
+        {"a file named for a native printer", {false, u"/tmp/w.pdf"_s, u"buero"_s, true}, PrintRoute::pdfFile},
+        {"a queue of the print server", {false, QString(), u"buero"_s, true}, PrintRoute::cupsQueue},
+        {"a printer the server does not know", {false, QString(), u"buero"_s, false}, PrintRoute::raster},
+        {"no printer at all", {false, QString(), QString(), false}, PrintRoute::raster},
+        {"PDF without a file", {true, QString(), u"buero"_s, true}, PrintRoute::raster},
+    };
+    for (const Case& c : cases) EXPECT_EQ(printRouteOf(c.state), c.route) << c.what;
+
+    // A real printer object: the file it was given, and a queue no print server here knows.
+    QPrinter toFile;
+    toFile.setOutputFileName(u"/tmp/wochenplan.pdf"_s);
+    EXPECT_EQ(printRouteOf(printerStateOf(toFile)), PrintRoute::pdfFile);
+    QPrinter unknown;
+    unknown.setOutputFormat(QPrinter::NativeFormat);
+    unknown.setPrinterName(u"gibt-es-nicht-4711"_s);
+    const PrinterState state = printerStateOf(unknown);
+    EXPECT_FALSE(state.queueKnown);
+    EXPECT_EQ(printRouteOf(state), PrintRoute::raster);
+}
+
+TEST(SystemPrinting, TheJobCarriesCopiesPagesAndSides) {
+    using Sides = PrintJobSettings::Sides;
+    struct Case {
+        const char* what;
+        PrintJobSettings settings;
+        CupsOptions options;
+    };
+    const Case cases[] = {
+        {"defaults", {}, {{"copies", "1"}}},
+        {"three collated copies, one-sided", {3, true, {}, Sides::oneSided},
+         {{"copies", "3"}, {"collate", "true"}, {"sides", "one-sided"}}},
+        {"uncollated", {2, false, {}, Sides::printerDefault}, {{"copies", "2"}, {"collate", "false"}}},
+        {"page ranges", {1, true, {{1, 2}, {4, 4}}, Sides::longEdge},
+         {{"copies", "1"}, {"page-ranges", "1-2,4"}, {"sides", "two-sided-long-edge"}}},
+        {"short edge", {1, true, {}, Sides::shortEdge}, {{"copies", "1"}, {"sides", "two-sided-short-edge"}}},
+        {"nonsense from outside", {0, true, {{0, 3}, {5, 2}}, Sides::printerDefault}, {{"copies", "1"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cupsOptionsOf(c.settings), c.options) << c.what;
+
+    // What the dialog leaves in a printer (one without duplex here).
+    QPrinter printer;
+    printer.setCopyCount(2);
+    printer.setCollateCopies(false);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    EXPECT_EQ(cupsOptionsOf(jobSettingsOf(printer)),
+              (CupsOptions{{"copies", "2"}, {"collate", "false"}, {"page-ranges", "2-3"}, {"sides", "one-sided"}}));
+}
+
+// Look at: system-print-dialog.png, the dialog in German.
+TEST(SystemPrinting, TheDialogSpeaksGermanAndPrintToFileKeepsThePdf) {
+    prepareApplication();  // loads Qt's own German texts, as the program does at start
+    TempDir dir;
+    const QString target = dir.file(u"wochenplan.pdf"_s);
+
+    QString printText, cancelText;
+    bool filled = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || filled) return;
+        filled = true;
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+        auto* fileName = dialog->findChild<QLineEdit*>(u"filename"_s);
+        if (!buttons || !printers || !fileName) {
+            ADD_FAILURE() << "the print dialog's parts were not found";
+            dialog->reject();
+            return;
+        }
+        printText = withoutMnemonic(buttons->button(QDialogButtonBox::Ok)->text());
+        cancelText = withoutMnemonic(buttons->button(QDialogButtonBox::Cancel)->text());
+        dialog->grab().save(testArtifactsDir() + u"/system-print-dialog.png"_s);
+        printers->setCurrentIndex(printers->count() - 1);  // "In PDF-Datei drucken", after any queues
+        fileName->setText(target);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    poll.start();
+
+    QByteArray built;
+    PdfPageFormat asked;
+    const PdfPageFormat a4 = PdfPageFormat::a4().landscape();
+    const auto done = systemPrintService()->printPdf(u"Wochenplan-KW44-2024"_s, a4, [&](const PdfPageFormat& format) {
+        asked = format;
+        built = buildWeekPdfNow(week_fixture::sampleWeek(), format);
+        return QtFuture::makeReadyFuture(built);
+    });
+    await(done, 30000);
+    poll.stop();
+
+    EXPECT_EQ(printText, u"Drucken"_s);
+    EXPECT_EQ(cancelText, u"Abbrechen"_s);
+    // The PDF printer gives its paper in whole points: A4 as 842 × 595.
+    EXPECT_NEAR(asked.width, a4.width, 0.5);
+    EXPECT_NEAR(asked.height, a4.height, 0.5);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_FALSE(built.isEmpty());
+    EXPECT_TRUE(file.readAll() == built) << "the file holds other bytes than the built PDF";
+    if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty()) return;  // the bytes are checked already
+    const QString info = run(u"pdfinfo"_s, {target});
+    EXPECT_TRUE(info.contains(QRegularExpression(u"Page size: +842 x 595 pts \\(A4\\)"_s))) << info.toStdString();
+    const QString text = run(u"pdftotext"_s, {u"-layout"_s, target, u"-"_s});
+    EXPECT_TRUE(text.contains(u"KW 44 · 28. Oktober – 3. November 2024"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Wortarten wiederholen und"_s)) << text.toStdString();
+}
