@@ -195,7 +195,9 @@ FocusScope {
             }
         }
 
-        // ---- Pager: one school day per snap, the neighbours showing at the sides
+        // ---- Pager: one school day per snap, the neighbours showing at the sides. The pager snaps
+        // and reports its pages itself: a view that keeps its current item in a range pulls a
+        // programmed move back to that item and reports no page on the way.
         ListView {
             id: days
             objectName: "todayPager"
@@ -203,33 +205,79 @@ FocusScope {
             Layout.fillHeight: true
             orientation: ListView.Horizontal
             clip: true
-            model: 1000000
+            // Pages are built on demand, only those in sight. Until the pager has its width a page
+            // would have none, and a view of zero-wide pages builds every page it counts: so the
+            // pages come once the width is there.
+            readonly property int pageCount: 1000000
+            model: pageWidth > 0 ? pageCount : 0
             readonly property real pageWidth: width * 0.92
-            snapMode: ListView.SnapOneItem
-            highlightRangeMode: ListView.StrictlyEnforceRange
-            preferredHighlightBegin: (width - pageWidth) / 2
-            preferredHighlightEnd: (width + pageWidth) / 2
-            highlightMoveDuration: 0
+            readonly property real inset: (width - pageWidth) / 2
+            highlightRangeMode: ListView.NoHighlightRange
+            snapMode: ListView.NoSnap
             boundsBehavior: Flickable.StopAtBounds
             cacheBuffer: 0
-            currentIndex: 10000
             keyNavigationEnabled: false
-            // The current page changes as soon as a swipe passes half-way.
-            onCurrentIndexChanged: pageModel.page = currentIndex
+            // No current item: it would keep a far page built.
+            currentIndex: -1
 
+            // A new model and a new width move the pages: both settle on the model's page once the
+            // view is done, and the pages in between are not reported.
+            property bool placed: false
+            onCountChanged: settle()
+            onPageWidthChanged: settle()
+            function settle() {
+                placed = false
+                Qt.callLater(settleNow)
+            }
+            function settleNow() {
+                if (count === 0) return
+                currentIndex = -1
+                place(pageModel.page)
+            }
+
+            // The page under the view's middle: it changes as soon as a move passes half-way.
+            function pageAtMiddle() { return indexAt(contentX + width / 2, height / 2) }
+            onContentXChanged: {
+                if (!placed) return
+                const p = pageAtMiddle()
+                if (p >= 0 && p !== pageModel.page) pageModel.page = p
+            }
+
+            // The content position that shows a page in the middle, from a page that is built.
+            function alignedX(target) {
+                const from = pageAtMiddle()
+                const built = from >= 0 ? itemAtIndex(from) : null
+                if (!built) return contentX
+                return built.x - inset + (target - from) * pageWidth
+            }
             function place(target) {
                 scroll.stop()
-                positionViewAtIndex(target, ListView.Center)
-                currentIndex = target
+                if (count === 0) return  // placed on the model's page once the pages come
+                placed = false
+                positionViewAtIndex(Math.max(0, Math.min(count - 1, target)), ListView.Center)
+                placed = true
+                const p = pageAtMiddle()
+                if (p >= 0) pageModel.page = p
             }
             function animateTo(target) {
                 scroll.stop()
-                // From where the current page stands aligned, however far a running move has come.
-                const aligned = currentItem ? currentItem.x - preferredHighlightBegin : contentX
+                target = Math.max(0, Math.min(count - 1, target))
                 scroll.from = contentX
-                scroll.to = aligned + (target - currentIndex) * pageWidth
+                scroll.to = alignedX(target)
                 scroll.start()
             }
+
+            // A swipe ends on a page: a flick moves one page on in its direction from where the
+            // swipe began, a slow drag settles on the page in the middle.
+            property int swipeFrom: 0
+            onMovementStarted: swipeFrom = pageModel.page
+            onFlickStarted: {
+                const forward = horizontalVelocity > 0
+                cancelFlick()
+                animateTo(swipeFrom + (forward ? 1 : -1))
+            }
+            onMovementEnded: if (!scroll.running) animateTo(pageAtMiddle())
+
             NumberAnimation {
                 id: scroll
                 target: days
