@@ -157,4 +157,43 @@ TEST_F(TodayPage, ALessonLineOpensItsLessonAndAChipMarksItNotFinished) {
     ASSERT_TRUE(processEventsUntil([&] { return c().read(routerProvider)->location() == DetailRoute::todayLesson(id); }));
 }
 
+TEST_F(TodayPage, FromAFridayTheNextSchoolDayIsMondayTitledWithItsWeekday) {
+    start(DateTime::local(2025, 1, 17, 10));
+    key(Qt::Key_Right);
+    ASSERT_TRUE(shows(u"2025-01-20"_s));
+    EXPECT_EQ(model()->title(), u"Montag"_s);
+    EXPECT_TRUE(waitUntilClickable([&] { return item(u"todayGoToday"_s); }));
+}
+
+// A swipe moves one school day on, however fast it is let go, and the pager comes to rest with the
+// page in the middle.
+TEST_F(TodayPage, ASwipeMovesOneSchoolDayAndRestsOnItsMiddle) {
+    start(DateTime::local(2025, 1, 15, 10), {390, 844});
+    auto* pager = qobject_cast<QQuickItem*>(item(u"todayPager"_s));
+    ASSERT_TRUE(pager);
+    const auto swipe = [&](double share) {
+        const QPoint from = centreOf(pager);
+        const int by = int(pager->width() * share);
+        QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::qWait(16);
+            QTest::mouseMove(app->window(), from - QPoint(by * step / 10, 0));
+        }
+        QTest::mouseRelease(app->window(), Qt::LeftButton, {}, from - QPoint(by, 0));
+    };
+    const auto restsOn = [&](int page) {
+        return processEventsUntil([&] {
+            auto* shown = item(u"page-"_s + model()->keyOf(page));
+            if (model()->page() != page || !shown || pager->property("moving").toBool()) return false;
+            const double middle = shown->mapToItem(pager, QPointF(shown->width() / 2, 0)).x();
+            return std::abs(middle - pager->width() / 2) < 1.0;
+        });
+    };
+    swipe(0.6);
+    EXPECT_TRUE(restsOn(10001));
+    EXPECT_EQ(model()->shownDate(), u"2025-01-16"_s);
+    swipe(-0.8);
+    EXPECT_TRUE(restsOn(10000));
+}
+
 }  // namespace

@@ -69,6 +69,7 @@ FocusScope {
 
         ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: false  // a layout fills by default; the header stays at most 640 wide
             Layout.preferredWidth: Math.min(page.width - 24, 640)
             Layout.topMargin: 12
             spacing: 8
