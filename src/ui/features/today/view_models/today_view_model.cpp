@@ -113,6 +113,9 @@ const state::Provider<DateTime> todayProvider{u"todayProvider"_s, [](state::Ref&
 namespace {
 
 // The last value a family member delivered, kept apart from the member so that its rebuilds find it.
+// The members themselves go when no page shows them: every live week stream runs again on each write
+// to the plans, so only the weeks in sight stay subscribed, and a day seen before shows its last value
+// at once while its stream starts again.
 template <class T>
 struct LastValue {
     std::optional<T> value;
@@ -148,7 +151,8 @@ const state::ProviderFamily<AsyncValue<std::optional<WeekPlan>>, IsoWeek> dayWee
             },
             repo::StreamErrors::keepListening);
         return last->value ? Value::data(*last->value) : started;
-    }};
+    },
+    state::Lifetime::autoDispose};
 
 const state::ProviderFamily<AsyncValue<TodayView>, QDate> todayViewProvider{
     u"todayViewProvider"_s, [](state::Ref& ref, const QDate& date) -> AsyncValue<TodayView> {
@@ -171,4 +175,5 @@ const state::ProviderFamily<AsyncValue<TodayView>, QDate> todayViewProvider{
             const auto error = std::current_exception();
             return Value::error(repo::errorMessage(error), error);
         }
-    }};
+    },
+    state::Lifetime::autoDispose};

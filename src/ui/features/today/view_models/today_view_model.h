@@ -55,7 +55,8 @@ TodayView buildTodayView(const DayNavigation& navigation, const std::optional<We
 extern const state::Provider<DateTime> todayProvider;
 
 // The plan of an ISO week, or none. A settings change restarts the stream; the week keeps its last
-// plan meanwhile, so only a week that never delivered shows loading.
+// plan meanwhile, so only a week that never delivered shows loading. A member lives while it is
+// listened to; the last plan outlives it.
 extern const state::ProviderFamily<AsyncValue<std::optional<WeekPlan>>, IsoWeek> dayWeekProvider;
 
 // The view of one local date; like the week, a rebuild keeps delivering the day's last view until the
