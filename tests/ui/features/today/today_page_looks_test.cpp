@@ -42,6 +42,7 @@ protected:
     void shots(const QString& state) {
         for (const auto& [size, name] : {std::pair{QSize(1280, 800), u"wide"_s}, std::pair{QSize(390, 844), u"narrow"_s}}) {
             app->resize(size);
+            QTest::mouseMove(app->window(), QPoint(size.width() - 2, size.height() / 2));  // no tooltip over the header
             QTest::qWait(400);
             app->shot(u"today-%1-%2-%3"_s.arg(state, theme(), name));
         }
@@ -55,6 +56,7 @@ protected:
             ASSERT_TRUE(processEventsUntil([&] { return model()->page() == page + 1; }));
         }
     }
+    QString toMake;  // the material item still to be made
     WeekPlanRepository& weeks() { return *c().read(weekPlanRepositoryProvider); }
 
     // Week 3 of 2025 with a full Wednesday (15 January): a note, a lesson with homework and four piles
@@ -93,8 +95,9 @@ protected:
             const QString id = await(material->add(text, ContentOwner{u"st1"_s, true}));
             await(material->setArt(art, id));
             if (done) await(material->setDone(true, id));
+            return id;
         };
-        item(u"Pizza-Modelle"_s, MaterialArt::erstellen);
+        toMake = item(u"Pizza-Modelle"_s, MaterialArt::erstellen);
         item(u"Arbeitsblatt Brüche"_s, MaterialArt::kopieren);
         item(u"Knete"_s, MaterialArt::besorgen);
         item(u"Bruchstreifen"_s, std::nullopt);
@@ -118,6 +121,20 @@ TEST_P(TodayPageLooks, AFullDayAnotherDayAndAWeekWithoutPlan) {
         return day && day->lessons().size() > 4 && day->material().size() == 5;
     }));
     shots(u"full-day"_s);
+    auto* list = qobject_cast<QQuickItem*>(item(u"page-2025-1-15"_s));
+    list->setProperty("contentY", list->property("contentHeight").toDouble() - list->height());
+    app->shot(u"today-full-day-lower-%1-wide"_s.arg(theme()));
+    list->setProperty("contentY", 0);
+
+    // Ticking an item still to be made moves it on to copying, and the snack bar says so for 4 s.
+    QQuickItem* row = waitUntilClickable([&] { return item(toMake); });
+    ASSERT_TRUE(row);
+    click(row, Qt::LeftButton, QPointF(-row->width() / 2 + 20, 0));
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->showing(); }));
+    EXPECT_EQ(messenger()->text(), u"„Pizza-Modelle“ ist erstellt – jetzt noch kopieren."_s);
+    EXPECT_EQ(messenger()->durationMs(), 4000);
+    QTest::qWait(400);
+    app->shot(u"today-snack-made-%1-wide"_s.arg(theme()));
 
     // A future day: titled with its weekday, the "Heute" button beside the title.
     stepRight(2);
