@@ -1,5 +1,7 @@
 #include "../../core/app_page_test.h"
 #include "data/repositories/week_plan_repository.h"
+#include "platform/desktop/app_lifecycle.h"
+#include "sync_fakes.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/features/today/view_models/today_day_model.h"
 #include "ui/features/today/view_models/today_page_model.h"
@@ -194,6 +196,33 @@ TEST_F(TodayPage, ASwipeMovesOneSchoolDayAndRestsOnItsMiddle) {
     EXPECT_EQ(model()->shownDate(), u"2025-01-16"_s);
     swipe(-0.8);
     EXPECT_TRUE(restsOn(10000));
+}
+
+// Left open overnight: from today the page goes on to the new today; another shown day keeps its date.
+TEST_F(TodayPage, ANewDayMovesTodayOnAndKeepsAnotherShownDay) {
+    auto now = std::make_shared<DateTime>(DateTime::local(2025, 1, 15, 22));
+    auto lifecycle = std::make_shared<FakeLifecycle>();
+    AppOptions options;
+    options.extra.push_back(appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(lifecycle)));
+    startApp(options, [now] { return *now; });
+    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+    ASSERT_TRUE(processEventsUntil([&] { return model() && model()->status() == u"ready"_s; }));
+    ASSERT_TRUE(shows(u"2025-01-15"_s));
+
+    *now = DateTime::local(2025, 1, 16, 7);
+    lifecycle->send(LifecycleEvent::resumed);
+    ASSERT_TRUE(shows(u"2025-01-16"_s));
+    EXPECT_EQ(model()->page(), 10000);
+    EXPECT_EQ(model()->title(), u"Heute"_s);
+
+    key(Qt::Key_Right);
+    ASSERT_TRUE(shows(u"2025-01-17"_s));
+    *now = DateTime::local(2025, 1, 20, 7);  // a weekend in suspend
+    lifecycle->send(LifecycleEvent::resumed);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->page() == 9999; }));
+    EXPECT_EQ(model()->shownDate(), u"2025-01-17"_s);
+    EXPECT_EQ(model()->title(), u"Freitag"_s);
+    EXPECT_TRUE(tab(u"day-2025-1-17"_s).value(u"selected"_s).toBool());
 }
 
 }  // namespace
