@@ -225,4 +225,37 @@ TEST_F(TodayPage, ANewDayMovesTodayOnAndKeepsAnotherShownDay) {
     EXPECT_TRUE(tab(u"day-2025-1-17"_s).value(u"selected"_s).toBool());
 }
 
+// A lesson continued in a later one is marked finished: the continuation goes, "Rückgängig" brings it
+// back, and each restored row carries the undo's time, so that the sync carries the undo too.
+TEST_F(TodayPage, AContinuedLessonIsMarkedFinishedAndTheUndoCarriesItsTime) {
+    const Clock clock = tickingClock(DateTime::local(2025, 1, 13, 7));
+    startApp({}, clock);
+    const QString monday = seedWeek();
+    const QString tuesday = await(weeks().addEntry({.position = 2, .title = {}, .weekday = 2, .wochenplanId = u"wochenplan-2025-03"_s,
+                                                    .fachId = u"mathe"_s, .klasseId = u"k5a"_s}));
+    await(weeks().continueLesson(monday, false, u"ab Aufgabe 3"_s, tuesday));
+    const auto row = [&](const QString& id) {
+        return job([id, this](sql::Session& s) { return s.selectRows(c().read(databaseProvider)->wochenplanItems(), u"WHERE id = ?"_s, {id}).at(0); });
+    };
+    ASSERT_EQ(row(tuesday).fortsetzungVon, std::optional(monday));
+    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto* day = dayModel(u"2025-1-13"_s);
+        return day && !day->chips().isEmpty() && day->chips().at(0).toMap().value(u"selected"_s).toBool();
+    }));
+
+    click(u"unfinished-"_s + monday);
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->showing() && messenger()->text() == u"Als fertig markiert"_s; }));
+    EXPECT_EQ(messenger()->actionLabel(), u"Rückgängig"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !dayModel(u"2025-1-13"_s)->chips().at(0).toMap().value(u"selected"_s).toBool(); }));
+    EXPECT_NE(row(tuesday).fortsetzungVon, std::optional(monday));
+
+    const DateTime beforeUndo = clock();
+    messenger()->triggerAction();
+    ASSERT_TRUE(processEventsUntil([&] { return dayModel(u"2025-1-13"_s)->chips().at(0).toMap().value(u"selected"_s).toBool(); }));
+    const auto restored = row(tuesday);
+    EXPECT_EQ(restored.fortsetzungVon, std::optional(monday));
+    EXPECT_GT(restored.updatedAt, beforeUndo);
+}
+
 }  // namespace
