@@ -1,4 +1,5 @@
 #include "../../core/app_page_test.h"
+#include "data/repositories/settings_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "platform/desktop/app_lifecycle.h"
 #include "sync_fakes.h"
@@ -256,6 +257,30 @@ TEST_F(TodayPage, AContinuedLessonIsMarkedFinishedAndTheUndoCarriesItsTime) {
     const auto restored = row(tuesday);
     EXPECT_EQ(restored.fortsetzungVon, std::optional(monday));
     EXPECT_GT(restored.updatedAt, beforeUndo);
+}
+
+// Settings writes rebuild every day: Saturdays switched on give six tabs, and neither that nor a theme
+// switch shows a spinner on a page that had its day.
+TEST_F(TodayPage, SettingsWritesKeepTheDaysShownAndSaturdaysAddATab) {
+    AppOptions options;
+    options.themeMode.reset();  // from the settings row
+    startApp(options, fixedClock(DateTime::local(2025, 1, 13, 7)));
+    seedWeek();
+    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+    ASSERT_TRUE(processEventsUntil([&] { return dayModel(u"2025-1-13"_s) && !dayModel(u"2025-1-13"_s)->lessons().isEmpty(); }));
+    TodayDayModel* day = dayModel(u"2025-1-13"_s);
+    bool spun = false;
+    QObject::connect(day, &TodayDayModel::changed, day, [&] { spun = spun || day->status() != u"ready"_s; });
+    QObject::connect(model(), &TodayPageModel::statusChanged, model(), [&] { spun = spun || model()->status() != u"ready"_s; });
+
+    await(c().read(settingsRepositoryProvider)->setThemeMode(u"dark"_s));
+    await(c().read(settingsRepositoryProvider)->update({.zeigeSamstag = true}));
+    ASSERT_TRUE(processEventsUntil([&] { return model()->tabs().size() == 6; }));
+    EXPECT_EQ(tab(u"day-2025-1-18"_s).value(u"label"_s), u"Sa"_s);
+    EXPECT_EQ(model()->page(), 10000);
+    QTest::qWait(200);
+    EXPECT_FALSE(spun);
+    EXPECT_FALSE(dayModel(u"2025-1-13"_s)->lessons().isEmpty());
 }
 
 }  // namespace
