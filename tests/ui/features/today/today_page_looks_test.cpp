@@ -1,5 +1,6 @@
 #include "../../core/app_page_test.h"
 #include "data/repositories/material_repository.h"
+#include "data/repositories/settings_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "data/repositories/year_plan_repository.h"
 #include "ui/core/routing/app_routes.h"
@@ -145,6 +146,26 @@ TEST_P(TodayPageLooks, AFullDayAnotherDayAndAWeekWithoutPlan) {
     stepRight(7);
     ASSERT_TRUE(processEventsUntil([&] { return item(u"dayEmpty"_s) && AppHarness::shown(item(u"dayEmpty"_s)); }));
     shots(u"no-plan"_s);
+}
+
+// A public holiday: its name in the header's date line, and its tab in faint ink while another day is shown.
+TEST_P(TodayPageLooks, AHolidayInTheHeaderAndAFaintTab) {
+    start(DateTime::local(2025, 1, 7, 7));  // Tuesday after Epiphany
+    await(c().read(settingsRepositoryProvider)->updateForDevice({.bundesland = u"Bayern"_s, .zeigeFeiertage = true}));
+    await(weeks().createWeek({.fromTimetable = false, .week = 2, .year = 2025}));
+    openToday();
+    const auto mondayTab = [&] {
+        for (const auto& t : model()->tabs())
+            if (t.toMap().value(u"key"_s) == u"day-2025-1-6"_s) return t.toMap();
+        return QVariantMap{};
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return mondayTab().value(u"holiday"_s).toBool(); }));
+    EXPECT_FALSE(model()->dateLine().contains(u"Heilige Drei Könige"_s));
+    shots(u"holiday-tab"_s);
+    click(u"day-2025-1-6"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->dateLine() == u"Montag, 6. Januar · KW 2 · Heilige Drei Könige"_s; }))
+        << model()->dateLine().toStdString();
+    shots(u"holiday-header"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, TodayPageLooks, testing::Values("light", "dark"));

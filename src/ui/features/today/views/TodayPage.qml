@@ -99,7 +99,7 @@ FocusScope {
                         font.family: AppTheme.planner.accentFamily
                         font.pixelSize: 20
                         color: AppTheme.planner.mutedInk
-                        elide: Text.ElideRight
+                        wrapMode: Text.WordWrap  // a holiday's name stays whole on a narrow display
                     }
                 }
                 Button {
