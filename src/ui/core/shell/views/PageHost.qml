@@ -19,6 +19,7 @@ Loader {
                    : pageKey === "SequenceDocumentPage" ? sequenceDocument
                    : pageKey === "TeachingMaterialPage" ? teachingMaterial
                    : pageKey === "YearPlanPage" ? yearPlan
+                   : pageKey === "TodayPage" ? today
                    : pageKey === "SettingsPage" ? settings
                    : pageKey === "ProfilePage" ? profile
                    : pageKey === "LicensesPage" ? licenses : placeholder
@@ -87,6 +88,11 @@ Loader {
     Component {
         id: yearPlan
         YearPlanPage {}
+    }
+
+    Component {
+        id: today
+        TodayPage {}
     }
 
     Component {

@@ -1,0 +1,286 @@
+#include "../../core/app_page_test.h"
+#include "data/repositories/settings_repository.h"
+#include "data/repositories/week_plan_repository.h"
+#include "platform/desktop/app_lifecycle.h"
+#include "sync_fakes.h"
+#include "ui/core/routing/app_routes.h"
+#include "ui/features/today/view_models/today_day_model.h"
+#include "ui/features/today/view_models/today_page_model.h"
+#include "ui/shared/week/week_plan_providers.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The app on "/heute" over a temporary database at a fixed local time.
+class TodayPage : public AppPageTest<> {
+protected:
+    void start(DateTime now, QSize window = {1280, 800}) {
+        AppOptions options;
+        options.window = window;
+        startApp(options, fixedClock(now));
+        c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+        if (!processEventsUntil([&] { return model() && model()->status() == u"ready"_s; })) throw std::runtime_error("no today page");
+    }
+    TodayPageModel* model() const {
+        auto* page = app->find(u"todayPage"_s);
+        return page ? page->property("model").value<TodayPageModel*>() : nullptr;
+    }
+    void key(Qt::Key k) { QTest::keyClick(app->window(), k); }
+    bool shows(const QString& isoDate) {
+        return processEventsUntil([&] { return model()->shownDate() == isoDate; });
+    }
+    QVariantMap tab(const QString& key) const {
+        for (const auto& t : model()->tabs())
+            if (t.toMap().value(u"key"_s) == key) return t.toMap();
+        return {};
+    }
+    TodayDayModel* dayModel(const QString& pageKey) {
+        auto* list = item(u"page-"_s + pageKey);
+        auto* page = list ? list->parentItem() : nullptr;
+        return page ? page->property("model").value<TodayDayModel*>() : nullptr;
+    }
+    WeekPlanRepository& weeks() { return *c().read(weekPlanRepositoryProvider); }
+
+    // Class 5a, Mathe with a library lesson, and a plan of week 3 of 2025 (13 to 19 January).
+    QString seedWeek() {
+        const DateTime t = DateTime::local(2024, 9, 1, 12);
+        job([t](sql::Session& s) {
+            s.insert(KlassenCompanion::insert(u"k5a"_s, t, {.title = u"5a"_s, .stufen = u"5"_s}));
+            s.insert(FaecherCompanion::insert(u"mathe"_s, t, {.title = u"Mathe"_s, .color = 0xFF1E88E5}));
+        });
+        await(weeks().createWeek({.fromTimetable = false, .week = 3, .year = 2025}));
+        return await(weeks().addEntry({.position = 2, .title = {}, .weekday = 1, .wochenplanId = u"wochenplan-2025-03"_s,
+                                       .fachId = u"mathe"_s, .klasseId = u"k5a"_s}));
+    }
+    bool nichtFertig(const QString& id) {
+        return job([id, this](sql::Session& s) {
+            return s.selectRows(c().read(databaseProvider)->wochenplanItems(), u"WHERE id = ?"_s, {id}).at(0).nichtFertig;
+        });
+    }
+};
+
+TEST_F(TodayPage, OpenedOnASundayArrowsTabsAndTheTodayButton) {
+    start(DateTime::local(2025, 1, 19, 10));  // Sunday
+    EXPECT_EQ(model()->page(), 10000);
+    EXPECT_EQ(model()->title(), u"Heute"_s);
+    EXPECT_TRUE(model()->dateLine().startsWith(u"Sonntag, 19. Januar · KW 3"_s)) << model()->dateLine().toStdString();
+    ASSERT_EQ(model()->tabs().size(), 5);
+    for (const auto& t : model()->tabs()) {
+        EXPECT_FALSE(t.toMap().value(u"selected"_s).toBool());
+        EXPECT_FALSE(t.toMap().value(u"today"_s).toBool());
+    }
+    EXPECT_EQ(tab(u"day-2025-1-13"_s).value(u"label"_s), u"Mo"_s);
+    EXPECT_FALSE(item(u"todayGoToday"_s)->isVisible());
+
+    click(u"day-2025-1-17"_s);
+    ASSERT_TRUE(shows(u"2025-01-17"_s));
+    EXPECT_EQ(model()->page(), 9999);
+    EXPECT_EQ(model()->title(), u"Freitag"_s);
+    EXPECT_TRUE(tab(u"day-2025-1-17"_s).value(u"selected"_s).toBool());
+    click(u"day-2025-1-13"_s);
+    ASSERT_TRUE(shows(u"2025-01-13"_s));
+    EXPECT_EQ(model()->page(), 9995);
+
+    click(u"todayGoToday"_s);
+    ASSERT_TRUE(shows(u"2025-01-19"_s));
+    EXPECT_EQ(model()->page(), 10000);
+    key(Qt::Key_Right);
+    ASSERT_TRUE(shows(u"2025-01-20"_s));
+    EXPECT_EQ(model()->title(), u"Morgen"_s);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    ASSERT_TRUE(shows(u"2025-01-17"_s));
+    EXPECT_EQ(model()->page(), 9999);
+}
+
+// Up to six pages away the way back animates; from seven or eight it jumps at once.
+TEST_F(TodayPage, TheTodayButtonAnimatesNearAndJumpsFar) {
+    start(DateTime::local(2025, 1, 15, 10));  // Wednesday
+    for (const int away : {6, 7, 8}) {
+        // Each press goes on from the page the pager reports, once the move has passed half-way.
+        for (int i = 1; i <= away; ++i) {
+            key(Qt::Key_Right);
+            ASSERT_TRUE(processEventsUntil([&] { return model()->page() == 10000 + i; })) << i;
+        }
+        QQuickItem* button = waitUntilClickable([&] { return item(u"todayGoToday"_s); });
+        ASSERT_TRUE(button);
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, centreOf(button));
+        if (away < 7) EXPECT_NE(model()->page(), 10000) << "animates from " << away;
+        else EXPECT_EQ(model()->page(), 10000) << "jumps from " << away;
+        ASSERT_TRUE(processEventsUntil([&] { return model()->page() == 10000; })) << away;
+        ASSERT_TRUE(processEventsUntil([&] { return !item(u"todayGoToday"_s)->isVisible(); }));
+    }
+}
+
+TEST_F(TodayPage, EmptyDayLeadsToItsWeekInTheWeekPlan) {
+    start(DateTime::local(2024, 12, 30, 8));  // Monday of ISO week 1 of 2025, no plan
+    QQuickItem* empty = waitUntilClickable([&] { return item(u"dayEmpty"_s); });
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->property("text").toString(), u"Für diese Woche gibt es noch keinen Wochenplan."_s);
+    click(u"dayOpenWeekPlan"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return c().read(routerProvider)->location() == u"/wochenplan"_s; }));
+    EXPECT_EQ(c().read(selectedWeekProvider), (IsoWeek{1, 2025}));
+}
+
+TEST_F(TodayPage, ALessonLineOpensItsLessonAndAChipMarksItNotFinished) {
+    const DateTime now = DateTime::local(2025, 1, 13, 7);
+    AppOptions options;
+    startApp(options, fixedClock(now));
+    const QString id = seedWeek();
+    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+    ASSERT_TRUE(processEventsUntil([&] { return dayModel(u"2025-1-13"_s) && dayModel(u"2025-1-13"_s)->chips().size() == 1; }));
+    TodayDayModel* day = dayModel(u"2025-1-13"_s);
+    EXPECT_EQ(day->lessons().at(0).toMap().value(u"label"_s), u"3"_s);
+
+    // Two taps in one turn of the event loop make one write: the mark is set, not set and cleared.
+    QQuickItem* chip = waitUntilClickable([&] { return item(u"unfinished-"_s + id); });
+    ASSERT_TRUE(chip);
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, centreOf(chip));
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, centreOf(chip));
+    ASSERT_TRUE(processEventsUntil([&] { return day->chips().at(0).toMap().value(u"selected"_s).toBool() && day->pendingIds().isEmpty(); }));
+    EXPECT_TRUE(nichtFertig(id));
+
+    // A refused write says so and the chip shows the stored value.
+    job([](sql::Session& s) { s.exec(u"CREATE TRIGGER refuse BEFORE UPDATE ON wochenplan_items BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END"_s); });
+    click(u"unfinished-"_s + id);
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->showing(); }));
+    EXPECT_TRUE(messenger()->text().startsWith(u"Nicht gespeichert: "_s)) << messenger()->text().toStdString();
+    EXPECT_TRUE(messenger()->text().contains(u"Datenträger voll"_s)) << messenger()->text().toStdString();
+    EXPECT_EQ(messenger()->durationMs(), 4000);
+    ASSERT_TRUE(processEventsUntil([&] { return day->pendingIds().isEmpty(); }));
+    EXPECT_TRUE(day->chips().at(0).toMap().value(u"selected"_s).toBool());
+    EXPECT_TRUE(nichtFertig(id));
+
+    click(id);
+    ASSERT_TRUE(processEventsUntil([&] { return c().read(routerProvider)->location() == DetailRoute::todayLesson(id); }));
+}
+
+TEST_F(TodayPage, FromAFridayTheNextSchoolDayIsMondayTitledWithItsWeekday) {
+    start(DateTime::local(2025, 1, 17, 10));
+    key(Qt::Key_Right);
+    ASSERT_TRUE(shows(u"2025-01-20"_s));
+    EXPECT_EQ(model()->title(), u"Montag"_s);
+    EXPECT_TRUE(waitUntilClickable([&] { return item(u"todayGoToday"_s); }));
+}
+
+// A swipe moves one school day on, however fast it is let go, and the pager comes to rest with the
+// page in the middle.
+TEST_F(TodayPage, ASwipeMovesOneSchoolDayAndRestsOnItsMiddle) {
+    start(DateTime::local(2025, 1, 15, 10), {390, 844});
+    auto* pager = qobject_cast<QQuickItem*>(item(u"todayPager"_s));
+    ASSERT_TRUE(pager);
+    const auto swipe = [&](double share) {
+        const QPoint from = centreOf(pager);
+        const int by = int(pager->width() * share);
+        QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::qWait(16);
+            QTest::mouseMove(app->window(), from - QPoint(by * step / 10, 0));
+        }
+        QTest::mouseRelease(app->window(), Qt::LeftButton, {}, from - QPoint(by, 0));
+    };
+    const auto restsOn = [&](int page) {
+        return processEventsUntil([&] {
+            auto* shown = item(u"page-"_s + model()->keyOf(page));
+            if (model()->page() != page || !shown || pager->property("moving").toBool()) return false;
+            const double middle = shown->mapToItem(pager, QPointF(shown->width() / 2, 0)).x();
+            return std::abs(middle - pager->width() / 2) < 1.0;
+        });
+    };
+    swipe(0.6);
+    EXPECT_TRUE(restsOn(10001));
+    EXPECT_EQ(model()->shownDate(), u"2025-01-16"_s);
+    swipe(-0.8);
+    EXPECT_TRUE(restsOn(10000));
+}
+
+// Left open overnight: from today the page goes on to the new today; another shown day keeps its date.
+TEST_F(TodayPage, ANewDayMovesTodayOnAndKeepsAnotherShownDay) {
+    auto now = std::make_shared<DateTime>(DateTime::local(2025, 1, 15, 22));
+    auto lifecycle = std::make_shared<FakeLifecycle>();
+    AppOptions options;
+    options.extra.push_back(appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(lifecycle)));
+    startApp(options, [now] { return *now; });
+    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+    ASSERT_TRUE(processEventsUntil([&] { return model() && model()->status() == u"ready"_s; }));
+    ASSERT_TRUE(shows(u"2025-01-15"_s));
+
+    *now = DateTime::local(2025, 1, 16, 7);
+    lifecycle->send(LifecycleEvent::resumed);
+    ASSERT_TRUE(shows(u"2025-01-16"_s));
+    EXPECT_EQ(model()->page(), 10000);
+    EXPECT_EQ(model()->title(), u"Heute"_s);
+
+    key(Qt::Key_Right);
+    ASSERT_TRUE(shows(u"2025-01-17"_s));
+    *now = DateTime::local(2025, 1, 20, 7);  // a weekend in suspend
+    lifecycle->send(LifecycleEvent::resumed);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->page() == 9999; }));
+    EXPECT_EQ(model()->shownDate(), u"2025-01-17"_s);
+    EXPECT_EQ(model()->title(), u"Freitag"_s);
+    EXPECT_TRUE(tab(u"day-2025-1-17"_s).value(u"selected"_s).toBool());
+}
+
+// A lesson continued in a later one is marked finished: the continuation goes, "Rückgängig" brings it
+// back, and each restored row carries the undo's time, so that the sync carries the undo too.
+TEST_F(TodayPage, AContinuedLessonIsMarkedFinishedAndTheUndoCarriesItsTime) {
+    const Clock clock = tickingClock(DateTime::local(2025, 1, 13, 7));
+    startApp({}, clock);
+    const QString monday = seedWeek();
+    const QString tuesday = await(weeks().addEntry({.position = 2, .title = {}, .weekday = 2, .wochenplanId = u"wochenplan-2025-03"_s,
+                                                    .fachId = u"mathe"_s, .klasseId = u"k5a"_s}));
+    await(weeks().continueLesson(monday, false, u"ab Aufgabe 3"_s, tuesday));
+    const auto row = [&](const QString& id) {
+        return job([id, this](sql::Session& s) { return s.selectRows(c().read(databaseProvider)->wochenplanItems(), u"WHERE id = ?"_s, {id}).at(0); });
+    };
+    ASSERT_EQ(row(tuesday).fortsetzungVon, std::optional(monday));
+    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto* day = dayModel(u"2025-1-13"_s);
+        return day && !day->chips().isEmpty() && day->chips().at(0).toMap().value(u"selected"_s).toBool();
+    }));
+
+    click(u"unfinished-"_s + monday);
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->showing() && messenger()->text() == u"Als fertig markiert"_s; }));
+    EXPECT_EQ(messenger()->actionLabel(), u"Rückgängig"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !dayModel(u"2025-1-13"_s)->chips().at(0).toMap().value(u"selected"_s).toBool(); }));
+    EXPECT_NE(row(tuesday).fortsetzungVon, std::optional(monday));
+
+    const DateTime beforeUndo = clock();
+    messenger()->triggerAction();
+    ASSERT_TRUE(processEventsUntil([&] { return dayModel(u"2025-1-13"_s)->chips().at(0).toMap().value(u"selected"_s).toBool(); }));
+    const auto restored = row(tuesday);
+    EXPECT_EQ(restored.fortsetzungVon, std::optional(monday));
+    EXPECT_GT(restored.updatedAt, beforeUndo);
+}
+
+// Settings writes rebuild every day: Saturdays switched on give six tabs, and neither that nor a theme
+// switch shows a spinner on a page that had its day.
+TEST_F(TodayPage, SettingsWritesKeepTheDaysShownAndSaturdaysAddATab) {
+    AppOptions options;
+    options.themeMode.reset();  // from the settings row
+    startApp(options, fixedClock(DateTime::local(2025, 1, 13, 7)));
+    seedWeek();
+    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+    ASSERT_TRUE(processEventsUntil([&] { return dayModel(u"2025-1-13"_s) && !dayModel(u"2025-1-13"_s)->lessons().isEmpty(); }));
+    TodayDayModel* day = dayModel(u"2025-1-13"_s);
+    bool spun = false;
+    QObject::connect(day, &TodayDayModel::changed, day, [&] { spun = spun || day->status() != u"ready"_s; });
+    QObject::connect(model(), &TodayPageModel::statusChanged, model(), [&] { spun = spun || model()->status() != u"ready"_s; });
+
+    await(c().read(settingsRepositoryProvider)->setThemeMode(u"dark"_s));
+    await(c().read(settingsRepositoryProvider)->update({.zeigeSamstag = true}));
+    ASSERT_TRUE(processEventsUntil([&] { return model()->tabs().size() == 6; }));
+    EXPECT_EQ(tab(u"day-2025-1-18"_s).value(u"label"_s), u"Sa"_s);
+    EXPECT_EQ(model()->page(), 10000);
+    QTest::qWait(200);
+    EXPECT_FALSE(spun);
+    EXPECT_FALSE(dayModel(u"2025-1-13"_s)->lessons().isEmpty());
+}
+
+}  // namespace
