@@ -10,6 +10,13 @@ function(mirvo_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# The test programs' own code (tests, their support libraries, the fuzz replays) compiles at -O1 in the
+# README's build type instead of its -O2: a quarter less compile time, and -O1 still runs the flow analysis
+# that the warnings such as -Wmaybe-uninitialized need. The libraries under test and the benchmarks keep -O2.
+function(mirvo_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+endfunction()
+
 function(mirvo_pch target)
   target_precompile_headers(${target} PRIVATE
     <QString> <QList> <QHash> <QObject> <QFuture> <vector> <optional> <functional> <memory>)
