@@ -1,24 +1,22 @@
 #include "data/services/report/year_plan_pdf.h"
 
+#include "data/services/report/pdf_fonts.h"
 #include "data/services/report/pdf_marks.h"
+#include "data/services/report/pdf_writing.h"
 #include "data/services/report/week_print_style.h"
 #include "domain/hand_drawn.h"
 #include "platform/async/coroutine.h"
 
-#include <QBuffer>
 #include <QFont>
-#include <QPageLayout>
-#include <QPageSize>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QFontMetricsF>
 #include <QTextCharFormat>
 #include <QTextLayout>
 
 #include <algorithm>
-
-#include <stdexcept>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace year_plan_pdf;
@@ -45,21 +43,16 @@ struct Fonts {
 
 QColor colour(quint32 argb) { return QColor::fromRgba(argb); }
 
-QFont fontOf(const QString& family, double size, bool bold = false) {
-    QFont f(family);
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    // Only the bundled fonts and their plain glyphs, so the sheet can be searched and copied from.
-    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
-}
+QFont fontOf(const QString& family, double size, bool bold = false) { return pdf_fonts::font(family, size, bold); }
 
-// One line: no wrapping, clipped to the box, vertically centred.
+// One line: no wrapping, clipped to the box, vertically centred. Glyphs `font` lacks are set in
+// `fallback` when one is given (the hand font has no Greek, no arrows …).
 void drawLine(QPainter& p, const QFont& font, quint32 ink, const QRectF& box, const QString& text,
-              Qt::Alignment align = Qt::AlignLeft, bool verticallyCentred = true) {
+              Qt::Alignment align = Qt::AlignLeft, bool verticallyCentred = true,
+              const std::optional<QFont>& fallback = std::nullopt) {
     if (text.isEmpty() || box.width() <= 0 || box.height() <= 0) return;
-    QTextLayout layout(text, font);
+    QTextLayout layout(text, font, pdf_fonts::pointDevice());
+    if (fallback) layout.setFormats(pdf_fonts::fallbackRuns(text, font, *fallback));
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);
@@ -71,7 +64,7 @@ void drawLine(QPainter& p, const QFont& font, quint32 ink, const QRectF& box, co
     double x = box.left();
     if (align & Qt::AlignHCenter) x = box.left() + (box.width() - w) / 2;
     if (align & Qt::AlignRight) x = box.right() - w;
-    const double y = verticallyCentred ? box.top() + (box.height() - line.height()) / 2 : box.top();
+    const double y = verticallyCentred ? box.top() + (box.height() - line.ascent() - line.descent()) / 2 : box.top();
     p.save();
     p.setClipRect(box, Qt::IntersectClip);
     p.setPen(colour(ink));
@@ -83,7 +76,7 @@ void drawLine(QPainter& p, const QFont& font, quint32 ink, const QRectF& box, co
 double drawWrapped(QPainter& p, const QFont& font, quint32 ink, double x, double y, double width, const QString& text,
                    int maxLines, double spacing) {
     if (text.isEmpty() || width <= 0) return y;
-    QTextLayout layout(text, font);
+    QTextLayout layout(text, font, pdf_fonts::pointDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -95,7 +88,8 @@ double drawWrapped(QPainter& p, const QFont& font, quint32 ink, double x, double
         if (!line.isValid()) break;
         line.setLineWidth(width);
         line.setPosition(QPointF(0, top));
-        top += line.height() + spacing;
+        // The font's own height: QTextLine::height() is rounded up to whole points.
+        top += line.ascent() + line.descent() + spacing;
         lines.append(line);
     }
     layout.endLayout();
@@ -103,15 +97,15 @@ double drawWrapped(QPainter& p, const QFont& font, quint32 ink, double x, double
     p.setPen(colour(ink));
     for (const QTextLine& line : lines) line.draw(&p, QPointF(x, y));
     p.restore();
-    return lines.isEmpty() ? y : y + lines.last().y() + lines.last().height();
+    return lines.isEmpty() ? y : y + lines.last().y() + lines.last().ascent() + lines.last().descent();
 }
 
 double lineHeight(const QFont& font) {
-    QTextLayout layout(u"Xg"_s, font);
+    QTextLayout layout(u"Xg"_s, font, pdf_fonts::pointDevice());
     layout.beginLayout();
     QTextLine line = layout.createLine();
     layout.endLayout();
-    return line.height();
+    return line.ascent() + line.descent();
 }
 
 class SheetPainter {
@@ -151,15 +145,20 @@ private:
         // First line: the year in the hand font, then the class; second line: the weeks of the sheet.
         const QFont year = fontOf(f_.hand, 18);
         const QFont klasse = fontOf(f_.text, 10);
-        QTextLayout layout(s.titleYear + s.classLine);
-        layout.setFont(year);
+        QTextLayout layout(s.titleYear + s.classLine, year, pdf_fonts::pointDevice());
         QTextCharFormat small;
         small.setFont(klasse);
         small.setForeground(colour(kMutedInk));
         QTextCharFormat big;
         big.setFont(year);
         big.setForeground(colour(kInk));
-        layout.setFormats({{0, int(s.titleYear.size()), big}, {int(s.titleYear.size()), int(s.classLine.size()), small}});
+        QList<QTextLayout::FormatRange> formats{{0, int(s.titleYear.size()), big},
+                                                {int(s.titleYear.size()), int(s.classLine.size()), small}};
+        for (QTextLayout::FormatRange run : pdf_fonts::fallbackRuns(s.titleYear, year, fontOf(f_.text, 18))) {
+            run.format.setForeground(colour(kInk));
+            formats.append(run);
+        }
+        layout.setFormats(formats);
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         layout.setTextOption(option);
@@ -171,7 +170,7 @@ private:
         p_.setClipRect(QRectF(0, 0, s.area.width(), kTitleHeight), Qt::IntersectClip);
         layout.draw(&p_, QPointF(0, 0));
         p_.restore();
-        const double second = line.height();
+        const double second = line.ascent() + line.descent();
         drawLine(p_, fontOf(f_.text, 7.5), kMutedInk, QRectF(0, second, s.area.width() * 0.7, kTitleHeight - second),
                  s.weeksLine, Qt::AlignLeft, false);
         drawLine(p_, fontOf(f_.text, 8), kMutedInk, QRectF(0, 0, s.area.width(), kTitleHeight), s.label,
@@ -198,7 +197,7 @@ private:
             PainterSurface surface(p_, inset);
             paintSubjectMark(surface, c);
         }
-        drawLine(p_, fontOf(f_.hand, 11), kInk, inset, c.title, Qt::AlignHCenter);
+        drawLine(p_, fontOf(f_.hand, 11), kInk, inset, c.title, Qt::AlignHCenter, true, fontOf(f_.text, 11));
     }
 
     void topic(const BarBox& b) {
@@ -222,7 +221,7 @@ private:
         p_.setClipRect(t.cell, Qt::IntersectClip);
         const QFont font = fontOf(f_.text, 6, true);
         const double textHeight = lineHeight(font);
-        const QFontMetricsF metrics(font);
+        const QFontMetricsF metrics(font, pdf_fonts::pointDevice());
         double bottom = t.cell.bottom();
         for (const QString& text : t.texts) {
             const double height = textHeight + 2;
@@ -243,28 +242,17 @@ private:
 };
 
 QByteArray render(const YearPlanReport& report, const Fonts& fonts, const PdfPageFormat& format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72);  // one painter unit is one point
-        writer.setCreator(QString());
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(format.width, format.height), QPageSize::Point, QString(),
-                                                   QPageSize::ExactMatch),
-                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer)) throw std::runtime_error("PDF konnte nicht angelegt werden");
-        painter.setRenderHint(QPainter::Antialiasing);
-        const auto sheets = yearPlanSheets(report.rows);
+    const auto sheets = yearPlanSheets(report.rows);
+    const Year year = Year::of(report);
+    const QSizeF area(format.width - 2 * kPageMargin, format.height - 2 * kPageMargin);
+    return writePdf(format, [&](QPainter& painter, QPdfWriter& writer) {
         if (sheets.isEmpty()) {
             const QRectF page(format.marginLeft, format.marginTop, format.width - format.marginLeft - format.marginRight,
                               format.height - format.marginTop - format.marginBottom);
             drawLine(painter, fontOf(fonts.text, 11), kInk, page,
                      u"Für "_s + report.schoolYear + u" sind keine Schulwochen bekannt."_s, Qt::AlignHCenter);
+            return;
         }
-        const Year year = Year::of(report);
-        const QSizeF area(format.width - 2 * kPageMargin, format.height - 2 * kPageMargin);
         SheetPainter paint(painter, fonts);
         for (qsizetype i = 0; i < sheets.size(); ++i) {
             if (i > 0) writer.newPage();
@@ -274,9 +262,7 @@ QByteArray render(const YearPlanReport& report, const Fonts& fonts, const PdfPag
             paint.paint(sheetBox(report, year, sheets[i], area, label));
             painter.restore();
         }
-        painter.end();
-    }
-    return bytes;
+    });
 }
 
 }  // namespace
@@ -284,6 +270,11 @@ QByteArray render(const YearPlanReport& report, const Fonts& fonts, const PdfPag
 void year_plan_pdf::paintSubjectMark(DrawingSurface& graphics, const ColumnBox& column) {
     const QSizeF size(std::max(0.0, column.width - 6), kHeaderHeight - 6);
     marks::paintHighlighter(graphics, size, column.colour, false, stableHash(column.id));
+}
+
+void year_plan_pdf::paintSheet(QPainter& painter, const SheetBox& sheet) {
+    const Fonts fonts = Fonts::load();
+    SheetPainter(painter, fonts).paint(sheet);
 }
 
 QByteArray buildYearPlanPdfNow(const YearPlanReport& report, const PdfPageFormat& format) {

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QFuture>
 
+class QPainter;
+
 // Reads the fonts on the calling thread, then lays out and paints on the pool; the PDF file's bytes.
 QFuture<QByteArray> buildYearPlanPdf(const YearPlanReport& report, const PdfPageFormat& format);
 // The same at once, for tests and the benchmark.
@@ -18,4 +20,6 @@ QByteArray buildYearPlanPdfNow(const YearPlanReport& report, const PdfPageFormat
 namespace year_plan_pdf {
 // The highlighter under a subject's title, over the header box inset by 3 pt, in that box's own terms.
 void paintSubjectMark(DrawingSurface& graphics, const ColumnBox& column);
+// One sheet at the painter's origin, one painter unit per point, as the document draws it.
+void paintSheet(QPainter& painter, const SheetBox& sheet);
 }  // namespace year_plan_pdf

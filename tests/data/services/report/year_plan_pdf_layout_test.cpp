@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
-using namespace year_plan_pdf;
 
+// Inside the namespace: the folder's test files compile together, and the week PDF's boxes share names.
+namespace year_plan_pdf {
 namespace {
 
 DateTime kw(int week, int year = 2025) { return mondayOfIsoWeek(year, week); }
@@ -248,3 +249,5 @@ TEST(YearPlanSheetBox, DatesFindTheirWeekAndTestsStayInTheirCell) {
     ASSERT_EQ(ls.tests.size(), 1);
     EXPECT_EQ(ls.tests[0].monday, QDate(2025, 10, 6));
 }
+
+}  // namespace year_plan_pdf

@@ -1,34 +1,33 @@
-// The year plan PDF checked with poppler's tools, as a reader outside this program sees it.
+// The year plan PDF checked with poppler's tools, as a reader outside this program sees it, and its
+// painted sheets as pictures.
 
+#include "data/services/report/pdf_fonts.h"
+#include "data/services/report/week_print_style.h"
 #include "data/services/report/year_plan_pdf.h"
 #include "domain/bundesland.h"
 #include "domain/iso_week.h"
+#include "pdf_tools.h"
 
-#include <QDir>
-#include <QProcess>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+
 using namespace Qt::StringLiterals;
 
+// A namespace of its own: the folder's test files compile together.
+namespace year_plan_pdf_tools {
 namespace {
 
-QString artifacts() {
-    const QString dir = qEnvironmentVariable("MIRVO_TEST_ARTIFACTS", QDir::tempPath()) + u"/year-plan-pdf"_s;
-    QDir().mkpath(dir);
-    return dir;
-}
+using pdf_tools::haveTools;
+using pdf_tools::run;
 
-bool haveTools() { return !QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty(); }
-
-QString run(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString artifacts() { return pdf_tools::artifacts(u"year-plan-pdf"_s); }
 
 DateTime kw(int week, int year = 2025) { return mondayOfIsoWeek(year, week); }
 
@@ -134,3 +133,108 @@ TEST(YearPlanPdf, ASubjectsHighlighterIsTheSameOnEverySheet) {
     EXPECT_EQ(marksOf(0, 0), marksOf(5, 0));
     EXPECT_NE(marksOf(0, 0), marksOf(0, 1)) << "seeded by the subject";
 }
+
+namespace {
+
+// Six subjects, so that the columns are narrow: their titles and labels run out of them.
+YearPlanReport narrowColumns(QList<SchoolYearRow> rows) {
+    YearPlanReport r;
+    r.classTitle = u"4b"_s;
+    r.schoolYear = u"2025/2026"_s;
+    r.subjects = {{0xFFFFE082, u"ma"_s, u"Mathematik und Rechnen mit Größen, Formen und Daten im Alltag"_s},
+                  {0xFFFFE082, u"de"_s, QString()},
+                  {0xFFFFE082, u"su"_s, u"Sachunterricht"_s},
+                  {0xFFFFE082, u"mu"_s, u"Musik"_s},
+                  {0xFFFFE082, u"ku"_s, u"Kunst"_s},
+                  {0xFFFFE082, u"sp"_s, u"Sport"_s}};
+    r.rows = std::move(rows);
+    return r;
+}
+
+// The sheet painted at `scale` pixels per point on white.
+QImage painted(const year_plan_pdf::SheetBox& sheet, double scale) {
+    QImage image((sheet.area * scale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    year_plan_pdf::paintSheet(painter, sheet);
+    return image;
+}
+
+// Pixels inside `box` (in points) for which `test` holds.
+int pixelsIn(const QImage& image, const QRectF& box, double scale, const std::function<bool(QColor)>& test) {
+    const QRect r = QRectF(box.topLeft() * scale, box.size() * scale).toAlignedRect().intersected(image.rect());
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) n += test(image.pixelColor(x, y));
+    return n;
+}
+
+}  // namespace
+
+TEST(YearPlanPdfTools, AWrappedLabelKeepsHalfAPointBetweenItsLines) {
+    if (!haveTools()) GTEST_SKIP() << "poppler-utils fehlen (scripts/install-deps.sh)";
+    YearPlanReport report = narrowColumns({SchoolWeek{kw(38)}, SchoolWeek{kw(39)}, SchoolWeek{kw(40)}});
+    YearTopic t;
+    t.id = u"lang"_s;
+    t.fachId = u"su"_s;
+    t.from = kw(38);
+    t.to = kw(40);
+    t.title = u"Wetterbeobachtung Wolkenformen Niederschlag Thermometer Windrichtung"_s;
+    report.plan.topics = {t};
+    const QString path = written(u"year-label"_s, buildYearPlanPdfNow(report, PdfPageFormat::a4().landscape()));
+
+    // The label's words by line: top of line → words.
+    const QString boxes = run(u"pdftotext"_s, {u"-bbox"_s, path, u"-"_s});
+    const QStringList words = t.title.split(u' ');
+    std::map<double, QStringList> lines;
+    static const QRegularExpression word(u"<word xMin=\"[^\"]+\" yMin=\"([^\"]+)\"[^>]*>([^<]+)</word>"_s);
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const auto m = it.next();
+        if (words.contains(m.captured(2))) lines[m.captured(1).toDouble()].append(m.captured(2));
+    }
+    ASSERT_GE(lines.size(), 2u) << boxes.toStdString();
+    QStringList found;
+    for (const auto& [top, line] : lines) found += line;
+    EXPECT_EQ(found, words) << "every word once, in order";
+    const double pitch = std::next(lines.begin())->first - lines.begin()->first;
+    const QFontMetricsF bold(pdf_fonts::font(week_print::PrintFonts::text(), 7, true), pdf_fonts::pointDevice());
+    EXPECT_NEAR(pitch, bold.height() + 0.5, 0.05);
+}
+
+TEST(YearPlanPdf, TestChipsAndSubjectTitlesStayInTheirBoxes) {
+    // Eight tests in one week: more chips than the week's height holds.
+    const QList<SchoolYearRow> rows{SchoolWeek{kw(38)}, SchoolWeek{kw(39)}, SchoolWeek{kw(40)}};
+    YearPlanReport report = narrowColumns(rows);
+    for (int i = 0; i < 8; ++i) {
+        YearDate d;
+        d.id = u"p%1"_s.arg(i);
+        d.fachId = u"ma"_s;
+        d.week = kw(39);
+        d.title = u"Probe %1"_s.arg(i);
+        d.kind = YearDateKind::probe;
+        report.plan.dates.append(d);
+    }
+    const year_plan_pdf::Year year = year_plan_pdf::Year::of(report);
+    const year_plan_pdf::SheetBox sheet =
+        year_plan_pdf::sheetBox(report, year, rows, QSizeF(841.89 - 52, 595.28 - 52), {});
+    constexpr double scale = 3;
+    const QImage image = painted(sheet, scale);
+    image.save(artifacts() + u"/year-clipped.png"_s);
+
+    const auto red = [](QColor c) { return c.red() - c.blue() > 60; };
+    const auto dark = [](QColor c) { return c.red() < 110 && c.green() < 110 && c.blue() < 110; };
+    const auto& ma = sheet.columns[0];
+    const auto& de = sheet.columns[1];
+    // The chips are drawn in their week, and none reaches into the week above.
+    const auto& above = sheet.rows[0];
+    const auto& own = sheet.rows[1];
+    EXPECT_GT(pixelsIn(image, QRectF(ma.left, own.top, ma.width, own.height), scale, red), 0);
+    EXPECT_EQ(pixelsIn(image, QRectF(ma.left + 1, above.top + 1, ma.width - 2, above.height - 2), scale, red), 0);
+    // The long title is written in its own header and stays out of the next one, which has no title.
+    EXPECT_GT(pixelsIn(image, QRectF(ma.left, 34, ma.width, 22), scale, dark), 0);
+    EXPECT_EQ(pixelsIn(image, QRectF(de.left + 1, 34, de.width - 2, 22), scale, dark), 0);
+}
+
+}  // namespace year_plan_pdf_tools

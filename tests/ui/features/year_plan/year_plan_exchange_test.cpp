@@ -5,9 +5,13 @@
 #include "file_mode.h"
 #include "ui/features/year_plan/view_models/year_plan_exchange.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -16,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-KlasseRow klasse(const QString& title, std::optional<QString> schuljahr) {
+KlasseRow namedClass(const QString& title, std::optional<QString> schuljahr) {
     KlasseRow k;
     k.id = u"k"_s;
     k.title = title;
@@ -44,7 +48,7 @@ TEST(YearPlanExchangeNames, SuggestedFileAndJobNames) {
         {u"4b"_s, std::nullopt, u"jahresplan-4b-.json"_s, u"Jahresplan 4b"_s},
     };
     for (const Case& c : cases) {
-        const KlasseRow k = klasse(c.title, c.year);
+        const KlasseRow k = namedClass(c.title, c.year);
         EXPECT_EQ(yearPlanExchange::exportName(k), c.file) << c.title.toStdString();
         EXPECT_EQ(yearPlanExchange::jobName(k), c.job) << c.title.toStdString();
     }
@@ -70,12 +74,15 @@ protected:
     std::shared_ptr<FakeFileDialogs> dialogs = std::make_shared<FakeFileDialogs>();
     std::shared_ptr<FakePrintService> printer = std::make_shared<FakePrintService>();
 
+    bool systemDialogs = false;  // Qt's own file dialogs instead of the fake
+
     void launch(QSize window = {1280, 800}, const QString& theme = u"light"_s) {
         AppOptions options;
         options.window = window;
         options.themeMode = theme;
-        options.extra = {fileDialogsProvider.overrideWithValue(std::shared_ptr<FileDialogs>(dialogs)),
-                         printServiceProvider.overrideWithValue(std::shared_ptr<PrintService>(printer))};
+        options.extra = {printServiceProvider.overrideWithValue(std::shared_ptr<PrintService>(printer))};
+        if (!systemDialogs)
+            options.extra.push_back(fileDialogsProvider.overrideWithValue(std::shared_ptr<FileDialogs>(dialogs)));
         startApp(options, tickingClock(DateTime::local(2025, 10, 8, 9)));
     }
     void open(const QString& klasseId, QSize window = {1280, 800}, const QString& theme = u"light"_s) {
@@ -174,6 +181,38 @@ TEST_F(YearPlanExchangeTest, ExportToAFileWritesOnlyWhereChosen) {
     EXPECT_FALSE(QFile::exists(stray));
 }
 
+// Qt's own save dialog: the type group and the suggested name; the path chosen in it is written.
+TEST_F(YearPlanExchangeTest, ExportThroughTheRealSaveDialog) {
+    systemDialogs = true;
+    open(u"k34"_s);
+    messenger()->hideCurrent();
+    openMenu();
+    QSignalSpy settled(exchange(), &YearPlanExchangeModel::settled);
+    click(u"yearPlanExchange_exportFile"_s);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+        return dialog != nullptr;
+    }, 10000));
+    EXPECT_EQ(dialog->nameFilters(), QStringList{u"Jahresplan (*.json)"_s});
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+    ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+    EXPECT_EQ(QFileInfo(dialog->selectedFiles().first()).fileName(), u"jahresplan-3-4-2025-2026.json"_s);
+    QTest::qWait(300);
+    dialog->grab().save(testArtifactsDir() + u"/yearplan-save-dialog.png"_s);
+    const QString path = dir.file(u"echt.json"_s);
+    // Typed into its name field, as a teacher would.
+    auto* name = dialog->findChild<QLineEdit*>(u"fileNameEdit"_s);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), u"jahresplan-3-4-2025-2026.json"_s);
+    name->setText(path);
+    static_cast<QDialog*>(dialog)->accept();  // as its save button does
+    ASSERT_TRUE(processEventsUntil([&] { return settled.count() > 0; }, 10000));
+    EXPECT_EQ(snack(), u"Jahresplan gespeichert"_s);
+    EXPECT_EQ(readYearPlanFile(QString::fromUtf8(contentsOf(path))).klasse, u"3/4"_s);
+}
+
 TEST_F(YearPlanExchangeTest, AnEmptyPlanStillExportsAndCopies) {
     open(u"k4"_s);
     job([](sql::Session& s) { s.exec(u"DELETE FROM jahresplan_themen WHERE id = 'kl4'"_s); });
@@ -235,20 +274,66 @@ TEST_F(YearPlanExchangeTest, ClearingAsksAndUndoRestoresExactlyTheClearedRows) {
         if (d.id == u"alt"_s) EXPECT_TRUE(d.deletedAt) << "removed before the clearing";
 }
 
-TEST_F(YearPlanExchangeTest, NarrowMenuInTheDarkTheme) {
-    open(u"k34"_s, {480, 800}, u"dark"_s);
-    openMenu();
-    QTest::qWait(300);
-    app->shot(u"yearplan-exchange-menu-narrow-dark"_s);
-    // The menu stays inside the window.
-    for (const QString& key : {u"exportFile"_s, u"exportCopy"_s, u"clear"_s}) {
-        auto* row = item(u"yearPlanExchange_"_s + key);
-        ASSERT_TRUE(row) << key.toStdString();
-        const QRectF r = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
-        EXPECT_LE(r.right(), 480);
-        EXPECT_GE(r.left(), 0);
-        EXPECT_EQ(row->height(), 48);
+TEST_F(YearPlanExchangeTest, TheMenuShowsEveryLabelWholeInsideTheWindow) {
+    const struct {
+        QSize window;
+        const char* theme;
+        const char* shot;
+    } looks[] = {
+        {{480, 800}, "dark", "yearplan-exchange-menu-narrow-dark"},
+        {{480, 800}, "light", "yearplan-exchange-menu-narrow-light"},
+        {{1280, 800}, "dark", "yearplan-exchange-menu-wide-dark"},
+    };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.shot);
+        if (app) freshDatabase();
+        open(u"k34"_s, look.window, QString::fromLatin1(look.theme));
+        openMenu();
+        QTest::qWait(300);
+        app->shot(QString::fromLatin1(look.shot));
+        const bool narrow = look.window.width() < 600;
+        EXPECT_EQ(item(u"yearPlanExchange_print"_s) != nullptr, narrow);
+        for (const QString& key : {u"print"_s, u"exportFile"_s, u"exportCopy"_s, u"clear"_s}) {
+            auto* row = item(u"yearPlanExchange_"_s + key);
+            if (key == u"print"_s && !narrow) continue;
+            ASSERT_TRUE(row) << key.toStdString();
+            const QRectF r = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+            EXPECT_LE(r.right(), look.window.width());
+            EXPECT_GE(r.left(), 0);
+            EXPECT_EQ(row->height(), 48);
+            auto* label = row->findChild<QQuickItem*>(u"menuRowLabel"_s);
+            ASSERT_TRUE(label);
+            EXPECT_FALSE(label->property("truncated").toBool()) << key.toStdString();
+        }
+        if (QString::fromLatin1(look.theme) == u"dark"_s && narrow) {
+            click(u"yearPlanExchange_clear"_s);
+            ASSERT_TRUE(popup(u"confirmationDialog"_s));
+            QTest::qWait(300);
+            app->shot(u"yearplan-clear-question-narrow-dark"_s);
+            click(u"confirmationCancel"_s);
+        }
     }
+}
+
+// A plan that cannot be read: each action says why instead of nothing.
+TEST_F(YearPlanExchangeTest, ReadFailuresAreSaid) {
+    open(u"k34"_s);
+    dialogs->savePath = dir.file(u"nie.json"_s);
+    job([](sql::Session& s) { s.exec(u"ALTER TABLE jahresplan_themen RENAME TO weg"_s); });
+    const struct {
+        QString key;
+        QString said;
+    } cases[] = {
+        {u"exportFile"_s, u"Der Jahresplan konnte nicht gespeichert werden: "_s},
+        {u"exportCopy"_s, u"Der Jahresplan konnte nicht kopiert werden: "_s},
+        {u"clear"_s, u"Der Jahresplan ließ sich nicht lesen: "_s},
+    };
+    for (const auto& c : cases) {
+        choose(c.key);
+        EXPECT_TRUE(snack().startsWith(c.said) && snack().size() > c.said.size()) << snack().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(*dialogs->savePath));
+    EXPECT_FALSE(item(u"confirmationDialog"_s));
 }
 
 TEST_F(YearPlanExchangeTest, PrintingBuildsTheShownSubjectsInLandscape) {
@@ -281,12 +366,16 @@ TEST_F(YearPlanExchangeTest, PrintingBuildsTheShownSubjectsInLandscape) {
         EXPECT_FALSE(text.contains(u"Musik"_s)) << "hidden in the class row";
     }
 
-    // The printer fails: said so.
-    printer->printFails = true;
-    settled.clear();
-    click(u"yearPlanPrintButton"_s);
-    ASSERT_TRUE(processEventsUntil([&] { return settled.count() > 0; }, 10000));
-    EXPECT_EQ(snack(), u"Der Jahresplan konnte nicht gedruckt werden."_s);
+    // The print fails later, or the dialog cannot open at all: said so, both times.
+    for (bool* failure : {&printer->printFails, &printer->printThrows}) {
+        printer->printFails = printer->printThrows = false;
+        *failure = true;
+        messenger()->hideCurrent();
+        settled.clear();
+        click(u"yearPlanPrintButton"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return settled.count() > 0; }, 10000));
+        EXPECT_EQ(snack(), u"Der Jahresplan konnte nicht gedruckt werden."_s);
+    }
 }
 
 TEST_F(YearPlanExchangeTest, PrintingWaitsForItsDataAndSkipsClassesWithoutAYear) {

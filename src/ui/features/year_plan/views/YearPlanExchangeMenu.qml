@@ -39,6 +39,12 @@ Item {
             menu.addItem(rowComponent.createObject(null, {entry: entry}))
             if (entry.dividerAfter) menu.addItem(separatorComponent.createObject(null))
         }
+        // As wide as the longest label, so that none is cut, within the window.
+        let widest = 200
+        for (let i = 0; i < menu.count; ++i)
+            widest = Math.max(widest, menu.itemAt(i).implicitWidth + menu.leftPadding + menu.rightPadding)
+        const room = button.Window.width > 0 ? button.Window.width - 16 : widest
+        menu.width = Math.min(widest, room)
         menu.popup(button, 0, button.height)
     }
 
