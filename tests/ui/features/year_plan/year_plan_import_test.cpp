@@ -457,7 +457,7 @@ TEST_F(YearPlanImportTest, CarryOverOpensTheReviewOfTheChosenPlan) {
     EXPECT_FALSE(item(u"yearPlanImportPage"_s));
 }
 
-TEST_F(YearPlanImportTest, CarryOverWithoutAnotherPlanSaysSo) {
+TEST_F(YearPlanImportTest, CarryOverWithoutAnotherPlanSaysSoAndTheGuideFitsANarrowWindow) {
     open(u"k4"_s, {480, 800}, u"dark"_s);
     job([](sql::Session& s) {
         s.exec(u"DELETE FROM jahresplan_themen WHERE klasse_id = 'k34'"_s);
@@ -470,6 +470,21 @@ TEST_F(YearPlanImportTest, CarryOverWithoutAnotherPlanSaysSo) {
     app->shot(u"yearplan-carry-over-empty-dark"_s);
     click(u"yearPlanCarryCancel"_s);
     EXPECT_TRUE(gone(u"yearPlanCarrySource"_s));
+
+    chooseEntry(u"prompt"_s);
+    ASSERT_TRUE(popup(u"yearPlanAiGuide"_s));
+    QTest::qWait(300);
+    app->shot(u"yearplan-ai-guide-narrow-dark"_s);
+    for (const QString& name : {u"yearPlanAiImport"_s, u"yearPlanAiCopy"_s, u"yearPlanAiStep4"_s}) {
+        QQuickItem* it = item(name);
+        ASSERT_TRUE(it) << name.toStdString();
+        const QRectF r = it->mapRectToScene(QRectF(0, 0, it->width(), it->height()));
+        EXPECT_LE(r.right(), 480.5) << name.toStdString();
+        EXPECT_GE(r.left(), 0) << name.toStdString();
+    }
+    click(u"yearPlanAiClose"_s);
+    EXPECT_TRUE(gone(u"yearPlanAiGuide"_s));
+    EXPECT_FALSE(item(u"yearPlanImportPage"_s)) << "closing the guide opens nothing";
 }
 
 TEST_F(YearPlanImportTest, ThePromptListsTheShownSubjectsWithTheirLernbereiche) {

@@ -19,7 +19,7 @@ state::Override clockAt(DateTime at) {
     return clockProvider.overrideWithValue([at] { return at; });
 }
 
-KlasseRow selectedClass(const QString& id, std::optional<QString> schuljahr) {
+KlasseRow klasse(const QString& id, std::optional<QString> schuljahr) {
     KlasseRow k;
     k.id = id;
     k.schuljahr = std::move(schuljahr);
@@ -88,15 +88,15 @@ TEST(YearPlanSelectionTest, StartsInTheSchoolYearOfTodayAndChangesByItsOperation
     };
     const Step steps[] = {
         {"open a class without school year: the year stays, the week is its UTC Monday",
-         [&] { YearPlanSelection::open(c, selectedClass(u"k"_s, std::nullopt), DateTime::local(2026, 3, 16)); },
+         [&] { YearPlanSelection::open(c, klasse(u"k"_s, std::nullopt), DateTime::local(2026, 3, 16)); },
          {u"k"_s, u"2025/2026"_s, kw12}},
         {"arrived keeps class and year", [&] { YearPlanSelection::arrived(c); }, {u"k"_s, u"2025/2026"_s, std::nullopt}},
-        {"open a class of another year", [&] { YearPlanSelection::open(c, selectedClass(u"o"_s, u"2024/2025"_s), kw12); },
+        {"open a class of another year", [&] { YearPlanSelection::open(c, klasse(u"o"_s, u"2024/2025"_s), kw12); },
          {u"o"_s, u"2024/2025"_s, kw12}},
         {"showClass keeps the year and drops the week", [&] { YearPlanSelection::showClass(c, u"p"_s); },
          {u"p"_s, u"2024/2025"_s, std::nullopt}},
         {"showYear forgets the class", [&] {
-             YearPlanSelection::open(c, selectedClass(u"q"_s, u"2024/2025"_s), kw12);
+             YearPlanSelection::open(c, klasse(u"q"_s, u"2024/2025"_s), kw12);
              YearPlanSelection::showYear(c, u"2026/2027"_s);
          },
          {std::nullopt, u"2026/2027"_s, std::nullopt}},
