@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -265,12 +266,18 @@ TEST_F(YearPlanImportTest, TheReviewFollowsTheChoicesAndReplaceIsUndoneAsAWhole)
     EXPECT_TRUE(enabled(u"yearPlanImportApply"_s));
     app->shot(u"yearplan-import-review"_s);
 
-    // A new choice: "Übernehmen" waits for its preparation, whose counts then show.
+    // A new choice: "Übernehmen" waits for its preparation, whose counts then show. The database is kept
+    // busy a moment, so the page is seen while it prepares.
+    QFuture<void> held = c().read(databaseProvider)->run([](sql::Session&) { QThread::msleep(1500); });
     m->setChoice(1, 4);  // Kunst -> Musik
     EXPECT_FALSE(m->canImport());
     EXPECT_FALSE(enabled(u"yearPlanImportApply"_s));
     EXPECT_EQ(m->summary(), u"1 Thema, 0 Proben und 1 Termin"_s) << "the earlier result stays while preparing";
+    QTest::qWait(300);
+    EXPECT_TRUE(m->preparing());
+    EXPECT_TRUE(item(u"yearPlanImportProgress"_s)->isVisible());
     app->shot(u"yearplan-import-review-preparing"_s);
+    await(held);
     // Two changes in a row: only the last one's result applies.
     m->setChoice(2, 3);  // Mathematik -> Mathematik 3
     reviewed(m);

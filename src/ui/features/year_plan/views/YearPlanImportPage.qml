@@ -261,7 +261,8 @@ Popup {
                         ProgressBar {
                             objectName: "yearPlanImportProgress"
                             Layout.fillWidth: true
-                            visible: !page.model.hasResult && page.model.reviewError.length === 0
+                            // Until the first result, and thin above the kept result while a new choice is prepared.
+                            visible: (!page.model.hasResult && page.model.reviewError.length === 0) || page.model.preparing
                             indeterminate: true
                         }
                         Label {
