@@ -14,6 +14,7 @@
 #include "ui/core/printing/print_service.h"
 #include "ui/core/snack_bar/write_feedback.h"
 #include "ui/features/year_plan/view_models/year_plan_dialogs.h"
+#include "ui/features/year_plan/view_models/year_plan_import.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -270,11 +271,8 @@ void YearPlanExchangeModel::setNarrow(bool narrow) {
 }
 
 QVariantList YearPlanExchangeModel::entryList() const {
-    // Offered once their pages are there: importing, carrying over and the assistant's guide.
-    static const QStringList ready{u"print"_s, u"exportFile"_s, u"exportCopy"_s, u"clear"_s};
     QVariantList out;
     for (const yearPlanExchange::Entry& e : yearPlanExchange::entries(narrow_)) {
-        if (!ready.contains(e.key)) continue;
         out.append(QVariantMap{{u"key"_s, e.key},
                                {u"label"_s, e.label},
                                {u"icon"_s, e.icon},
@@ -295,6 +293,12 @@ void YearPlanExchangeModel::choose(QQuickItem* button, const QString& key) {
         run = yearPlanExchange::clear(button, *container_, klasse);
     else if (key == u"print")
         run = yearPlanExchange::printYearPlan(button, *container_, klasse);
+    else if (key == u"import")
+        run = yearPlanImport::showYearPlanImport(button, *container_, klasse);
+    else if (key == u"carryOver")
+        run = yearPlanImport::showCarryOver(button, *container_, klasse);
+    else if (key == u"prompt")
+        run = yearPlanImport::showAiImportGuide(button, *container_, klasse);
     else
         return;
     sql::deliver(run, this, [this, key](QFuture<void>) { emit settled(key); });
