@@ -377,7 +377,9 @@ TEST_F(SyncControllerTest, ExclusiveJobsHoldTheRunFlag) {
             settle();
             EXPECT_TRUE(store->calls.isEmpty());  // no run while held
             EXPECT_FALSE(done.isFinished());
-            if (c.askDuringHold) EXPECT_FALSE(asked.isFinished());
+            if (c.askDuringHold) {
+                EXPECT_FALSE(asked.isFinished());
+            }
             jobGate.finish();
         }
         processEventsUntil([&] { return done.isFinished(); });

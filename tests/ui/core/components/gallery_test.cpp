@@ -121,9 +121,14 @@ TEST_P(Gallery, NotebookAndBreaks) {
             ASSERT_TRUE(row) << style;
             const QRectF rowRect = sceneRect(row);
             const QColor page = row->property("color").value<QColor>();
+            // The bars a Repeater made are the row's items, not its QObject children.
             QList<QQuickItem*> bars;
-            for (QQuickItem* i : row->findChildren<QQuickItem*>())
+            QList<QQuickItem*> below = row->childItems();
+            while (!below.isEmpty()) {
+                QQuickItem* i = below.takeFirst();
                 if (i->objectName() == QStringLiteral("galleryBreakBar")) bars << i;
+                below << i->childItems();
+            }
             ASSERT_EQ(bars.size(), 3) << style;
             for (QQuickItem* bar : bars) {
                 const QRectF r = sceneRect(bar);
