@@ -46,6 +46,10 @@ constexpr double kMarginFraction = 0.5;
 // A class's first frame makes only a narrow margin; the rest follows once that frame is out.
 constexpr double kFirstMarginFraction = 0.1;
 constexpr int kWidenAfterMs = 60;
+// Cards and chips made per turn for the margin (what is seen is always made at once), and the pause between
+// such turns: a scroll that reaches new rows makes them over a few frames instead of in one long one.
+constexpr int kMarginBudget = 4;
+constexpr int kFillAfterMs = 24;
 
 }  // namespace
 
@@ -95,8 +99,12 @@ void YearPlanGridModel::setInput(Input input) {
         chipPool_.release();
         // A fresh grid starts at its top left; the view follows classChanged.
         viewport_.moveTopLeft(QPointF(0, 0));
+        // The view goes to the top left and takes the new size on the way: nothing is made for those
+        // passing places, only for where the scroll to the week ends.
+        passing_ = true;
         emit classChanged();
         rebuild();
+        passing_ = false;
         scrollToFocus();
         // Nothing scrolled (or the view is not there yet): what the top shows is made now.
         if (!realized_ && !viewport_.isEmpty())
@@ -249,6 +257,20 @@ void YearPlanGridModel::rebuild() {
     rebuildRows();
 }
 
+bool YearPlanGridModel::makeNow(const QRectF& r, int& budget) const {
+    if (!inRealized(r)) return false;
+    const bool seen = r.bottom() >= viewport_.top() && r.top() <= viewport_.bottom() && r.right() >= viewport_.left() &&
+                      r.left() <= viewport_.right();
+    if (seen) return true;
+    // Out of budget: marked as wanted (below zero) for the next turn.
+    if (budget <= 0) {
+        budget = -1;
+        return false;
+    }
+    --budget;
+    return true;
+}
+
 bool YearPlanGridModel::inRealized(const QRectF& r) const {
     return realized_ && r.bottom() >= realized_->top() && r.top() <= realized_->bottom() && r.right() >= realized_->left() &&
            r.left() <= realized_->right();
@@ -285,6 +307,8 @@ void YearPlanGridModel::rebuildRows() {
     }
     weekRows_->setRows(weekRows);
 
+    // What is seen is made at once; what lies in the margin around it, a few at a time (see makeNow).
+    int budget = kMarginBudget;
     // Cards, in the plan's order per subject.
     QList<std::pair<QString, QVariantMap>> cardRows;
     bool draggedShown = false;
@@ -296,7 +320,7 @@ void YearPlanGridModel::rebuildRows() {
             const auto lane = subjectLanes.constFind(t.id);
             if (t.fachId != subject.id || lane == subjectLanes.cend()) continue;
             const auto rect = yearPlanGeometry::cardRect(layout_, t, *lane, widths_.lefts[i], widths_.subjects[i]);
-            if (!madeCards_.contains(t.id) && !inRealized(QRectF(rect.x, rect.y, rect.w, rect.h))) continue;
+            if (!madeCards_.contains(t.id) && !makeNow(QRectF(rect.x, rect.y, rect.w, rect.h), budget)) continue;
             madeCards_.insert(t.id);
             const auto marks = yearPlanGeometry::weekMarks(layout_, t);
             QVariantList bands;
@@ -342,7 +366,7 @@ void YearPlanGridModel::rebuildRows() {
                 const auto rect =
                     yearPlanGeometry::chipRect(layout_, w.monday, j, int(list.size()), widths_.lefts[i], widths_.subjects[i]);
                 const QString& id = list[j]->id;
-                if (!madeChips_.contains(id) && !inRealized(QRectF(rect.x - rect.w, rect.y, rect.w, rect.h))) continue;
+                if (!madeChips_.contains(id) && !makeNow(QRectF(rect.x - rect.w, rect.y, rect.w, rect.h), budget)) continue;
                 madeChips_.insert(id);
                 chipRows.append({id, QVariantMap{{u"dateId"_s, id},
                                                  {u"chipRight"_s, rect.x},
@@ -354,6 +378,14 @@ void YearPlanGridModel::rebuildRows() {
         }
     }
     chips_->setRows(chipPool_.place(chipRows, u"d"_s, u"dateId"_s));
+    if (budget < 0 && !fillPending_) {
+        // The rest of the margin follows in later turns, after the frame that shows this one.
+        fillPending_ = true;
+        QTimer::singleShot(kFillAfterMs, this, [this] {
+            fillPending_ = false;
+            rebuildRows();
+        });
+    }
 
     // The focus row: each subject's topics and tests of that week, for the subjects near the view. Its
     // cells are kept while no week is in focus (the row is hidden then), so the next focus week fills them.
@@ -486,6 +518,7 @@ void YearPlanGridModel::scrollToToday() { scrollTo(input_.today, false); }
 
 void YearPlanGridModel::setViewport(double top, double height, double left, double width) {
     viewport_ = QRectF(left, top, width, height);
+    if (passing_) return;
     const double m = widened_ ? kMarginFraction : kFirstMarginFraction;
     const QRectF wanted = viewport_.adjusted(-width * m, -height * m, width * m, height * m);
     // Extended only when the view comes near the edge of what is made, so a scroll adds in steps.

@@ -169,6 +169,8 @@ private:
     void rebuildRows();
     void scrollToFocus();
     bool inRealized(const QRectF& r) const;
+    // Whether an item for `r` is made in this turn: what is seen always, the margin while `budget` lasts.
+    bool makeNow(const QRectF& r, int& budget) const;
     const ContentNode* subjectById(const QString& id) const;
     int subjectIndex(const QString& id) const;
     const YearDate* dateById(const QString& id) const;
@@ -207,7 +209,9 @@ private:
     QVariantMap draggingRow_;
     // What has been made: the seen area and the ids of everything made for it.
     std::optional<QRectF> realized_;
-    bool widened_ = false;  // the full margin, once the class's first frame is out
+    bool widened_ = false;
+    bool passing_ = false;
+    bool fillPending_ = false;  // a later pass makes the margin items this one left  // another class is being set up: the view's moves on the way make nothing  // the full margin, once the class's first frame is out
     QRectF viewport_;
     QSet<QString> madeCards_, madeChips_, madeWeeks_;
     QSet<int> madeFocus_;  // the focus row's cells by column
