@@ -388,26 +388,31 @@ void YearPlanGridModel::rebuildRows() {
     }
 
     // The focus row: each subject's topics and tests of that week, for the subjects near the view. Its
-    // cells are kept while no week is in focus (the row is hidden then), so the next focus week fills them.
-    if (!focus_) return;
+    // cells are kept, empty, while no week is in focus (the row is hidden then), so the next focus week
+    // only fills them; once a class's first frame is out, they are made for the subjects near the view.
+    if (!focus_ && !widened_) return;
+    const double margin = viewport_.width() * kMarginFraction;
     QList<QVariantMap> focusRows;
     for (int i = 0; i < input_.subjects.size(); ++i) {
-        const bool near = realized_ && widths_.lefts[i] + widths_.subjects[i] >= realized_->left() &&
-                          widths_.lefts[i] <= realized_->right();
+        const bool near = widths_.lefts[i] + widths_.subjects[i] >= viewport_.left() - margin &&
+                          widths_.lefts[i] <= viewport_.right() + margin;
         if (!madeFocus_.contains(i) && !near) continue;
         madeFocus_.insert(i);
+        const QString key = u"s"_s + QString::number(i);
         const ContentNode& subject = input_.subjects[i];
         const yearPlanLook::CardColors look = yearPlanLook::cardColors(colors_, subject.color);
         QVariantList topics, dates;
-        for (const YearTopic& t : topicsIn(subject.id, *focus_))
-            topics << QVariantMap{{u"id"_s, t.id},
-                                  {u"label"_s, yearPlanLook::shownLabel(t)},
-                                  {u"weeks"_s, yearPlanLook::topicWeeks(l10n, t)},
-                                  {u"surface"_s, look.surface},
-                                  {u"border"_s, look.border}};
-        for (const YearDate* d : tests.value(focus_->date()).value(subject.id))
-            dates << QVariantMap{{u"id"_s, d->id}, {u"title"_s, d->title}, {u"probe"_s, d->kind == YearDateKind::probe}};
-        focusRows << QVariantMap{{u"key"_s, u"s"_s + QString::number(i)},
+        if (focus_)
+            for (const YearTopic& t : topicsIn(subject.id, *focus_))
+                topics << QVariantMap{{u"id"_s, t.id},
+                                      {u"label"_s, yearPlanLook::shownLabel(t)},
+                                      {u"weeks"_s, yearPlanLook::topicWeeks(l10n, t)},
+                                      {u"surface"_s, look.surface},
+                                      {u"border"_s, look.border}};
+        if (focus_)
+            for (const YearDate* d : tests.value(focus_->date()).value(subject.id))
+                dates << QVariantMap{{u"id"_s, d->id}, {u"title"_s, d->title}, {u"probe"_s, d->kind == YearDateKind::probe}};
+        focusRows << QVariantMap{{u"key"_s, key},
                                  {u"fachId"_s, subject.id},
                                  {u"colLeft"_s, widths_.lefts[i]},
                                  {u"colWidth"_s, widths_.subjects[i]},
