@@ -270,8 +270,11 @@ TEST_F(YearPlanExchangeTest, ClearingAsksAndUndoRestoresExactlyTheClearedRows) {
     undo(u"Jahresplan gelöscht"_s);
     ASSERT_TRUE(processEventsUntil([&] { return !topicRow(u"kl4"_s)->deletedAt; }));
     QTest::qWait(200);
-    for (const auto& d : dates())
-        if (d.id == u"alt"_s) EXPECT_TRUE(d.deletedAt) << "removed before the clearing";
+    for (const auto& d : dates()) {
+        if (d.id == u"alt"_s) {
+            EXPECT_TRUE(d.deletedAt) << "removed before the clearing";
+        }
+    }
 }
 
 TEST_F(YearPlanExchangeTest, TheMenuShowsEveryLabelWholeInsideTheWindow) {
