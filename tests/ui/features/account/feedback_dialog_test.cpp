@@ -203,6 +203,20 @@ TEST(FeedbackDialog, DarkAndWide) {
     f.click(u"feedbackSend"_s);
     ASSERT_TRUE(waitUntil([&] { return f.shown(u"feedbackSending"_s); }));
     check(u"feedback-sending-dark-wide"_s);
+    {
+        // The ring stands out from the switched-off button it sits in.
+        auto* ring = f.item(u"feedbackSending"_s);
+        const QRect r = ring->mapRectToScene(ring->boundingRect()).toAlignedRect();
+        QTest::qWait(200);
+        const QImage shot = f.h->shot(u"feedback-sending-dark-wide"_s);
+        int lo = 255, hi = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                lo = std::min(lo, shot.pixelColor(x, y).lightness());
+                hi = std::max(hi, shot.pixelColor(x, y).lightness());
+            }
+        EXPECT_GT(hi - lo, 60) << "the sending ring is lost in its button";
+    }
     f.feedback->sending->setException(std::make_exception_ptr(FeedbackFailure(FeedbackFailureReason::network)));
     f.feedback->sending->finish();
     ASSERT_TRUE(waitUntil([&] { return f.shown(u"feedbackError"_s); }));

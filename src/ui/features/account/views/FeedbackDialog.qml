@@ -191,7 +191,8 @@ AppDialog {
                     height: 18
                     visible: feedback.sending
                     running: visible
-                    Material.accent: dialog.callerTheme.colors.onPrimary
+                    // The button is off while sending: the ring takes the disabled label's colour to stand out.
+                    Material.accent: sendButton.enabled ? dialog.callerTheme.colors.onPrimary : dialog.callerTheme.colors.onSurfaceVariant
                 }
             }
             onClicked: feedback.send()
