@@ -189,6 +189,7 @@ AppDialog {
                     anchors.centerIn: parent
                     width: 18
                     height: 18
+                    padding: 0  // Material's inset would leave a ring of 6 in the 18
                     visible: feedback.sending
                     running: visible
                     // The button is off while sending: the ring takes the disabled label's colour to stand out.
