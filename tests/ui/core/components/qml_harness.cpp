@@ -133,3 +133,17 @@ bool waitForGone(const QmlHarness& harness, const QString& objectName, int ms, s
 void typeText(QWindow* window, const QString& text) {
     for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
+
+QRectF popupPaper(QObject* popup) {
+    auto* paper = popup ? popup->property("background").value<QQuickItem*>() : nullptr;
+    return paper ? paper->mapRectToScene(paper->boundingRect()) : QRectF();
+}
+
+int meanLightness(const QImage& image, const QRect& area) {
+    const QRect r = area & image.rect();
+    if (r.isEmpty()) return -1;
+    qint64 sum = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) sum += image.pixelColor(x, y).lightness();
+    return int(sum / (qint64(r.width()) * r.height()));
+}

@@ -65,3 +65,8 @@ QQuickItem* waitForSettled(const QmlHarness& harness, const QString& routeName, 
 // Until no item or popup of that name is left.
 bool waitForGone(const QmlHarness& harness, const QString& objectName, int ms = kSettleMs,
                  std::source_location at = std::source_location::current());
+
+// Where a shown popup's paper lies in the window, and its mean lightness (0..255) in `image`: what a
+// screenshot check of a dialog's place and theme needs.
+QRectF popupPaper(QObject* popup);
+int meanLightness(const QImage& image, const QRect& area);
