@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "local_http_server.h"
 #include "ui/features/year_plan/view_models/year_plan_exchange.h"
+#include "data/repositories/live_stream.h"
 #include "ui/features/year_plan/view_models/year_plan_import.h"
 
 #include <QClipboard>
@@ -12,6 +13,8 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QThread>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -102,12 +105,14 @@ TEST(YearPlanImportParts, SubjectLabelsNameTheGradeOnlyWhereGiven) {
 class YearPlanImportTest : public YearPlanPageTest {
 protected:
     std::shared_ptr<FakeFileDialogs> dialogs = std::make_shared<FakeFileDialogs>();
+    std::vector<state::Override> overrides;
 
     void open(const QString& klasseId, QSize window = {1280, 800}, const QString& theme = u"light"_s) {
         AppOptions options;
         options.window = window;
         options.themeMode = theme;
         options.extra = {fileDialogsProvider.overrideWithValue(std::shared_ptr<FileDialogs>(dialogs))};
+        options.extra.insert(options.extra.end(), overrides.begin(), overrides.end());
         startApp(options, tickingClock(DateTime::local(2025, 10, 8, 9)));
         seed();
         YearPlanSelection::showClass(c(), klasseId);
@@ -140,6 +145,19 @@ protected:
         QTest::qWait(150);
     }
     QStringList problems(YearPlanImportModel* m) { return m->rows()->problems(); }
+    bool opened(const QString& name) {
+        for (QObject* o : app->window()->contentItem()->findChildren<QObject*>(name))
+            if (o->property("opened").toBool() || (o->property("visible").toBool() && !o->property("opened").isValid()))
+                return true;
+        return false;
+    }
+    // A plan for class 4b of the year before, to carry over.
+    void oldPlan() {
+        job([](sql::Session& s) {
+            s.insert(JahresplanThemenCompanion::insert(u"alt1"_s, DateTime::local(2024, 9, 1, 12), u"kold"_s, u"ma4"_s,
+                                                       kw(40, 2024), kw(41, 2024), {.titel = u"Brüche im Alltag"_s}));
+        });
+    }
     int liveRows(const char* klasse) {
         int n = 0;
         for (const auto& t : topics()) n += !t.deletedAt && t.klasseId == QString::fromUtf8(klasse);
@@ -580,4 +598,161 @@ TEST_F(YearPlanImportTest, ThePageFitsNarrowAndDarkWindows) {
         EXPECT_LE(r.right(), 480.5) << name.toStdString();
         EXPECT_GE(r.left(), 0) << name.toStdString();
     }
+}
+
+TEST_F(YearPlanImportTest, AFailedReadIsSaidInGermanWhereThePressWasMade) {
+    enum Where { underTheField, onTheReview, inASnackBar };
+    const auto breakWith = [this](const char* sql) { job([sql](sql::Session& s) { s.exec(QString::fromUtf8(sql)); }); };
+    const QString plan = chatAnswer(u"3/4"_s, u"2025/2026"_s,
+                                    u"{\"fach\": \"Mathematik\", \"titel\": \"Längen\", \"von\": 47, \"lernbereich\": \"3 Größen und Messen\"}"_s);
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;  // leaves the read that the press starts broken
+        std::function<void()> press;
+        QString message;  // followed by the database's reason, which names the broken column
+        QString column;
+        Where where;
+        std::function<void()> after;  // nothing left waiting, nothing opened
+    } cases[] = {
+        {"checking a text", [&] { breakWith("ALTER TABLE faecher RENAME COLUMN title TO weg"); },
+         [&] {
+             ASSERT_TRUE(openImport());
+             setField(plan);
+             click(u"yearPlanImportCheck"_s);
+         },
+         u"Die Fächer der Klasse ließen sich nicht lesen: "_s, u"title"_s, underTheField,
+         [&] {
+             EXPECT_FALSE(page()->reviewing());
+             EXPECT_TRUE(enabled(u"yearPlanImportCheck"_s));
+         }},
+        {"a new subject choice",
+         [&] {
+             YearPlanImportModel* m = openImport();
+             ASSERT_TRUE(m);
+             setField(plan);
+             click(u"yearPlanImportCheck"_s);
+             reviewed(m);
+             breakWith("ALTER TABLE lernbereiche RENAME COLUMN title TO weg");
+         },
+         [&] { page()->setChoice(0, 3); },  // Mathematik -> Mathematik 3, whose Lernbereiche are looked up
+         u"Die Einträge ließen sich nicht vorbereiten: "_s, u"title"_s, onTheReview,
+         [&] {
+             EXPECT_FALSE(page()->preparing());
+             EXPECT_FALSE(AppHarness::shown(item(u"yearPlanImportProgress"_s))) << "the progress bar goes";
+             EXPECT_FALSE(enabled(u"yearPlanImportApply"_s));
+         }},
+        {"the classes to carry from", [&] { breakWith("ALTER TABLE jahresplan_termine RENAME COLUMN deleted_at TO weg"); },
+         [&] { chooseEntry(u"carryOver"_s); }, u"Die Jahrespläne ließen sich nicht lesen: "_s, u"deleted_at"_s,
+         inASnackBar,
+         [&] { EXPECT_FALSE(opened(u"yearPlanCarrySource"_s)); }},
+        {"the carried plan",
+         [&] {
+             oldPlan();
+             QTest::qWait(300);  // the page has read the new row before the subjects break
+             breakWith("ALTER TABLE faecher RENAME COLUMN title TO weg");
+         },
+         [&] {
+             chooseEntry(u"carryOver"_s);
+             ASSERT_TRUE(popup(u"yearPlanCarrySource"_s));
+             QTest::qWait(300);
+             click(u"carrySource:kold"_s);
+         },
+         u"Der Jahresplan ließ sich nicht übernehmen: "_s, u"title"_s, inASnackBar,
+         [&] { EXPECT_FALSE(opened(u"yearPlanImportPage"_s)); }},
+        {"copying the template", [&] { breakWith("ALTER TABLE faecher RENAME COLUMN title TO weg"); },
+         [&] {
+             chooseEntry(u"prompt"_s);
+             ASSERT_TRUE(popup(u"yearPlanAiGuide"_s));
+             QTest::qWait(300);
+             click(u"yearPlanAiCopy"_s);
+         },
+         u"Die Vorlage ließ sich nicht kopieren: "_s, u"title"_s, inASnackBar,
+         [&] {
+             EXPECT_FALSE(modelOf<AiGuideModel>(u"yearPlanAiGuide"_s)->copied());
+             EXPECT_EQ(text(u"yearPlanAiCopy"_s), u"Vorlage kopieren"_s);
+             EXPECT_TRUE(enabled(u"yearPlanAiCopy"_s)) << "it can be tried again";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (app) freshDatabase();
+        open(u"k34"_s);
+        c.setUp();
+        c.press();
+        const auto said = [&] {
+            switch (c.where) {
+            case underTheField: return AppHarness::shown(item(u"yearPlanImportError"_s)) ? text(u"yearPlanImportError"_s) : QString();
+            case onTheReview:
+                return AppHarness::shown(item(u"yearPlanImportReviewError"_s)) ? text(u"yearPlanImportReviewError"_s) : QString();
+            case inASnackBar: return messenger()->text();
+            }
+            return QString();
+        };
+        ASSERT_TRUE(processEventsUntil([&] { return said().startsWith(c.message); }, 10000)) << said().toStdString();
+        EXPECT_TRUE(said().mid(c.message.size()).contains(c.column)) << said().toStdString();
+        if (c.where == inASnackBar) EXPECT_EQ(messenger()->durationMs(), 4000);
+        c.after();
+    }
+}
+
+TEST_F(YearPlanImportTest, APressWhileTheSettingsStillLoadWaitsForThem) {
+    // The settings as the app reads them, held back while `stalled`.
+    bool stalled = false;
+    overrides = {settingsProvider.overrideWith([&stalled](state::Ref& ref) {
+        if (stalled) return AsyncValue<EinstellungenRow>::loading();
+        const auto repository = ref.watch(settingsRepositoryProvider);
+        return repo::liveStream<EinstellungenRow>(
+            ref, [repository](auto onData, auto onError) { return repository->watch(std::move(onData), std::move(onError)); },
+            repo::StreamErrors::endStream, repository->ensureExists());
+    })};
+    open(u"k34"_s);
+    oldPlan();
+    // Berlin has its autumn holidays in KW 43 and 44, Bayern in KW 45: a default in place of the row shows.
+    job([](sql::Session& s) { s.exec(u"UPDATE einstellungen SET bundesland = 'Berlin'"_s); });
+    ASSERT_TRUE(processEventsUntil([&] {
+        const auto v = c().read(settingsProvider);
+        return v.hasValue() && v.value().bundesland == u"Berlin"_s;
+    }));
+    const auto stall = [&](bool on) {
+        stalled = on;
+        c().invalidate(settingsProvider);
+        if (on) ASSERT_FALSE(c().read(settingsProvider).hasValue());
+    };
+
+    // Carry-over: nothing opens and nothing is said until the settings are there; then the review opens.
+    stall(true);
+    chooseEntry(u"carryOver"_s);
+    ASSERT_TRUE(popup(u"yearPlanCarrySource"_s));
+    QTest::qWait(300);
+    click(u"carrySource:kold"_s);
+    QTest::qWait(500);
+    EXPECT_FALSE(opened(u"yearPlanImportPage"_s));
+    EXPECT_EQ(messenger()->text(), QString());
+    stall(false);
+    YearPlanImportModel* m = page();
+    ASSERT_TRUE(m);
+    reviewed(m);
+    EXPECT_EQ(text(u"yearPlanImportTitle"_s), u"Übernehmen aus 4b (2024/2025)"_s);
+    EXPECT_EQ(m->summary(), u"1 Thema, 0 Proben und 0 Termine"_s);
+    click(u"yearPlanImportClose"_s);
+    ASSERT_TRUE(gone(u"yearPlanImportPage"_s));
+
+    // Import: the checked text waits in its preparation, without an error, and is placed by the row's state.
+    m = openImport();
+    ASSERT_TRUE(m);
+    setField(chatAnswer(u"3/4"_s, u"2025/2026"_s, u"{\"fach\": \"Deutsch\", \"titel\": \"Laternen\", \"von\": 45}"_s));
+    stall(true);
+    click(u"yearPlanImportCheck"_s);
+    QTest::qWait(500);
+    EXPECT_TRUE(m->reviewing());
+    EXPECT_TRUE(m->preparing());
+    EXPECT_FALSE(enabled(u"yearPlanImportApply"_s));
+    EXPECT_EQ(m->error(), QString());
+    EXPECT_EQ(m->reviewError(), QString());
+    stall(false);
+    reviewed(m);
+    EXPECT_EQ(m->summary(), u"1 Thema, 0 Proben und 0 Termine"_s);
+    EXPECT_TRUE(problems(m).isEmpty()) << problems(m).join(u" / "_s).toStdString();
+    EXPECT_TRUE(enabled(u"yearPlanImportApply"_s));
+    EXPECT_EQ(messenger()->text(), QString());
 }
