@@ -690,7 +690,9 @@ TEST_F(YearPlanImportTest, AFailedReadIsSaidInGermanWhereThePressWasMade) {
         };
         ASSERT_TRUE(processEventsUntil([&] { return said().startsWith(c.message); }, 10000)) << said().toStdString();
         EXPECT_TRUE(said().mid(c.message.size()).contains(c.column)) << said().toStdString();
-        if (c.where == inASnackBar) EXPECT_EQ(messenger()->durationMs(), 4000);
+        if (c.where == inASnackBar) {
+            EXPECT_EQ(messenger()->durationMs(), 4000);
+        }
         c.after();
     }
 }
@@ -716,7 +718,9 @@ TEST_F(YearPlanImportTest, APressWhileTheSettingsStillLoadWaitsForThem) {
     const auto stall = [&](bool on) {
         stalled = on;
         c().invalidate(settingsProvider);
-        if (on) ASSERT_FALSE(c().read(settingsProvider).hasValue());
+        if (on) {
+            ASSERT_FALSE(c().read(settingsProvider).hasValue());
+        }
     };
 
     // Carry-over: nothing opens and nothing is said until the settings are there; then the review opens.
