@@ -21,6 +21,7 @@ Loader {
                    : pageKey === "YearPlanPage" ? yearPlan
                    : pageKey === "TodayPage" ? today
                    : pageKey === "SettingsPage" ? settings
+                   : pageKey === "ProfilePage" ? profile
                    : pageKey === "LicensesPage" ? licenses : placeholder
 
     Component {
@@ -66,6 +67,14 @@ Loader {
     Component {
         id: settings
         SettingsPage {}
+    }
+
+    Component {
+        id: profile
+        ProfilePage {
+            canGoBack: host.canGoBack
+            onBack: host.shellModel.back()
+        }
     }
 
     Component {

@@ -122,7 +122,7 @@ Item {
                     width: parent.width
                     title: "Über die App"
                     VersionTile {}
-                    // The feedback tile stands here, between the version and the legal rows.
+                    FeedbackTile {}
                     SettingsLinkRow {
                         objectName: "privacyRow"
                         text: "Datenschutzerklärung"

@@ -94,91 +94,101 @@ Item {
                 Loader {
                     anchors.fill: parent
                     active: pageModel.area === WeekPlanPageModel.Empty
-                    sourceComponent: EmptyWeek {
-                        model: pageModel
+                    sourceComponent: SyncRefresh {
+                        EmptyWeek {
+                            anchors.fill: parent
+                            model: pageModel
+                        }
                     }
                 }
-                Flickable {
-                    id: grid
-                    objectName: "weekGrid"
+                // Pulled down at its top, the grid (or a list inside it) starts a sync run.
+                SyncRefresh {
                     anchors.fill: parent
-                    // While another week loads the grid keeps its items shown to the scene graph, only
-                    // transparent and covered: hiding and showing the whole tree again took longer than
-                    // the new week's own changes.
-                    visible: pageModel.area === WeekPlanPageModel.Grid || pageModel.area === WeekPlanPageModel.Loading
-                    opacity: pageModel.area === WeekPlanPageModel.Grid ? 1 : 0
-                    clip: true
-                    contentWidth: pageModel.gridWidth + 16
-                    contentHeight: Math.max(gridColumn.y + gridColumn.height + 16, height + 1)
-                    flickableDirection: pageModel.scrollsHorizontally ? Flickable.HorizontalAndVerticalFlick : Flickable.VerticalFlick
-                    boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
-                    ScrollBar.horizontal: ScrollBar {
-                        policy: pageModel.scrollsHorizontally ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
-                    }
-                    onContentYChanged: pageModel.clipTop = Math.max(0, Math.min(contentY, header.height))
-
-                    Column {
-                        id: gridColumn
-                        x: 8
-                        y: 8
-                        width: pageModel.gridWidth
-                        spacing: 8
-                        HolidayBanner {
-                            visible: pageModel.banner !== ""
-                            width: parent.width
-                            name: pageModel.banner
+                    nestedScroll: true
+                    Flickable {
+                        id: grid
+                        objectName: "weekGrid"
+                        anchors.fill: parent
+                        // While another week loads the grid keeps its items shown to the scene graph, only
+                        // transparent and covered: hiding and showing the whole tree again took longer than
+                        // the new week's own changes.
+                        visible: pageModel.area === WeekPlanPageModel.Grid || pageModel.area === WeekPlanPageModel.Loading
+                        opacity: pageModel.area === WeekPlanPageModel.Grid ? 1 : 0
+                        clip: true
+                        contentWidth: pageModel.gridWidth + 16
+                        contentHeight: Math.max(gridColumn.y + gridColumn.height + 16, height + 1)
+                        flickableDirection: pageModel.scrollsHorizontally ? Flickable.HorizontalAndVerticalFlick : Flickable.VerticalFlick
+                        // A drag over the top is measured for the pull, while the content itself stays put.
+                        boundsBehavior: Flickable.DragOverBounds
+                        boundsMovement: Flickable.StopAtBounds
+                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.horizontal: ScrollBar {
+                            policy: pageModel.scrollsHorizontally ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
                         }
-                        Item {
-                            id: gridItem
-                            objectName: "weekGridColumns"
+                        onContentYChanged: pageModel.clipTop = Math.max(0, Math.min(contentY, header.height))
+
+                        Column {
+                            id: gridColumn
+                            x: 8
+                            y: 8
                             width: pageModel.gridWidth
-                            height: pageModel.gridHeight
-                            TapHandler {
-                                enabled: pageModel.decorating
-                                onTapped: stickerTools.placed.clearSelection()
+                            spacing: 8
+                            HolidayBanner {
+                                visible: pageModel.banner !== ""
+                                width: parent.width
+                                name: pageModel.banner
                             }
-                            Row {
-                                enabled: !pageModel.decorating
-                                Repeater {
-                                    model: pageModel.columns
-                                    delegate: Item {
-                                        id: columnBox
-                                        required property int weekday
-                                        required property string weekdayName
-                                        required property string dateText
-                                        required property string holidayName
-                                        required property bool isHoliday
-                                        required property bool isToday
-                                        required property string note
-                                        required property int daySeed
-                                        required property var framesAhead
-                                        required property list<string> datesAhead
-                                        required property KeyedListModel pieces
-                                        width: pageModel.columnWidth
-                                        height: pageModel.gridHeight
-                                        ColumnMotif {
-                                            x: 4
-                                            width: parent.width - 8
-                                            height: parent.height
-                                            visible: pageModel.paper.columnMotif
-                                            themeKey: pageModel.themeKey
-                                            weekday: columnBox.weekday
-                                            cornerRadius: pageModel.paper.squareCorners ? 0 : 18
-                                        }
-                                        WeekDayColumn {
-                                            page: pageModel
-                                            weekday: columnBox.weekday
-                                            weekdayName: columnBox.weekdayName
-                                            dateText: columnBox.dateText
-                                            holidayName: columnBox.holidayName
-                                            isHoliday: columnBox.isHoliday
-                                            isToday: columnBox.isToday
-                                            note: columnBox.note
-                                            daySeed: columnBox.daySeed
-                                            framesAhead: columnBox.framesAhead
-                                            datesAhead: columnBox.datesAhead
-                                            pieces: columnBox.pieces
+                            Item {
+                                id: gridItem
+                                objectName: "weekGridColumns"
+                                width: pageModel.gridWidth
+                                height: pageModel.gridHeight
+                                TapHandler {
+                                    enabled: pageModel.decorating
+                                    onTapped: stickerTools.placed.clearSelection()
+                                }
+                                Row {
+                                    enabled: !pageModel.decorating
+                                    Repeater {
+                                        model: pageModel.columns
+                                        delegate: Item {
+                                            id: columnBox
+                                            required property int weekday
+                                            required property string weekdayName
+                                            required property string dateText
+                                            required property string holidayName
+                                            required property bool isHoliday
+                                            required property bool isToday
+                                            required property string note
+                                            required property int daySeed
+                                            required property var framesAhead
+                                            required property list<string> datesAhead
+                                            required property KeyedListModel pieces
+                                            width: pageModel.columnWidth
+                                            height: pageModel.gridHeight
+                                            ColumnMotif {
+                                                x: 4
+                                                width: parent.width - 8
+                                                height: parent.height
+                                                visible: pageModel.paper.columnMotif
+                                                themeKey: pageModel.themeKey
+                                                weekday: columnBox.weekday
+                                                cornerRadius: pageModel.paper.squareCorners ? 0 : 18
+                                            }
+                                            WeekDayColumn {
+                                                page: pageModel
+                                                weekday: columnBox.weekday
+                                                weekdayName: columnBox.weekdayName
+                                                dateText: columnBox.dateText
+                                                holidayName: columnBox.holidayName
+                                                isHoliday: columnBox.isHoliday
+                                                isToday: columnBox.isToday
+                                                note: columnBox.note
+                                                daySeed: columnBox.daySeed
+                                                framesAhead: columnBox.framesAhead
+                                                datesAhead: columnBox.datesAhead
+                                                pieces: columnBox.pieces
+                                            }
                                         }
                                     }
                                 }

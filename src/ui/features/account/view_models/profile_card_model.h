@@ -1,0 +1,57 @@
+#pragma once
+
+// The profile card of a signed-in teacher: the stored display name and picture, saving a typed name,
+// choosing and removing the picture.
+
+#include "platform/state/provider.h"
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QQuickItem;
+
+// A picture file larger than this is refused unread.
+inline constexpr qint64 kMaxPictureFileBytes = 40 * 1024 * 1024;
+
+class ProfileCardModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString storedName READ storedName NOTIFY delivered)
+    Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY delivered)
+    Q_PROPERTY(QString userLabel READ userLabel NOTIFY delivered)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+public:
+    explicit ProfileCardModel(QObject* parent = nullptr);
+    void classBegin() override;
+    void componentComplete() override {}
+    void attach(state::ProviderContainer& container);
+
+    // The stored display name, "" without a row.
+    QString storedName() const;
+    bool hasPicture() const;
+    // The signed-in user's label: the name field's hint.
+    QString userLabel() const;
+    bool busy() const { return busy_; }
+
+    // Writes the typed name when, trimmed, it differs from the stored one; a failure is told.
+    Q_INVOKABLE void saveName(const QString& typed);
+    Q_INVOKABLE void choosePicture(QQuickItem* context);
+    Q_INVOKABLE void removePicture();
+
+signals:
+    // A new profile value arrived (a write here or a sync pull).
+    void delivered();
+    void busyChanged();
+
+private:
+    void setBusy(bool busy);
+    void pictureFailed(const QString& reason);
+
+    state::ProviderContainer* container_ = nullptr;
+    state::Subscription row_, user_;
+    bool busy_ = false;
+};

@@ -1,0 +1,232 @@
+// The profile page's account card and the sign-in dialog against the local emulators: the real account
+// service, sync and store. Each test has accounts of its own; the fixture checks that no log line of a test
+// holds a password, a token or the key.
+
+#include "../../../accounts/account_fixture.h"
+#include "../../core/app_page_test.h"
+#include "../../core/components/qml_harness.h"
+#include "sync_fakes.h"
+
+#include "data/repositories/feedback_repository.h"
+#include "data/services/firebase/firebase_available.h"
+#include "data/services/firebase/firebase_setup.h"
+#include "data/services/sync/sync_controller.h"
+#include "platform/desktop/app_lifecycle.h"
+#include "platform/firebase/firestore_client.h"
+#include "ui/core/routing/app_routes.h"
+
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString kEmulatorPassword = u"geheim-123"_s;  // the password of EmulatorAccount::create
+
+// The emulator lets "owner" pass every rule: the test's hand on the maker's documents.
+class OwnerTokens final : public IdTokenSource {
+public:
+    QFuture<QString> idToken() override { return QtFuture::makeReadyFuture(u"owner"_s); }
+};
+}  // namespace
+
+class AccountScreensBackendTest : public AppPageTest<AccountBackendTest> {
+protected:
+    std::shared_ptr<FirebaseAuthRepository> auth;
+    std::shared_ptr<FakeLifecycle> lifecycle = std::make_shared<FakeLifecycle>();
+    // The app's store endpoints; a test that changes the maker's switch takes a project of its own.
+    FirebaseEndpoints storeEndpoints;
+
+    void SetUp() override {
+        AppPageTest<AccountBackendTest>::SetUp();
+        storeEndpoints = endpoints;
+    }
+
+    // The app on the profile page, signed out, over the emulators.
+    void openProfile(QSize window = {1280, 800}) {
+        if (!auth) auth = repository();
+        AppOptions options;
+        options.window = window;
+        options.extra = {
+            firebaseAvailableProvider.overrideWithValue(true),
+            firebaseEndpointsProvider.overrideWithValue(storeEndpoints),
+            authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
+            appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(lifecycle)),
+        };
+        startApp(std::move(options), clock());
+        c().read(routerProvider)->go(appRoutePath(AppRoute::settings) + u"/profil"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return shown(auth->service()->currentUser() ? u"accountSignedIn"_s : u"accountSignedOut"_s); },
+                                       20'000));
+    }
+    bool shown(const QString& name) { return AppHarness::shown(item(name)); }
+    QString text(const QString& name) { return item(name) ? item(name)->property("text").toString() : QString(); }
+    void type(const QString& field, const QString& value) {
+        click(field);
+        item(field)->setProperty("text", QString());
+        typeText(app->window(), value);
+    }
+    // Opens the dialog from the card and fills the e-mail form.
+    void signInForm(const QString& email, const QString& password) {
+        click(u"accountSignIn"_s);
+        ASSERT_TRUE(waitUntilClickable([&] { return item(u"signInEmail"_s); }));
+        type(u"signInEmail"_s, email);
+        type(u"signInPassword"_s, password);
+    }
+    bool dialogGone() { return processEventsUntil([&] { return !item(u"signInDialog"_s); }, 30'000); }
+    void rememberTokens() {
+        if (auth->service()->currentUser()) extraSecrets << await(auth->service()->idToken(false), 30'000);
+    }
+    bool snack(const QString& expected) {
+        return processEventsUntil([&] { return messenger() && messenger()->text() == expected; }, 30'000);
+    }
+};
+
+// Registering in the dialog signs in unconfirmed; confirming in the "mail program" and coming back to the
+// app confirms the card by itself and starts the sync; "Abmelden" signs out at once.
+TEST_F(AccountScreensBackendTest, RegisterConfirmOnResumeAndSignOut) {
+    openProfile();
+    const QString email = newEmail();
+    click(u"accountSignIn"_s);
+    ASSERT_TRUE(waitUntilClickable([&] { return item(u"signInSwitchMode"_s); }));
+    click(u"signInSwitchMode"_s);
+    type(u"signInEmail"_s, email);
+    type(u"signInPassword"_s, kPassword);
+    type(u"signInRepetition"_s, kPassword);
+    click(u"signInSubmit"_s);
+    ASSERT_TRUE(dialogGone());
+    rememberTokens();
+
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"accountUnconfirmed"_s); }, 30'000));
+    EXPECT_EQ(text(u"accountAddress"_s), email);
+    EXPECT_TRUE(shown(u"syncWaitingForConfirmation"_s));
+    app->shot(u"account-backend-unconfirmed"_s);
+
+    applyCode(oobCodes(email, "VERIFY_EMAIL").value(0));
+    lifecycle->send(LifecycleEvent::resumed);
+    ASSERT_TRUE(processEventsUntil([&] { return !shown(u"accountUnconfirmed"_s); }, 30'000));
+    ASSERT_TRUE(processEventsUntil([&] { return text(u"syncStatusText"_s).startsWith(u"Zuletzt abgeglichen um "_s); }, 60'000))
+        << text(u"syncStatusText"_s).toStdString();
+    rememberTokens();
+    app->shot(u"account-backend-synced"_s);
+
+    click(u"accountSignOut"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"accountSignedOut"_s); }, 30'000));
+    EXPECT_FALSE(auth->service()->currentUser());
+}
+
+// A wrong password is told in German, logged with the failure's text only; the reset notice is the same
+// with and without an account; the right password then signs in.
+TEST_F(AccountScreensBackendTest, WrongPasswordAndNeutralResetNotice) {
+    const auto account = EmulatorAccount::create(endpoints, true);
+    extraSecrets << account->currentToken() << account->refreshToken();
+    const QString wrong = u"falsch-Passwort-9"_s;
+    extraSecrets << wrong;
+    openProfile({390, 844});
+    signInForm(account->email(), wrong);
+    click(u"signInSubmit"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !text(u"signInMessage"_s).isEmpty(); }, 30'000));
+    EXPECT_EQ(text(u"signInMessage"_s), u"E-Mail-Adresse oder Passwort stimmen nicht."_s);
+    app->shot(u"account-backend-wrong-password"_s);
+    const QStringList lines = logs.captured();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+        return l.startsWith(u"Anmeldung (SignInMethod.email) fehlgeschlagen: "_s);
+    })) << lines.join(u'\n').toStdString();
+
+    QStringList notices;
+    for (const QString& address : {account->email(), newEmail()}) {
+        type(u"signInEmail"_s, address);
+        item(u"signInMessage"_s)->setProperty("text", QString());
+        click(u"signInForgot"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return text(u"signInMessage"_s).startsWith(u"Falls es ein Konto"_s); }, 30'000))
+            << text(u"signInMessage"_s).toStdString();
+        notices << text(u"signInMessage"_s);
+    }
+    EXPECT_EQ(notices.value(0), notices.value(1));
+
+    type(u"signInEmail"_s, account->email());
+    type(u"signInPassword"_s, kEmulatorPassword);
+    click(u"signInSubmit"_s);
+    ASSERT_TRUE(dialogGone());
+    rememberTokens();
+    EXPECT_TRUE(processEventsUntil([&] { return text(u"accountAddress"_s) == account->email(); }, 30'000));
+}
+
+// Deleting needs a sign-in of the last 240 s: later it is refused with the German advice and the account
+// stays; right after a fresh sign-in it is deleted and the card is signed out.
+TEST_F(AccountScreensBackendTest, DeletionNeedsAFreshSignIn) {
+    const auto account = EmulatorAccount::create(endpoints, true);
+    extraSecrets << account->currentToken() << account->refreshToken();
+    openProfile();
+    signInForm(account->email(), kEmulatorPassword);
+    click(u"signInSubmit"_s);
+    ASSERT_TRUE(dialogGone());
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"accountDelete"_s); }, 30'000));
+    rememberTokens();
+    const QString token = await(auth->service()->idToken(false), 30'000);
+
+    const auto last = auth->service()->currentUser()->lastSignInMicros;
+    ASSERT_TRUE(last);
+    now = DateTime::fromMicrosecondsSinceEpoch(*last).addSeconds(241);
+    click(u"accountDelete"_s);
+    ASSERT_TRUE(waitUntilClickable([&] { return item(u"confirmationConfirm"_s); }));
+    click(u"confirmationConfirm"_s);
+    ASSERT_TRUE(snack(u"Zum Löschen muss die Anmeldung ganz frisch sein. Bitte melde dich ab und wieder an, und lösche das "
+                      "Konto dann gleich."_s));
+    EXPECT_EQ(lookupError(token), QString()) << "the account is still there";
+    EXPECT_TRUE(shown(u"accountSignedIn"_s));
+
+    now = DateTime::fromMicrosecondsSinceEpoch(*last).addSeconds(10);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"accountDelete"_s)->isEnabled(); }, 30'000));
+    click(u"accountDelete"_s);
+    ASSERT_TRUE(waitUntilClickable([&] { return item(u"confirmationConfirm"_s); }));
+    click(u"confirmationConfirm"_s);
+    ASSERT_TRUE(snack(u"Das Konto ist gelöscht. Die Daten auf diesem Gerät sind noch da."_s));
+    EXPECT_TRUE(processEventsUntil([&] { return shown(u"accountSignedOut"_s); }, 30'000));
+    EXPECT_NE(lookupError(token), QString()) << "the account is gone";
+}
+
+// Feedback from the settings page: sent with the thanks; a second dialog within 600 s is told to wait; a
+// send refused by the switch keeps the text and says so.
+TEST_F(AccountScreensBackendTest, FeedbackSentThenTooSoon) {
+    if (IsSkipped()) return;
+    // The switch is one document for the whole emulator: this test has a project of its own.
+    storeEndpoints.projectId = u"demo-mirvo-"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    FirestoreClient admin(storeEndpoints, std::make_shared<FirebaseHttp>(std::make_shared<OwnerTokens>()));
+    const auto setSwitch = [&](bool on) {
+        FirestoreWrite w = FirestoreWrite::update(u"config/feedback"_s, Json{{"enabled", on}});
+        w.merge = false;
+        await(admin.commit({w}), 30'000);
+    };
+    setSwitch(true);
+    const auto account = EmulatorAccount::create(endpoints, true);
+    extraSecrets << account->currentToken() << account->refreshToken();
+    auth = repository();
+    await(auth->signInWithEmail(account->email(), kEmulatorPassword), 30'000);
+    rememberTokens();
+    openProfile();
+    c().read(routerProvider)->go(appRoutePath(AppRoute::settings));
+    auto* scroll = item(u"settingsScroll"_s);
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackTile"_s); }, 30'000));
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+
+    // Switched off after the dialog opened: the send is refused, the text stays.
+    click(u"feedbackTile"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackMessage"_s); }, 30'000));
+    click(u"feedbackMessage"_s);
+    typeText(app->window(), u"Der Export hängt."_s);
+    setSwitch(false);
+    click(u"feedbackSend"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackError"_s); }, 30'000));
+    EXPECT_EQ(text(u"feedbackError"_s), u"Feedback ist gerade ausgeschaltet. Bitte versuch es später noch einmal."_s);
+    EXPECT_EQ(text(u"feedbackMessage"_s), u"Der Export hängt."_s);
+
+    setSwitch(true);
+    click(u"feedbackSend"_s);
+    ASSERT_TRUE(snack(u"Danke für dein Feedback!"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return !item(u"feedbackMessage"_s); }, 30'000));
+
+    click(u"feedbackTile"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackStateText"_s); }, 30'000));
+    EXPECT_EQ(text(u"feedbackStateText"_s), u"Du hast gerade erst Feedback gesendet. In 10 Minuten geht es wieder."_s);
+    app->shot(u"account-backend-feedback-too-soon"_s);
+}

@@ -1,0 +1,142 @@
+#include "../../core/app_harness.h"
+#include "await.h"
+#include "sync_fakes.h"
+
+#include "data/services/database/database_provider.h"
+#include "data/services/firebase/firebase_available.h"
+#include "data/services/sync/sync_controller.h"
+#include "temp_dir.h"
+#include "ui/features/account/view_models/profile_avatar_model.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Words split at blanks, dots, underscores and hyphens; the part after "@" does not count; a letter with
+// its combining accent or an emoji with its skin tone is one character.
+TEST(ProfileAvatar, InitialsOfNames) {
+    struct Case {
+        QString text;
+        QString initials;
+    };
+    const Case cases[] = {
+        {u"Frau K."_s, u"FK"_s},
+        {u"Max-Peter Müller-Lüdenscheidt"_s, u"ML"_s},
+        {u""_s, u"?"_s},
+        {u"._- "_s, u"?"_s},
+        {u"anna.berg@example.org"_s, u"AB"_s},
+        {u"anna"_s, u"A"_s},
+        {u"\U0001F44D\U0001F3FD Anna"_s, u"\U0001F44D\U0001F3FDA"_s},
+        {u"e\u0301mile zola"_s, u"E\u0301Z"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(initialsOf(c.text), c.initials);
+    }
+}
+
+// A synced picture counts only as strict Base64: plain fromBase64 would skip stray characters.
+TEST(ProfileAvatar, StrictBase64) {
+    EXPECT_EQ(strictBase64(u"aGFsbG8="_s), QByteArray("hallo"));
+    EXPECT_EQ(strictBase64(u""_s), QByteArray());
+    for (const QString& bad : {u"aGFs bG8="_s, u"aGFsbG8"_s, u"aGFsbG8=!"_s, u"aGFsbG8=\u00e4"_s, u"a"_s}) {
+        SCOPED_TRACE(bad.toStdString());
+        EXPECT_FALSE(strictBase64(bad).has_value());
+    }
+}
+
+namespace {
+
+// The shell on the week page over a sync controller driven by fakes.
+struct RefreshShell {
+    TempDir dir;
+    std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
+    std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
+    std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>();
+    std::unique_ptr<AppHarness> app;
+
+    explicit RefreshShell(std::optional<AppUser> user) {
+        auth->user = std::move(user);
+        AppOptions options;
+        options.extra = {
+            firebaseAvailableProvider.overrideWithValue(true),
+            databaseProviderOverride(dir.file(u"ui.sqlite"_s)),
+            authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
+            remoteStoreProvider.overrideWithValue(std::static_pointer_cast<RemoteStore>(store)),
+            timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(timers)),
+            appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(std::make_shared<FakeLifecycle>())),
+            clockProvider.overrideWithValue([] { return DateTime::local(2025, 3, 10, 14, 5); }),
+        };
+        app = std::make_unique<AppHarness>(options);
+    }
+    SyncController& controller() { return *app->container().read(syncControllerProvider); }
+    SyncPhase phase() { return controller().status().phase; }
+    void settle() {
+        timers->runMicrotasks();
+        processEventsUntil([&] { return phase() != SyncPhase::syncing; }, 10'000);
+        QTest::qWait(50);
+    }
+    // Presses in the middle of `item`, moves down by `dy` in small steps and lets go.
+    void pull(QQuickItem* item, int dy) {
+        const QPoint from = item->mapToScene(QPointF(item->width() / 2, 60)).toPoint();
+        QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 12; ++i) {
+            QTest::mouseMove(app->window(), from + QPoint(0, dy * i / 12));
+            QTest::qWait(16);
+        }
+        QTest::mouseRelease(app->window(), Qt::LeftButton, {}, from + QPoint(0, dy));
+        QTest::qWait(50);
+    }
+};
+
+AppUser syncingTeacher() { return AppUser{u"u1"_s, u"a@example.org"_s, std::nullopt, true}; }
+
+}  // namespace
+
+// The empty week's guide (the page's own list): a long pull starts one run and spins until it ends; a
+// short pull, or any pull while signed out, starts nothing.
+TEST(SyncRefresh, PullOnTheEmptyWeekStartsOneRun) {
+    RefreshShell shell(syncingTeacher());
+    ASSERT_TRUE(shell.app->ok());
+    shell.settle();
+    auto* guide = shell.app->find(u"emptyWeek"_s);
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(guide); }));
+    auto* area = shell.app->find(u"syncRefresh"_s);
+    ASSERT_NE(area, nullptr);
+
+    shell.store->calls.clear();
+    shell.pull(guide, 30);
+    shell.settle();
+    EXPECT_FALSE(shell.store->calls.contains(u"read klassen"_s)) << "a short pull starts nothing";
+
+    // The run waits at the gate: the indicator spins until it has ended.
+    shell.store->gate = std::make_shared<QPromise<void>>();
+    shell.store->gate->start();
+    shell.pull(guide, 300);
+    shell.timers->runMicrotasks();
+    ASSERT_TRUE(processEventsUntil([&] { return shell.phase() == SyncPhase::syncing; }));
+    EXPECT_TRUE(area->property("refreshing").toBool());
+    EXPECT_TRUE(AppHarness::shown(shell.app->find(u"syncRefreshSpinner"_s)));
+    shell.app->shot(u"sync-refresh-spinning"_s);
+    std::exchange(shell.store->gate, nullptr)->finish();
+    shell.settle();
+    EXPECT_TRUE(processEventsUntil([&] { return !area->property("refreshing").toBool(); }));
+    EXPECT_EQ(shell.store->calls.count(u"read klassen"_s), 1);
+    EXPECT_EQ(shell.phase(), SyncPhase::idle);
+}
+
+TEST(SyncRefresh, PullWhileSignedOutDoesNothing) {
+    RefreshShell shell(std::nullopt);
+    ASSERT_TRUE(shell.app->ok());
+    shell.settle();
+    shell.app->shot(u"sync-refresh-signed-out"_s);
+    auto* guide = shell.app->find(u"emptyWeek"_s);
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(guide); }));
+    shell.pull(guide, 300);
+    shell.settle();
+    EXPECT_TRUE(shell.store->calls.isEmpty());
+    EXPECT_FALSE(shell.app->find(u"syncRefresh"_s)->property("refreshing").toBool());
+}

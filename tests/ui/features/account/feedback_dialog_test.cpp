@@ -1,0 +1,175 @@
+#include "../../core/components/qml_harness.h"
+#include "sync_fakes.h"
+
+#include "data/repositories/feedback_repository.h"
+#include "data/services/database/database_provider.h"
+#include "temp_dir.h"
+#include "ui/core/components/overlay_launcher.h"
+#include "ui/features/account/view_models/feedback_models.h"
+
+#include <QPromise>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+// Whole minutes rounded up; a message kept within 2000 UTF-16 units, never cut through a surrogate pair.
+TEST(FeedbackDialog, MinutesAndMessageLimit) {
+    using namespace std::chrono;
+    struct Case {
+        microseconds span;
+        int minutes;
+    };
+    for (const Case& c : {Case{0s, 0}, Case{1s, 1}, Case{60s, 1}, Case{61s, 2}, Case{600s, 10}, Case{microseconds(500), 0}}) {
+        SCOPED_TRACE(c.span.count());
+        EXPECT_EQ(feedbackMinutes(c.span), c.minutes);
+    }
+    EXPECT_EQ(feedbackMessageLimited(QString(2000, u'a')).size(), 2000);
+    EXPECT_EQ(feedbackMessageLimited(QString(2500, u'a')).size(), 2000);
+    const QString emojiAtEdge = QString(1999, u'a') + u"\U0001F600"_s;
+    EXPECT_EQ(feedbackMessageLimited(emojiAtEdge), QString(1999, u'a'));
+    EXPECT_EQ(feedbackPlatform(), u"linux"_s);
+}
+
+namespace {
+
+const QByteArray kFeedbackPage = R"(
+import QtQuick
+import Mirvo
+
+Window {
+    width: 800
+    height: 700
+    visible: true
+    Item { objectName: "page"; anchors.fill: parent }
+}
+)";
+
+// Answers the check as the test says, and holds each send at a promise the test settles.
+class ScriptedFeedback final : public FeedbackRepository {
+public:
+    FeedbackState state = FeedbackOpen{};
+    std::shared_ptr<QPromise<void>> sending;
+    QList<FeedbackMessage> sent;
+    int checks = 0;
+
+    QFuture<bool> isEnabled() override { return QtFuture::makeReadyFuture(true); }
+    QFuture<FeedbackState> check(const QString&) override {
+        ++checks;
+        return QtFuture::makeReadyFuture(state);
+    }
+    QFuture<void> send(const QString&, const FeedbackMessage& m) override {
+        sent << m;
+        sending = std::make_shared<QPromise<void>>();
+        sending->start();
+        return sending->future();
+    }
+    QFuture<void> forget(const QString&) override { return async::done(); }
+};
+
+struct FeedbackFixture {
+    TempDir dir;
+    std::shared_ptr<ScriptedFeedback> feedback = std::make_shared<ScriptedFeedback>();
+    std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
+    std::unique_ptr<state::ProviderContainer> container;
+    std::unique_ptr<QmlHarness> h;
+    QFuture<QVariant> closed;
+
+    FeedbackFixture() {
+        auth->user = AppUser{u"u1"_s, u"anna.berg@example.org"_s, std::nullopt, true};
+        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
+            authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
+            feedbackRepositoryProvider.overrideWithValue(std::static_pointer_cast<FeedbackRepository>(feedback)),
+            databaseProviderOverride(dir.file(u"feedback.sqlite"_s)),
+        });
+        h = std::make_unique<QmlHarness>(kFeedbackPage, container.get());
+    }
+    bool open() {
+        closed = openOverlay(h->find(u"page"_s), u"FeedbackDialog.qml"_s, {});
+        return waitForOpened(*h, u"feedbackDialog"_s) != nullptr;
+    }
+    QQuickItem* item(const QString& name) { return h->find(name); }
+    bool shown(const QString& name) {
+        QQuickItem* it = item(name);
+        if (!it) return false;
+        for (; it; it = it->parentItem())
+            if (!it->isVisible()) return false;
+        return true;
+    }
+    void click(const QString& name) {
+        QQuickItem* it = item(name);
+        ASSERT_NE(it, nullptr) << name.toStdString();
+        QTest::mouseClick(h->window(), Qt::LeftButton, {}, it->mapToScene({it->width() / 2, it->height() / 2}).toPoint());
+        QTest::qWait(50);
+    }
+};
+
+}  // namespace
+
+// The check's answers other than "open" show their text instead of the form.
+TEST(FeedbackDialog, ClosedStatesShowTheirText) {
+    using namespace std::chrono;
+    struct Case {
+        const char* name;
+        FeedbackState state;
+        QString text;
+    };
+    const Case cases[] = {
+        {"too-soon", FeedbackTooSoon{microseconds(seconds(125))},
+         u"Du hast gerade erst Feedback gesendet. In 3 Minuten geht es wieder."_s},
+        {"switched-off", FeedbackSwitchedOff{}, u"Feedback ist gerade ausgeschaltet. Bitte versuch es später noch einmal."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FeedbackFixture f;
+        f.feedback->state = c.state;
+        ASSERT_TRUE(f.open());
+        ASSERT_TRUE(waitUntil([&] { return f.shown(u"feedbackStateText"_s); }));
+        EXPECT_EQ(f.item(u"feedbackStateText"_s)->property("text").toString(), c.text);
+        EXPECT_FALSE(f.shown(u"feedbackSend"_s));
+        EXPECT_EQ(f.feedback->checks, 1);
+        f.h->shot(u"feedback-"_s + QString::fromLatin1(c.name));
+    }
+}
+
+// Sending: the ring shows and nothing dismisses the dialog meanwhile; a failure is told under the form
+// with the text kept; a success closes the dialog with the thanks.
+TEST(FeedbackDialog, SendsWithNameVersionAndPlatform) {
+    FeedbackFixture f;
+    ASSERT_TRUE(f.open());
+    ASSERT_TRUE(waitUntil([&] { return f.shown(u"feedbackMessage"_s); }));
+    EXPECT_FALSE(f.item(u"feedbackSend"_s)->isEnabled());
+    f.item(u"feedbackMessage"_s)->forceActiveFocus();
+    typeText(f.h->window(), u"Der Export hängt."_s);
+    f.click(u"feedbackWithName"_s);
+    ASSERT_TRUE(f.item(u"feedbackSend"_s)->isEnabled());
+    f.h->shot(u"feedback-form"_s);
+    f.click(u"feedbackSend"_s);
+    ASSERT_TRUE(waitUntil([&] { return f.shown(u"feedbackSending"_s); }));
+    QTest::keyClick(f.h->window(), Qt::Key_Escape);
+    QTest::mouseClick(f.h->window(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(100);
+    EXPECT_FALSE(f.closed.isFinished()) << "dismissed while sending";
+    EXPECT_FALSE(f.item(u"feedbackClose"_s)->isEnabled());
+    f.h->shot(u"feedback-sending"_s);
+    ASSERT_EQ(f.feedback->sent.size(), 1);
+    const FeedbackMessage& m = f.feedback->sent.first();
+    EXPECT_EQ(m.text, u"Der Export hängt."_s);
+    EXPECT_EQ(m.name, std::optional(u"anna.berg@example.org"_s));
+    EXPECT_EQ(m.platform, u"linux"_s);
+
+    f.feedback->sending->setException(std::make_exception_ptr(FeedbackFailure(FeedbackFailureReason::network)));
+    f.feedback->sending->finish();
+    ASSERT_TRUE(waitUntil([&] { return f.shown(u"feedbackError"_s); }));
+    EXPECT_EQ(f.item(u"feedbackError"_s)->property("text").toString(),
+              u"Keine Verbindung zum Server. Bitte prüf das Internet und versuch es noch einmal."_s);
+    EXPECT_EQ(f.item(u"feedbackMessage"_s)->property("text").toString(), u"Der Export hängt."_s);
+    f.h->shot(u"feedback-send-error"_s);
+
+    f.click(u"feedbackSend"_s);
+    ASSERT_TRUE(waitUntil([&] { return f.feedback->sent.size() == 2; }));
+    f.feedback->sending->finish();
+    ASSERT_TRUE(waitUntil([&] { return f.closed.isFinished(); }));
+    EXPECT_TRUE(waitForGone(*f.h, u"feedbackDialog"_s));
+    EXPECT_EQ(f.h->messenger().text(), u"Danke für dein Feedback!"_s);
+}

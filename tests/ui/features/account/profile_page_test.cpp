@@ -1,0 +1,181 @@
+#include "../../core/app_page_test.h"
+#include "../../core/components/qml_harness.h"
+#include "fake_file_dialogs.h"
+#include "sync_fakes.h"
+
+#include "data/repositories/profile_repository.h"
+#include "data/services/firebase/firebase_available.h"
+#include "data/services/sync/sync_controller.h"
+#include "ui/core/routing/app_routes.h"
+#include "ui/core/shell/navigation_shell_model.h"
+
+#include <QFile>
+#include <QImage>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ProfilePageTest : public AppPageTest<> {
+protected:
+    std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
+    std::shared_ptr<FakeFileDialogs> files = std::make_shared<FakeFileDialogs>();
+    std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
+    std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>();
+
+    void start(std::optional<AppUser> user, QSize window = {1200, 800}, const QString& theme = u"light"_s,
+               bool available = true) {
+        auth->user = std::move(user);
+        AppOptions options;
+        options.window = window;
+        options.themeMode = theme;
+        options.extra = {
+            firebaseAvailableProvider.overrideWithValue(available),
+            remoteStoreProvider.overrideWithValue(std::static_pointer_cast<RemoteStore>(store)),
+            timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(timers)),
+            appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(std::make_shared<FakeLifecycle>())),
+            fileDialogsProvider.overrideWithValue(std::static_pointer_cast<FileDialogs>(files)),
+        };
+        // Without the backend the program's own offline account service stands in: it offers no sign-in.
+        if (available) options.extra.push_back(authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)));
+        startApp(std::move(options), fixedClock(DateTime::local(2025, 3, 10, 14, 5)));
+    }
+    void openProfile() {
+        c().read(routerProvider)->go(appRoutePath(AppRoute::settings) + u"/profil"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return item(u"profilePage"_s) && AppHarness::shown(item(u"profilePage"_s)); }));
+        QTest::qWait(300);
+    }
+    std::optional<ProfilRow> row() { return c().read(profileProvider).valueOrNull().value_or(std::nullopt); }
+    QString railInitials() {
+        auto* button = item(u"profileButton"_s);
+        for (auto* child : button->findChildren<QQuickItem*>())
+            if (child->objectName() == u"avatarInitials"_s && AppHarness::shown(child)) return child->property("text").toString();
+        return {};
+    }
+};
+
+AppUser confirmedTeacher() { return AppUser{u"u1"_s, u"anna.berg@example.org"_s, std::nullopt, true}; }
+
+}  // namespace
+
+// Signed out: no profile card, the account card alone; the rail shows the person icon.
+TEST_F(ProfilePageTest, SignedOutShowsOnlyTheAccount) {
+    start(std::nullopt);
+    openProfile();
+    EXPECT_FALSE(AppHarness::shown(item(u"profileCard"_s)));
+    EXPECT_TRUE(AppHarness::shown(item(u"accountSection"_s)));
+    EXPECT_EQ(railInitials(), QString());
+    app->shot(u"profile-signed-out"_s);
+}
+
+// The name is saved when the field loses the focus by Tab, and when the page goes by keyboard while the
+// field still holds changed text; the rail's initials follow the stored name.
+TEST_F(ProfilePageTest, TypedNameIsSavedOnLeaving) {
+    start(confirmedTeacher());
+    openProfile();
+    EXPECT_EQ(railInitials(), u"AB"_s);
+    auto* field = item(u"profileName"_s);
+    ASSERT_NE(field, nullptr);
+    click(field);
+    typeText(app->window(), u"Frau K."_s);
+    QTest::keyClick(app->window(), Qt::Key_Tab);
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto r = row();
+        return r && r->anzeigename == u"Frau K."_s;
+    }));
+    ASSERT_TRUE(processEventsUntil([&] { return railInitials() == u"FK"_s; }));
+    app->shot(u"profile-signed-in-wide"_s);
+
+    // Typed, then the page left without the field losing the focus first.
+    click(field);
+    field->setProperty("text", QString());
+    typeText(app->window(), u"Herr M."_s);
+    auto* shell = app->window()->findChild<NavigationShellModel*>();
+    ASSERT_NE(shell, nullptr);
+    shell->goToBranch(0);
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto r = row();
+        return r && r->anzeigename == u"Herr M."_s;
+    }));
+}
+
+// A picture file is read and stored; a file over 40 MiB is refused by its size with the German text.
+TEST_F(ProfilePageTest, ChoosesAPictureAndRefusesAHugeFile) {
+    start(confirmedTeacher(), {390, 844});
+    openProfile();
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString png = dir.file(u"bild.png"_s);
+    ASSERT_TRUE(image.save(png));
+    files->openPath = png;
+    click(u"choosePicture"_s);
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto r = row();
+        return r && r->bild.has_value();
+    }));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"removePicture"_s)); }));
+    EXPECT_EQ(item(u"choosePicture"_s)->property("text").toString(), u"Bild ändern"_s);
+    app->shot(u"profile-picture-narrow"_s);
+
+    const QString huge = dir.file(u"riesig.png"_s);
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(40LL * 1024 * 1024 + 1));
+    }
+    const auto before = row()->bild;
+    files->openPath = huge;
+    click(u"choosePicture"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return messenger() && messenger()->property("text").toString().contains(u"als Bild"_s); }));
+    EXPECT_EQ(messenger()->property("text").toString(), u"Diese Datei lässt sich nicht als Bild lesen."_s);
+    EXPECT_EQ(row()->bild, before);
+}
+
+// The account card in each state of the account and the sync, light and wide or dark and narrow.
+TEST_F(ProfilePageTest, AccountCardShowsEveryState) {
+    AppUser unconfirmed = confirmedTeacher();
+    unconfirmed.emailVerified = false;
+    struct Case {
+        const char* name;
+        bool available;
+        std::optional<AppUser> user;
+        QString storeFailure;  // the code every store call fails with
+        bool holdRun;
+        QString shown;    // the part of the card that shows
+        QString status;   // the start of the status line's text, if any
+    };
+    const Case cases[] = {
+        {"unavailable", false, std::nullopt, {}, false, u"accountUnavailable"_s, {}},
+        {"signed-out", true, std::nullopt, {}, false, u"accountSignedOut"_s, {}},
+        {"unconfirmed", true, unconfirmed, {}, false, u"syncWaitingForConfirmation"_s, {}},
+        {"idle", true, confirmedTeacher(), {}, false, u"syncNowButton"_s, u"Zuletzt abgeglichen um 14:05 Uhr."_s},
+        {"syncing", true, confirmedTeacher(), {}, true, u"syncStatusLine"_s, u"Wird abgeglichen …"_s},
+        {"offline", true, confirmedTeacher(), u"unavailable"_s, false, u"syncNowButton"_s, u"Keine Verbindung. Deine Änderungen"_s},
+        {"denied", true, confirmedTeacher(), u"permission-denied"_s, false, u"syncNowButton"_s, u"Kein Zugriff auf die Daten im Konto."_s},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool dark = n++ % 2 == 1;
+        app.reset();
+        store = std::make_shared<FakeStore>();
+        timers = std::make_shared<FakeTimers>();
+        if (!c.storeFailure.isEmpty()) store->failure = [code = c.storeFailure](const QString&) { return code; };
+        if (c.holdRun) {
+            store->gate = std::make_shared<QPromise<void>>();
+            store->gate->start();
+        }
+        start(c.user, dark ? QSize(390, 844) : QSize(1280, 800), dark ? u"dark"_s : u"light"_s, c.available);
+        openProfile();
+        timers->runMicrotasks();
+        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(c.shown)); }));
+        if (!c.status.isEmpty()) {
+            EXPECT_TRUE(processEventsUntil([&] {
+                auto* line = item(u"syncStatusText"_s);
+                return line && AppHarness::shown(line) && line->property("text").toString().startsWith(c.status);
+            })) << (item(u"syncStatusText"_s) ? item(u"syncStatusText"_s)->property("text").toString().toStdString() : "");
+        }
+        app->shot(u"account-card-"_s + QString::fromLatin1(c.name) + (dark ? u"-dark-narrow"_s : u"-light-wide"_s));
+        if (store->gate) std::exchange(store->gate, nullptr)->finish();
+    }
+}
