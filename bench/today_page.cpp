@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
     QQuickItem* page = nullptr;
     const auto dayModel = [&](const QString& key) -> TodayDayModel* {
         QQuickItem* list = findIn(window->contentItem(), u"page-"_s + key);
-        QQuickItem* dayPage = list ? list->parentItem() : nullptr;
-        return dayPage ? dayPage->property("model").value<TodayDayModel*>() : nullptr;
+        return list ? list->property("model").value<TodayDayModel*>() : nullptr;
     };
     const QString todayKey = u"2024-3-5"_s;
 

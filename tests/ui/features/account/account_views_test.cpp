@@ -103,7 +103,9 @@ TEST(SyncRefresh, PullOnTheEmptyWeekStartsOneRun) {
     auto* guide = shell.app->find(u"emptyWeek"_s);
     ASSERT_NE(guide, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(guide); }));
-    auto* area = shell.app->find(u"syncRefresh"_s);
+    // The guide's own pull area: the week page has another one around its grid.
+    QQuickItem* area = guide->parentItem();
+    while (area && area->objectName() != u"syncRefresh"_s) area = area->parentItem();
     ASSERT_NE(area, nullptr);
 
     shell.store->calls.clear();
@@ -118,7 +120,7 @@ TEST(SyncRefresh, PullOnTheEmptyWeekStartsOneRun) {
     shell.timers->runMicrotasks();
     ASSERT_TRUE(processEventsUntil([&] { return shell.phase() == SyncPhase::syncing; }));
     EXPECT_TRUE(area->property("refreshing").toBool());
-    EXPECT_TRUE(AppHarness::shown(shell.app->find(u"syncRefreshSpinner"_s)));
+    EXPECT_TRUE(AppHarness::shown(area->findChild<QQuickItem*>(u"syncRefreshSpinner"_s)));
     shell.app->shot(u"sync-refresh-spinning"_s);
     std::exchange(shell.store->gate, nullptr)->finish();
     shell.settle();
@@ -131,10 +133,9 @@ TEST(SyncRefresh, PullWhileSignedOutDoesNothing) {
     RefreshShell shell(std::nullopt);
     ASSERT_TRUE(shell.app->ok());
     shell.settle();
+    QQuickItem* guide = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (guide = shell.app->find(u"emptyWeek"_s)) && AppHarness::shown(guide); }));
     shell.app->shot(u"sync-refresh-signed-out"_s);
-    auto* guide = shell.app->find(u"emptyWeek"_s);
-    ASSERT_NE(guide, nullptr);
-    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(guide); }));
     shell.pull(guide, 300);
     shell.settle();
     EXPECT_TRUE(shell.store->calls.isEmpty());

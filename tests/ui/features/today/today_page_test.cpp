@@ -1,6 +1,9 @@
 #include "../../core/app_page_test.h"
+#include "data/repositories/material_repository.h"
 #include "data/repositories/settings_repository.h"
 #include "data/repositories/week_plan_repository.h"
+#include "data/services/firebase/firebase_available.h"
+#include "data/services/sync/sync_controller.h"
 #include "platform/desktop/app_lifecycle.h"
 #include "sync_fakes.h"
 #include "ui/core/routing/app_routes.h"
@@ -41,8 +44,7 @@ protected:
     }
     TodayDayModel* dayModel(const QString& pageKey) {
         auto* list = item(u"page-"_s + pageKey);
-        auto* page = list ? list->parentItem() : nullptr;
-        return page ? page->property("model").value<TodayDayModel*>() : nullptr;
+        return list ? list->property("model").value<TodayDayModel*>() : nullptr;
     }
     WeekPlanRepository& weeks() { return *c().read(weekPlanRepositoryProvider); }
 
@@ -281,6 +283,201 @@ TEST_F(TodayPage, SettingsWritesKeepTheDaysShownAndSaturdaysAddATab) {
     QTest::qWait(200);
     EXPECT_FALSE(spun);
     EXPECT_FALSE(dayModel(u"2025-1-13"_s)->lessons().isEmpty());
+}
+
+// Pulled down at its top, a day page starts one sync run and spins until the run has ended; a short
+// pull starts nothing.
+TEST_F(TodayPage, PullingADayPageSyncsOnceAndSpinsUntilTheRunEnds) {
+    auto store = std::make_shared<FakeStore>();
+    auto auth = std::make_shared<FakeAuth>();
+    auto timers = std::make_shared<FakeTimers>();
+    auth->user = AppUser{u"u1"_s, u"a@example.org"_s, std::nullopt, true};
+    AppOptions options;
+    options.extra = {
+        firebaseAvailableProvider.overrideWithValue(true),
+        authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
+        remoteStoreProvider.overrideWithValue(std::static_pointer_cast<RemoteStore>(store)),
+        timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(timers)),
+        appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(std::make_shared<FakeLifecycle>())),
+    };
+    startApp(options, fixedClock(DateTime::local(2025, 1, 15, 10)));
+    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+    const auto phase = [&] { return c().read(syncControllerProvider)->status().phase; };
+    const auto settle = [&] {
+        timers->runMicrotasks();
+        processEventsUntil([&] { return phase() != SyncPhase::syncing; }, 10'000);
+        QTest::qWait(50);
+    };
+    settle();
+    QQuickItem* list = waitUntilClickable([&] { return item(u"page-2025-1-15"_s); });
+    ASSERT_TRUE(list);
+    QQuickItem* area = list->parentItem();
+    ASSERT_EQ(area->objectName(), u"syncRefresh"_s);
+    const auto pull = [&](int dy) {
+        const QPoint from = list->mapToScene(QPointF(list->width() / 2, 60)).toPoint();
+        QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 12; ++i) {
+            QTest::mouseMove(app->window(), from + QPoint(0, dy * i / 12));
+            QTest::qWait(16);
+        }
+        QTest::mouseRelease(app->window(), Qt::LeftButton, {}, from + QPoint(0, dy));
+        QTest::qWait(50);
+    };
+
+    store->calls.clear();
+    pull(30);
+    settle();
+    EXPECT_TRUE(store->calls.isEmpty()) << "a short pull starts nothing";
+    EXPECT_FALSE(area->property("refreshing").toBool());
+
+    store->gate = std::make_shared<QPromise<void>>();
+    store->gate->start();
+    pull(300);
+    timers->runMicrotasks();
+    ASSERT_TRUE(processEventsUntil([&] { return phase() == SyncPhase::syncing; }));
+    EXPECT_TRUE(area->property("refreshing").toBool());
+    EXPECT_TRUE(AppHarness::shown(area->findChild<QQuickItem*>(u"syncRefreshSpinner"_s)));
+    EXPECT_EQ(model()->shownDate(), u"2025-01-15"_s) << "a pull does not move the pager";
+    std::exchange(store->gate, nullptr)->finish();
+    settle();
+    EXPECT_TRUE(processEventsUntil([&] { return !area->property("refreshing").toBool(); }));
+    EXPECT_EQ(store->calls.count(u"read klassen"_s), 1);
+    EXPECT_EQ(phase(), SyncPhase::idle);
+}
+
+// "Morgen" and "Gestern" name the calendar's neighbours across the ends of January and February, in a
+// leap year and in another; after a Friday the next school day goes by its weekday.
+TEST_F(TodayPage, TomorrowAndYesterdayAcrossMonthEnds) {
+    auto now = std::make_shared<DateTime>(DateTime::local(2023, 2, 28, 7));
+    auto lifecycle = std::make_shared<FakeLifecycle>();
+    AppOptions options;
+    options.extra.push_back(appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(lifecycle)));
+    startApp(options, [now] { return *now; });
+    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+    ASSERT_TRUE(processEventsUntil([&] { return model() && model()->status() == u"ready"_s; }));
+
+    struct Case {
+        int y, m, d;
+        Qt::Key key;
+        QString shown;
+        QString title;
+        QString dateLine;
+    };
+    const Case cases[] = {
+        {2023, 2, 28, Qt::Key_Right, u"2023-03-01"_s, u"Morgen"_s, u"Mittwoch, 1. März · KW 9"_s},
+        {2023, 3, 1, Qt::Key_Left, u"2023-02-28"_s, u"Gestern"_s, u"Dienstag, 28. Februar · KW 9"_s},
+        {2024, 1, 31, Qt::Key_Right, u"2024-02-01"_s, u"Morgen"_s, u"Donnerstag, 1. Februar · KW 5"_s},
+        {2024, 2, 1, Qt::Key_Left, u"2024-01-31"_s, u"Gestern"_s, u"Mittwoch, 31. Januar · KW 5"_s},
+        {2024, 2, 29, Qt::Key_Right, u"2024-03-01"_s, u"Morgen"_s, u"Freitag, 1. März · KW 9"_s},
+        {2024, 3, 1, Qt::Key_Left, u"2024-02-29"_s, u"Gestern"_s, u"Donnerstag, 29. Februar · KW 9"_s},
+        {2025, 1, 31, Qt::Key_Right, u"2025-02-03"_s, u"Montag"_s, u"Montag, 3. Februar · KW 6"_s},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.shown.toStdString());
+        *now = DateTime::local(k.y, k.m, k.d, 7);
+        lifecycle->send(LifecycleEvent::resumed);
+        const QString today = QDate(k.y, k.m, k.d).toString(Qt::ISODate);
+        ASSERT_TRUE(processEventsUntil([&] { return model()->shownDate() == today && model()->page() == 10000; }));
+        key(k.key);
+        ASSERT_TRUE(shows(k.shown));
+        EXPECT_EQ(model()->title(), k.title);
+        EXPECT_TRUE(model()->dateLine().startsWith(k.dateLine)) << model()->dateLine().toStdString();
+        key(k.key == Qt::Key_Right ? Qt::Key_Left : Qt::Key_Right);  // back on today, which the next day replaces
+        ASSERT_TRUE(processEventsUntil([&] { return model()->page() == 10000; }));
+    }
+}
+
+// An entry id holding "/" stays one segment of the lesson's address, and the lesson page opens.
+TEST_F(TodayPage, ALessonIdWithASlashOpensItsLesson) {
+    startApp({}, fixedClock(DateTime::local(2025, 1, 13, 7)));
+    const QString generated = seedWeek();
+    const QString id = u"import/7"_s;
+    job([&](sql::Session& s) { s.exec(u"UPDATE wochenplan_items SET id = ? WHERE id = ?"_s, {id, generated}); });
+    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+    click(id);
+    ASSERT_TRUE(processEventsUntil([&] { return c().read(routerProvider)->location() == u"/heute/stunde/import%2F7"_s; }))
+        << c().read(routerProvider)->location().toStdString();
+    EXPECT_TRUE(waitUntilClickable([&] { return item(u"lessonDetailPage"_s); }));
+}
+
+// The checklist of a day whose lesson is placed in two periods lists each item once; ticking an item
+// to be copied marks it done and moves it last, unticking brings it back, and the badge counts along.
+// The "Nach dem Unterricht" section is only for today and the days before; a repository write shows
+// on the visited pages.
+TEST_F(TodayPage, TicksTheSectionsOfTodayAndAFutureDayAndWritesOnVisitedPages) {
+    startApp({}, fixedClock(DateTime::local(2025, 1, 15, 7)));  // Wednesday of week 3
+    seedWeek();
+    const DateTime t = DateTime::local(2024, 9, 1, 12);
+    job([t](sql::Session& s) {
+        s.insert(LernbereicheCompanion::insert(u"lb"_s, t, u"mathe"_s));
+        s.insert(SequenzenCompanion::insert(u"seq"_s, t, u"lb"_s));
+        s.insert(StundenCompanion::insert(u"st1"_s, t, {.title = u"Brüche"_s, .sequenzId = u"seq"_s}));
+    });
+    const auto add = [&](int weekday, int position, std::optional<QString> lesson) {
+        return await(weeks().addEntry({.position = position, .title = {}, .weekday = weekday, .wochenplanId = u"wochenplan-2025-03"_s,
+                                       .fachId = u"mathe"_s, .klasseId = u"k5a"_s, .stundeId = lesson}));
+    };
+    const QString first = add(3, 0, u"st1"_s);
+    add(3, 3, u"st1"_s);
+    const QString thursday = add(4, 1, {});
+    auto material = c().read(materialRepositoryProvider);
+    const auto itemOf = [&](const QString& text, MaterialArt art) {
+        const QString id = await(material->add(text, ContentOwner{u"st1"_s, true}));
+        await(material->setArt(art, id));
+        return id;
+    };
+    const QString sheet = itemOf(u"Arbeitsblatt"_s, MaterialArt::kopieren);
+    const QString clay = itemOf(u"Knete"_s, MaterialArt::besorgen);
+    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+    ASSERT_TRUE(processEventsUntil([&] { return dayModel(u"2025-1-15"_s) && !dayModel(u"2025-1-15"_s)->material().isEmpty(); }));
+    TodayDayModel* day = dayModel(u"2025-1-15"_s);
+    const auto ids = [&] {
+        QStringList out;
+        for (const auto& m : day->material()) out << m.toMap().value(u"id"_s).toString();
+        return out;
+    };
+    const auto doneOf = [&](const QString& id) {
+        for (const auto& m : day->material())
+            if (m.toMap().value(u"id"_s) == id) return m.toMap().value(u"done"_s).toBool();
+        return false;
+    };
+    ASSERT_EQ(ids().size(), 2) << ids().join(u' ').toStdString();
+    EXPECT_EQ(day->openCount(), 2);
+    EXPECT_TRUE(day->showUnfinished());
+    EXPECT_TRUE(AppHarness::shown(item(u"dayUnfinished"_s)));
+
+    const auto tick = [&](const QString& id) {
+        QQuickItem* row = waitUntilClickable([&] { return item(id); });
+        ASSERT_TRUE(row);
+        click(row, Qt::LeftButton, QPointF(-row->width() / 2 + 20, 0));
+    };
+    tick(sheet);
+    ASSERT_TRUE(processEventsUntil([&] { return doneOf(sheet) && day->pendingIds().isEmpty(); }));
+    EXPECT_EQ(ids(), (QStringList{clay, sheet})) << "done items go last";
+    EXPECT_EQ(day->openCount(), 1);
+    EXPECT_FALSE(messenger()->showing()) << messenger()->text().toStdString();
+    tick(sheet);
+    ASSERT_TRUE(processEventsUntil([&] { return !doneOf(sheet) && day->pendingIds().isEmpty(); }));
+    EXPECT_EQ(day->openCount(), 2);
+
+    // The next day is still ahead: no "Nach dem Unterricht", though it has a lesson to mark.
+    key(Qt::Key_Right);
+    ASSERT_TRUE(shows(u"2025-01-16"_s));
+    TodayDayModel* next = dayModel(u"2025-1-16"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return next && !next->lessons().isEmpty(); }));
+    EXPECT_FALSE(next->showUnfinished());
+    QQuickItem* chip = item(u"unfinished-"_s + thursday);
+    EXPECT_FALSE(chip && AppHarness::shown(chip));
+
+    // Writes from elsewhere reach the shown page and the one visited before.
+    await(weeks().setNote({DateTime::utcMidnight(2025, 1, 16), u"Wandertag"_s, 4, u"wochenplan-2025-03"_s}));
+    await(weeks().setNichtFertig(first, true));
+    EXPECT_TRUE(processEventsUntil([&] { return next->note() == u"Wandertag"_s; }));
+    EXPECT_TRUE(processEventsUntil([&] {
+        for (const auto& chip : day->chips())
+            if (chip.toMap().value(u"id"_s) == first) return chip.toMap().value(u"selected"_s).toBool();
+        return false;
+    }));
 }
 
 }  // namespace

@@ -31,202 +31,210 @@ Item {
         colors: AppTheme.planner
     }
 
-    Flickable {
-        id: list
-        objectName: "page-" + dayPage.pageKey
+    // Pulled down at its top, the day's list starts a sync run.
+    SyncRefresh {
         anchors.fill: parent
-        contentWidth: width
-        contentHeight: Math.max(body.implicitHeight + 32, height + 1)  // always scrollable
-        boundsBehavior: Flickable.DragOverBounds
-        flickableDirection: Flickable.VerticalFlick
-        clip: true
+        nestedScroll: false
 
-        BusyIndicator {
-            anchors.centerIn: parent
-            visible: dayModel.status === "loading"
-            running: visible
-        }
-        Label {
-            objectName: "dayError"
-            x: 16
-            y: 24
-            width: list.width - 32
-            visible: dayModel.status === "error"
-            text: dayModel.errorText
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            color: AppTheme.planner.ink
-        }
+        Flickable {
+            id: list
+            objectName: "page-" + dayPage.pageKey
+            readonly property TodayDayModel model: dayModel
+            anchors.fill: parent
+            contentWidth: width
+            contentHeight: Math.max(body.implicitHeight + 32, height + 1)  // always scrollable
+            boundsBehavior: Flickable.DragOverBounds
+            boundsMovement: Flickable.StopAtBounds
+            flickableDirection: Flickable.VerticalFlick
+            clip: true
 
-        ColumnLayout {
-            id: body
-            x: 12
-            y: 16
-            width: list.width - 24
-            spacing: 14
-            visible: dayModel.status === "ready"
-
-            YearPlanStrip {
-                Layout.fillWidth: true
-                monday: dayModel.monday
-                visible: !model.empty
+            BusyIndicator {
+                anchors.centerIn: parent
+                visible: dayModel.status === "loading"
+                running: visible
+            }
+            Label {
+                objectName: "dayError"
+                x: 16
+                y: 24
+                width: list.width - 32
+                visible: dayModel.status === "error"
+                text: dayModel.errorText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                color: AppTheme.planner.ink
             }
 
-            // ---- Note
-            Rectangle {
-                objectName: "dayNote"
-                visible: dayModel.note.length > 0
-                Layout.fillWidth: true
-                implicitHeight: noteRow.implicitHeight + 20
-                radius: 4
-                color: AppTheme.notebook.stickyPaper
-                BoxShadow { anchors.fill: parent; blur: 8; offsetY: 3; color: AppTheme.notebook.stickyShadow; z: -1 }
-                RowLayout {
-                    id: noteRow
-                    anchors.fill: parent
-                    anchors.margins: 10
-                    spacing: 10
-                    Label {
-                        Layout.alignment: Qt.AlignTop
-                        text: "Notiz"
-                        font.family: AppTheme.planner.accentFamily
-                        font.bold: true
-                        color: AppTheme.planner.ink
-                    }
-                    Label {
-                        Layout.fillWidth: true
-                        text: dayModel.note
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        color: AppTheme.planner.ink
-                    }
-                }
-            }
-
-            // ---- Empty
             ColumnLayout {
-                visible: dayModel.emptyMessage.length > 0
-                Layout.fillWidth: true
-                Layout.topMargin: 24
-                spacing: 12
-                Label {
-                    objectName: "dayEmpty"
+                id: body
+                x: 12
+                y: 16
+                width: list.width - 24
+                spacing: 14
+                visible: dayModel.status === "ready"
+
+                YearPlanStrip {
                     Layout.fillWidth: true
-                    text: dayModel.emptyMessage
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    color: AppTheme.planner.mutedInk
+                    monday: dayModel.monday
+                    visible: !model.empty
                 }
-                Button {
-                    objectName: "dayOpenWeekPlan"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "Zum Wochenplan"
-                    flat: true
-                    background: Rectangle { radius: height / 2; color: "transparent"; border.color: AppTheme.colors.outline; implicitHeight: 40 }
-                    onClicked: dayModel.openWeekPlan()
-                }
-            }
 
-            // ---- Before the lessons: the material checklist
-            TodayChecklist {
-                Layout.fillWidth: true
-                visible: dayModel.emptyMessage.length === 0 && dayModel.material.length > 0
-                dayModel: dayPage.model
-            }
-
-            // ---- The lessons
-            TodaySectionHeading {
-                Layout.fillWidth: true
-                visible: dayModel.emptyMessage.length === 0 && dayModel.status === "ready"
-                glyph: "\ue935"
-                title: "Stunden"
-            }
-            Rectangle {
-                id: sheet
-                objectName: "dayLessons"
-                visible: dayModel.emptyMessage.length === 0 && dayModel.status === "ready"
-                Layout.fillWidth: true
-                implicitHeight: lessonColumn.implicitHeight
-                radius: 6
-                border.color: AppTheme.planner.outline
-                color: Qt.tint(AppTheme.planner.card, Qt.alpha(AppTheme.planner.weekdayTint(dayModel.weekday), 0.35))
-                clip: true
-                Behavior on color { ColorAnimation { duration: 200 } }
-                Column {
-                    id: lessonColumn
-                    width: parent.width
-                    Repeater {
-                        model: dayModel.lessons
-                        delegate: Item {
-                            id: agendaItem
-                            required property var modelData
-                            readonly property bool isBreak: modelData.kind === "break"
-                            width: lessonColumn.width
-                            implicitHeight: isBreak ? bar.implicitHeight + 8 : line.implicitHeight
-                            BreakBar {
-                                id: bar
-                                visible: agendaItem.isBreak
-                                y: 4
-                                width: parent.width
-                                place: agendaItem.isBreak && agendaItem.modelData.place.length > 0 ? agendaItem.modelData.place : null
-                                editable: false
-                            }
-                            TodayLessonLine {
-                                id: line
-                                visible: !agendaItem.isBreak
-                                width: parent.width
-                                line: agendaItem.isBreak ? ({}) : agendaItem.modelData
-                                onOpened: entryId => dayModel.openLesson(entryId)
-                            }
+                // ---- Note
+                Rectangle {
+                    objectName: "dayNote"
+                    visible: dayModel.note.length > 0
+                    Layout.fillWidth: true
+                    implicitHeight: noteRow.implicitHeight + 20
+                    radius: 4
+                    color: AppTheme.notebook.stickyPaper
+                    BoxShadow { anchors.fill: parent; blur: 8; offsetY: 3; color: AppTheme.notebook.stickyShadow; z: -1 }
+                    RowLayout {
+                        id: noteRow
+                        anchors.fill: parent
+                        anchors.margins: 10
+                        spacing: 10
+                        Label {
+                            Layout.alignment: Qt.AlignTop
+                            text: "Notiz"
+                            font.family: AppTheme.planner.accentFamily
+                            font.bold: true
+                            color: AppTheme.planner.ink
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: dayModel.note
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            color: AppTheme.planner.ink
                         }
                     }
                 }
-                Rectangle {
-                    x: parent.width - 64
-                    width: 2
-                    height: parent.height
-                    color: AppTheme.notebook.marginLine
-                }
-            }
 
-            // ---- After the lessons: what is not finished
-            TodaySectionHeading {
-                Layout.fillWidth: true
-                visible: dayModel.showUnfinished
-                glyph: "\ue3c9"
-                title: "Nach dem Unterricht"
-            }
-            StickyNote {
-                objectName: "dayUnfinished"
-                visible: dayModel.showUnfinished
-                Layout.fillWidth: true
-                Layout.topMargin: 12
-                tilt: -0.8
-                Label {
-                    width: parent.width
-                    text: "Was ist nicht fertig geworden? Ein Tipp merkt die Stunde zum Fortsetzen vor."
-                    wrapMode: Text.Wrap
-                    color: AppTheme.planner.ink
+                // ---- Empty
+                ColumnLayout {
+                    visible: dayModel.emptyMessage.length > 0
+                    Layout.fillWidth: true
+                    Layout.topMargin: 24
+                    spacing: 12
+                    Label {
+                        objectName: "dayEmpty"
+                        Layout.fillWidth: true
+                        text: dayModel.emptyMessage
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        color: AppTheme.planner.mutedInk
+                    }
+                    Button {
+                        objectName: "dayOpenWeekPlan"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Zum Wochenplan"
+                        flat: true
+                        background: Rectangle { radius: height / 2; color: "transparent"; border.color: AppTheme.colors.outline; implicitHeight: 40 }
+                        onClicked: dayModel.openWeekPlan()
+                    }
                 }
-                Flow {
-                    width: parent.width
-                    spacing: 6
-                    Repeater {
-                        model: dayModel.chips
-                        delegate: ActionChip {
-                            id: chip
-                            required property var modelData
-                            objectName: "unfinished-" + modelData.id
-                            filter: true
-                            selected: modelData.selected
-                            text: modelData.label
-                            leading: Rectangle {
-                                visible: !chip.modelData.selected
-                                width: 10; height: 10; radius: 5
-                                color: chip.modelData.accent
+
+                // ---- Before the lessons: the material checklist
+                TodayChecklist {
+                    Layout.fillWidth: true
+                    visible: dayModel.emptyMessage.length === 0 && dayModel.material.length > 0
+                    dayModel: dayPage.model
+                }
+
+                // ---- The lessons
+                TodaySectionHeading {
+                    Layout.fillWidth: true
+                    visible: dayModel.emptyMessage.length === 0 && dayModel.status === "ready"
+                    glyph: "\ue935"
+                    title: "Stunden"
+                }
+                Rectangle {
+                    id: sheet
+                    objectName: "dayLessons"
+                    visible: dayModel.emptyMessage.length === 0 && dayModel.status === "ready"
+                    Layout.fillWidth: true
+                    implicitHeight: lessonColumn.implicitHeight
+                    radius: 6
+                    border.color: AppTheme.planner.outline
+                    color: Qt.tint(AppTheme.planner.card, Qt.alpha(AppTheme.planner.weekdayTint(dayModel.weekday), 0.35))
+                    clip: true
+                    Behavior on color { ColorAnimation { duration: 200 } }
+                    Column {
+                        id: lessonColumn
+                        width: parent.width
+                        Repeater {
+                            model: dayModel.lessons
+                            delegate: Item {
+                                id: agendaItem
+                                required property var modelData
+                                readonly property bool isBreak: modelData.kind === "break"
+                                width: lessonColumn.width
+                                implicitHeight: isBreak ? bar.implicitHeight + 8 : line.implicitHeight
+                                BreakBar {
+                                    id: bar
+                                    visible: agendaItem.isBreak
+                                    y: 4
+                                    width: parent.width
+                                    place: agendaItem.isBreak && agendaItem.modelData.place.length > 0 ? agendaItem.modelData.place : null
+                                    editable: false
+                                }
+                                TodayLessonLine {
+                                    id: line
+                                    visible: !agendaItem.isBreak
+                                    width: parent.width
+                                    line: agendaItem.isBreak ? ({}) : agendaItem.modelData
+                                    onOpened: entryId => dayModel.openLesson(entryId)
+                                }
                             }
-                            onTapped: dayModel.toggleUnfinished(chip, modelData.id)
+                        }
+                    }
+                    Rectangle {
+                        x: parent.width - 64
+                        width: 2
+                        height: parent.height
+                        color: AppTheme.notebook.marginLine
+                    }
+                }
+
+                // ---- After the lessons: what is not finished
+                TodaySectionHeading {
+                    Layout.fillWidth: true
+                    visible: dayModel.showUnfinished
+                    glyph: "\ue3c9"
+                    title: "Nach dem Unterricht"
+                }
+                StickyNote {
+                    objectName: "dayUnfinished"
+                    visible: dayModel.showUnfinished
+                    Layout.fillWidth: true
+                    Layout.topMargin: 12
+                    tilt: -0.8
+                    Label {
+                        width: parent.width
+                        text: "Was ist nicht fertig geworden? Ein Tipp merkt die Stunde zum Fortsetzen vor."
+                        wrapMode: Text.Wrap
+                        color: AppTheme.planner.ink
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: 6
+                        Repeater {
+                            model: dayModel.chips
+                            delegate: ActionChip {
+                                id: chip
+                                required property var modelData
+                                objectName: "unfinished-" + modelData.id
+                                filter: true
+                                selected: modelData.selected
+                                text: modelData.label
+                                leading: Rectangle {
+                                    visible: !chip.modelData.selected
+                                    width: 10; height: 10; radius: 5
+                                    color: chip.modelData.accent
+                                }
+                                onTapped: dayModel.toggleUnfinished(chip, modelData.id)
+                            }
                         }
                     }
                 }
