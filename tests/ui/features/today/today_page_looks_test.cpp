@@ -36,8 +36,7 @@ protected:
     }
     TodayDayModel* dayModel(const QString& pageKey) {
         auto* list = item(u"page-"_s + pageKey);
-        auto* page = list ? list->parentItem() : nullptr;
-        return page ? page->property("model").value<TodayDayModel*>() : nullptr;
+        return list ? list->property("model").value<TodayDayModel*>() : nullptr;
     }
     // Both sizes of the window, each shot once the layout has settled.
     void shots(const QString& state) {
