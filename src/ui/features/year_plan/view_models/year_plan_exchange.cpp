@@ -14,6 +14,7 @@
 #include "ui/core/printing/print_service.h"
 #include "ui/core/snack_bar/write_feedback.h"
 #include "ui/features/year_plan/view_models/year_plan_dialogs.h"
+#include "ui/features/year_plan/view_models/first_value.h"
 #include "ui/features/year_plan/view_models/year_plan_import.h"
 
 #include <QClipboard>
@@ -49,32 +50,7 @@ void sayFailure(const QPointer<SnackBarController>& messenger, const QString& wh
     say(messenger, what + reason);
 }
 
-// The provider's first value (now, when it has one), or its error.
-template <class T>
-struct FirstValue {
-    std::shared_ptr<QPromise<T>> promise = std::make_shared<QPromise<T>>();
-    state::Subscription subscription;
-
-    FirstValue(state::ProviderContainer& container, const state::Provider<AsyncValue<T>>& provider) {
-        promise->start();
-        subscription = container.listen<AsyncValue<T>>(
-            provider,
-            [promise = promise](const AsyncValue<T>& v) {
-                if (promise->future().isFinished()) return;
-                if (v.hasValue()) {
-                    promise->addResult(v.value());
-                    promise->finish();
-                } else if (v.hasError()) {
-                    promise->setException(v.errorCause() ? v.errorCause()
-                                                         : std::make_exception_ptr(
-                                                               std::runtime_error(v.errorMessage().toStdString())));
-                    promise->finish();
-                }
-            },
-            true);
-    }
-    QFuture<T> future() const { return promise->future(); }
-};
+using yearPlanFlow::FirstValue;
 
 // The menu button still shows: the page has not been left.
 bool onScreen(const QPointer<QQuickItem>& at) { return at && at->window() && at->isVisible(); }

@@ -13,6 +13,7 @@
 #include "ui/core/files/file_dialogs.h"
 #include "ui/core/snack_bar/write_feedback.h"
 #include "ui/features/year_plan/view_models/year_plan_dialogs.h"
+#include "ui/features/year_plan/view_models/first_value.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -32,32 +33,7 @@ Q_LOGGING_CATEGORY(lcYearPlanImport, "mirvo.yearplan.import")
 
 namespace {
 
-// The provider's first value (now, when it has one), or its error.
-template <class T>
-struct FirstValue {
-    std::shared_ptr<QPromise<T>> promise = std::make_shared<QPromise<T>>();
-    state::Subscription subscription;
-
-    FirstValue(state::ProviderContainer& container, const state::Provider<AsyncValue<T>>& provider) {
-        promise->start();
-        subscription = container.listen<AsyncValue<T>>(
-            provider,
-            [promise = promise](const AsyncValue<T>& v) {
-                if (promise->future().isFinished()) return;
-                if (v.hasValue()) {
-                    promise->addResult(v.value());
-                    promise->finish();
-                } else if (v.hasError()) {
-                    promise->setException(v.errorCause() ? v.errorCause()
-                                                         : std::make_exception_ptr(
-                                                               std::runtime_error(v.errorMessage().toStdString())));
-                    promise->finish();
-                }
-            },
-            true);
-    }
-    QFuture<T> future() const { return promise->future(); }
-};
+using yearPlanFlow::FirstValue;
 
 // Failures whose text is the whole German message.
 class Refused : public std::runtime_error {
