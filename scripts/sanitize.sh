@@ -36,4 +36,4 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 # allocator lock leaves the child spinning for ever. Point it at a bus that is not there instead.
 export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/mirvo-no-bus}"
 cd "$dir"
-xvfb-run -a -s "-screen 0 1280x800x24 -noreset" ctest --output-on-failure --parallel "$jobs" --timeout 1200 "$@"
+../tools/ctest-with-displays.sh "$jobs" --output-on-failure --parallel "$jobs" --timeout 1200 "$@"
