@@ -1,5 +1,7 @@
 #include "kept_textures.h"
 
+#include "platform/desktop/freed_memory.h"
+
 #include <QCoreApplication>
 #include <QMutex>
 #include <QQuickWindow>
@@ -146,6 +148,7 @@ void makeSomeAhead(QQuickWindow* window, Window* w) {
         return nullptr;
     });
     if (left) requestFrame(window);
+    else returnFreedMemorySoon();  // the images made ahead, uploaded, are dropped by their caches in time
 }
 
 Window* windowOf(QQuickWindow* window) {
@@ -159,8 +162,11 @@ Window* windowOf(QQuickWindow* window) {
                      Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [w] { w->showsNew = false; },
                      Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::beforeRendering, window, [window, w] { makeSomeAhead(window, w); },
-                     Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::beforeRendering, window, [window, w] {
+        // Something new shown (another week): what the one before held is freed once the window rests.
+        if (w->showsNew) returnFreedMemorySoon();
+        makeSomeAhead(window, w);
+    }, Qt::DirectConnection);
     QObject::connect(window, &QObject::destroyed, [window] {
         QMutexLocker lock(&windowTextures().mutex);
         delete windowTextures().byWindow.take(window);

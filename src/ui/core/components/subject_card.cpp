@@ -4,6 +4,8 @@
 #include "ui/core/components/kept_textures.h"
 #include "ui/core/components/paint_image.h"
 
+#include <algorithm>
+
 #include <QCache>
 #include <QHash>
 #include <QMutex>
@@ -126,8 +128,9 @@ size_t qHash(const MarkLook& l, size_t seed = 0) {
     return qHashMulti(seed, l.kind, l.width, l.height, l.color, l.seed, l.dark, l.radius, l.devicePixelRatio);
 }
 
-// Enough for the cards of several weeks (an image of a card's title is about 18 KB).
-constexpr qsizetype kCachedMarks = 384;
+// The marks of the weeks the window keeps textures of (see the card texts' cache; a mark is some 20 to
+// 40 KB, a full week's about 1 MB), weighed by their bytes.
+constexpr qsizetype kCachedKilobytes = 5 * 1024;
 
 }  // namespace
 
@@ -138,7 +141,7 @@ QImage SubjectMark::image(const QString& kind, QSizeF size, const QColor& color,
                         bar ? 0 : seed, !bar && !drip && dark, bar ? radius : 0, devicePixelRatio};
     // Marks are painted during the scene-graph sync, which runs on a render thread of each window.
     static QMutex mutex;
-    static QCache<MarkLook, QImage> cache(kCachedMarks);  // drops the least recently used
+    static QCache<MarkLook, QImage> cache(kCachedKilobytes);  // drops the least recently used
     {
         QMutexLocker lock(&mutex);
         if (const QImage* kept = cache.object(look)) return *kept;
@@ -153,7 +156,7 @@ QImage SubjectMark::image(const QString& kind, QSizeF size, const QColor& color,
     }
     QMutexLocker lock(&mutex);
     if (const QImage* kept = cache.object(look)) return *kept;  // painted meanwhile on another thread
-    cache.insert(look, new QImage(image));
+    cache.insert(look, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
 }
 

@@ -304,8 +304,10 @@ CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, co
     return out;
 }
 
-// Enough for the cards of several weeks (the texts of a card are some 80 KB).
-constexpr qsizetype kCachedKilobytes = 32 * 1024;
+// The cards of the weeks the window keeps textures of (the shown one, the one shown before and the two
+// painted ahead; the texts of a card are some 80 KB, of a full week some 3 MB): paging among those finds
+// the same images, so their kept textures. More only held copies of textures long dropped.
+constexpr qsizetype kCachedKilobytes = 12 * 1024;
 
 }  // namespace
 

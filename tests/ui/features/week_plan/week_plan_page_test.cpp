@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -249,6 +250,20 @@ TEST_F(WeekPage, SeededWeekInEveryThemeAndWidth) {
         ASSERT_TRUE(processEventsUntil([&] { return model()->themeKey() == theme->key; }));
         QTest::qWait(300);
         app->shot(u"week-theme-"_s + theme->key);
+        // The corner pictures of a decorated theme stay behind a backing under the month and the week line.
+        const QQuickItem* backing = item(u"weekHeadingBacking"_s);
+        ASSERT_NE(backing, nullptr);
+        EXPECT_EQ(backing->isVisible(), !theme->decorations.isEmpty()) << theme->key.toStdString();
+        if (!backing->isVisible()) continue;
+        for (const QString& line : {u"weekMonthSpan"_s, u"weekLine"_s}) {
+            const QQuickItem* label = item(line);
+            ASSERT_NE(label, nullptr);
+            ASSERT_GT(label->implicitWidth(), 0);
+            const QRectF inked(0, 0, std::min(label->width(), label->implicitWidth()), label->height());
+            const QRectF shown = label->mapRectToItem(backing, inked);
+            EXPECT_TRUE(QRectF(0, 0, backing->width(), backing->height()).contains(shown))
+                << theme->key.toStdString() << " " << line.toStdString();
+        }
     }
     await(weeks().setTheme(kWeek, u"classic"_s));
     app->resize({966 + 96, 800});  // the area is the window less the navigation rail

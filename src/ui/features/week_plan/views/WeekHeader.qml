@@ -9,6 +9,9 @@ Item {
     id: header
     readonly property WeekHeaderModel model: headerModel
     property bool marginButtonShown: false
+    // The theme puts pictures in the page's corners: the heading's lines get a backing of the page's
+    // colour, so the pictures do not run through them.
+    property bool decorated: false
     property int todoCount: 0
     signal deleteAsked()
     signal addStickerAsked()
@@ -67,6 +70,16 @@ Item {
         Item {
             implicitWidth: Math.max(monthText.implicitWidth, lineText.implicitWidth)
             implicitHeight: monthText.height + lineText.height
+            Rectangle {
+                objectName: "weekHeadingBacking"
+                visible: header.decorated
+                x: -8
+                y: -4
+                width: Math.min(parent.width, parent.implicitWidth) + 16
+                height: parent.height + 8
+                radius: 10
+                color: Qt.rgba(AppTheme.planner.page.r, AppTheme.planner.page.g, AppTheme.planner.page.b, 0.88)
+            }
             WeekLabel {
                 id: monthText
                 objectName: "weekMonthSpan"

@@ -61,6 +61,7 @@ Item {
                 onDeleteAsked: page.confirmDelete()
                 onAddStickerAsked: stickerTools.add()
                 marginButtonShown: pageModel.marginShown && !page.marginFits
+                decorated: (pageModel.paper.motifs || []).length > 0
                 todoCount: stickerTools.todoCount
                 onMarginAsked: marginPanel.open()
             }

@@ -1,0 +1,38 @@
+#include "platform/desktop/freed_memory.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Long enough for the work that follows a shown week (painting the weeks around it, uploading their
+// textures in idle frames) to be over; the trim itself takes a few milliseconds of an idle turn.
+constexpr int kRestMs = 1500;
+
+}  // namespace
+
+void returnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+void returnFreedMemorySoon() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(app, [app] {
+        static QPointer<QTimer> timer;  // the application's; gone with it
+        if (!timer) {
+            timer = new QTimer(app);
+            timer->setSingleShot(true);
+            timer->setInterval(kRestMs);
+            QObject::connect(timer, &QTimer::timeout, app, &returnFreedMemory);
+        }
+        timer->start();
+    }, Qt::QueuedConnection);
+}
