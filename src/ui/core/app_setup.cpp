@@ -113,9 +113,13 @@ void installQtTranslations() {
 // 32 MB; the painted images of cards and labels (some hundred kilobytes each, made and dropped as weeks
 // are paged) then come from the heap, whose freed pieces stay resident between the ones still used. At a
 // fixed threshold each goes back to the system when it is freed.
+// The top of the heap is given back only once more than 4 MB of it lie free: drawn in software, every frame
+// frees and takes again a few megabytes there, and at glibc's default of 128 KB each frame shrank and grew
+// the heap, with a TLB flush on every core and fresh zeroed pages each time (a third of a software frame).
 void keepLargeBlocksMapped() {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
 }
 
