@@ -8,6 +8,7 @@
 #include "domain/models/sticker_artwork.h"
 #include "domain/planner_palette.h"
 #include "platform/async/coroutine.h"
+#include "platform/text/elided_line.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -83,7 +84,7 @@ QList<QTextLayout::FormatRange> formatsFrom(const QList<QTextLayout::FormatRange
 // One unwrapped line of `text`, cut at the end with "…" so that it fits `width`.
 std::unique_ptr<QTextLayout> elidedLayout(const QString& text, const QFont& font, double width,
                                           const QList<QTextLayout::FormatRange>& formats) {
-    const auto make = [&](const QString& shown) {
+    return text::cutWithEllipsis(text, width, [&](const QString& shown) {
         auto layout = std::make_unique<QTextLayout>(shown, font);
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
@@ -95,27 +96,7 @@ std::unique_ptr<QTextLayout> elidedLayout(const QString& text, const QFont& font
         line.setPosition(QPointF(0, 0));
         layout->endLayout();
         return layout;
-    };
-    const auto cut = [&](qsizetype n) {
-        if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
-        QString left = text.left(n);
-        while (!left.isEmpty() && left.back().isSpace()) left.chop(1);
-        return left + QChar(0x2026);
-    };
-    const auto fits = [&](const QTextLayout& l) { return l.lineAt(0).naturalTextWidth() <= width; };
-    auto best = make(QString(QChar(0x2026)));
-    qsizetype low = 1, high = text.size() - 1;
-    while (low <= high) {
-        const qsizetype mid = (low + high) / 2;
-        auto candidate = make(cut(mid));
-        if (fits(*candidate)) {
-            best = std::move(candidate);
-            low = mid + 1;
-        } else {
-            high = mid - 1;
-        }
-    }
-    return best;
+    });
 }
 
 // Wrapped text from the top of a box, at most maxLines lines of lineHeight each; never a half line. A line

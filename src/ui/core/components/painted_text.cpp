@@ -1,11 +1,10 @@
 #include "ui/core/components/painted_text.h"
 
+#include "platform/text/elided_line.h"
 #include "ui/core/components/kept_textures.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>
-
-using namespace Qt::StringLiterals;
 
 QList<QTextLayout::FormatRange> boldPrefixFormat(int length) {
     if (length <= 0) return {};
@@ -30,29 +29,9 @@ std::unique_ptr<QTextLayout> unwrappedLine(const QString& text, const QFont& fon
 }
 
 std::unique_ptr<QTextLayout> elidedLine(const QString& text, const QFont& font, double width, int boldPrefix) {
-    const auto make = [&](const QString& shown) { return unwrappedLine(shown, font, boldPrefix); };
-    const auto fits = [&](const QTextLayout& l) { return l.lineCount() == 0 || l.lineAt(0).naturalTextWidth() <= width; };
-    const auto cut = [&](qsizetype n) {
-        if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
-        QString left = text.left(n);
-        while (!left.isEmpty() && left.back().isSpace()) left.chop(1);
-        return left + u"…"_s;
-    };
-    auto whole = make(text);
-    if (fits(*whole)) return whole;
-    std::unique_ptr<QTextLayout> best = make(u"…"_s);
-    qsizetype low = 1, high = text.size() - 1;
-    while (low <= high) {
-        const qsizetype mid = (low + high) / 2;
-        auto candidate = make(cut(mid));
-        if (fits(*candidate)) {
-            best = std::move(candidate);
-            low = mid + 1;
-        } else {
-            high = mid - 1;
-        }
-    }
-    return best;
+    auto whole = unwrappedLine(text, font, boldPrefix);
+    if (whole->lineCount() == 0 || whole->lineAt(0).naturalTextWidth() <= width) return whole;
+    return text::cutWithEllipsis(text, width, [&](const QString& shown) { return unwrappedLine(shown, font, boldPrefix); });
 }
 
 QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& image, qint64& shownKey,

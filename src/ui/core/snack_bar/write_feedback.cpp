@@ -2,19 +2,16 @@
 
 #include "ui/core/app/mirvo_app_model.h"
 
+#include "data/repositories/live_stream.h"
+
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 
 using namespace Qt::StringLiterals;
 
+// The repositories' text of a failure: a database failure by its kind, never SQLite's English text.
 QString writeFeedback::errorText(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return u"Unbekannter Fehler"_s;
+    return error ? repo::errorMessage(error) : u"Unbekannter Fehler"_s;
 }
 
 SnackBarController* writeFeedback::messengerOf(const QObject* qmlObject) {

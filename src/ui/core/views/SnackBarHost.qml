@@ -10,6 +10,13 @@ Item {
     height: implicitHeight
     visible: host.controller.showing
 
+    // Dark on the light theme (the inverse surface); on the dark theme a raised dark surface with a thin
+    // outline, so the bar does not glare over the dark pages.
+    readonly property var colors: AppTheme.colors
+    readonly property color barColor: colors.dark ? colors.surfaceContainerHighest : colors.inverseSurface
+    readonly property color textColor: colors.dark ? colors.onSurface : colors.onInverseSurface
+    readonly property color actionColor: colors.dark ? colors.primary : colors.inversePrimary
+
     Component.onCompleted: host.controller.mounted = true
     Component.onDestruction: host.controller.mounted = false
 
@@ -22,7 +29,9 @@ Item {
         width: Math.min(parent.width - 16, 600)
         height: Math.max(48, content.implicitHeight + 12)
         radius: 4
-        color: AppTheme.colors.inverseSurface
+        color: host.barColor
+        border.width: host.colors.dark ? 1 : 0
+        border.color: host.colors.outlineVariant
 
         Row {
             id: content
@@ -40,7 +49,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: host.controller.text
                 wrapMode: Text.Wrap
-                color: AppTheme.colors.onInverseSurface
+                color: host.textColor
                 font.pixelSize: 14
             }
             Button {
@@ -51,7 +60,7 @@ Item {
                 text: host.controller.actionLabel
                 flat: true
                 font.capitalization: Font.MixedCase
-                Material.foreground: AppTheme.colors.inversePrimary
+                Material.foreground: host.actionColor
                 onClicked: host.controller.triggerAction()
             }
             // A persistent bar has no timer; it closes here, when replaced or when used.
@@ -63,7 +72,7 @@ Item {
                 contentItem: MaterialIcon {
                     text: "\ue5cd"
                     size: 20
-                    color: AppTheme.colors.onInverseSurface
+                    color: host.textColor
                 }
                 onClicked: host.controller.hideCurrent()
             }

@@ -192,6 +192,11 @@ TEST_P(Gallery, Overlays) {
 
     h->messenger().show({QStringLiteral("Eintrag entfernt"), QStringLiteral("Rückgängig"), [] {}, 5000});
     h->shot(name(QStringLiteral("snack-bar")));
+    // A dark bar with light text in both themes: on the dark theme it must not glare over the dark page.
+    const QColor bar = item(QStringLiteral("snackBar"))->property("color").value<QColor>();
+    const QColor text = item(QStringLiteral("snackBarText"))->property("color").value<QColor>();
+    EXPECT_LT(bar.lightnessF(), 0.3) << bar.name().toStdString();
+    EXPECT_GT(text.lightnessF(), 0.8) << text.name().toStdString();
     h->messenger().hideCurrent();
 
     show(QStringLiteral("overlays"), {420, 800});

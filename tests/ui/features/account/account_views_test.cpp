@@ -1,11 +1,5 @@
-#include "../../core/app_harness.h"
-#include "await.h"
-#include "sync_fakes.h"
+#include "sync_shell.h"
 
-#include "data/services/database/database_provider.h"
-#include "data/services/firebase/firebase_available.h"
-#include "data/services/sync/sync_controller.h"
-#include "temp_dir.h"
 #include "ui/features/account/view_models/profile_avatar_model.h"
 
 #include <QTest>
@@ -46,58 +40,10 @@ TEST(ProfileAvatar, StrictBase64) {
     }
 }
 
-namespace {
-
-// The shell on the week page over a sync controller driven by fakes.
-struct RefreshShell {
-    TempDir dir;
-    std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
-    std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
-    std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>();
-    std::unique_ptr<AppHarness> app;
-
-    explicit RefreshShell(std::optional<AppUser> user) {
-        auth->user = std::move(user);
-        AppOptions options;
-        options.extra = {
-            firebaseAvailableProvider.overrideWithValue(true),
-            databaseProviderOverride(dir.file(u"ui.sqlite"_s)),
-            authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
-            remoteStoreProvider.overrideWithValue(std::static_pointer_cast<RemoteStore>(store)),
-            timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(timers)),
-            appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(std::make_shared<FakeLifecycle>())),
-            clockProvider.overrideWithValue([] { return DateTime::local(2025, 3, 10, 14, 5); }),
-        };
-        app = std::make_unique<AppHarness>(options);
-    }
-    SyncController& controller() { return *app->container().read(syncControllerProvider); }
-    SyncPhase phase() { return controller().status().phase; }
-    void settle() {
-        timers->runMicrotasks();
-        processEventsUntil([&] { return phase() != SyncPhase::syncing; }, 10'000);
-        QTest::qWait(50);
-    }
-    // Presses in the middle of `item`, moves down by `dy` in small steps and lets go.
-    void pull(QQuickItem* item, int dy) {
-        const QPoint from = item->mapToScene(QPointF(item->width() / 2, 60)).toPoint();
-        QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
-        for (int i = 1; i <= 12; ++i) {
-            QTest::mouseMove(app->window(), from + QPoint(0, dy * i / 12));
-            QTest::qWait(16);
-        }
-        QTest::mouseRelease(app->window(), Qt::LeftButton, {}, from + QPoint(0, dy));
-        QTest::qWait(50);
-    }
-};
-
-AppUser syncingTeacher() { return AppUser{u"u1"_s, u"a@example.org"_s, std::nullopt, true}; }
-
-}  // namespace
-
 // The empty week's guide (the page's own list): a long pull starts one run and spins until it ends; a
 // short pull, or any pull while signed out, starts nothing.
 TEST(SyncRefresh, PullOnTheEmptyWeekStartsOneRun) {
-    RefreshShell shell(syncingTeacher());
+    SyncShell shell(confirmedUser());
     ASSERT_TRUE(shell.app->ok());
     shell.settle();
     auto* guide = shell.app->find(u"emptyWeek"_s);
@@ -130,7 +76,7 @@ TEST(SyncRefresh, PullOnTheEmptyWeekStartsOneRun) {
 }
 
 TEST(SyncRefresh, PullWhileSignedOutDoesNothing) {
-    RefreshShell shell(std::nullopt);
+    SyncShell shell(std::nullopt);
     ASSERT_TRUE(shell.app->ok());
     shell.settle();
     QQuickItem* guide = nullptr;

@@ -1,4 +1,4 @@
-#include "../../core/components/qml_harness.h"
+#include "dialog_stage.h"
 #include "sync_fakes.h"
 
 #include "data/repositories/feedback_repository.h"
@@ -33,24 +33,6 @@ TEST(FeedbackDialog, MinutesAndMessageLimit) {
 
 namespace {
 
-const QByteArray kFeedbackPage = R"(
-import QtQuick
-import Mirvo
-
-Window {
-    width: 800
-    height: 700
-    visible: true
-    property bool dark: false
-    Rectangle {
-        objectName: "page"
-        anchors.fill: parent
-        AppTheme.data: dark ? AppTheme.dark() : AppTheme.light()
-        color: AppTheme.colors.surface
-    }
-}
-)";
-
 // Answers the check as the test says, and holds each send at a promise the test settles.
 class ScriptedFeedback final : public FeedbackRepository {
 public:
@@ -73,42 +55,21 @@ public:
     QFuture<void> forget(const QString&) override { return async::done(); }
 };
 
-struct FeedbackFixture {
-    TempDir dir;
+struct FeedbackFixture : DialogStage {
     std::shared_ptr<ScriptedFeedback> feedback = std::make_shared<ScriptedFeedback>();
     std::shared_ptr<FakeAuth> auth = std::make_shared<FakeAuth>();
-    std::unique_ptr<state::ProviderContainer> container;
-    std::unique_ptr<QmlHarness> h;
     QFuture<QVariant> closed;
 
     explicit FeedbackFixture(QSize window = {800, 700}, bool dark = false) {
         auth->user = AppUser{u"u1"_s, u"anna.berg@example.org"_s, std::nullopt, true};
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-            authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
-            feedbackRepositoryProvider.overrideWithValue(std::static_pointer_cast<FeedbackRepository>(feedback)),
-            databaseProviderOverride(dir.file(u"feedback.sqlite"_s)),
-        });
-        h = std::make_unique<QmlHarness>(kFeedbackPage, container.get());
-        h->window()->resize(window);
-        h->window()->setProperty("dark", dark);
+        build({authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
+               feedbackRepositoryProvider.overrideWithValue(std::static_pointer_cast<FeedbackRepository>(feedback)),
+               databaseProviderOverride(dir.file(u"feedback.sqlite"_s))},
+              window, dark);
     }
     bool open() {
-        closed = openOverlay(h->find(u"page"_s), u"FeedbackDialog.qml"_s, {});
+        closed = openOverlay(page(), u"FeedbackDialog.qml"_s, {});
         return waitForOpened(*h, u"feedbackDialog"_s) != nullptr;
-    }
-    QQuickItem* item(const QString& name) { return h->find(name); }
-    bool shown(const QString& name) {
-        QQuickItem* it = item(name);
-        if (!it) return false;
-        for (; it; it = it->parentItem())
-            if (!it->isVisible()) return false;
-        return true;
-    }
-    void click(const QString& name) {
-        QQuickItem* it = item(name);
-        ASSERT_NE(it, nullptr) << name.toStdString();
-        QTest::mouseClick(h->window(), Qt::LeftButton, {}, it->mapToScene({it->width() / 2, it->height() / 2}).toPoint());
-        QTest::qWait(50);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "../../core/components/qml_harness.h"
+#include "dialog_stage.h"
 
 #include "data/repositories/auth_repository.h"
 #include "platform/async/coroutine.h"
@@ -11,24 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QByteArray kSignInPage = R"(
-import QtQuick
-import Mirvo
-
-Window {
-    width: 800
-    height: 700
-    visible: true
-    property bool dark: false
-    Rectangle {
-        objectName: "page"
-        anchors.fill: parent
-        AppTheme.data: dark ? AppTheme.dark() : AppTheme.light()
-        color: AppTheme.colors.surface
-    }
-}
-)";
 
 // An account service that offers the test's methods, records each call with its address, and answers
 // e-mail sign-ins from a promise the test holds.
@@ -69,41 +51,17 @@ public:
     QFuture<void> ensureFreshToken(bool) override { return async::done(); }
 };
 
-struct DialogFixture {
+struct DialogFixture : DialogStage {
     std::shared_ptr<ScriptedAuth> auth = std::make_shared<ScriptedAuth>();
-    std::unique_ptr<state::ProviderContainer> container;
-    std::unique_ptr<QmlHarness> h;
     QFuture<bool> answer;
 
     explicit DialogFixture(QList<SignInMethod> methods, QSize window = {800, 700}, bool dark = false) {
         auth->offered = std::move(methods);
-        container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
-            authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth))});
-        h = std::make_unique<QmlHarness>(kSignInPage, container.get());
-        h->window()->resize(window);
-        h->window()->setProperty("dark", dark);
+        build({authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth))}, window, dark);
     }
     bool open() {
-        answer = showSignInDialog(h->find(u"page"_s));
+        answer = showSignInDialog(page());
         return waitForOpened(*h, u"signInDialog"_s) != nullptr;
-    }
-    QQuickItem* item(const QString& name) { return h->find(name); }
-    void click(const QString& name) {
-        QQuickItem* it = item(name);
-        ASSERT_NE(it, nullptr) << name.toStdString();
-        QTest::mouseClick(h->window(), Qt::LeftButton, {}, it->mapToScene({it->width() / 2, it->height() / 2}).toPoint());
-        QTest::qWait(50);
-    }
-    void type(const QString& field, const QString& text) {
-        QQuickItem* it = item(field);
-        ASSERT_NE(it, nullptr) << field.toStdString();
-        it->forceActiveFocus();
-        typeText(h->window(), text);
-    }
-    bool shown(const QString& name) {
-        for (QQuickItem* it = item(name); it; it = it->parentItem())
-            if (!it->isVisible()) return false;
-        return item(name) != nullptr;
     }
 };
 

@@ -422,7 +422,7 @@ TEST_F(LessonPage, AFailedSaveKeepsTheTextAndTheButton) {
     type(u"abc"_s);
     click(u"lessonSave"_s);
     ASSERT_TRUE(processEventsUntil([&] { return snack().startsWith(u"Nicht gespeichert: "_s); }));
-    EXPECT_TRUE(snack().contains(u"Platte voll"_s));
+    EXPECT_EQ(snack(), u"Nicht gespeichert: Die Änderung passt nicht zu den gespeicherten Daten."_s);
     EXPECT_TRUE(editor()->unsaved());
     EXPECT_FALSE(editor()->busy());
     EXPECT_TRUE(item(u"lessonSave"_s)->isEnabled());

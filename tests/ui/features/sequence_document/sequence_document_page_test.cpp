@@ -352,7 +352,7 @@ TEST_F(SequencePage, EachSwitchWritesItsColumnAndTheMenuStaysOpen) {
     click(u"sequenceSwitch:Hausaufgabe"_s);
     ASSERT_TRUE(processEventsUntil([&] { return messenger()->text().startsWith(u"Nicht gespeichert: "_s); }))
         << messenger()->text().toStdString();
-    EXPECT_TRUE(messenger()->text().contains(u"gesperrt"_s)) << messenger()->text().toStdString();
+    EXPECT_EQ(messenger()->text(), u"Nicht gespeichert: Die Änderung passt nicht zu den gespeicherten Daten."_s);
     EXPECT_FALSE(model()->fields().homework);
     ASSERT_TRUE(processEventsUntil([&] { return item(u"sequenceSwitch:Hausaufgabe"_s) != nullptr; }));
     EXPECT_FALSE(item(u"sequenceSwitch:Hausaufgabe"_s)->property("checked").toBool());

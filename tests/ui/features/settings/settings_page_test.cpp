@@ -181,7 +181,7 @@ TEST_F(SettingsPageTest, AFailedWriteIsToldAndTheControlShowsTheStoredValue) {
     clickShown(u"showSaturdaySwitch"_s);
     ASSERT_TRUE(processEventsUntil([&] { return messenger()->showing(); }));
     EXPECT_TRUE(messenger()->text().startsWith(u"Nicht gespeichert: "_s)) << messenger()->text().toStdString();
-    EXPECT_TRUE(messenger()->text().contains(u"Datenträger voll"_s));
+    EXPECT_EQ(messenger()->text(), u"Nicht gespeichert: Die Änderung passt nicht zu den gespeicherten Daten."_s);
     ASSERT_TRUE(processEventsUntil([&] { return !item(u"showSaturdaySwitch"_s)->property("checked").toBool(); }));
 
     clickShown(u"stateDropDown"_s);

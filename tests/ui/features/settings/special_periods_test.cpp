@@ -164,6 +164,6 @@ TEST_F(SpecialPeriodsTest, FailuresAreTold) {
     clickShown(u"specialPeriodRemove_0"_s);
     ASSERT_TRUE(processEventsUntil([&] { return messenger()->showing(); }));
     EXPECT_TRUE(messenger()->text().startsWith(u"Nicht gespeichert: "_s)) << messenger()->text().toStdString();
-    EXPECT_TRUE(messenger()->text().contains(u"Datenträger voll"_s));
+    EXPECT_EQ(messenger()->text(), u"Nicht gespeichert: Die Änderung passt nicht zu den gespeicherten Daten."_s);
     EXPECT_EQ(shownTitles(), QStringList{u"Konferenz"_s});
 }

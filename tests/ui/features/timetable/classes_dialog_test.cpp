@@ -1,4 +1,5 @@
 #include "../../core/components/qml_harness.h"
+#include "../../core/components/themed_page.h"
 #include "await.h"
 #include "data/repositories/content_repository.h"
 #include "data/repositories/year_plan_repository.h"
@@ -47,24 +48,6 @@ TEST(ClassesDialogTexts, StufenLinesFollowingAndQuestions) {
 
 namespace {
 
-const QByteArray kPage = R"(
-import QtQuick
-import Mirvo
-
-Window {
-    width: 900
-    height: 700
-    visible: true
-    property bool dark: false
-    Rectangle {
-        objectName: "page"
-        anchors.fill: parent
-        AppTheme.data: dark ? AppTheme.dark() : AppTheme.light()
-        color: AppTheme.colors.surface
-    }
-}
-)";
-
 // The dialog over a temporary database on Wednesday 8 October 2025.
 class ClassesDialog : public ::testing::Test {
 protected:
@@ -78,7 +61,7 @@ protected:
     std::unique_ptr<QmlHarness> h;
 
     void SetUp() override {
-        h = std::make_unique<QmlHarness>(kPage, &container);
+        h = std::make_unique<QmlHarness>(themedPageQml(900, 700), &container);
         ASSERT_TRUE(h->ok());
     }
     // Open dialogs go before the window does.

@@ -153,7 +153,7 @@ TEST_F(TodayPage, ALessonLineOpensItsLessonAndAChipMarksItNotFinished) {
     click(u"unfinished-"_s + id);
     ASSERT_TRUE(processEventsUntil([&] { return messenger()->showing(); }));
     EXPECT_TRUE(messenger()->text().startsWith(u"Nicht gespeichert: "_s)) << messenger()->text().toStdString();
-    EXPECT_TRUE(messenger()->text().contains(u"Datenträger voll"_s)) << messenger()->text().toStdString();
+    EXPECT_EQ(messenger()->text(), u"Nicht gespeichert: Die Änderung passt nicht zu den gespeicherten Daten."_s);
     EXPECT_EQ(messenger()->durationMs(), 4000);
     ASSERT_TRUE(processEventsUntil([&] { return day->pendingIds().isEmpty(); }));
     EXPECT_TRUE(day->chips().at(0).toMap().value(u"selected"_s).toBool());

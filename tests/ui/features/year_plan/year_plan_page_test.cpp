@@ -614,7 +614,7 @@ TEST_F(YearPlanPageTest, FailedWritesSayWhyAndKeepTheInput) {
     ASSERT_TRUE(processEventsUntil([&] { return !settled.isEmpty(); }));
     QTest::qWait(200);
     EXPECT_EQ(settled.size(), 1);
-    EXPECT_TRUE(dialog->error().startsWith(u"Nicht gespeichert: Platte voll"_s)) << dialog->error().toStdString();
+    EXPECT_EQ(dialog->error(), u"Nicht gespeichert: Die Änderung passt nicht zu den gespeicherten Daten."_s);
     EXPECT_EQ(dialog->text(), u"Lieder"_s);
     EXPECT_TRUE(AppHarness::shown(item(u"topicDialogError"_s)));
     EXPECT_TRUE(dialog->canSave());
@@ -625,7 +625,7 @@ TEST_F(YearPlanPageTest, FailedWritesSayWhyAndKeepTheInput) {
     // The grid: a failing move shows its reason for 4 s.
     scrollToWeek(kw(38));
     dragTopic(u"zahlen"_s, u"ma3"_s, kw(44));
-    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text().startsWith(u"Nicht gespeichert: Platte voll"_s); }));
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text() == u"Nicht gespeichert: Die Änderung passt nicht zu den gespeicherten Daten."_s; }));
     EXPECT_EQ(messenger()->durationMs(), 4000);
     EXPECT_EQ(topicRow(u"zahlen"_s)->von, kw(38));
 }

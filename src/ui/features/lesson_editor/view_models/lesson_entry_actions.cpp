@@ -12,6 +12,7 @@
 #include "platform/sql/deliver.h"
 #include "ui/core/components/placement_label.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
+#include "ui/core/snack_bar/write_feedback.h"
 #include "ui/shared/entry_commands/entry_actions.h"
 #include "ui/shared/pickers/lesson_picker.h"
 #include "ui/shared/week/week_plan_providers.h"
@@ -112,8 +113,8 @@ QFuture<void> LessonEditorState::runEntryActionNow(int action, EntrySlot slot) {
         QFuture<void> assigned = ref.read(weekPlanRepositoryProvider)->assignLesson(id, choice->stunde->id);
         try {
             co_await assigned;
-        } catch (const std::exception& e) {
-            if (self) self->message(u"Nicht gespeichert: "_s + QString::fromUtf8(e.what()));
+        } catch (...) {
+            if (self) self->message(u"Nicht gespeichert: "_s + writeFeedback::errorText(std::current_exception()));
             co_return;
         }
         if (!self) co_return;
@@ -195,8 +196,8 @@ void LessonEditorState::editContinuationNote() {
         QFuture<void> written = self->container_->read(weekPlanRepositoryProvider)->setContinuationNote(id, *text);
         try {
             co_await written;
-        } catch (const std::exception& e) {
-            if (self) self->message(u"Nicht gespeichert: "_s + QString::fromUtf8(e.what()));
+        } catch (...) {
+            if (self) self->message(u"Nicht gespeichert: "_s + writeFeedback::errorText(std::current_exception()));
             co_return;
         }
         if (self) self->reload();

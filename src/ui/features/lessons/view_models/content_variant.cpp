@@ -1,6 +1,7 @@
 #include "ui/features/lessons/view_models/content_variant.h"
 
 #include "data/repositories/query_support.h"
+#include "ui/core/snack_bar/write_feedback.h"
 
 namespace library {
 
@@ -46,16 +47,6 @@ std::optional<ContentEntry> entryFromVariant(const QVariant& value) {
     return ContentEntry{*level, nodeFromVariant(m.value(QStringLiteral("node")))};
 }
 
-QString failureText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const repo::UserError& e) {
-        return e.message();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unbekannter Fehler");
-}
+QString failureText(std::exception_ptr error) { return writeFeedback::errorText(error); }
 
 }  // namespace library

@@ -15,6 +15,6 @@ QVariantMap nodeToVariant(const ContentNode& node);
 ContentNode nodeFromVariant(const QVariant& value);
 QVariantMap entryToVariant(const ContentEntry& entry);
 std::optional<ContentEntry> entryFromVariant(const QVariant& value);
-// The text of a failure for the teacher: a German message of the repository as it is, else what() .
+// The text of a failure for the teacher (writeFeedback::errorText): a database failure by its kind, else the message.
 QString failureText(std::exception_ptr error);
 }  // namespace library

@@ -8,6 +8,7 @@
 #include "ui/core/app_scope.h"
 #include "ui/core/components/material_art.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
+#include "ui/core/snack_bar/write_feedback.h"
 #include "ui/shared/week/week_plan_providers.h"
 
 #include <QQuickItem>
@@ -155,9 +156,8 @@ void TeachingMaterialModel::tick(QQuickItem* context, const QString& id, bool do
         busy_.remove(id);
         try {
             f.waitForFinished();
-        } catch (const std::exception& e) {
-            if (auto* messenger = context ? SnackBarController::of(context) : nullptr)
-                messenger->replaceCurrent({QStringLiteral("Nicht gespeichert: ") + QString::fromUtf8(e.what()), {}, {}, 4000});
+        } catch (...) {
+            writeFeedback::showFailure(context ? SnackBarController::of(context) : nullptr, std::current_exception());
         }
         emit itemsChanged();
     });

@@ -1,20 +1,12 @@
 #include "timetable_errors.h"
 
-#include <stdexcept>
+#include "ui/core/snack_bar/write_feedback.h"
 
 using namespace Qt::StringLiterals;
 
 namespace timetableErrors {
 
-QString reasonOf(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return u"Unbekannter Fehler"_s;
-}
+QString reasonOf(std::exception_ptr error) { return writeFeedback::errorText(error); }
 
 QString notSaved(std::exception_ptr error) { return u"Nicht gespeichert: "_s + reasonOf(error); }
 

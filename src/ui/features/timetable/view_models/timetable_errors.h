@@ -7,7 +7,7 @@
 #include <exception>
 
 namespace timetableErrors {
-// The failure's own message, or "Unbekannter Fehler".
+// The failure's reason in German (see writeFeedback::errorText).
 QString reasonOf(std::exception_ptr error);
 // "Nicht gespeichert: " + the reason.
 QString notSaved(std::exception_ptr error);

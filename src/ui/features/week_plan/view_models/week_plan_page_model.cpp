@@ -15,6 +15,7 @@
 #include "ui/core/components/placement_label.h"
 #include "ui/core/components/subject_card.h"
 #include "ui/core/routing/app_routes.h"
+#include "ui/core/snack_bar/write_feedback.h"
 #include "ui/shared/entry_commands/entry_actions.h"
 #include "ui/features/week_plan/view_models/day_header.h"
 #include "ui/features/week_plan/view_models/week_card_face.h"
@@ -29,16 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString errorText(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return u"Unbekannter Fehler"_s;
-}
 
 // The cells a double period at p would hide: live entries at p + 1 under it.
 QSet<QPair<int, int>> hiddenCells(const QList<WeekDay>& days, int periodsPerDay) {
@@ -760,7 +751,7 @@ void WeekPlanPageModel::guard(QFuture<void> write) {
         try {
             done.waitForFinished();
         } catch (...) {
-            notify(u"Nicht gespeichert: "_s + errorText(std::current_exception()));
+            notify(u"Nicht gespeichert: "_s + writeFeedback::errorText(std::current_exception()));
         }
     });
 }
