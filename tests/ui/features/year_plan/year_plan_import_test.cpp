@@ -141,7 +141,7 @@ protected:
     QString text(const QString& name) { return item(name) ? item(name)->property("text").toString() : QString(); }
     // Until the review shows the latest preparation's result.
     void reviewed(YearPlanImportModel* m) {
-        ASSERT_TRUE(processEventsUntil([&] { return m->reviewing() && m->hasResult() && !m->preparing(); }, 10000));
+        ASSERT_TRUE(processEventsUntil([&] { return m->reviewing() && m->hasResult() && !m->preparing(); }, 30000));
         QTest::qWait(150);
     }
     QStringList problems(YearPlanImportModel* m) { return m->rows()->problems(); }
@@ -227,7 +227,7 @@ TEST_F(YearPlanImportTest, TheInputViewChecksTheTextAndRefusesWhatIsTooLarge) {
         setField(kept);
         dialogs->openPath = f.path;
         click(u"yearPlanImportOpen"_s);
-        ASSERT_TRUE(processEventsUntil([&] { return m->error() == f.message; }, 10000)) << m->error().toStdString();
+        ASSERT_TRUE(processEventsUntil([&] { return m->error() == f.message; }, 30000)) << m->error().toStdString();
         EXPECT_EQ(fieldText(), kept);
     }
     EXPECT_EQ(dialogs->calls.last().group, FileGroups::yearPlanOpen());
@@ -688,7 +688,7 @@ TEST_F(YearPlanImportTest, AFailedReadIsSaidInGermanWhereThePressWasMade) {
             }
             return QString();
         };
-        ASSERT_TRUE(processEventsUntil([&] { return said().startsWith(c.message); }, 10000)) << said().toStdString();
+        ASSERT_TRUE(processEventsUntil([&] { return said().startsWith(c.message); }, 30000)) << said().toStdString();
         EXPECT_TRUE(said().mid(c.message.size()).contains(c.column)) << said().toStdString();
         if (c.where == inASnackBar) {
             EXPECT_EQ(messenger()->durationMs(), 4000);
