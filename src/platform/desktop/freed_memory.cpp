@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 
 #ifdef __GLIBC__
@@ -11,7 +12,7 @@
 namespace {
 
 // Long enough for the work that follows a shown week (painting the weeks around it, uploading their
-// textures in idle frames) to be over; the trim itself takes a few milliseconds of an idle turn.
+// textures in idle frames) to be over.
 constexpr int kRestMs = 1500;
 
 }  // namespace
@@ -31,7 +32,9 @@ void returnFreedMemorySoon() {
             timer = new QTimer(app);
             timer->setSingleShot(true);
             timer->setInterval(kRestMs);
-            QObject::connect(timer, &QTimer::timeout, app, &returnFreedMemory);
+            // On the pool: handing back tens of megabytes of pages takes the kernel some 10 to 20 ms,
+            // which on the UI thread a scroll begun just then would wait for.
+            QObject::connect(timer, &QTimer::timeout, app, [] { QThreadPool::globalInstance()->start(&returnFreedMemory); });
         }
         timer->start();
     }, Qt::QueuedConnection);
