@@ -1,5 +1,6 @@
 #include "data/repositories/live_stream.h"
 
+#include "platform/sql/result_row.h"
 #include "platform/sql/sql_error.h"
 
 #include <QDebug>
@@ -43,6 +44,9 @@ QString errorMessage(std::exception_ptr error) {
     } catch (const sql::SqlException& e) {
         qWarning().noquote() << u"Datenbankfehler (SQLite-Code %1): %2"_s.arg(QString::number(e.extendedCode()), e.message());
         return sqliteReason(e);
+    } catch (const sql::MappingError& e) {
+        qWarning().noquote() << u"Gespeicherte Zeile nicht lesbar: %1"_s.arg(QString::fromUtf8(e.what()));
+        return u"Gespeicherte Daten lassen sich nicht lesen."_s;
     } catch (const sql::InvalidDataException& e) {
         qWarning().noquote() << u"Zeile vor dem Schreiben abgelehnt: %1"_s.arg(e.message());
         return u"Die Angaben sind unvollständig oder ungültig."_s;

@@ -2,6 +2,7 @@
 
 #include "await.h"
 #include "platform/sql/database.h"
+#include "platform/sql/result_row.h"
 #include "temp_dir.h"
 
 #include <QFile>
@@ -96,6 +97,8 @@ TEST(WriteFeedback, TheReasonIsAGermanSentenceByTheKindOfFailure) {
              return std::make_exception_ptr(sql::InvalidDataException(u"lesson"_s, result));
          },
          u"Die Angaben sind unvollständig oder ungültig."_s, u"title"_s},
+        {"unreadable stored row", [] { return std::make_exception_ptr(sql::MappingError(u"k.title"_s, u"fehlt"_s)); },
+         u"Gespeicherte Daten lassen sich nicht lesen."_s, u"k.title"_s},
         {"the program's own failure", [] { return std::make_exception_ptr(std::runtime_error("Die Datei ließ sich nicht schreiben.")); },
          u"Die Datei ließ sich nicht schreiben."_s, {}},
         {"no exception at all", [] { return std::make_exception_ptr(42); }, u"Unbekannter Fehler"_s, {}},

@@ -234,7 +234,13 @@ TEST_F(AccountScreensBackendTest, FeedbackSentThenTooSoon) {
     auto* scroll = item(u"settingsScroll"_s);
     ASSERT_NE(scroll, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackTile"_s); }, 30'000));
-    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    // The tile is the page's last: the cards above it grow while the account syncs, so it is scrolled to
+    // before each press.
+    const auto toTheEnd = [&] {
+        scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+        QTest::qWait(50);
+    };
+    toTheEnd();
 
     // Switched off after the dialog opened: the send is refused, the text stays.
     click(u"feedbackTile"_s);
@@ -252,6 +258,7 @@ TEST_F(AccountScreensBackendTest, FeedbackSentThenTooSoon) {
     ASSERT_TRUE(snack(u"Danke für dein Feedback!"_s));
     ASSERT_TRUE(processEventsUntil([&] { return !item(u"feedbackMessage"_s); }, 30'000));
 
+    toTheEnd();
     click(u"feedbackTile"_s);
     ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackStateText"_s); }, 30'000));
     EXPECT_EQ(text(u"feedbackStateText"_s), u"Du hast gerade erst Feedback gesendet. In 10 Minuten geht es wieder."_s);

@@ -228,7 +228,8 @@ TEST_F(WeekPage, AWeekThatCannotBeReadForPrintingSaysWhy) {
         shown = messenger()->text();
         return shown.startsWith(said);
     })) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(u"einstellungen"_s)) << shown.toStdString();  // the reason follows
+    // The reason follows, in German: SQLite's text with its statement only goes to the log.
+    EXPECT_EQ(shown, said + u"Die Datenbank meldet einen unerwarteten Fehler."_s);
     app->shot(u"week-print-failed"_s);
     app.reset();  // before the database it reads from
 }

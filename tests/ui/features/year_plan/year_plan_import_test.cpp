@@ -609,8 +609,9 @@ TEST_F(YearPlanImportTest, AFailedReadIsSaidInGermanWhereThePressWasMade) {
         const char* what;
         std::function<void()> setUp;  // leaves the read that the press starts broken
         std::function<void()> press;
-        QString message;  // followed by the database's reason, which names the broken column
-        QString column;
+        QString message;  // followed by the reason in German
+        QString reason;
+        QString column;  // the broken column: the technical text names it, the teacher never reads it
         Where where;
         std::function<void()> after;  // nothing left waiting, nothing opened
     } cases[] = {
@@ -620,7 +621,7 @@ TEST_F(YearPlanImportTest, AFailedReadIsSaidInGermanWhereThePressWasMade) {
              setField(plan);
              click(u"yearPlanImportCheck"_s);
          },
-         u"Die Fächer der Klasse ließen sich nicht lesen: "_s, u"title"_s, underTheField,
+         u"Die Fächer der Klasse ließen sich nicht lesen: "_s, u"Die Datenbank meldet einen unerwarteten Fehler."_s, u"title"_s, underTheField,
          [&] {
              EXPECT_FALSE(page()->reviewing());
              EXPECT_TRUE(enabled(u"yearPlanImportCheck"_s));
@@ -635,14 +636,14 @@ TEST_F(YearPlanImportTest, AFailedReadIsSaidInGermanWhereThePressWasMade) {
              breakWith("ALTER TABLE lernbereiche RENAME COLUMN title TO weg");
          },
          [&] { page()->setChoice(0, 3); },  // Mathematik -> Mathematik 3, whose Lernbereiche are looked up
-         u"Die Einträge ließen sich nicht vorbereiten: "_s, u"title"_s, onTheReview,
+         u"Die Einträge ließen sich nicht vorbereiten: "_s, u"Gespeicherte Daten lassen sich nicht lesen."_s, u"title"_s, onTheReview,
          [&] {
              EXPECT_FALSE(page()->preparing());
              EXPECT_FALSE(AppHarness::shown(item(u"yearPlanImportProgress"_s))) << "the progress bar goes";
              EXPECT_FALSE(enabled(u"yearPlanImportApply"_s));
          }},
         {"the classes to carry from", [&] { breakWith("ALTER TABLE jahresplan_termine RENAME COLUMN deleted_at TO weg"); },
-         [&] { chooseEntry(u"carryOver"_s); }, u"Die Jahrespläne ließen sich nicht lesen: "_s, u"deleted_at"_s,
+         [&] { chooseEntry(u"carryOver"_s); }, u"Die Jahrespläne ließen sich nicht lesen: "_s, u"Die Datenbank meldet einen unerwarteten Fehler."_s, u"deleted_at"_s,
          inASnackBar,
          [&] { EXPECT_FALSE(opened(u"yearPlanCarrySource"_s)); }},
         {"the carried plan",
@@ -657,7 +658,7 @@ TEST_F(YearPlanImportTest, AFailedReadIsSaidInGermanWhereThePressWasMade) {
              QTest::qWait(300);
              click(u"carrySource:kold"_s);
          },
-         u"Der Jahresplan ließ sich nicht übernehmen: "_s, u"title"_s, inASnackBar,
+         u"Der Jahresplan ließ sich nicht übernehmen: "_s, u"Gespeicherte Daten lassen sich nicht lesen."_s, u"title"_s, inASnackBar,
          [&] { EXPECT_FALSE(opened(u"yearPlanImportPage"_s)); }},
         {"copying the template", [&] { breakWith("ALTER TABLE faecher RENAME COLUMN title TO weg"); },
          [&] {
@@ -666,7 +667,7 @@ TEST_F(YearPlanImportTest, AFailedReadIsSaidInGermanWhereThePressWasMade) {
              QTest::qWait(300);
              click(u"yearPlanAiCopy"_s);
          },
-         u"Die Vorlage ließ sich nicht kopieren: "_s, u"title"_s, inASnackBar,
+         u"Die Vorlage ließ sich nicht kopieren: "_s, u"Die Datenbank meldet einen unerwarteten Fehler."_s, u"title"_s, inASnackBar,
          [&] {
              EXPECT_FALSE(modelOf<AiGuideModel>(u"yearPlanAiGuide"_s)->copied());
              EXPECT_EQ(text(u"yearPlanAiCopy"_s), u"Vorlage kopieren"_s);
@@ -689,7 +690,8 @@ TEST_F(YearPlanImportTest, AFailedReadIsSaidInGermanWhereThePressWasMade) {
             return QString();
         };
         ASSERT_TRUE(processEventsUntil([&] { return said().startsWith(c.message); }, 30000)) << said().toStdString();
-        EXPECT_TRUE(said().mid(c.message.size()).contains(c.column)) << said().toStdString();
+        EXPECT_EQ(said(), c.message + c.reason);
+        EXPECT_FALSE(said().contains(c.column)) << said().toStdString();
         if (c.where == inASnackBar) {
             EXPECT_EQ(messenger()->durationMs(), 4000);
         }
