@@ -139,9 +139,10 @@ protected:
     }
     bool enabled(const QString& name) { return item(name) && item(name)->isEnabled(); }
     QString text(const QString& name) { return item(name) ? item(name)->property("text").toString() : QString(); }
-    // Until the review shows the latest preparation's result.
+    // Until the review shows the latest preparation's result. Only a guard against a hang: a file at the size
+    // limit takes seconds to prepare, many more on a machine busy with other tests.
     void reviewed(YearPlanImportModel* m) {
-        ASSERT_TRUE(processEventsUntil([&] { return m->reviewing() && m->hasResult() && !m->preparing(); }, 30000));
+        ASSERT_TRUE(processEventsUntil([&] { return m->reviewing() && m->hasResult() && !m->preparing(); }, 60000));
         QTest::qWait(150);
     }
     QStringList problems(YearPlanImportModel* m) { return m->rows()->problems(); }
