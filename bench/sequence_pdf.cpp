@@ -270,15 +270,27 @@ int windowFigures(const SequenceDocument& doc, const QByteArrayList& args) {
         QQuickItem* list = bench::findShownIn(window->contentItem(), u"sequenceSheet"_s);
         if (!list) return 3;
         std::vector<double> frames;
+        // Each frame split where the scene goes to the renderer: before it, the rows are made and laid out;
+        // after it, the display draws (the part the frame floor shows with nothing changed).
+        std::vector<double> ownWork, drawing;
         Steady::time_point stepAt;
+        Steady::time_point syncAt;
         std::atomic<bool> waiting = false;
         const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
             if (!waiting) return;
             waiting = false;
-            frames.push_back(msSince(stepAt));
+            const auto now = Steady::now();
+            frames.push_back(msSince(stepAt, now));
+            const Steady::time_point synced = syncAt == Steady::time_point{} ? stepAt : syncAt;
+            ownWork.push_back(msSince(stepAt, synced));
+            drawing.push_back(msSince(synced, now));
+        }, Qt::DirectConnection);
+        const auto s = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
+            if (waiting && syncAt == Steady::time_point{}) syncAt = Steady::now();
         }, Qt::DirectConnection);
         const auto stepTo = [&](double y) {
             stepAt = Steady::now();
+            syncAt = {};
             waiting = true;
             list->setProperty("contentY", y);
             bench::waitAwake([&] { return !waiting.load(); }, 2000);
@@ -302,8 +314,17 @@ int windowFigures(const SequenceDocument& doc, const QByteArrayList& args) {
             ++steps;
         }
         QObject::disconnect(c);
-        if (frames.empty()) frames.push_back(0);
+        QObject::disconnect(s);
+        if (frames.empty()) {
+            frames.push_back(0);
+            ownWork.push_back(0);
+            drawing.push_back(0);
+        }
         const double p95 = bench::percentile(frames, 0.95);
+        std::printf("(c) of each frame, the step until the scene goes to the renderer (rows made and laid out): "
+                    "median %.2f ms, p95 %.2f ms; from there to the swap (drawing): median %.2f ms, p95 %.2f ms\n",
+                    bench::median(ownWork), bench::percentile(ownWork, 0.95), bench::median(drawing),
+                    bench::percentile(drawing, 0.95));
         std::printf("(c) scrolling the long sequence down and up, %zu frames: median %.2f ms, p95 %.2f ms "
                     "(target p95 <= %.1f ms) %s\n",
                     frames.size(), bench::median(frames), p95, kFrame, bench::verdict(p95 <= kFrame));

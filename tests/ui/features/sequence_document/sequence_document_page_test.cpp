@@ -420,6 +420,58 @@ TEST_F(SequencePage, AnUnknownIdAndASequenceWithoutLessons) {
     app->shot(u"sequence-no-lessons"_s);
 }
 
+// The sheet shows light text items; the selectable text is made under the pointer, drawn just as they
+// were (spaces as typed), and selects by mouse and keyboard.
+TEST_F(SequencePage, TheTextUnderThePointerIsSelectableAndLooksTheSame) {
+    start();
+    QTest::mouseMove(app->window(), {5, 795});  // away from the sheet
+    seed();
+    job([](sql::Session& s) {
+        s.exec(u"UPDATE stunden SET inhalt_text = 'Geschichten   vorlesen' || char(10) || 'Merkmale sammeln' WHERE id = 'st1'"_s);
+    });
+    open();
+    ASSERT_TRUE(shown(u"sequenceField:content"_s));
+    QQuickItem* text = item(u"sequenceField:content"_s)->findChild<QQuickItem*>(u"sequenceFieldText"_s);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->findChild<QQuickItem*>(u"sequenceFieldEditor"_s), nullptr);
+    EXPECT_EQ(text->height(), 40);  // two lines of 20
+    // The pointer comes to rest over the text, and the sheet scrolls under it: the texts stay light.
+    QTest::mouseMove(app->window(), centreOf(text));
+    QQuickItem* sheet = item(u"sequenceSheet"_s);
+    const double top = sheet->property("contentY").toDouble();
+    for (double dy : {20.0, 40.0, 0.0}) {
+        sheet->setProperty("contentY", top + dy);
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(sheet->findChild<QQuickItem*>(u"sequenceFieldEditor"_s), nullptr);
+    QTest::qWait(200);
+    const QRect area = text->mapRectToScene(QRectF(0, 0, text->width(), text->height())).toAlignedRect();
+    const QImage before = app->window()->grabWindow().copy(area);
+
+    // The pointer moving over it makes it selectable.
+    QTest::mouseMove(app->window(), centreOf(text, {8, 0}));
+    QQuickItem* editor = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (editor = text->findChild<QQuickItem*>(u"sequenceFieldEditor"_s)); }));
+    QTest::qWait(300);
+    EXPECT_EQ(text->height(), 40);
+    const QImage after = app->window()->grabWindow().copy(area);
+    EXPECT_TRUE(after == before) << "the selectable text is drawn elsewhere";
+
+    // A double click takes a word; a drag from the first line into the second takes both.
+    const QPoint topLeft = text->mapToScene(QPointF(0, 0)).toPoint();
+    QTest::mouseDClick(app->window(), Qt::LeftButton, {}, topLeft + QPoint(20, 10));
+    ASSERT_TRUE(processEventsUntil([&] { return editor->property("selectedText").toString() == u"Geschichten"_s; }))
+        << editor->property("selectedText").toString().toStdString();
+    EXPECT_TRUE(editor->hasActiveFocus());
+    QTest::keyClick(app->window(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(editor->property("selectedText").toString(), u"Geschichten   vorlesen"_s);
+    QTest::mousePress(app->window(), Qt::LeftButton, {}, topLeft + QPoint(1, 10));
+    QTest::mouseMove(app->window(), topLeft + QPoint(60, 30));
+    QTest::mouseRelease(app->window(), Qt::LeftButton, {}, topLeft + QPoint(60, 30));
+    const QString dragged = editor->property("selectedText").toString();
+    EXPECT_TRUE(dragged.startsWith(u"Geschichten   vorlesen"_s) && dragged.contains(u"Merk"_s)) << dragged.toStdString();
+}
+
 TEST_F(SequencePage, PrintsThroughThePrintService) {
     start();
     seed();

@@ -46,10 +46,10 @@ QString fieldText(DocumentField field, const QString& text) {
 
 QString fieldHtml(const QString& text) {
     // 1.45 times the body size of 14, as a fixed height: a proportional one would scale the font's own
-    // line (about 1.36 times its size) once more.
+    // line (about 1.36 times its size) once more. Spaces stay as typed, as the sheet's plain text shows them.
     QString html;
     for (const QString& line : text.split(u'\n'))
-        html += u"<p style=\"margin:0; line-height:20px;\">"_s + (line.isEmpty() ? u"&nbsp;"_s : line.toHtmlEscaped()) +
+        html += u"<p style=\"margin:0; line-height:20px; white-space:pre-wrap;\">"_s + (line.isEmpty() ? u"&nbsp;"_s : line.toHtmlEscaped()) +
                 u"</p>"_s;
     return html;
 }

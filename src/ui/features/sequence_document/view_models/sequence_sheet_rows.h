@@ -35,8 +35,8 @@ struct Row {
 QString headerText(const SequenceDocument& doc);
 // The rows of the document with the shown fields of each lesson.
 QList<Row> rowsOf(const SequenceDocument& doc, const DocumentFields& fields);
-// A field's text as rich text with lines of 1.45 times the body size: escaped, one paragraph per line, an empty line
-// keeping its height.
+// A field's text as rich text with lines of 1.45 times the body size: escaped, one paragraph per line, spaces as
+// typed, an empty line keeping its height.
 QString fieldHtml(const QString& text);
 // The text a field block shows: the material's lines each after "• ".
 QString fieldText(DocumentField field, const QString& text);

@@ -1,9 +1,9 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Mirvo
 
 // One lesson of the sheet: its number, title and week on one baseline over a thin rule, then a block for
-// each field shown, indented under the title.
+// each field shown, indented under the title. Its components are not bound to their context: Qt 6.4's
+// Loader refuses to make a bound one.
 Item {
     id: lesson
     objectName: "sequenceLesson:" + number
@@ -12,6 +12,8 @@ Item {
     required property string weekLabel
     required property var fields
     required property color subjectColor
+    // Where the selectable rich text puts its first line: the light text stands there too.
+    property real bodyTextTop: 0
 
     height: blocks.y + blocks.height
 
@@ -78,20 +80,64 @@ Item {
                     font.letterSpacing: 0.8
                 }
                 Item { width: 1; height: 2 }
-                TextEdit {
+                // The text as a plain Text, laid out as the selectable rich text lays it out; the selectable
+                // text is made once the pointer moves over it (or presses it). Scrolling, also under a
+                // resting pointer, makes only the light items.
+                Item {
+                    id: fieldText
                     objectName: "sequenceFieldText"
                     width: parent.width
-                    readOnly: true
-                    selectByMouse: true
-                    selectByKeyboard: true
-                    activeFocusOnPress: true
-                    textFormat: TextEdit.RichText
-                    text: block.modelData.html
-                    wrapMode: TextEdit.Wrap
-                    color: AppTheme.planner.ink
-                    selectionColor: AppTheme.colors.primaryContainer
-                    selectedTextColor: AppTheme.colors.onPrimaryContainer
-                    font.pixelSize: 14
+                    height: editor.item ? editor.item.height : shownText.height
+                    readonly property string text: block.modelData.text
+                    property point pointerAt: Qt.point(-1, -1)
+
+                    Text {
+                        id: shownText
+                        y: lesson.bodyTextTop
+                        width: parent.width
+                        visible: !editor.item
+                        text: block.modelData.text
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        lineHeightMode: Text.FixedHeight
+                        lineHeight: 20
+                        color: AppTheme.planner.ink
+                        font.pixelSize: 14
+                    }
+                    HoverHandler {
+                        enabled: !editor.active
+                        // A text moving under the pointer keeps the pointer's place in the window.
+                        onPointChanged: {
+                            const at = point.scenePosition
+                            const was = fieldText.pointerAt
+                            if (hovered && was.x >= 0 && (at.x !== was.x || at.y !== was.y))
+                                editor.active = true
+                            fieldText.pointerAt = hovered ? at : Qt.point(-1, -1)
+                        }
+                    }
+                    TapHandler {
+                        enabled: !editor.active
+                        onPressedChanged: if (pressed) editor.active = true
+                    }
+                    Loader {
+                        id: editor
+                        width: parent.width
+                        active: false
+                        sourceComponent: TextEdit {
+                            objectName: "sequenceFieldEditor"
+                            readOnly: true
+                            selectByMouse: true
+                            selectByKeyboard: true
+                            activeFocusOnPress: true
+                            textFormat: TextEdit.RichText
+                            text: block.modelData.html
+                            wrapMode: TextEdit.Wrap
+                            color: AppTheme.planner.ink
+                            selectionColor: AppTheme.colors.primaryContainer
+                            selectedTextColor: AppTheme.colors.onPrimaryContainer
+                            font.pixelSize: 14
+                        }
+                    }
                 }
             }
         }

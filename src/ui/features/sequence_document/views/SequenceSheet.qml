@@ -55,6 +55,17 @@ ListView {
         event.accepted = true
     }
 
+    // Where the selectable rich text of the fields puts its first line in its line of 20 (it depends on
+    // the font's metrics): the light texts are placed there, so nothing moves when one turns selectable.
+    property real bodyTextTop: 0
+    TextEdit {
+        visible: false
+        textFormat: TextEdit.RichText
+        font.pixelSize: 14
+        text: "<p style=\"margin:0; line-height:20px;\">x</p>"
+        Component.onCompleted: list.bodyTextTop = positionToRectangle(0).y
+    }
+
     NotebookSheet {
         id: paper
         objectName: "sequencePaper"
@@ -156,6 +167,7 @@ ListView {
                 weekLabel: row.weekLabel
                 fields: row.fields
                 subjectColor: list.subjectColor
+                bodyTextTop: list.bodyTextTop
             }
         }
 
