@@ -276,6 +276,12 @@ bool YearPlanGridModel::inRealized(const QRectF& r) const {
            r.left() <= realized_->right();
 }
 
+void YearPlanGridModel::growSlots(int& count, qsizetype needed) {
+    if (needed <= count) return;
+    count = int(needed);
+    emit slotsChanged();
+}
+
 void YearPlanGridModel::rebuildRows() {
     const auto& l10n = AppLocalizations::of();
     const QDate today = weekKeyOf(input_.today);
@@ -305,6 +311,9 @@ void YearPlanGridModel::rebuildRows() {
                                 {u"events"_s, row.holiday ? QVariantList() : events.value(row.week.monday.date())},
                                 {u"current"_s, !row.holiday && row.week.monday.date() == today}};
     }
+    qsizetype mostEvents = 0;
+    for (const QVariantList& list : std::as_const(events)) mostEvents = std::max(mostEvents, list.size());
+    growSlots(eventSlots_, mostEvents);
     weekRows_->setRows(weekRows);
 
     // What is seen is made at once; what lies in the margin around it, a few at a time (see makeNow).
@@ -412,6 +421,8 @@ void YearPlanGridModel::rebuildRows() {
         if (focus_)
             for (const YearDate* d : tests.value(focus_->date()).value(subject.id))
                 dates << QVariantMap{{u"id"_s, d->id}, {u"title"_s, d->title}, {u"probe"_s, d->kind == YearDateKind::probe}};
+        growSlots(focusTopicSlots_, topics.size());
+        growSlots(focusDateSlots_, dates.size());
         focusRows << QVariantMap{{u"key"_s, key},
                                  {u"fachId"_s, subject.id},
                                  {u"colLeft"_s, widths_.lefts[i]},

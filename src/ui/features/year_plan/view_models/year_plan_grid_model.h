@@ -48,6 +48,12 @@ class YearPlanGridModel : public QObject {
     Q_PROPERTY(QString focusDates READ focusDates NOTIFY layoutChanged)
     // Class-wide dates of the focus week: {id, title, probe}
     Q_PROPERTY(QVariantList focusEvents READ focusEvents NOTIFY layoutChanged)
+    // How many items the lists inside a week cell, a focus cell and the focus week cell keep: the most
+    // entries seen so far in one of them. The lists show their entries in these items, the rest hidden, so a
+    // new class or focus week fills items instead of making them.
+    Q_PROPERTY(int eventSlots READ eventSlots NOTIFY slotsChanged)
+    Q_PROPERTY(int focusTopicSlots READ focusTopicSlots NOTIFY slotsChanged)
+    Q_PROPERTY(int focusDateSlots READ focusDateSlots NOTIFY slotsChanged)
     Q_PROPERTY(bool previewShown READ previewShown NOTIFY previewChanged)
     Q_PROPERTY(QRectF previewRect READ previewRect NOTIFY previewChanged)
     Q_PROPERTY(KeyedListModel* headers READ headers CONSTANT)
@@ -93,6 +99,9 @@ public:
     QString focusLabel() const;
     QString focusDates() const;
     QVariantList focusEvents() const;
+    int eventSlots() const { return eventSlots_; }
+    int focusTopicSlots() const { return focusTopicSlots_; }
+    int focusDateSlots() const { return focusDateSlots_; }
     bool previewShown() const { return previewRect_.has_value(); }
     QRectF previewRect() const { return previewRect_.value_or(QRectF()); }
     KeyedListModel* headers() const { return headers_; }
@@ -157,6 +166,7 @@ signals:
     void colorsChanged();
     void layoutChanged();
     void previewChanged();
+    void slotsChanged();
     // Scroll the body to this offset (not clamped yet), animated or as a jump.
     void scrollRequested(double offset, bool animate);
     // The grid wants the keyboard focus (a week was put in focus).
@@ -167,6 +177,8 @@ signals:
 private:
     void rebuild();
     void rebuildRows();
+    // Raises `count` to `needed`; never lowers it.
+    void growSlots(int& count, qsizetype needed);
     void scrollToFocus();
     bool inRealized(const QRectF& r) const;
     // Whether an item for `r` is made in this turn: what is seen always, the margin while `budget` lasts.
@@ -215,6 +227,7 @@ private:
     QRectF viewport_;
     QSet<QString> madeCards_, madeChips_, madeWeeks_;
     QSet<int> madeFocus_;  // the focus row's cells by column
+    int eventSlots_ = 0, focusTopicSlots_ = 0, focusDateSlots_ = 0;
     // The card and chip items by slot: an item keeps its card or chip while the class is shown, and the
     // items of a class shown before are handed to the next one instead of being made again.
     struct SlotPool {

@@ -33,42 +33,48 @@ Rectangle {
         Column {
             id: column
             width: parent.width
+            // The week's topics and tests, in items the cell keeps (see focusTopicSlots and focusDateSlots):
+            // the next focus week fills them; the ones not needed hide.
             Repeater {
-                model: cell.topics
+                model: cell.grid.focusTopicSlots
                 delegate: Item {
                     id: topicSlot
-                    required property var modelData
+                    required property int index
+                    readonly property var entry: index < cell.topics.length ? cell.topics[index] : null
+                    visible: entry !== null
                     width: column.width
                     height: topic.height + 4
                     YearPlanFocusTopic {
                         id: topic
                         width: topicSlot.width
-                        topicId: topicSlot.modelData.id
-                        label: topicSlot.modelData.label
-                        weeks: topicSlot.modelData.weeks
-                        surface: topicSlot.modelData.surface
-                        edge: topicSlot.modelData.border
+                        topicId: topicSlot.entry ? topicSlot.entry.id : ""
+                        label: topicSlot.entry ? topicSlot.entry.label : ""
+                        weeks: topicSlot.entry ? topicSlot.entry.weeks : ""
+                        surface: topicSlot.entry ? topicSlot.entry.surface : "transparent"
+                        edge: topicSlot.entry ? topicSlot.entry.border : "transparent"
                         fonts: cell.grid.fonts
-                        onTapped: cell.grid.focusTopicTapped(topicSlot.modelData.id, cell.gridItem)
+                        onTapped: cell.grid.focusTopicTapped(topicId, cell.gridItem)
                     }
                 }
             }
             Repeater {
-                model: cell.dates
+                model: cell.grid.focusDateSlots
                 delegate: Item {
                     id: dateSlot
-                    required property var modelData
+                    required property int index
+                    readonly property var entry: index < cell.dates.length ? cell.dates[index] : null
+                    visible: entry !== null
                     width: column.width
                     height: 24
                     YearPlanDateChip {
                         // Apart from the grid's chip of the same test, which stays under the focus row.
-                        objectName: "yearFocusDate:" + dateSlot.modelData.id
-                        dateId: dateSlot.modelData.id
-                        title: dateSlot.modelData.title
-                        probe: dateSlot.modelData.probe
+                        objectName: dateId.length > 0 ? "yearFocusDate:" + dateId : ""
+                        dateId: dateSlot.entry ? dateSlot.entry.id : ""
+                        title: dateSlot.entry ? dateSlot.entry.title : ""
+                        probe: dateSlot.entry ? dateSlot.entry.probe : false
                         fonts: cell.grid.fonts
                         maxWidth: dateSlot.width
-                        onTapped: cell.grid.chipTapped(dateSlot.modelData.id, cell.gridItem)
+                        onTapped: cell.grid.chipTapped(dateId, cell.gridItem)
                     }
                 }
             }

@@ -12,7 +12,7 @@ Rectangle {
     required property yearPlanFonts fonts
     signal tapped()
 
-    objectName: "yearFocusTopic:" + topicId
+    objectName: topicId.length > 0 ? "yearFocusTopic:" + topicId : ""
     height: column.implicitHeight + 12
     radius: 8
     color: surface
