@@ -95,6 +95,7 @@ TEST_F(TodayPage, OpenedOnASundayArrowsTabsAndTheTodayButton) {
     ASSERT_TRUE(shows(u"2025-01-20"_s));
     EXPECT_EQ(model()->title(), u"Morgen"_s);
     key(Qt::Key_Left);
+    ASSERT_TRUE(processEventsUntil([&] { return model()->page() == 10000; }));  // a second press goes on from the reported page
     key(Qt::Key_Left);
     ASSERT_TRUE(shows(u"2025-01-17"_s));
     EXPECT_EQ(model()->page(), 9999);
