@@ -2,6 +2,12 @@
 // What the benchmarks that drive a real window share: finding its items by object name and waiting.
 
 #include "bench_support.h"
+#include "data/services/database/database_provider.h"
+#include "data/services/update/update_check.h"
+#include "platform/state/provider.h"
+#include "platform/time/clock.h"
+#include "ui/core/routing/app_routes.h"
+#include "ui/core/theme/theme_mode.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,6 +15,7 @@
 #include <QEvent>
 #include <QByteArrayList>
 #include <QList>
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
@@ -165,5 +172,131 @@ inline void printFrameCosts(QQuickWindow* window, const QByteArrayList& args) {
         if (arg.startsWith("costs=")) root = findIn(root, QString::fromLocal8Bit(arg.mid(6)));
     if (root) visit(root, 0);
 }
+
+// What the app window needs in a benchmark: the database file, the clock standing at `now`, a 1920x1080
+// display, the light theme and no update on offer.
+inline std::vector<state::Override> appOverrides(const QString& file, DateTime now) {
+    return {
+        databaseProviderOverride(file),
+        clockProvider.overrideWithValue([now] { return now; }),
+        displaySizeProvider.overrideWithValue(DisplaySize([] { return std::optional(QSizeF(1920, 1080)); })),
+        themeModeProvider.overrideWithValue(QStringLiteral("light")),
+        availableUpdateProvider.overrideWithValue(UpdateCheckState::data(std::nullopt)),
+    };
+}
+
+// Loads the app's window into `engine` (its scope already installed) at 1280x800, without the splash; null
+// when it does not show.
+inline QQuickWindow* openAppWindow(QQmlApplicationEngine& engine) {
+    engine.load(QUrl(QStringLiteral("qrc:/Mirvo/MirvoApp.qml")));
+    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window) return nullptr;
+    window->resize(1280, 800);
+    if (auto* splash = window->findChild<QObject*>(QStringLiteral("splashLoader"))) splash->setProperty("active", false);
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+}
+
+// Prints the display's frame floor under the present load, waited for both as QTest waits and as the
+// timed figures are (without QTest's 10 ms naps, which would hold back the events being timed).
+inline void printFrameFloor(QQuickWindow* window) {
+    std::vector<double> floorMs = frameFloor(window);
+    if (floorMs.empty()) floorMs.push_back(-1);  // no frame came: printed as -1
+    std::printf("frame floor (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n",
+                median(floorMs), percentile(floorMs, 0.95));
+    std::vector<double> awake = frameFloor(window, 30, waitAwake);
+    if (awake.empty()) awake.push_back(-1);
+    std::printf("frame floor, waited for as the figures are (no 10 ms naps): median %.2f ms, p95 %.2f ms\n",
+                median(awake), percentile(awake, 0.95));
+}
+
+// The stages of one update, from the delivery on: the view models (measure, models, delegates created in
+// the same turn) up to the start of the next frame, polish up to the scene-graph sync, and rendering up to
+// the swap of the first frame that shows the change.
+struct Stages {
+    std::vector<double> total, model, polish, render;
+    std::vector<double> cpu;  // the process's CPU time over the same span, all threads (the rasteriser's too)
+};
+
+inline void printStages(const char* what, const Stages& s, double target) {
+    const double middle = median(s.total);
+    std::printf("%s: median %.2f ms, p95 %.2f ms (target median <= %.1f ms) %s\n", what, middle,
+                percentile(s.total, 0.95), target, verdict(middle <= target));
+    std::printf("  breakdown (medians): view models incl. QML creation %.2f ms, polish %.2f ms, rendering %.2f ms\n",
+                median(s.model), median(s.polish), median(s.render));
+    std::printf("  CPU time of the process from the delivery to the frame (median, all threads): %.2f ms\n",
+                median(s.cpu));
+}
+
+// The clock of one update: `start` (at the delivery, while `armed`) starts it; it takes the time when the
+// next frame starts, when the scene graph syncs, and when the first frame that `shows` the change is swapped.
+class UpdateClock {
+public:
+    explicit UpdateClock(QQuickWindow* window)
+        : window_(window), starts_(window, [this] {
+              if (armed && !modelSeen && !swapped && delivered != Steady::time_point{}) {
+                  modelDone = Steady::now();
+                  modelSeen = true;
+              }
+          }) {
+        sync_ = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [this] {
+            if (armed && modelSeen && !syncSeen) {
+                synced = Steady::now();
+                syncSeen = true;
+            }
+        }, Qt::DirectConnection);
+        swap_ = QObject::connect(window, &QQuickWindow::frameSwapped, window, [this] {
+            if (!armed || !syncSeen || swapped) return;
+            if (!shows()) {  // this frame does not show it yet: measure up to a later one
+                syncSeen = false;
+                return;
+            }
+            swapped = true;
+            lastTotal = msSince(delivered);
+            lastCpu = processCpuMs() - deliveredCpu;
+        }, Qt::DirectConnection);
+    }
+    ~UpdateClock() {
+        QObject::disconnect(sync_);
+        QObject::disconnect(swap_);
+    }
+    UpdateClock(const UpdateClock&) = delete;
+    UpdateClock& operator=(const UpdateClock&) = delete;
+
+    // Waits for a delivery that starts the clock.
+    void arm() {
+        delivered = {};
+        modelSeen = syncSeen = swapped = false;
+        armed = true;
+    }
+    void start() {
+        delivered = Steady::now();
+        deliveredCpu = processCpuMs();
+        modelSeen = syncSeen = swapped = false;
+    }
+    // Waits for the frame that shows the change; one is asked for when the change came without a frame of its own.
+    bool waitShown() {
+        return waitAwake([this] {
+            if (!swapped && modelSeen && shows()) window_->update();
+            return swapped;
+        });
+    }
+    void record(Stages& s) const {
+        s.total.push_back(lastTotal);
+        s.cpu.push_back(lastCpu);
+        s.model.push_back(std::chrono::duration<double, std::milli>(modelDone - delivered).count());
+        s.polish.push_back(std::chrono::duration<double, std::milli>(synced - modelDone).count());
+        s.render.push_back(std::max(0.0, lastTotal - std::chrono::duration<double, std::milli>(synced - delivered).count()));
+    }
+
+    std::function<bool()> shows = [] { return true; };
+    Steady::time_point delivered, modelDone, synced;
+    bool armed = false, modelSeen = false, syncSeen = false, swapped = false;
+    double lastTotal = 0, deliveredCpu = 0, lastCpu = 0;
+
+private:
+    QQuickWindow* window_;
+    FrameStarts starts_;
+    QMetaObject::Connection sync_, swap_;
+};
 
 }  // namespace bench

@@ -17,12 +17,9 @@
 #include "bench_support.h"
 #include "data/repositories/content_repository.h"
 #include "data/services/database/database_provider.h"
-#include "data/services/update/update_check.h"
-#include "platform/time/clock.h"
 #include "ui/core/app_scope.h"
 #include "ui/core/app_setup.h"
 #include "ui/core/routing/app_routes.h"
-#include "ui/core/theme/theme_mode.h"
 #include "ui/features/lessons/view_models/class_binder_model.h"
 #include "ui/features/lessons/view_models/contents_sheet_model.h"
 #include "ui/features/lessons/view_models/lessons_page_model.h"
@@ -217,25 +214,14 @@ int main(int argc, char** argv) {
               addLongSequenz(s);
           }).waitForFinished();
     }
-    std::vector<state::Override> overrides = {
-        databaseProviderOverride(file),
-        clockProvider.overrideWithValue([] { return DateTime::local(2025, 10, 8, 9); }),
-        displaySizeProvider.overrideWithValue(DisplaySize([] { return std::optional(QSizeF(1920, 1080)); })),
-        themeModeProvider.overrideWithValue(u"light"_s),
-        availableUpdateProvider.overrideWithValue(UpdateCheckState::data(std::nullopt)),
-    };
-    state::ProviderContainer container(std::move(overrides));
+    state::ProviderContainer container(bench::appOverrides(file, DateTime::local(2025, 10, 8, 9)));
     auto content = container.read(contentRepositoryProvider);
     auto database = container.read(databaseProvider);
 
     QQmlApplicationEngine engine;
     AppScope::install(engine, container);
-    engine.load(QUrl(u"qrc:/Mirvo/MirvoApp.qml"_s));
-    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QQuickWindow* window = bench::openAppWindow(engine);
     if (!window) return 2;
-    window->resize(1280, 800);
-    if (auto* splash = window->findChild<QObject*>(u"splashLoader"_s)) splash->setProperty("active", false);
-    if (!QTest::qWaitForWindowExposed(window)) return 2;
     container.read(routerProvider)->go(u"/stunden"_s);
     QQuickItem* root = window->contentItem();
     const auto pageModel = [&] {

@@ -14,13 +14,10 @@
 #include "data/repositories/sticker_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "data/services/database/database_provider.h"
-#include "data/services/update/update_check.h"
 #include "ui/core/routing/app_routes.h"
-#include "platform/time/clock.h"
 #include "ui/core/app_scope.h"
 #include "ui/core/app_setup.h"
-#include "ui/core/theme/theme_mode.h"
-#include "ui/features/week_plan/view_models/week_card_text.h"
+#include "ui/core/components/week_card_text.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 #include "ui/shared/week/week_plan_providers.h"
 
@@ -35,6 +32,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(MirvoPlugin)
@@ -54,27 +52,12 @@ using bench::msSince;
 using bench::Steady;
 
 using bench::collect;
-using bench::FrameStarts;
 using bench::findIn;
 using bench::waitAwake;
 using bench::waitUntil;
-// The stages of one update, from the delivery on: the view model (measure, models, delegates created
-// in the same turn) up to the start of the next frame, polish up to the scene-graph sync, and rendering
-// up to the swap of the first frame that shows the change.
-struct Stages {
-    std::vector<double> total, model, polish, render;
-    std::vector<double> cpu;  // the process's CPU time over the same span, all threads (the rasteriser's too)
-};
+using bench::Stages;
 
-void printStages(const char* what, const Stages& s) {
-    const double median = bench::median(s.total);
-    std::printf("%s: median %.2f ms, p95 %.2f ms (target median <= %.1f ms) %s\n", what, median,
-                bench::percentile(s.total, 0.95), kFrame, bench::verdict(median <= kFrame));
-    std::printf("  breakdown (medians): view model incl. QML creation %.2f ms, polish %.2f ms, rendering %.2f ms\n",
-                bench::median(s.model), bench::median(s.polish), bench::median(s.render));
-    std::printf("  CPU time of the process from the delivery to the frame (median, all threads): %.2f ms\n",
-                bench::median(s.cpu));
-}
+void printStages(const char* what, const Stages& s) { bench::printStages(what, s, kFrame); }
 
 }  // namespace
 
@@ -91,14 +74,7 @@ int main(int argc, char** argv) {
     }
 
     const int week = 10, year = 2024;
-    std::vector<state::Override> overrides = {
-        databaseProviderOverride(file),
-        clockProvider.overrideWithValue([] { return DateTime::local(2024, 3, 6, 9); }),
-        displaySizeProvider.overrideWithValue(DisplaySize([] { return std::optional(QSizeF(1920, 1080)); })),
-        themeModeProvider.overrideWithValue(u"light"_s),
-        availableUpdateProvider.overrideWithValue(UpdateCheckState::data(std::nullopt)),
-    };
-    state::ProviderContainer container(std::move(overrides));
+    state::ProviderContainer container(bench::appOverrides(file, DateTime::local(2024, 3, 6, 9)));
     auto weeks = container.read(weekPlanRepositoryProvider);
     const QString weekId = u"wochenplan-2024-10"_s;
 
@@ -154,25 +130,15 @@ int main(int argc, char** argv) {
     // this listener runs before the page's own, in the same turn) and stops at the swap of the first
     // frame whose items show the change (`shows`).
     Stages paging, writing;
-    Steady::time_point delivered, modelDone, synced;
-    bool armed = false, modelSeen = false, syncSeen = false, swapped = false;
-    double lastTotal = 0, deliveredCpu = 0, lastCpu = 0;
-    std::function<bool()> shows = [] { return true; };
+    std::unique_ptr<bench::UpdateClock> clock;  // made with the window
     auto subscription = container.listen<AsyncValue<std::optional<WeekPlan>>>(
         weekPlanProvider, [&](const AsyncValue<std::optional<WeekPlan>>& v) {
-            if (!armed || !v.hasValue()) return;
-            delivered = Steady::now();
-            deliveredCpu = bench::processCpuMs();
-            modelSeen = syncSeen = swapped = false;
+            if (clock && clock->armed && v.hasValue()) clock->start();
         });
     QQmlApplicationEngine engine;
     AppScope::install(engine, container);
-    engine.load(QUrl(u"qrc:/Mirvo/MirvoApp.qml"_s));
-    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QQuickWindow* window = bench::openAppWindow(engine);
     if (!window) return 2;
-    window->resize(1280, 800);
-    if (auto* splash = window->findChild<QObject*>(u"splashLoader"_s)) splash->setProperty("active", false);
-    if (!QTest::qWaitForWindowExposed(window)) return 2;
     QQuickItem* page = nullptr;
     waitUntil([&] {
         page = findIn(window->contentItem(), u"weekPlanPage"_s);
@@ -185,72 +151,27 @@ int main(int argc, char** argv) {
     }
     QTest::qWait(500);
 
-    // The floor of this display under the present load: from an update request to its frame, nothing changed.
-    {
-        std::vector<double> floorMs = bench::frameFloor(window);
-        if (floorMs.empty()) floorMs.push_back(-1);  // no frame came: printed as -1
-        std::printf("frame floor (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n",
-                    bench::median(floorMs), bench::percentile(floorMs, 0.95));
-        // The timed figures wait without QTest's 10 ms naps, which would hold back the events being timed.
-        std::vector<double> awake = bench::frameFloor(window, 30, waitAwake);
-        if (awake.empty()) awake.push_back(-1);
-        std::printf("frame floor, waited for as the figures are (no 10 ms naps): median %.2f ms, p95 %.2f ms\n",
-                    bench::median(awake), bench::percentile(awake, 0.95));
-    }
+    bench::printFrameFloor(window);
 
     if (std::any_of(args.begin(), args.end(), [](const QByteArray& a) { return a.startsWith("costs"); })) {
         bench::printFrameCosts(window, args);
         return 0;
     }
     // The page handles the delivery in the turn it arrives; the next frame starts after it.
-    FrameStarts frameStarts(window, [&] {
-        if (armed && !modelSeen && !swapped && delivered != Steady::time_point{}) {
-            modelDone = Steady::now();
-            modelSeen = true;
-        }
-    });
-    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
-        if (armed && modelSeen && !syncSeen) {
-            synced = Steady::now();
-            syncSeen = true;
-        }
-    }, Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (!armed || !syncSeen || swapped) return;
-        if (!shows()) {  // this frame does not show it yet: measure up to a later one
-            syncSeen = false;
-            return;
-        }
-        swapped = true;
-        lastTotal = msSince(delivered);
-        lastCpu = bench::processCpuMs() - deliveredCpu;
-    }, Qt::DirectConnection);
-    const auto record = [&](Stages& s) {
-        s.total.push_back(lastTotal);
-        s.cpu.push_back(lastCpu);
-        s.model.push_back(std::chrono::duration<double, std::milli>(modelDone - delivered).count());
-        s.polish.push_back(std::chrono::duration<double, std::milli>(synced - modelDone).count());
-        s.render.push_back(std::max(0.0, lastTotal - std::chrono::duration<double, std::milli>(synced - delivered).count()));
-    };
+    clock = std::make_unique<bench::UpdateClock>(window);
 
     // One paging: from the delivery of the week to the frame that shows the card.
     const auto pageTo = [&](bool forward, int expected, const QString& entryId, Stages& into) {
         const QString card = u"entryCard:"_s + entryId;
-        shows = [&, card, expected] {
+        clock->shows = [&, card, expected] {
             return model->week() == expected && model->area() == WeekPlanPageModel::Grid &&
                    bench::findShownIn(window->contentItem(), card) != nullptr;
         };
-        delivered = {};
-        armed = true;
-        swapped = false;
-        if (forward) model->next(); else model->previous();
-        if (!waitAwake([&] {
-                if (!swapped && modelSeen && shows()) window->update();  // shown without a frame of its own
-                return swapped;
-            }))
-            return false;
-        armed = false;
-        record(into);
+        clock->arm();
+        if (forward) SelectedWeek::next(container); else SelectedWeek::previous(container);
+        if (!clock->waitShown()) return false;
+        clock->armed = false;
+        clock->record(into);
         return true;
     };
 
@@ -292,9 +213,7 @@ int main(int argc, char** argv) {
 
     // (b) A write to one entry of the shown week.
     for (int i = 0; i < kWrites; ++i) {
-        delivered = {};
-        armed = true;
-        swapped = false;
+        clock->arm();
         const QString title = u"Titel %1"_s.arg(i);
         weeks->nameEntry(written, title).waitForFinished();
         const auto subtitleShown = [&, title] {
@@ -302,22 +221,22 @@ int main(int argc, char** argv) {
             auto* texts = findIn(card, u"entryTexts"_s);
             return texts && texts->property("subtitle").toString() == title;
         };
-        shows = subtitleShown;
+        clock->shows = subtitleShown;
         // A second delivery of the same write restarts the clock after its frame was drawn; nothing changes
         // any more then, so ask for the frame that ends the measurement.
         if (!waitAwake([&] {
-                if (!swapped && subtitleShown()) window->update();
-                return swapped && subtitleShown();
+                if (!clock->swapped && subtitleShown()) window->update();
+                return clock->swapped && subtitleShown();
             })) {
             std::fprintf(stderr, "write %d was not shown\n", i);
             return 2;
         }
-        armed = false;
-        record(writing);
+        clock->armed = false;
+        clock->record(writing);
         QTest::qWait(50);
     }
     printStages("(b) a write to one entry", writing);
-    shows = [] { return true; };
+    clock->shows = [] { return true; };
 
     // The measure alone, for the breakdown: every card of the week.
     {

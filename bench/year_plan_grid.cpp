@@ -14,13 +14,10 @@
 #include "bench_support.h"
 #include "data/repositories/year_plan_repository.h"
 #include "data/services/database/database_provider.h"
-#include "data/services/update/update_check.h"
 #include "domain/school_year_weeks.h"
-#include "platform/time/clock.h"
 #include "ui/core/app_scope.h"
 #include "ui/core/app_setup.h"
 #include "ui/core/routing/app_routes.h"
-#include "ui/core/theme/theme_mode.h"
 #include "ui/features/year_plan/view_models/year_plan_page_model.h"
 #include "ui/features/year_plan/view_models/year_plan_view_model.h"
 
@@ -49,28 +46,15 @@ constexpr int kDrops = 16;
 constexpr int kTaps = 16;
 
 using bench::collect;
-using bench::FrameStarts;
 using bench::findIn;
 using bench::msSince;
 using bench::Steady;
 using bench::waitAwake;
 using bench::waitUntil;
 
-// From the delivery on: the view models, the QML made in the same turn, up to the next frame's start;
-// polish up to the scene-graph sync; rendering up to the swap of the first frame that shows the change.
-struct Stages {
-    std::vector<double> total, model, polish, render, cpu;
-};
+using bench::Stages;
 
-void printStages(const char* what, const Stages& s) {
-    const double median = bench::median(s.total);
-    std::printf("%s: median %.2f ms, p95 %.2f ms (target median <= %.1f ms) %s\n", what, median,
-                bench::percentile(s.total, 0.95), kFrame, bench::verdict(median <= kFrame));
-    std::printf("  breakdown (medians): view models incl. QML creation %.2f ms, polish %.2f ms, rendering %.2f ms\n",
-                bench::median(s.model), bench::median(s.polish), bench::median(s.render));
-    std::printf("  CPU time of the process from the delivery to the frame (median, all threads): %.2f ms\n",
-                bench::median(s.cpu));
-}
+void printStages(const char* what, const Stages& s) { bench::printStages(what, s, kFrame); }
 
 // Counts the items of the grid by object name: new names are made; a name seen before on another item is
 // made twice.
@@ -127,23 +111,12 @@ int main(int argc, char** argv) {
     std::printf("year plans: a 3/4 class (12 subjects x 12 topics in up to 3 lanes, 40 tests, 15 dates) and a 3b, "
                 "%lld school weeks, %d holiday blocks\n", qint64(weeks.size()), holidays);
 
-    std::vector<state::Override> overrides = {
-        databaseProviderOverride(file),
-        clockProvider.overrideWithValue([] { return DateTime::local(2025, 10, 8, 9); }),
-        displaySizeProvider.overrideWithValue(DisplaySize([] { return std::optional(QSizeF(1920, 1080)); })),
-        themeModeProvider.overrideWithValue(u"light"_s),
-        availableUpdateProvider.overrideWithValue(UpdateCheckState::data(std::nullopt)),
-    };
-    state::ProviderContainer container(std::move(overrides));
+    state::ProviderContainer container(bench::appOverrides(file, DateTime::local(2025, 10, 8, 9)));
     YearPlanSelection::showClass(container, u"klasse-34"_s);
     QQmlApplicationEngine engine;
     AppScope::install(engine, container);
-    engine.load(QUrl(u"qrc:/Mirvo/MirvoApp.qml"_s));
-    auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    QQuickWindow* window = bench::openAppWindow(engine);
     if (!window) return 2;
-    window->resize(1280, 800);
-    if (auto* splash = window->findChild<QObject*>(u"splashLoader"_s)) splash->setProperty("active", false);
-    if (!QTest::qWaitForWindowExposed(window)) return 2;
     container.read(routerProvider)->go(appRoutePath(AppRoute::yearPlan));
 
     YearPlanPageModel* page = nullptr;
@@ -170,66 +143,14 @@ int main(int argc, char** argv) {
     QTest::qWait(500);
     YearPlanGridModel* grid = page->grid();
 
-    {
-        std::vector<double> floorMs = bench::frameFloor(window);
-        if (floorMs.empty()) floorMs.push_back(-1);
-        std::printf("frame floor (update request to frame, nothing changed): median %.2f ms, p95 %.2f ms\n",
-                    bench::median(floorMs), bench::percentile(floorMs, 0.95));
-        std::vector<double> awake = bench::frameFloor(window, 30, waitAwake);
-        if (awake.empty()) awake.push_back(-1);
-        std::printf("frame floor, waited for as the figures are (no 10 ms naps): median %.2f ms, p95 %.2f ms\n",
-                    bench::median(awake), bench::percentile(awake, 0.95));
-    }
+    bench::printFrameFloor(window);
     if (std::any_of(args.begin(), args.end(), [](const QByteArray& a) { return a.startsWith("costs"); })) {
         bench::printFrameCosts(window, args);
         return 0;
     }
 
     // The clock: started by a delivery, stopped by the swap of the first frame that `shows` the change.
-    Steady::time_point delivered, modelDone, synced;
-    bool armed = false, modelSeen = false, syncSeen = false, swapped = false;
-    double lastTotal = 0, deliveredCpu = 0, lastCpu = 0;
-    std::function<bool()> shows = [] { return true; };
-    const auto start = [&] {
-        delivered = Steady::now();
-        deliveredCpu = bench::processCpuMs();
-        modelSeen = syncSeen = swapped = false;
-    };
-    FrameStarts frameStarts(window, [&] {
-        if (armed && !modelSeen && !swapped && delivered != Steady::time_point{}) {
-            modelDone = Steady::now();
-            modelSeen = true;
-        }
-    });
-    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
-        if (armed && modelSeen && !syncSeen) {
-            synced = Steady::now();
-            syncSeen = true;
-        }
-    }, Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (!armed || !syncSeen || swapped) return;
-        if (!shows()) {
-            syncSeen = false;
-            return;
-        }
-        swapped = true;
-        lastTotal = msSince(delivered);
-        lastCpu = bench::processCpuMs() - deliveredCpu;
-    }, Qt::DirectConnection);
-    const auto record = [&](Stages& s) {
-        s.total.push_back(lastTotal);
-        s.cpu.push_back(lastCpu);
-        s.model.push_back(std::chrono::duration<double, std::milli>(modelDone - delivered).count());
-        s.polish.push_back(std::chrono::duration<double, std::milli>(synced - modelDone).count());
-        s.render.push_back(std::max(0.0, lastTotal - std::chrono::duration<double, std::milli>(synced - delivered).count()));
-    };
-    const auto waitShown = [&] {
-        return waitAwake([&] {
-            if (!swapped && modelSeen && shows()) window->update();  // shown without a frame of its own
-            return swapped;
-        });
-    };
+    bench::UpdateClock clock(window);
 
     // (a) Opening a class's grid, switching between the two classes. The data of the class comes in two
     // deliveries (plan and subjects); the clock starts at the later of them.
@@ -237,31 +158,30 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kOpens; ++i) {
         const QString target = i % 2 == 0 ? u"klasse-3"_s : u"klasse-34"_s;
         bool plan = false, subjects = false;
-        armed = false;
-        delivered = {};
-        modelSeen = syncSeen = swapped = false;
+        clock.arm();
+        clock.armed = false;
         // Listened to before the page does, so these listeners run first in the delivering turn. A class whose
         // values are still held (not yet disposed) has them at once: the clock then starts at the switch.
         auto planSub = container.listen<AsyncValue<YearPlan>>(yearPlanProvider(target), [&](const AsyncValue<YearPlan>& v) {
             if (!v.hasValue() || plan) return;
             plan = true;
-            if (subjects) start();
+            if (subjects) clock.start();
         }, true);
         auto subjectSub = container.listen<AsyncValue<QList<ContentNode>>>(
             yearPlanSubjectsProvider(target), [&](const AsyncValue<QList<ContentNode>>& v) {
                 if (!v.hasValue() || subjects) return;
                 subjects = true;
-                if (plan) start();
+                if (plan) clock.start();
             }, true);
-        shows = [&, target] { return atKw41(target); };
-        armed = true;
+        clock.shows = [&, target] { return atKw41(target); };
+        clock.armed = true;
         YearPlanSelection::showClass(container, target);
-        if (!waitShown()) {
+        if (!clock.waitShown()) {
             std::fprintf(stderr, "opening %d did not show the grid\n", i);
             return 2;
         }
-        armed = false;
-        record(opening);
+        clock.armed = false;
+        clock.record(opening);
         planSub.reset();
         subjectSub.reset();
         QTest::qWait(100);
@@ -306,29 +226,28 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kDrops; ++i) {
         const DateTime to = i % 2 == 0 ? DateTime::utcMidnight(2025, 10, 13) : kw41;
         const double feedbackTop = grid->layout().topOf(to) + 3;
-        delivered = {};
-        armed = false;
-        modelSeen = syncSeen = swapped = false;
+        clock.arm();
+        clock.armed = false;
         auto sub = container.listen<AsyncValue<YearPlan>>(yearPlanProvider(u"klasse-34"_s), [&](const AsyncValue<YearPlan>& v) {
             if (!v.hasValue()) return;
             for (const YearTopic& t : v.value().topics)
-                if (t.id == moved && t.from == to) start();
+                if (t.id == moved && t.from == to) clock.start();
         });
-        shows = [&, to] {
+        clock.shows = [&, to] {
             auto* card = findIn(window->contentItem(), u"yearTopicCard:"_s + moved);
             return card && std::abs(card->y() - (grid->layout().topOf(to) + 3)) < 0.5;
         };
-        armed = true;
+        clock.armed = true;
         grid->drop(moved, feedbackTop, pageItem);
-        if (!waitShown()) {
+        if (!clock.waitShown()) {
             auto* c = findIn(window->contentItem(), u"yearTopicCard:"_s + moved);
             std::fprintf(stderr, "drop %d was not shown: from %s, card y %.1f, wanted %.1f, delivered %d\n", i,
                          qPrintable(grid->topicById(moved)->from.toIso8601()), c ? c->y() : -1.0,
-                         grid->layout().topOf(to) + 3, delivered != Steady::time_point{});
+                         grid->layout().topOf(to) + 3, clock.delivered != Steady::time_point{});
             return 2;
         }
-        armed = false;
-        record(dropping);
+        clock.armed = false;
+        clock.record(dropping);
         sub.reset();
         QTest::qWait(60);
     }
@@ -342,16 +261,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no week cell %s\n", qPrintable(key));
             return 2;
         }
-        shows = [&] { return grid->focused() && bench::findShownIn(window->contentItem(), u"yearFocusWeekCell"_s); };
-        armed = true;
-        start();
+        clock.shows = [&] { return grid->focused() && bench::findShownIn(window->contentItem(), u"yearFocusWeekCell"_s); };
+        clock.armed = true;
+        clock.start();
         QTest::mouseClick(window, Qt::LeftButton, {}, cell->mapToScene({30, 20}).toPoint());
-        if (!waitShown()) {
+        if (!clock.waitShown()) {
             std::fprintf(stderr, "tap %d was not shown\n", i);
             return 2;
         }
-        armed = false;
-        record(tapping);
+        clock.armed = false;
+        clock.record(tapping);
         QTest::qWait(400);  // the scroll to it ends
         grid->showAll();
         QTest::qWait(100);

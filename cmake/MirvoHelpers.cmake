@@ -10,6 +10,13 @@ function(mirvo_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# The test programs' own code (tests, their support libraries, the fuzz replays) compiles at -O1 in the
+# README's build type instead of its -O2: a quarter less compile time, and -O1 still runs the flow analysis
+# that the warnings such as -Wmaybe-uninitialized need. The libraries under test and the benchmarks keep -O2.
+function(mirvo_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+endfunction()
+
 function(mirvo_pch target)
   target_precompile_headers(${target} PRIVATE
     <QString> <QList> <QHash> <QObject> <QFuture> <vector> <optional> <functional> <memory>)
@@ -89,6 +96,9 @@ function(mirvo_compile_in_batches target)
     endif()
   endforeach()
   set_source_files_properties(${files} PROPERTIES HEADER_FILE_ONLY ON)
-  set_source_files_properties(${batches} PROPERTIES SKIP_AUTOGEN ON)
+  # A test deriving from a fixture in its file's anonymous namespace is sound in a batch too; GCC warns
+  # about it for any file included into another.
+  set_source_files_properties(${batches} PROPERTIES SKIP_AUTOGEN ON
+    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
   target_sources(${target} PRIVATE ${batches})
 endfunction()

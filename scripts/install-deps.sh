@@ -13,7 +13,7 @@ PACKAGES=(
   fonts-material-design-icons-iconfont tzdata
   xvfb xauth libgl1-mesa-dri poppler-utils
   openjdk-17-jre-headless curl
-  qtkeychain-qt6-dev qt6-image-formats-plugins
+  qtkeychain-qt6-dev qt6-image-formats-plugins qml-qt6
   libcups2-dev qt6-translations-l10n
 )
 PACKAGES+=("$@")

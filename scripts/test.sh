@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 source scripts/jobs.sh
 jobs=$(mirvo_jobs)
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh -DMIRVO_WARNINGS_AS_ERRORS=ON
 cd build
 # -noreset: the server must not restart whenever the last test disconnects, or a test
 # starting at that moment finds no display.

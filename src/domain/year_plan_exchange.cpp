@@ -12,8 +12,7 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 
-// A year plan is a few kilobytes; anything near these limits is no year plan.
-const json::ParseLimits kLimits{8 * 1024 * 1024, 64};
+const json::ParseLimits kLimits{kYearPlanFileMaxBytes, 64};
 
 const Json* field(const Json& object, const char* key) {
     const auto it = object.find(key);

@@ -96,6 +96,10 @@ struct ExportDate {
 QString writeYearPlanFile(const QString& klasse, const QString& schuljahr, const QList<ExportTopic>& topics,
                           const QList<ExportDate>& tests, const QList<ExportDate>& dates);
 
+// The longest text the reader takes, in bytes of UTF-8. A year plan is a few kilobytes; callers refuse a
+// longer file or pasted text before they read it whole.
+inline constexpr qsizetype kYearPlanFileMaxBytes = 8 * 1024 * 1024;
+
 // Reads the JSON between the first "{" and the last "}" of the text; a defective entry becomes a
 // problem line, a text that is no year plan at all throws YearPlanFormatException.
 YearPlanFile readYearPlanFile(const QString& text);

@@ -86,15 +86,15 @@ struct EntrySlot {
 
 // Where a lesson stands: subject, unit, its place in the unit and its placements.
 struct LessonContext {
-    QString klasse;  // the class title, empty without one
-    std::optional<int> subjectStufe;
-    QString subjectTitle;
-    std::optional<qint64> color;  // the subject's colour, else the lesson's own (32-bit ARGB)
-    QString unitTitle;            // the unit's title, else the sequence's, else empty
-    std::optional<int> index;     // 1-based place among the live lessons of its unit; none outside a unit
-    std::optional<int> count;     // lessons of that unit; none when index is none
-    QList<LessonPlacement> placements;
-    std::optional<EntrySlot> slot;  // when opened from an entry
+    QString klasse{};  // the class title, empty without one
+    std::optional<int> subjectStufe{};
+    QString subjectTitle{};
+    std::optional<qint64> color{};  // the subject's colour, else the lesson's own (32-bit ARGB)
+    QString unitTitle{};            // the unit's title, else the sequence's, else empty
+    std::optional<int> index{};     // 1-based place among the live lessons of its unit; none outside a unit
+    std::optional<int> count{};     // lessons of that unit; none when index is none
+    QList<LessonPlacement> placements{};
+    std::optional<EntrySlot> slot{};  // when opened from an entry
 
     struct Changes {
         Change<QString> klasse{};

@@ -30,17 +30,17 @@ struct DocumentUnit {
 // Missing texts are empty.
 struct DocumentLesson {
     int number = 0;  // running number in the whole document, from 1
-    QString title;
-    QString content;
-    QString homework;
-    QString differentiation;
-    QString observation;
-    QString terms;
-    QString warmUp;
-    QString psy;
-    QString notebookEntry;
-    QStringList material;              // texts of the live material rows by sort index
-    std::optional<QString> weekLabel;  // "KW 12" of the most relevant placement; none without placements
+    QString title{};
+    QString content{};
+    QString homework{};
+    QString differentiation{};
+    QString observation{};
+    QString terms{};
+    QString warmUp{};
+    QString psy{};
+    QString notebookEntry{};
+    QStringList material{};              // texts of the live material rows by sort index
+    std::optional<QString> weekLabel{};  // "KW 12" of the most relevant placement; none without placements
 
     struct Changes {
         Change<int> number{};

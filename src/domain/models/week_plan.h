@@ -17,14 +17,14 @@ class HolidayCalendar;
 // One entry of a day with everything its card shows. When the entry has a library lesson and no week
 // version of its own (eigeneFassung false), the lesson's texts count; otherwise the entry's own.
 struct WeekEntry {
-    std::optional<LessonPlacement> continuesFrom;  // the entry this one continues, when it still exists
-    std::optional<LessonPlacement> continuedIn;    // the first entry continuing this one
-    QList<MaterialItemRow> material;  // the library lesson's when the entry has one, else its own
-    WochenplanItemRow item;
-    std::optional<StundeRow> lesson;
-    std::optional<FachRow> subject;
-    std::optional<KlasseRow> klasse;
-    std::optional<SonderstundeRow> special;
+    std::optional<LessonPlacement> continuesFrom{};  // the entry this one continues, when it still exists
+    std::optional<LessonPlacement> continuedIn{};    // the first entry continuing this one
+    QList<MaterialItemRow> material{};  // the library lesson's when the entry has one, else its own
+    WochenplanItemRow item{};
+    std::optional<StundeRow> lesson{};
+    std::optional<FachRow> subject{};
+    std::optional<KlasseRow> klasse{};
+    std::optional<SonderstundeRow> special{};
 
     struct Changes {
         Change<std::optional<LessonPlacement>> continuesFrom{};

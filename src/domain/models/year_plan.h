@@ -41,7 +41,7 @@ struct YearTopic {
     DateTime from;  // Monday of the first week
     DateTime to;    // Monday of the last week, never before from
     int sortIndex = 0;
-    std::optional<YearTopicLink> link;
+    std::optional<YearTopicLink> link{};
 
     bool covers(const DateTime& week) const;
     // The own title, else the linked node's title, else "".

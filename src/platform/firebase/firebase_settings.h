@@ -11,12 +11,12 @@
 #include <optional>
 
 struct FirebaseOptions {
-    QString apiKey;
-    QString appId;
-    QString messagingSenderId;
-    QString projectId;
-    QString authDomain;
-    QString storageBucket;
+    QString apiKey{};
+    QString appId{};
+    QString messagingSenderId{};
+    QString projectId{};
+    QString authDomain{};
+    QString storageBucket{};
 };
 
 // The options this program was built with; all empty in a build without backend settings.

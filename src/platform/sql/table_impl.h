@@ -77,13 +77,7 @@ inline QString textOf(const QString& v) { return v; }
 inline QString textOf(qint64 v) { return QString::number(v); }
 inline QString textOf(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
 inline QString textOf(const DateTime& v) { return v.toDisplayString(); }
-inline QString textOf(double v) {
-    if (std::isnan(v)) return QStringLiteral("NaN");
-    if (std::isinf(v)) return v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    QString s = QString::number(v, 'g', QLocale::FloatingPointShortest);
-    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e'))) s += QStringLiteral(".0");
-    return s;
-}
+QString textOf(double v);
 template <class T>
 QString textOf(const std::optional<T>& v) {
     return v ? textOf(*v) : QStringLiteral("null");
@@ -188,12 +182,14 @@ Companion companionCopyWith(const Companion& c, const Companion& changes) {
 }
 
 // ---- The JSON form of a row
+// What is the same for every table (one field's value, one key) is compiled once, in table_impl.cpp; only
+// the walk over a table's fields is instantiated per table.
 
-inline Json jsonOf(const QString& v) { return v.toStdString(); }
-inline Json jsonOf(qint64 v) { return v; }
-inline Json jsonOf(bool v) { return v; }
-inline Json jsonOf(double v) { return v; }
-inline Json jsonOf(const DateTime& v) { return v.toIso8601().toStdString(); }
+Json jsonOf(const QString& v);
+Json jsonOf(qint64 v);
+Json jsonOf(bool v);
+Json jsonOf(double v);
+Json jsonOf(const DateTime& v);
 template <class T>
 Json jsonOf(const std::optional<T>& v) {
     return v ? jsonOf(*v) : Json(nullptr);
@@ -209,55 +205,22 @@ Json jsonOf(const T& v, const ColumnInfo& c) {
         return jsonOf(v);
 }
 
-[[noreturn]] inline void jsonTypeError(const ColumnInfo& c, const QString& problem) {
-    throw RowJsonError(RowJsonError::Kind::Type, c.fieldName, problem);
-}
+[[noreturn]] void jsonTypeError(const ColumnInfo& c, const QString& problem);
 
-inline qint64 jsonInteger(const Json& v, const ColumnInfo& c) {
-    // Only JSON integers: 1.0 is a real, and a real in an integer column is refused rather than cut.
-    if (!v.is_number_integer()) jsonTypeError(c, QStringLiteral("keine ganze Zahl"));
-    if (v.is_number_unsigned() && v.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
-        jsonTypeError(c, QStringLiteral("Zahl zu groß"));
-    return v.get<qint64>();
-}
-
-inline void readJson(QString& out, const Json& v, const ColumnInfo& c) {
-    if (!v.is_string()) jsonTypeError(c, QStringLiteral("kein Text"));
-    out = QString::fromStdString(v.get_ref<const std::string&>());
-}
-inline void readJson(qint64& out, const Json& v, const ColumnInfo& c) { out = jsonInteger(v, c); }
-inline void readJson(bool& out, const Json& v, const ColumnInfo& c) {
-    if (!v.is_boolean()) jsonTypeError(c, QStringLiteral("kein Wahrheitswert"));
-    out = v.get<bool>();
-}
-inline void readJson(double& out, const Json& v, const ColumnInfo& c) {
-    if (!v.is_number()) jsonTypeError(c, QStringLiteral("keine Zahl"));
-    out = v.get<double>();
-}
+// Throw RowJsonError when the value does not fit the field.
+void readJson(QString& out, const Json& v, const ColumnInfo& c);
+void readJson(qint64& out, const Json& v, const ColumnInfo& c);
+void readJson(bool& out, const Json& v, const ColumnInfo& c);
+void readJson(double& out, const Json& v, const ColumnInfo& c);
 // An integer counts milliseconds since 1970 and gives a local time; anything else is read as ISO-8601 text.
 // A calendar-date column takes the calendar day: that of the local time, or the one the text writes.
-inline void readJson(DateTime& out, const Json& v, const ColumnInfo& c) {
-    const bool date = c.type == ColumnType::Date;
-    if (v.is_number_integer()) {
-        const qint64 millis = jsonInteger(v, c);
-        if (millis < DateTime::kMinMicros / 1000 || millis > DateTime::kMaxMicros / 1000)
-            throw RowJsonError(RowJsonError::Kind::Format, c.fieldName, QStringLiteral("Zeitpunkt außerhalb des Bereichs"));
-        out = DateTime::fromMillisecondsSinceEpoch(millis, false);
-        if (date) out = out.calendarDay();
-    } else {
-        const QString text = QString::fromStdString(v.is_string() ? v.get_ref<const std::string&>() : v.dump());
-        const std::optional<DateTime> parsed = date ? DateTime::calendarDayOfText(text) : DateTime::parseIso8601(text);
-        if (!parsed)
-            throw RowJsonError(RowJsonError::Kind::Format, c.fieldName, QStringLiteral("kein ISO-8601-Zeitpunkt: ") + text);
-        out = *parsed;
-    }
-    // Local time before the zones (Berlin until 1893 ran 53 min 28 s ahead of UTC) has no SQL form: refused
-    // here, before anything is written.
-    if (!out.isUtc() && !out.toSqlText())
-        throw RowJsonError(RowJsonError::Kind::Format, c.fieldName,
-                           QStringLiteral("Ortszeit mit einem UTC-Versatz ohne ganze Minuten lässt sich nicht speichern: ") +
-                               out.toDisplayString());
-}
+void readJson(DateTime& out, const Json& v, const ColumnInfo& c);
+
+// Adds the column's field to a JSON object.
+void putJson(Json& object, const ColumnInfo& c, Json value);
+// The column's field in a JSON object; null when the key is missing or its value is null.
+const Json* jsonField(const Json& object, const ColumnInfo& c);
+
 // A missing key and null are the same: null for a nullable field, an error for any other.
 template <class T>
 void readJson(T& out, const Json* v, const ColumnInfo& c) {
@@ -280,7 +243,7 @@ Json rowToJson(const Row& row) {
     const auto& columns = Row::Table::kColumns;
     Json out = Json::object();
     forEachIndexed(row.fields(), [&](auto i, const auto& field) {
-        out.emplace(columns[i].fieldName.toString().toStdString(), jsonOf(field, columns[i]));
+        putJson(out, columns[i], jsonOf(field, columns[i]));
     });
     return out;
 }
@@ -292,8 +255,7 @@ Row rowFromJson(const Json& json) {
     const auto& columns = Row::Table::kColumns;
     Row row;
     forEachIndexed(row.fields(), [&](auto i, auto& field) {
-        const auto it = json.find(columns[i].fieldName.toString().toStdString());
-        readJson(field, it == json.end() || it->is_null() ? nullptr : &*it, columns[i]);
+        readJson(field, jsonField(json, columns[i]), columns[i]);
     });
     return row;
 }

@@ -12,8 +12,13 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QQuickStyle>
+#include <QResource>
 #include <QScreen>
 #include <QTranslator>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 QStringList registerBundledFonts() {
     static QStringList families;
@@ -24,7 +29,15 @@ QStringList registerBundledFonts() {
     for (const QString& dir : {QStringLiteral(":/assets/fonts"), QStringLiteral(":/assets/icons")}) {
         QDirIterator it(dir, {QStringLiteral("*.ttf")}, QDir::Files);
         while (it.hasNext()) {
-            const int id = QFontDatabase::addApplicationFont(it.next());
+            // Registered from the resource's own bytes, which lie uncompressed in the program's mapped
+            // image: given the path, the font database and then each face read the file into memory
+            // again (some 7 MB for these fonts).
+            const QString path = it.next();
+            const QResource resource(path);
+            const int id = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+                               ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                                     reinterpret_cast<const char*>(resource.data()), qsizetype(resource.size())))
+                               : QFontDatabase::addApplicationFont(path);
             if (id >= 0) families += QFontDatabase::applicationFontFamilies(id);
         }
     }
@@ -94,12 +107,23 @@ void installQtTranslations() {
     }
 }
 
+// glibc raises its threshold for allocating blocks with mmap each time such a block is freed, up to
+// 32 MB; the painted images of cards and labels (some hundred kilobytes each, made and dropped as weeks
+// are paged) then come from the heap, whose freed pieces stay resident between the ones still used. At a
+// fixed threshold each goes back to the system when it is freed.
+void keepLargeBlocksMapped() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace
 
 void prepareApplication() {
     static bool done = false;  // the style can only be chosen before the first QML load
     if (done) return;
     done = true;
+    keepLargeBlocksMapped();
     chooseRenderLoop();
     chooseAtlasSize();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

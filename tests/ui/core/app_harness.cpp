@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <gtest/gtest.h>
+
 Q_IMPORT_QML_PLUGIN(MirvoPlugin)
 
 AppHarness::AppHarness(AppOptions options) : launcher_(std::make_shared<FakeLauncher>()) {
@@ -37,14 +39,23 @@ AppHarness::AppHarness(AppOptions options) : launcher_(std::make_shared<FakeLaun
     engine_ = std::make_unique<QQmlApplicationEngine>();
     AppScope::install(*engine_, *container_);
     engine_->load(QUrl(QStringLiteral("qrc:/Mirvo/MirvoApp.qml")));
-    if (engine_->rootObjects().isEmpty()) return;
+    if (engine_->rootObjects().isEmpty()) {
+        ADD_FAILURE() << "The root view did not load";
+        return;
+    }
     window_ = qobject_cast<QQuickWindow*>(engine_->rootObjects().first());
-    if (!window_) return;
+    if (!window_) {
+        ADD_FAILURE() << "The root view is no window";
+        return;
+    }
     window_->resize(options.window);
     if (!options.keepSplash) {
         if (auto* splash = window_->findChild<QObject*>(QStringLiteral("splashLoader"))) splash->setProperty("active", false);
     }
-    if (!QTest::qWaitForWindowExposed(window_)) window_ = nullptr;
+    if (!QTest::qWaitForWindowExposed(window_)) {
+        ADD_FAILURE() << "The app window was not shown within 5 s";
+        window_ = nullptr;
+    }
 }
 
 AppHarness::~AppHarness() {

@@ -1,10 +1,12 @@
 #include "app_harness.h"
+#include "await.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/shell/back_guard.h"
 #include "ui/core/shell/navigation_shell_model.h"
 
 #include <QFont>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPointingDevice>
 #include <QSignalSpy>
 #include <QTest>
@@ -308,4 +310,26 @@ TEST(NavigationShell, MoreSheetOpensTheRemainingBranches) {
     EXPECT_EQ(router->location(), QStringLiteral("/stundenplan"));
     EXPECT_TRUE(AppHarness::shown(app.find(QStringLiteral("page:TimetablePage"))));
     EXPECT_EQ(app.find(QStringLiteral("destination:Mehr"))->property("selected").toBool(), true);
+}
+
+// Only the shown branch's page is made at start; another branch's is made when it is first shown and
+// kept, with what it shows, when the teacher goes elsewhere.
+TEST(NavigationShell, BranchPagesAreMadeWhenFirstShownAndKept) {
+    AppHarness app;
+    ASSERT_TRUE(app.ok());
+    auto router = app.container().read(routerProvider);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(app.find(QStringLiteral("page:WeekPlanPage"))); }));
+    for (const char* page : {"page:TimetablePage", "page:LessonsPage", "page:TeachingMaterialPage"})
+        EXPECT_EQ(app.find(QString::fromLatin1(page)), nullptr) << page;
+
+    router->go(QStringLiteral("/stundenplan"));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(app.find(QStringLiteral("page:TimetablePage"))); }));
+    QPointer<QQuickItem> timetable = app.find(QStringLiteral("page:TimetablePage"));
+    EXPECT_EQ(app.find(QStringLiteral("page:LessonsPage")), nullptr);
+    router->go(QStringLiteral("/wochenplan"));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(app.find(QStringLiteral("page:WeekPlanPage"))); }));
+    EXPECT_FALSE(AppHarness::shown(timetable));
+    router->go(QStringLiteral("/stundenplan"));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(timetable); }));
+    EXPECT_EQ(app.find(QStringLiteral("page:TimetablePage")), timetable.data());
 }

@@ -37,8 +37,8 @@ SyncFailure syncFailureOf(std::exception_ptr error);
 
 struct SyncStatus {
     SyncPhase phase = SyncPhase::unavailable;
-    std::optional<DateTime> lastSync;     // when the last run completed with done
-    std::optional<SyncFailure> failure;   // phase failed only
+    std::optional<DateTime> lastSync{};   // when the last run completed with done
+    std::optional<SyncFailure> failure{}; // phase failed only
     int unsyncable = 0;                   // rows the last completed run had to leave out (ids no document can have)
 
     SyncStatus copyWith(SyncPhase p, std::optional<SyncFailure> f = std::nullopt) const {

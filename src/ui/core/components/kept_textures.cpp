@@ -170,11 +170,12 @@ Window* windowOf(QQuickWindow* window) {
 
 }  // namespace
 
-std::shared_ptr<QSGTexture> KeptTextures::of(QQuickWindow* window, const QImage& image) {
+std::shared_ptr<QSGTexture> KeptTextures::of(QQuickWindow* window, const QImage& image, bool inAtlas) {
     Window* w = windowOf(window);
     KeptTextures* kept = &w->kept;
-    return kept->texture(image, [window, w, kept](const QImage& i) {
+    return kept->texture(image, [window, w, kept, inAtlas](const QImage& i) {
         w->showsNew = true;
+        if (!inAtlas) return window->createTextureFromImage(i, {});
         QSGTexture* made = window->createTextureFromImage(i, QQuickWindow::TextureCanUseAtlas);
         const bool fitsTheAtlas = i.width() < 512 && i.height() < 512;  // well below its size limit
         if (made && !made->isAtlasTexture() && fitsTheAtlas && kept->idleBytes() > 0) {
@@ -206,13 +207,13 @@ public:
 
 }  // namespace
 
-void showKeptTexture(QQuickWindow* window, QSGImageNode* node, const QImage& image) {
+void showKeptTexture(QQuickWindow* window, QSGImageNode* node, const QImage& image, bool inAtlas) {
     auto* holder = static_cast<TextureHolder*>(node->firstChild());
     if (!holder) {
         holder = new TextureHolder;
         node->appendChildNode(holder);
     }
-    std::shared_ptr<QSGTexture> texture = KeptTextures::of(window, image);
+    std::shared_ptr<QSGTexture> texture = KeptTextures::of(window, image, inAtlas);
     node->setTexture(texture.get());
     holder->texture = std::move(texture);  // the one shown before goes only now
 }

@@ -40,9 +40,9 @@ public:
     bool makeAhead(qsizetype bytes, const Make& make);
     bool hasAhead() const;
 
-    // The textures of `window`, made with its createTextureFromImage (into its atlas where it fits);
-    // dropped when its scene graph goes.
-    static std::shared_ptr<QSGTexture> of(QQuickWindow* window, const QImage& image);
+    // The textures of `window`, made with its createTextureFromImage (`inAtlas`: into its atlas where it
+    // fits); dropped when its scene graph goes.
+    static std::shared_ptr<QSGTexture> of(QQuickWindow* window, const QImage& image, bool inAtlas = true);
     // Makes and uploads the window's textures of images about to be shown at its next frames that show
     // nothing new, a few hundred kilobytes a frame, into its atlas while it has room. Safe on any thread.
     static void keepAhead(const QPointer<QQuickWindow>& window, const QList<QImage>& images);
@@ -68,4 +68,4 @@ private:
 // Shows the window's kept texture of `image` in `node`, an image node that owns no texture and has no
 // other children: a child node keeps the texture for as long as the node shows it, and goes with it on
 // the scene graph's thread.
-void showKeptTexture(QQuickWindow* window, QSGImageNode* node, const QImage& image);
+void showKeptTexture(QQuickWindow* window, QSGImageNode* node, const QImage& image, bool inAtlas = true);

@@ -10,6 +10,9 @@ Item {
     property real baseWidth: 28
     property real scale_: 1
     property real angle: 0
+    // A texture of its own instead of one in the window's atlas, which is made at its whole size for its
+    // first texture: for a sticker shown where nothing else draws from the atlas.
+    property bool ownTexture: false
 
     implicitWidth: baseWidth * scale_
     implicitHeight: implicitWidth / Math.max(aspect, 0.01)
@@ -21,6 +24,7 @@ Item {
         fillMode: Image.Stretch
         smooth: true
         rotation: root.angle
+        mipmap: root.ownTexture  // mipmapped textures never go into the atlas
         Accessible.role: Accessible.Graphic
         Accessible.name: root.label
     }

@@ -204,7 +204,7 @@ namespace {
 // A row of the tree or of the search results. Pure, so that the search makes its rows on the thread pool;
 // `topics` are the week's year-plan topics for the status line (none for search results).
 QVariantMap nodeRowOf(const ContentEntry& e, const PlanningProgress* progress, const QList<WeekTopic>* topics,
-                      std::optional<qint64> subjectColor, const DateTime& now,
+                      const std::optional<qint64>& subjectColor, const DateTime& now,
                       const std::optional<QString>& currentStundeId) {
     const auto& l10n = AppLocalizations::of();
     const bool lesson = e.level == ContentLevel::stunde;

@@ -401,7 +401,9 @@ TEST_F(BackupServiceTest, RestoredRowsAreStampedAndRowsTheFileLacksStayAsDeleted
         });
         ASSERT_EQ(row.has_value(), r.title.has_value());
         if (!row) continue;
-        if (r.table != u"einstellungen") EXPECT_EQ(row->text(u"title"), *r.title);
+        if (r.table != u"einstellungen") {
+            EXPECT_EQ(row->text(u"title"), *r.title);
+        }
         EXPECT_EQ(row->text(u"updated_at"), stamp);
         EXPECT_EQ(row->optionalText(u"deleted_at").value_or(QString()), r.deletedAt == u"now" ? stamp : r.deletedAt);
     }

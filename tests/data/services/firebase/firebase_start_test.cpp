@@ -44,5 +44,5 @@ TEST(FirebaseStart, ChecksTheOptionsAndRunsLocalOnlyWithoutThem) {
     EXPECT_TRUE(g_lines.isEmpty());
 
     // A build without options of its own (as in CI) runs local-only.
-    if (compiledFirebaseOptions().apiKey.isEmpty()) EXPECT_FALSE(started(compiledFirebaseOptions(), none));
+    if (compiledFirebaseOptions().apiKey.isEmpty()) { EXPECT_FALSE(started(compiledFirebaseOptions(), none)); }
 }

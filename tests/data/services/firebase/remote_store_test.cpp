@@ -53,7 +53,7 @@ TEST_F(BackendTest, WritesInBatchesAndReadsInPages) {
     QSet<QString> ids;
     for (qsizetype i = 0; i < all.rows.size(); ++i) {
         ids.insert(json::qstr(all.rows[i].data["id"]));
-        if (i > 0) EXPECT_LE(all.rows[i - 1].serverMicros, all.rows[i].serverMicros);
+        if (i > 0) { EXPECT_LE(all.rows[i - 1].serverMicros, all.rows[i].serverMicros); }
     }
     EXPECT_EQ(ids.size(), 1000);
     ASSERT_TRUE(all.readMicros);

@@ -128,8 +128,11 @@ TEST(WeekPdfTools, PagesFontsAndTexts) {
         EXPECT_EQ(text.contains(u"Blatt 2/2"_s), f.pages == 2);
         if (f.name == u"line-breaks"_s) {
             // Every line of the lesson and of the note on a row of its own, as on the week card.
-            for (const QString& line : kLessonLines + kNoteLines)
-                if (!line.isEmpty()) EXPECT_EQ(rowsWith(text, line), 1) << line.toStdString() << "\n" << text.toStdString();
+            for (const QString& line : kLessonLines + kNoteLines) {
+                if (!line.isEmpty()) {
+                    EXPECT_EQ(rowsWith(text, line), 1) << line.toStdString() << "\n" << text.toStdString();
+                }
+            }
             // The text that does not fit ends in the cut mark on its last row.
             EXPECT_EQ(rowsWith(text, u"Zeile 1"_s), 1);
             EXPECT_EQ(rowsWith(text, u"Zeile 40"_s), 0);

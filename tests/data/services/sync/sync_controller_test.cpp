@@ -253,8 +253,9 @@ TEST_F(SyncControllerTest, FailuresAndTheForcedTokenRetry) {
         EXPECT_EQ(controller->status(), c.expected);
         EXPECT_EQ(auth->forcedTokens - forcedBefore, c.forced);
         EXPECT_EQ(g_lines.filter(u"Sync fehlgeschlagen: "_s).size(), c.expected.phase == SyncPhase::failed ? 1 : 0);
-        if (c.expected.phase == SyncPhase::failed)
+        if (c.expected.phase == SyncPhase::failed) {
             EXPECT_EQ(g_lines.filter(u"Sync fehlgeschlagen: "_s).first(), u"Sync fehlgeschlagen: "_s + c.code + u" eingespielt"_s);
+        }
     }
     store->failure = {};
 
@@ -376,7 +377,9 @@ TEST_F(SyncControllerTest, ExclusiveJobsHoldTheRunFlag) {
             settle();
             EXPECT_TRUE(store->calls.isEmpty());  // no run while held
             EXPECT_FALSE(done.isFinished());
-            if (c.askDuringHold) EXPECT_FALSE(asked.isFinished());
+            if (c.askDuringHold) {
+                EXPECT_FALSE(asked.isFinished());
+            }
             jobGate.finish();
         }
         processEventsUntil([&] { return done.isFinished(); });

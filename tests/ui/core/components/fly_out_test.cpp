@@ -184,7 +184,7 @@ TEST(FlyOut, OriginDestroyedWhileOpenCrashesNothingAndClosesIntoTheStoredRect) {
     EXPECT_EQ(panel->property("originRect").toRectF(), QRectF(40, 500, 180, 60));
     QTest::keyClick(h.window(), Qt::Key_Escape);
     EXPECT_TRUE(result.isFinished());
-    if (panel) EXPECT_EQ(panel->property("originRect").toRectF(), QRectF(40, 500, 180, 60));  // closing into the stored place
+    if (panel) { EXPECT_EQ(panel->property("originRect").toRectF(), QRectF(40, 500, 180, 60)); }  // closing into the stored place
     EXPECT_TRUE(waitForGone(h, QStringLiteral("flyOutRoute")));
 }
 

@@ -5,6 +5,7 @@
 #include "ui/core/components/break_bar.h"
 #include "ui/core/components/color_picker.h"
 #include "ui/core/components/dialogs.h"
+#include "ui/core/components/notebook.h"
 
 #include <QFile>
 #include <QPointer>
@@ -12,6 +13,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 // The component gallery (a test-only page) in light and dark, wide and narrow, saved as screenshots
 // under the test artifacts ("gallery-…") to be looked at.
@@ -90,15 +95,56 @@ TEST_P(Gallery, CardsPickersAndDragging) {
     h->shot(name(QStringLiteral("cards-narrow")));
 }
 
+// The column beside the notebook sheet stays right of the sheet inside the window; every break bar, in each style, lies inside its row and draws
+// onto it; wide and narrow.
 TEST_P(Gallery, NotebookAndBreaks) {
-    show(QStringLiteral("notebook"));
-    h->shot(name(QStringLiteral("notebook-wide")));
-    show(QStringLiteral("notebook"), {700, 800});
-    h->shot(name(QStringLiteral("notebook-narrow")));
-    show(QStringLiteral("breaks"));
-    h->shot(name(QStringLiteral("breaks-wide")));
-    show(QStringLiteral("breaks"), {640, 800});
-    h->shot(name(QStringLiteral("breaks-narrow")));
+    const auto sceneRect = [](const QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+    for (const auto& [size, what] : {std::pair{QSize(1280, 800), "wide"}, std::pair{QSize(700, 800), "narrow"}}) {
+        SCOPED_TRACE(what);
+        show(QStringLiteral("notebook"), size);
+        h->shot(name(QStringLiteral("notebook-") + QString::fromLatin1(what)));
+        auto* sheet = item(QStringLiteral("gallerySheet"));
+        auto* side = item(QStringLiteral("galleryNotebookSide"));
+        ASSERT_TRUE(sheet && side);
+        const QRectF paper = sceneRect(sheet);
+        EXPECT_GE(sceneRect(side).left(), paper.right());
+        EXPECT_LE(sceneRect(side).right(), size.width());
+        ASSERT_FALSE(notebook::ruledLines(paper.height(), 56, 84).isEmpty());
+    }
+    for (const auto& [size, what] : {std::pair{QSize(1280, 800), "wide"}, std::pair{QSize(640, 800), "narrow"}}) {
+        SCOPED_TRACE(what);
+        show(QStringLiteral("breaks"), size);
+        const QImage shot = h->shot(name(QStringLiteral("breaks-") + QString::fromLatin1(what)));
+        const double dpr = shot.devicePixelRatio();
+        for (const char* style : {"classic", "klar", "halloween", "classic-dark"}) {
+            auto* row = item(QStringLiteral("galleryBreakRow:") + QString::fromLatin1(style));
+            ASSERT_TRUE(row) << style;
+            const QRectF rowRect = sceneRect(row);
+            const QColor page = row->property("color").value<QColor>();
+            // The bars a Repeater made are the row's items, not its QObject children.
+            QList<QQuickItem*> bars;
+            QList<QQuickItem*> below = row->childItems();
+            while (!below.isEmpty()) {
+                QQuickItem* i = below.takeFirst();
+                if (i->objectName() == QStringLiteral("galleryBreakBar")) bars << i;
+                below << i->childItems();
+            }
+            ASSERT_EQ(bars.size(), 3) << style;
+            for (QQuickItem* bar : bars) {
+                const QRectF r = sceneRect(bar);
+                EXPECT_TRUE(rowRect.contains(r)) << style;
+                EXPECT_LE(r.right(), size.width()) << style;
+                int most = 0;
+                for (int y = int(r.top() * dpr); y < int(r.bottom() * dpr); ++y)
+                    for (int x = int(r.left() * dpr); x < int(r.right() * dpr); ++x) {
+                        const QColor c = shot.pixelColor(x, y);
+                        most = std::max({most, std::abs(c.red() - page.red()), std::abs(c.green() - page.green()),
+                                         std::abs(c.blue() - page.blue())});
+                    }
+                EXPECT_GT(most, 40) << style << ": the bar draws nothing onto its row";
+            }
+        }
+    }
 }
 
 TEST_P(Gallery, Overlays) {

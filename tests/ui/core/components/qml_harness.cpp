@@ -7,6 +7,8 @@
 #include <QQmlComponent>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 QmlHarness::QmlHarness(const QByteArray& qml, state::ProviderContainer* container) {
     prepareApplication();
     engine_ = std::make_unique<QQmlApplicationEngine>();
@@ -23,10 +25,15 @@ QmlHarness::QmlHarness(const QByteArray& qml, state::ProviderContainer* containe
     }
     root->setParent(engine_.get());
     window_ = qobject_cast<QQuickWindow*>(root);
-    if (window_ && !QTest::qWaitForWindowExposed(window_)) window_ = nullptr;
+    if (window_ && !QTest::qWaitForWindowExposed(window_)) {
+        ADD_FAILURE() << "The test window was not shown within 5 s";
+        window_ = nullptr;
+    }
     if (window_) {
         window_->requestActivate();
-        QTest::qWaitForWindowActive(window_, kSettleMs);
+        // Key events go to the active window only.
+        if (!QTest::qWaitForWindowActive(window_, kSettleMs))
+            ADD_FAILURE() << "The test window did not become active within " << kSettleMs << " ms";
     }
 }
 
@@ -78,36 +85,65 @@ QImage QmlHarness::shot(const QString& name) {
     return image;
 }
 
-bool waitUntil(const std::function<bool()>& condition, int ms) { return QTest::qWaitFor(condition, ms); }
+namespace {
+// Fails the running test at the caller's line when a wait ran out.
+bool reported(bool arrived, int ms, const std::source_location& at, const std::string& what) {
+    if (!arrived) ADD_FAILURE_AT(at.file_name(), int(at.line())) << "Waited " << ms << " ms in vain for " << what;
+    return arrived;
+}
+std::string quoted(const QString& name) { return "\"" + name.toStdString() + "\""; }
+}  // namespace
 
-QQuickItem* waitFor(const QmlHarness& harness, const QString& objectName, int ms) {
+bool waitUntil(const std::function<bool()>& condition, int ms, std::source_location at) {
+    return reported(QTest::qWaitFor(condition, ms), ms, at, "the condition given here");
+}
+
+QQuickItem* waitFor(const QmlHarness& harness, const QString& objectName, int ms, std::source_location at) {
     QQuickItem* found = nullptr;
-    QTest::qWaitFor([&] { return (found = harness.find(objectName)) != nullptr; }, ms);
+    reported(QTest::qWaitFor([&] { return (found = harness.find(objectName)) != nullptr; }, ms), ms, at,
+             "the item " + quoted(objectName));
     return found;
 }
 
-QObject* waitForOpened(const QmlHarness& harness, const QString& popupName, int ms) {
+QObject* waitForOpened(const QmlHarness& harness, const QString& popupName, int ms, std::source_location at) {
     QObject* found = nullptr;
-    QTest::qWaitFor([&] {
+    const bool opened = QTest::qWaitFor([&] {
         found = harness.findPopup(popupName);
         return found && found->property("opened").toBool();
     }, ms);
-    return found && found->property("opened").toBool() ? found : nullptr;
+    reported(opened, ms, at, "the popup " + quoted(popupName) + " to open");
+    return opened ? found : nullptr;
 }
 
-QQuickItem* waitForSettled(const QmlHarness& harness, const QString& routeName, int ms) {
+QQuickItem* waitForSettled(const QmlHarness& harness, const QString& routeName, int ms, std::source_location at) {
     QQuickItem* found = nullptr;
-    QTest::qWaitFor([&] {
+    const bool settled = QTest::qWaitFor([&] {
         found = harness.find(routeName);
         return found && found->property("settled").toBool();
     }, ms);
-    return found && found->property("settled").toBool() ? found : nullptr;
+    reported(settled, ms, at, "the route " + quoted(routeName) + " to open fully");
+    return settled ? found : nullptr;
 }
 
-bool waitForGone(const QmlHarness& harness, const QString& objectName, int ms) {
-    return QTest::qWaitFor([&] { return !harness.find(objectName) && !harness.findPopup(objectName); }, ms);
+bool waitForGone(const QmlHarness& harness, const QString& objectName, int ms, std::source_location at) {
+    return reported(QTest::qWaitFor([&] { return !harness.find(objectName) && !harness.findPopup(objectName); }, ms), ms,
+                    at, "no item or popup " + quoted(objectName) + " to be left");
 }
 
 void typeText(QWindow* window, const QString& text) {
     for (QChar c : text) QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+QRectF popupPaper(QObject* popup) {
+    auto* paper = popup ? popup->property("background").value<QQuickItem*>() : nullptr;
+    return paper ? paper->mapRectToScene(paper->boundingRect()) : QRectF();
+}
+
+int meanLightness(const QImage& image, const QRect& area) {
+    const QRect r = area & image.rect();
+    if (r.isEmpty()) return -1;
+    qint64 sum = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) sum += image.pixelColor(x, y).lightness();
+    return int(sum / (qint64(r.width()) * r.height()));
 }

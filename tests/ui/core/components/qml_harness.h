@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <source_location>
 
 class QmlHarness {
 public:
@@ -45,15 +46,27 @@ private:
 void typeText(QWindow* window, const QString& text);
 
 // The waits below poll for a state, never sleep a fixed time; their limit is generous because
-// the tests also run on a loaded machine.
+// the tests also run on a loaded machine. A wait whose state does not come in time fails the running
+// test, saying what it waited for and where it was called; it still returns what it found, so the
+// caller stops where going on would make no sense.
 constexpr int kSettleMs = 10000;
 
-bool waitUntil(const std::function<bool()>& condition, int ms = kSettleMs);
-// Until `item` (looked up by name each time) exists, or the time is up.
-QQuickItem* waitFor(const QmlHarness& harness, const QString& objectName, int ms = kSettleMs);
+bool waitUntil(const std::function<bool()>& condition, int ms = kSettleMs,
+               std::source_location at = std::source_location::current());
+// Until `item` (looked up by name each time) exists.
+QQuickItem* waitFor(const QmlHarness& harness, const QString& objectName, int ms = kSettleMs,
+                    std::source_location at = std::source_location::current());
 // Until the popup (dialog, menu) of that name has finished opening; null when it did not.
-QObject* waitForOpened(const QmlHarness& harness, const QString& popupName, int ms = kSettleMs);
+QObject* waitForOpened(const QmlHarness& harness, const QString& popupName, int ms = kSettleMs,
+                       std::source_location at = std::source_location::current());
 // Until a fly-out or bottom-sheet route of that name is fully open (it takes input from then on).
-QQuickItem* waitForSettled(const QmlHarness& harness, const QString& routeName, int ms = kSettleMs);
+QQuickItem* waitForSettled(const QmlHarness& harness, const QString& routeName, int ms = kSettleMs,
+                           std::source_location at = std::source_location::current());
 // Until no item or popup of that name is left.
-bool waitForGone(const QmlHarness& harness, const QString& objectName, int ms = kSettleMs);
+bool waitForGone(const QmlHarness& harness, const QString& objectName, int ms = kSettleMs,
+                 std::source_location at = std::source_location::current());
+
+// Where a shown popup's paper lies in the window, and its mean lightness (0..255) in `image`: what a
+// screenshot check of a dialog's place and theme needs.
+QRectF popupPaper(QObject* popup);
+int meanLightness(const QImage& image, const QRect& area);

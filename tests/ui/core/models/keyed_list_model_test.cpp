@@ -89,6 +89,6 @@ TEST(KeyedListModel, AKeptRowReportsOnlyItsChangedRoles) {
         model.setRows({c.after, QVariantMap{{u"key"_s, u"b"_s}}});
         EXPECT_EQ(model.rows().first(), c.after);
         ASSERT_EQ(changes.count(), c.roles.isEmpty() ? 0 : 1);
-        if (!c.roles.isEmpty()) EXPECT_EQ(changes.first().at(2).value<QList<int>>(), c.roles);
+        if (!c.roles.isEmpty()) { EXPECT_EQ(changes.first().at(2).value<QList<int>>(), c.roles); }
     }
 }

@@ -7,6 +7,7 @@
 #include "../../core/components/qml_harness.h"
 #include "sync_fakes.h"
 
+#include "data/repositories/content_repository.h"
 #include "data/repositories/feedback_repository.h"
 #include "data/services/firebase/firebase_available.h"
 #include "data/services/firebase/firebase_setup.h"
@@ -78,6 +79,32 @@ protected:
     bool snack(const QString& expected) {
         return processEventsUntil([&] { return messenger() && messenger()->text() == expected; }, 30'000);
     }
+    SyncController& sync() { return *c().read(syncControllerProvider); }
+    ContentRepository& content() { return *c().read(contentRepositoryProvider); }
+    QStringList classTitles() {
+        QStringList out;
+        for (const KlasseRow& k : await(content().klassen(kYear), 30'000)) out << k.title;
+        out.sort();
+        return out;
+    }
+    // Signs the app in as `account` and waits until its first run has ended.
+    void signInAs(const EmulatorAccount& account) {
+        await(auth->signInWithEmail(account.email(), kEmulatorPassword), 30'000);
+        rememberTokens();
+        ASSERT_TRUE(processEventsUntil([&] { return sync().status().phase != SyncPhase::signedOut && sync().status().phase != SyncPhase::syncing; },
+                                       60'000));
+    }
+    // Adds a class and waits until a run that started after it has ended, so it is in the account.
+    void addSyncedClass(const QString& title) {
+        await(content().add(ContentLevel::klasse, title, {.schuljahr = kYear, .stufen = {7}}), 30'000);
+        await(sync().syncNow(), 60'000);
+        ASSERT_EQ(sync().status().phase, SyncPhase::idle);
+    }
+    void signOut() {
+        await(auth->signOut(), 30'000);
+        ASSERT_TRUE(processEventsUntil([&] { return sync().status().phase == SyncPhase::signedOut; }, 30'000));
+    }
+    static inline const QString kYear = QStringLiteral("2024/2025");
 };
 
 // Registering in the dialog signs in unconfirmed; confirming in the "mail program" and coming back to the
@@ -229,4 +256,76 @@ TEST_F(AccountScreensBackendTest, FeedbackSentThenTooSoon) {
     ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackStateText"_s); }, 30'000));
     EXPECT_EQ(text(u"feedbackStateText"_s), u"Du hast gerade erst Feedback gesendet. In 10 Minuten geht es wieder."_s);
     app->shot(u"account-backend-feedback-too-soon"_s);
+}
+
+// Erasing the device while signed in empties every table and then loads the account's rows again.
+TEST_F(AccountScreensBackendTest, EraseWhileSignedInLoadsTheAccountAgain) {
+    const auto account = EmulatorAccount::create(endpoints, true);
+    extraSecrets << account->currentToken() << account->refreshToken();
+    auth = repository();
+    openProfile();
+    signInAs(*account);
+    addSyncedClass(u"7a"_s);
+
+    c().read(routerProvider)->go(appRoutePath(AppRoute::settings));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"eraseData"_s) != nullptr; }, 30'000));
+    auto* scroll = item(u"settingsScroll"_s);
+    const QPointF at = item(u"eraseData"_s)->mapToItem(scroll->property("contentItem").value<QQuickItem*>(), QPointF(0, 0));
+    scroll->setProperty("contentY", std::clamp(at.y() - scroll->height() / 3, 0.0,
+                                               std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height())));
+    QTest::qWait(100);
+    click(u"eraseData"_s);
+    ASSERT_TRUE(waitUntilClickable([&] { return item(u"confirmationConfirm"_s); }));
+    EXPECT_TRUE(text(u"confirmationText"_s).contains(u"aus deinem Konto neu geladen"_s)) << text(u"confirmationText"_s).toStdString();
+    // A class added a moment ago, well before its push is due: the erase takes it, the account never had it.
+    await(content().add(ContentLevel::klasse, u"nur hier"_s, {.schuljahr = kYear, .stufen = {5}}), 30'000);
+    ASSERT_EQ(classTitles(), QStringList({u"7a"_s, u"nur hier"_s}));
+    click(u"confirmationConfirm"_s);
+    // Every table emptied, then the account's rows loaded again.
+    ASSERT_TRUE(processEventsUntil([&] { return classTitles() == QStringList{u"7a"_s}; }, 60'000)) << classTitles().join(u", "_s).toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return sync().status().phase == SyncPhase::idle; }, 60'000));
+    app->shot(u"account-backend-erased-reloaded"_s);
+}
+
+// Account B signs in on a device that holds account A's data: nothing is synced and the card says so;
+// "Daten von diesem Gerät entfernen", confirmed, erases A's rows and loads B's.
+TEST_F(AccountScreensBackendTest, OtherAccountIsForgottenAndTheNewOneLoaded) {
+    const auto a = EmulatorAccount::create(endpoints, true);
+    const auto b = EmulatorAccount::create(endpoints, true);
+    extraSecrets << a->currentToken() << a->refreshToken() << b->currentToken() << b->refreshToken();
+    auth = repository();
+    openProfile();
+    // B's class is in B's account (pushed from this device, whose data is then erased while signed out).
+    signInAs(*b);
+    addSyncedClass(u"B-Klasse"_s);
+    signOut();
+    await(sync().eraseDeviceData(), 30'000);
+    ASSERT_TRUE(classTitles().isEmpty());
+    // Now the device holds A's data.
+    signInAs(*a);
+    addSyncedClass(u"A-Klasse"_s);
+    signOut();
+
+    signInAs(*b);
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"syncOtherAccount"_s); }, 60'000));
+    EXPECT_EQ(sync().status().phase, SyncPhase::otherAccount);
+    EXPECT_EQ(classTitles(), QStringList{u"A-Klasse"_s}) << "nothing of A's is taken over or changed";
+    app->shot(u"account-backend-other-account"_s);
+
+    click(u"syncForgetDevice"_s);
+    ASSERT_TRUE(waitUntilClickable([&] { return item(u"confirmationConfirm"_s); }));
+    click(u"confirmationConfirm"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return classTitles() == QStringList{u"B-Klasse"_s}; }, 60'000))
+        << classTitles().join(u", "_s).toStdString();
+    ASSERT_TRUE(processEventsUntil([&] { return text(u"syncStatusText"_s).startsWith(u"Zuletzt abgeglichen um "_s); }, 60'000))
+        << text(u"syncStatusText"_s).toStdString();
+    EXPECT_FALSE(shown(u"syncOtherAccount"_s));
+    app->shot(u"account-backend-other-account-loaded"_s);
+
+    // A's account still holds its class: forgetting touched only this device.
+    signOut();
+    await(sync().eraseDeviceData(), 30'000);
+    signInAs(*a);
+    ASSERT_TRUE(processEventsUntil([&] { return classTitles() == QStringList{u"A-Klasse"_s}; }, 60'000))
+        << classTitles().join(u", "_s).toStdString();
 }

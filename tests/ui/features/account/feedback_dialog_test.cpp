@@ -41,7 +41,13 @@ Window {
     width: 800
     height: 700
     visible: true
-    Item { objectName: "page"; anchors.fill: parent }
+    property bool dark: false
+    Rectangle {
+        objectName: "page"
+        anchors.fill: parent
+        AppTheme.data: dark ? AppTheme.dark() : AppTheme.light()
+        color: AppTheme.colors.surface
+    }
 }
 )";
 
@@ -75,7 +81,7 @@ struct FeedbackFixture {
     std::unique_ptr<QmlHarness> h;
     QFuture<QVariant> closed;
 
-    FeedbackFixture() {
+    explicit FeedbackFixture(QSize window = {800, 700}, bool dark = false) {
         auth->user = AppUser{u"u1"_s, u"anna.berg@example.org"_s, std::nullopt, true};
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
             authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
@@ -83,6 +89,8 @@ struct FeedbackFixture {
             databaseProviderOverride(dir.file(u"feedback.sqlite"_s)),
         });
         h = std::make_unique<QmlHarness>(kFeedbackPage, container.get());
+        h->window()->resize(window);
+        h->window()->setProperty("dark", dark);
     }
     bool open() {
         closed = openOverlay(h->find(u"page"_s), u"FeedbackDialog.qml"_s, {});
@@ -172,4 +180,48 @@ TEST(FeedbackDialog, SendsWithNameVersionAndPlatform) {
     ASSERT_TRUE(waitUntil([&] { return f.closed.isFinished(); }));
     EXPECT_TRUE(waitForGone(*f.h, u"feedbackDialog"_s));
     EXPECT_EQ(f.h->messenger().text(), u"Danke für dein Feedback!"_s);
+}
+
+// Dark at 1280x800: the form, sending and the send error in the caller's dark theme, centred and inside
+// the window, the error under the form.
+TEST(FeedbackDialog, DarkAndWide) {
+    FeedbackFixture f({1280, 800}, true);
+    ASSERT_TRUE(f.open());
+    ASSERT_TRUE(waitUntil([&] { return f.shown(u"feedbackMessage"_s); }));
+    f.item(u"feedbackMessage"_s)->forceActiveFocus();
+    typeText(f.h->window(), u"Beim Drucken fehlt die letzte Zeile."_s);
+    const auto check = [&](const QString& name) {
+        QTest::qWait(300);
+        const QRectF paper = popupPaper(f.h->findPopup(u"feedbackDialog"_s));
+        ASSERT_FALSE(paper.isEmpty());
+        EXPECT_TRUE(QRectF(0, 0, 1280, 800).contains(paper));
+        EXPECT_LE(std::abs(paper.center().x() - 640), 1.0);
+        const QImage shot = f.h->shot(name);
+        EXPECT_LT(meanLightness(shot, paper.adjusted(4, 4, -4, -4).toRect()), 90);
+    };
+    check(u"feedback-form-dark-wide"_s);
+    f.click(u"feedbackSend"_s);
+    ASSERT_TRUE(waitUntil([&] { return f.shown(u"feedbackSending"_s); }));
+    check(u"feedback-sending-dark-wide"_s);
+    {
+        // The ring stands out from the switched-off button it sits in.
+        auto* ring = f.item(u"feedbackSending"_s);
+        const QRect r = ring->mapRectToScene(ring->boundingRect()).toAlignedRect();
+        QTest::qWait(200);
+        const QImage shot = f.h->shot(u"feedback-sending-dark-wide"_s);
+        int lo = 255, hi = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                lo = std::min(lo, shot.pixelColor(x, y).lightness());
+                hi = std::max(hi, shot.pixelColor(x, y).lightness());
+            }
+        EXPECT_GT(hi - lo, 60) << "the sending ring is lost in its button";
+    }
+    f.feedback->sending->setException(std::make_exception_ptr(FeedbackFailure(FeedbackFailureReason::network)));
+    f.feedback->sending->finish();
+    ASSERT_TRUE(waitUntil([&] { return f.shown(u"feedbackError"_s); }));
+    auto* error = f.item(u"feedbackError"_s);
+    auto* message = f.item(u"feedbackMessage"_s);
+    EXPECT_GE(error->mapToScene({0, 0}).y(), message->mapToScene({0, message->height()}).y());
+    check(u"feedback-send-error-dark-wide"_s);
 }

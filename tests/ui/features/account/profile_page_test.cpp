@@ -9,8 +9,11 @@
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/shell/navigation_shell_model.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +58,18 @@ protected:
 };
 
 AppUser confirmedTeacher() { return AppUser{u"u1"_s, u"anna.berg@example.org"_s, std::nullopt, true}; }
+
+// The shown picture of the avatar inside `holder`, if it shows one.
+QQuickItem* shownPicture(QQuickItem* holder) {
+    if (!holder) return nullptr;
+    for (auto* child : holder->findChildren<QQuickItem*>())
+        if (child->objectName() == u"avatarPicture"_s && AppHarness::shown(child)) return child;
+    return nullptr;
+}
+
+bool near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 && std::abs(a.blue() - b.blue()) < 24;
+}
 
 }  // namespace
 
@@ -177,5 +192,73 @@ TEST_F(ProfilePageTest, AccountCardShowsEveryState) {
         }
         app->shot(u"account-card-"_s + QString::fromLatin1(c.name) + (dark ? u"-dark-narrow"_s : u"-light-wide"_s));
         if (store->gate) std::exchange(store->gate, nullptr)->finish();
+    }
+}
+
+// While the chosen file is still being read the ring shows over the avatar and both picture buttons are
+// off; once stored, the picture replaces the initials in the rail (wide) and in the "Mehr" sheet (narrow).
+TEST_F(ProfilePageTest, BusyRingThenThePictureInRailAndMoreSheet) {
+    struct Case {
+        const char* name;
+        QSize window;
+        QString theme;
+    };
+    const QColor paint(0x1b, 0x8a, 0x5a);
+    for (const Case& c : {Case{"wide-light", {1280, 800}, u"light"_s}, Case{"narrow-dark", {390, 844}, u"dark"_s}}) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        files = std::make_shared<FakeFileDialogs>();
+        start(confirmedTeacher(), c.window, c.theme);
+        openProfile();
+        // A named pipe holds the read until the test writes the picture into it.
+        const QString pipe = dir.file(u"bild-%1.png"_s.arg(QString::fromLatin1(c.name)));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        files->openPath = pipe;
+        click(u"choosePicture"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"pictureBusy"_s)); }));
+        EXPECT_FALSE(item(u"choosePicture"_s)->isEnabled());
+        const QRectF ring = item(u"pictureBusy"_s)->mapRectToScene(item(u"pictureBusy"_s)->boundingRect());
+        const QRectF avatar = item(u"profileCardAvatar"_s)->mapRectToScene(item(u"profileCardAvatar"_s)->boundingRect());
+        EXPECT_EQ(ring.size(), QSizeF(96, 96));
+        EXPECT_LE(std::abs(ring.center().x() - avatar.center().x()), 1.0);
+        EXPECT_LE(std::abs(ring.center().y() - avatar.center().y()), 1.0);
+        QTest::qWait(200);
+        app->shot(u"profile-busy-"_s + QString::fromLatin1(c.name));
+
+        QImage image(64, 64, QImage::Format_RGB32);
+        image.fill(paint);
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            ASSERT_TRUE(image.save(&buffer, "PNG"));
+        }
+        {
+            QFile writer(pipe);
+            ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
+            writer.write(png);
+        }
+        ASSERT_TRUE(processEventsUntil([&] {
+            auto r = row();
+            return r && r->bild.has_value();
+        }));
+        ASSERT_TRUE(processEventsUntil([&] { return !AppHarness::shown(item(u"pictureBusy"_s)); }));
+
+        QQuickItem* holder = nullptr;
+        if (c.window.width() >= 600) {
+            holder = item(u"profileButton"_s);
+        } else {
+            click(u"destination:Mehr"_s);
+            QTest::qWait(400);
+            holder = item(u"moreProfile"_s);
+        }
+        ASSERT_TRUE(holder && AppHarness::shown(holder));
+        QQuickItem* picture = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] { return (picture = shownPicture(holder)) != nullptr; }));
+        QTest::qWait(100);
+        const QImage shot = app->shot(u"avatar-picture-"_s + QString::fromLatin1(c.name));
+        const QPointF middle = picture->mapToScene(QPointF(picture->width() / 2, picture->height() / 2));
+        EXPECT_TRUE(near(shot.pixelColor(middle.toPoint()), paint)) << shot.pixelColor(middle.toPoint()).name().toStdString();
+        EXPECT_EQ(picture->width(), c.window.width() >= 600 ? 40 : 28);
     }
 }

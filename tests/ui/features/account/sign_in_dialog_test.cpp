@@ -20,7 +20,13 @@ Window {
     width: 800
     height: 700
     visible: true
-    Item { objectName: "page"; anchors.fill: parent }
+    property bool dark: false
+    Rectangle {
+        objectName: "page"
+        anchors.fill: parent
+        AppTheme.data: dark ? AppTheme.dark() : AppTheme.light()
+        color: AppTheme.colors.surface
+    }
 }
 )";
 
@@ -69,11 +75,13 @@ struct DialogFixture {
     std::unique_ptr<QmlHarness> h;
     QFuture<bool> answer;
 
-    explicit DialogFixture(QList<SignInMethod> methods) {
+    explicit DialogFixture(QList<SignInMethod> methods, QSize window = {800, 700}, bool dark = false) {
         auth->offered = std::move(methods);
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
             authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth))});
         h = std::make_unique<QmlHarness>(kSignInPage, container.get());
+        h->window()->resize(window);
+        h->window()->setProperty("dark", dark);
     }
     bool open() {
         answer = showSignInDialog(h->find(u"page"_s));
@@ -198,4 +206,39 @@ TEST(SignInDialog, CancelWhileBusyAnswersFalse) {
     f.auth->pending->finish();
     QTest::qWait(100);
     EXPECT_TRUE(waitForGone(*f.h, u"signInDialog"_s));
+}
+
+// Dark, at 1280x800 in sign-in mode and at 390x844 in register mode (the tallest form): the dialog takes
+// the caller's dark theme, is centred with room beside it, and its form is 360 wide where that fits and
+// never wider than the paper.
+TEST(SignInDialog, DarkWideAndNarrowFitTheWindow) {
+    struct Case {
+        const char* name;
+        QSize window;
+        bool registerMode;
+    };
+    for (const Case& c : {Case{"dark-wide", {1280, 800}, false}, Case{"dark-narrow-register", {390, 844}, true}}) {
+        SCOPED_TRACE(c.name);
+        DialogFixture f({SignInMethod::google, SignInMethod::email}, c.window, true);
+        ASSERT_TRUE(f.h->ok());
+        ASSERT_TRUE(f.open());
+        if (c.registerMode) f.click(u"signInSwitchMode"_s);
+        QTest::qWait(300);
+        const QRectF paper = popupPaper(f.h->findPopup(u"signInDialog"_s));
+        ASSERT_FALSE(paper.isEmpty());
+        EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(c.window)).adjusted(20, 0, -20, 0).contains(paper))
+            << paper.x() << "," << paper.y() << " " << paper.width() << "x" << paper.height();
+        EXPECT_LE(std::abs(paper.center().x() - c.window.width() / 2.0), 1.0);
+        EXPECT_EQ(f.item(u"signInScroll"_s)->width(), std::min(360, c.window.width() - 96));
+        auto* google = f.item(u"signInGoogle"_s);
+        const QRectF button = google->mapRectToScene(google->boundingRect());
+        EXPECT_LE(button.right(), paper.right() - 20) << "the form runs into the paper's edge";
+        EXPECT_EQ(f.shown(u"passwordRules"_s), c.registerMode);
+        const QImage shot = f.h->shot(u"sign-in-"_s + QString::fromLatin1(c.name));
+        // Dark paper under light text, over the dimmed dark page.
+        EXPECT_LT(meanLightness(shot, paper.adjusted(4, 4, -4, -4).toRect()), 90);
+        EXPECT_LT(shot.pixelColor(2, 2).lightness(), 60) << shot.pixelColor(2, 2).name().toStdString();
+        f.click(u"signInCancel"_s);
+        ASSERT_TRUE(waitUntil([&] { return f.answer.isFinished(); }));
+    }
 }

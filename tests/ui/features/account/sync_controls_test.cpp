@@ -70,7 +70,7 @@ AppUser confirmedUser() { return AppUser{u"u1"_s, u"a@example.org"_s, std::nullo
 // The rail's footer: idle with the last-sync tooltip, syncing (disabled spinner), failed (problem
 // icon); a press starts a run. Light and dark.
 TEST(SyncControls, RailButtonShowsEveryUsablePhase) {
-    for (const QString theme : {u"light"_s, u"dark"_s}) {
+    for (const QString& theme : {u"light"_s, u"dark"_s}) {
         SCOPED_TRACE(theme.toStdString());
         SyncShell shell({1200, 800}, {1920, 1080}, true, confirmedUser(), theme);
         ASSERT_TRUE(shell.app->ok());

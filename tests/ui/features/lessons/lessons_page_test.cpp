@@ -13,6 +13,7 @@
 
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QThreadPool>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -554,7 +555,13 @@ TEST_F(Library, TheColourTooltipsOfFachHinzufuegenDoNotStay) {
 
 // "Lernbereich hinzufügen" right after the start waits for the state's curriculum, so its chips are there.
 TEST_F(Library, TheSuggestionsWaitForTheCurriculum) {
-    // The plans are read on a worker; this one waits until the test lets it go on.
+    // The plans are read on a worker; this one waits until the test lets it go on. The held reads occupy
+    // threads of the global pool, which the raster paint engine also fills with: on two cores they would be
+    // all of them, and the window's next frame would wait for the gate the test opens only after it.
+    auto* pool = QThreadPool::globalInstance();
+    const int poolThreads = pool->maxThreadCount();
+    pool->setMaxThreadCount(poolThreads + 4);
+    const auto restorePool = qScopeGuard([pool, poolThreads] { pool->setMaxThreadCount(poolThreads); });
     auto gate = std::make_shared<QSemaphore>();
     const auto release = qScopeGuard([gate] { gate->release(100); });
     auto slow = std::make_shared<CurriculumRepository>([gate](const QString& key) {

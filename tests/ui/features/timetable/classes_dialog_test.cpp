@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -129,12 +131,14 @@ protected:
         QTest::mouseClick(h->window(), Qt::LeftButton, {},
                           item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
     }
-    // Waits for the next load the dialog finishes.
-    void waitForLoad() {
+    // Runs `action` and waits for the load the dialog finishes after it. The spy listens from before the
+    // action: a quick write is read back within the events the action's own key or click processes.
+    void waitForLoadAfter(const std::function<void()>& action) {
         auto* m = model();
         ASSERT_TRUE(m);
         QSignalSpy settled(m, &ClassesDialogModel::settled);
-        ASSERT_TRUE(settled.wait(5000));
+        action();
+        ASSERT_TRUE(!settled.isEmpty() || settled.wait(5000));
         settle();
     }
     QStringList shownTitles() {
@@ -188,13 +192,12 @@ TEST_F(ClassesDialog, AddingFollowsTheNameUntilTheLevelsAreTyped) {
     open();
     // Levels follow the name: "3/4b" gets 3 and 4.
     click(u"classesAdd"_s);
-    ASSERT_TRUE(waitFor(*h, u"classForm"_s) || h->findPopup(u"classForm"_s));
+    ASSERT_TRUE(waitUntil([&] { return h->find(u"classForm"_s) || h->findPopup(u"classForm"_s); }));
     settle();
     typeText(h->window(), u"3/4b"_s);  // the name field has the focus
     EXPECT_EQ(field(u"classFormStufen"_s), u"3, 4"_s);
     h->shot(u"classes-form-following"_s);
-    QTest::keyClick(h->window(), Qt::Key_Return);
-    waitForLoad();
+    waitForLoadAfter([&] { QTest::keyClick(h->window(), Qt::Key_Return); });
     ASSERT_EQ(liveClasses().size(), 1);
     EXPECT_EQ(liveClasses()[0].title, u"3/4b"_s);
     EXPECT_EQ(liveClasses()[0].stufen, u"3,4"_s);
@@ -207,8 +210,7 @@ TEST_F(ClassesDialog, AddingFollowsTheNameUntilTheLevelsAreTyped) {
     type(u"classFormName"_s, u"4c"_s);
     EXPECT_EQ(field(u"classFormStufen"_s), u"2"_s);
     waitFor(*h, u"classFormStufen"_s)->forceActiveFocus();
-    QTest::keyClick(h->window(), Qt::Key_Return);
-    waitForLoad();
+    waitForLoadAfter([&] { QTest::keyClick(h->window(), Qt::Key_Return); });
     ASSERT_EQ(liveClasses().size(), 2);
     EXPECT_EQ(liveClasses()[1].stufen, u"2"_s);
 
@@ -224,8 +226,7 @@ TEST_F(ClassesDialog, AddingFollowsTheNameUntilTheLevelsAreTyped) {
     settle();
     ASSERT_TRUE(h->findPopup(u"classForm"_s));
     EXPECT_EQ(field(u"classFormName"_s), u"   14"_s);
-    click(u"classFormSubmit"_s);
-    waitForLoad();
+    waitForLoadAfter([&] { click(u"classFormSubmit"_s); });
     ASSERT_EQ(liveClasses().size(), 3);
     EXPECT_EQ(liveClasses()[2].title, u"14"_s);
     EXPECT_EQ(liveClasses()[2].stufen, u""_s);
@@ -250,8 +251,7 @@ TEST_F(ClassesDialog, EditingRenamesAndKeepsTheLevels) {
     EXPECT_EQ(field(u"classFormStufen"_s), u"3, 4"_s);
     typeText(h->window(), u"a"_s);
     EXPECT_EQ(field(u"classFormStufen"_s), u"3, 4"_s);  // editing never follows
-    click(u"classFormSubmit"_s);
-    waitForLoad();
+    waitForLoadAfter([&] { click(u"classFormSubmit"_s); });
     EXPECT_EQ(liveClasses()[0].title, u"3/4a"_s);
     EXPECT_EQ(liveClasses()[0].stufen, u"3,4"_s);
 }
@@ -283,8 +283,12 @@ TEST_F(ClassesDialog, DeletingAsksByEntriesAndUndoesTheLastRemoval) {
         settle();
         EXPECT_EQ(field(u"confirmationText"_s), cases[i].question);
         if (i == 2) h->shot(u"classes-delete-question"_s);
-        click(i == 0 ? u"confirmationCancel"_s : u"confirmationConfirm"_s);
-        if (i > 0) waitForLoad();
+        const auto answer = [&] { click(i == 0 ? u"confirmationCancel"_s : u"confirmationConfirm"_s); };
+        if (i > 0) {
+            waitForLoadAfter(answer);
+        } else {
+            answer();
+        }
         settle();
     }
     // 1a stayed; 2a and then 4a went; the strip names only the last removal.
@@ -292,8 +296,7 @@ TEST_F(ClassesDialog, DeletingAsksByEntriesAndUndoesTheLastRemoval) {
     EXPECT_EQ(model()->undoText(), u"4a gelöscht"_s);
     h->shot(u"classes-undo-strip"_s);
     EXPECT_EQ(await(plans().countEntries(ids[2])), 0);
-    click(u"classesUndo"_s);
-    waitForLoad();
+    waitForLoadAfter([&] { click(u"classesUndo"_s); });
     EXPECT_EQ(shownTitles(), (QStringList{u"1a"_s, u"4a"_s}));
     EXPECT_EQ(await(plans().countEntries(ids[2])), 12);
     EXPECT_TRUE(model()->undoText().isEmpty());

@@ -232,7 +232,7 @@ TEST_F(TimetablePageTest, EmptyTimetableOnAFreshDatabase) {
 }
 
 TEST_F(TimetablePageTest, FilledTimetableInBothThemesAndWidths) {
-    for (const QString mode : {u"light"_s, u"dark"_s}) {
+    for (const QString& mode : {u"light"_s, u"dark"_s}) {
         start({1280, 800}, mode);
         if (mode == u"light"_s) seed();
         settle();
@@ -473,7 +473,7 @@ TEST_F(TimetablePageTest, FillingEmptyCellsThroughTheSubjectPicker) {
     pickSubject(u"k34"_s, u"sach"_s);
     ASSERT_TRUE(processEventsUntil([&] { return slotsAt(1, 0).size() == 2; }));
     for (const auto& r : slotsAt(1, 0))
-        if (r.id != added.id) EXPECT_EQ(r.stufe, 3);
+        if (r.id != added.id) { EXPECT_EQ(r.stufe, 3); }
     settle();
 
     // A special period in the empty B half: week type B.

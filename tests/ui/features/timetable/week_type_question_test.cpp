@@ -116,12 +116,13 @@ TEST(WeekTypeQuestion, AsksTheNextSchoolWeekAndStoresAUtcMonday) {
         EXPECT_EQ(await(asked), !c.answer.isEmpty());
         const auto row = f.row();
         EXPECT_EQ(row.aWocheAb, c.stored);
-        if (c.answer.isEmpty()) EXPECT_EQ(row.updatedAt, before);
+        if (c.answer.isEmpty()) { EXPECT_EQ(row.updatedAt, before); }
         if (row.aWocheAb) {
             const auto calendar = HolidayCalendar(Bundesland::bayern);
             // The stored rhythm gives the asked week the answered type.
-            if (!c.answer.isEmpty())
+            if (!c.answer.isEmpty()) {
                 EXPECT_EQ(weekTypeOf(weekTypeQuestion(row, c.now).monday, *row.aWocheAb, calendar).key(), c.answer);
+            }
         }
     }
 }

@@ -18,8 +18,8 @@ MaterialItemRow material(const QString& id, std::optional<QString> art, bool don
 }  // namespace
 
 TEST(TodayDayRulesTest, PeriodLabelsAndAccents) {
-    EXPECT_EQ(todayDay::periodLabel({.period = 0, .span = 1}), u"1"_s);
-    EXPECT_EQ(todayDay::periodLabel({.period = 2, .span = 2}), u"3–4"_s);
+    EXPECT_EQ(todayDay::periodLabel({.period = 0, .span = 1, .entries = {}}), u"1"_s);
+    EXPECT_EQ(todayDay::periodLabel({.period = 2, .span = 2, .entries = {}}), u"3–4"_s);
 
     const PlannerColors colors;
     struct Case {

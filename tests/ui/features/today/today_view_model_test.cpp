@@ -72,7 +72,8 @@ TEST(BuildTodayViewTest, LaterRowOfAWeekdayWinsAndHolidaysFollowTheSettings) {
         WeekPlan plan;
         plan.week = 2;
         plan.year = 2025;
-        plan.days = {WeekDay{.weekday = 1, .entries = {first}}, WeekDay{.weekday = 1, .note = u"später"_s, .entries = {second}}};
+        plan.days = {WeekDay{.weekday = 1, .date = {}, .note = {}, .entries = {first}, .holiday = {}},
+                     WeekDay{.weekday = 1, .date = {}, .note = u"später"_s, .entries = {second}, .holiday = {}}};
         const DateTime monday = local(2025, 1, 6);  // Heilige Drei Könige in Bayern
         const DayNavigation n{monday, monday, schoolDaysOfWeek(monday, false)};
         const auto view = buildTodayView(n, plan, {2, 4}, HolidayCalendar(Bundesland::byName(u"Bayern"_s)));

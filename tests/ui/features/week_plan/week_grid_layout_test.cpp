@@ -4,7 +4,7 @@
 #include "ui/features/week_plan/view_models/day_header.h"
 #include "ui/features/week_plan/view_models/entry_card_model.h"
 #include "ui/features/week_plan/view_models/planner_paper.h"
-#include "ui/features/week_plan/view_models/week_card_text.h"
+#include "ui/core/components/week_card_text.h"
 #include "ui/features/week_plan/view_models/week_grid_layout.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 
@@ -189,7 +189,16 @@ TEST(CardExtras, LinesInOrderAndTheirConditions) {
     e.continuesFrom.reset();
     fields.homework = false;
     fields.material = false;
-    EXPECT_EQ(cardExtras(e, fields, label), (QList<CardExtra>{{u"Nicht fertig"_s, u"wird fortgesetzt"_s, 1}}));
+    const auto unfinished = cardExtras(e, fields, label);
+    EXPECT_EQ(unfinished, (QList<CardExtra>{{u"Nicht fertig"_s, u"wird fortgesetzt"_s, 2}}));
+    // It shows whole on a card of the narrowest lane: the measure gives it as much room as it needs.
+    ASSERT_EQ(unfinished.size(), 1);
+    const CardExtra& line = unfinished.first();
+    const QFont body = WeekCardFonts::of(PlannerTheme::classic()).body;
+    const double x = laneWidthOf(WeekGridMetrics::minColumnWidth, 1) - WeekCardLayout::textInset;
+    const QString text = line.label + u" "_s + line.text;
+    EXPECT_DOUBLE_EQ(textHeight(text, body, x, line.maxLines, int(line.label.size()) + 1),
+                     textHeight(text, body, x, 0, int(line.label.size()) + 1));
 }
 
 // The drawn texts take the heights the rows were measured with, and no ink leaves the card's text insets:

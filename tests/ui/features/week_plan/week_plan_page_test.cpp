@@ -7,14 +7,19 @@
 #include "domain/hand_drawn.h"
 #include "ui/core/components/notebook.h"
 #include "ui/core/components/subject_card.h"
+#include "ui/features/week_plan/view_models/empty_week_model.h"
+#include "ui/features/week_plan/view_models/week_header_model.h"
 #include "ui/features/week_plan/view_models/week_plan_page_model.h"
 #include "ui/core/theme/theme_data.h"
 #include "ui/shared/week/week_plan_providers.h"
 
+#include <QFont>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +42,14 @@ protected:
     WeekPlanPageModel* model() const {
         auto* page = app->find(u"weekPlanPage"_s);
         return page ? page->property("model").value<WeekPlanPageModel*>() : nullptr;
+    }
+    WeekHeaderModel* header() const {
+        auto* h = app->find(u"weekHeader"_s);
+        return h ? h->property("model").value<WeekHeaderModel*>() : nullptr;
+    }
+    EmptyWeekModel* emptyWeek() const {
+        auto* e = app->find(u"emptyWeek"_s);
+        return e ? e->property("model").value<EmptyWeekModel*>() : nullptr;
     }
     bool showsArea(WeekPlanPageModel::Area area) {
         return processEventsUntil([&] { return model()->area() == area; });
@@ -104,7 +117,7 @@ protected:
     }
     QString monday1, tuesday1, friday;
 
-    // The shown item of that name (every day header has its own note dialog, for example).
+    // The shown item of that name (hidden pages and kept items may hold others of the same name).
     QList<QQuickItem*> shownItems(const QString& name) {
         QList<QQuickItem*> found, items{app->window()->contentItem()};
         while (!items.isEmpty()) {
@@ -166,6 +179,14 @@ TEST_F(WeekPage, EmptyWeekWithFirstStepsAndCreatingTheWeekOnce) {
     start();
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Empty));
     ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"gettingStarted"_s)); }));
+    // Centred in the page where it fits.
+    const auto centredness = [&] {
+        auto* view = item(u"emptyWeek"_s);
+        auto* column = item(u"emptyWeekColumn"_s);
+        return column->mapToScene(QPointF(0, column->height() / 2)).y() - view->mapToScene(QPointF(0, view->height() / 2)).y();
+    };
+    ASSERT_LT(item(u"emptyWeekColumn"_s)->height() + 48, item(u"emptyWeek"_s)->height());
+    EXPECT_TRUE(processEventsUntil([&] { return std::abs(centredness()) <= 1; })) << centredness();
     app->shot(u"week-empty-fresh"_s);
     EXPECT_EQ(model()->themeKey(), PlannerTheme::classic().key);  // the light app's classic look
     app->resize({int(railWidth()) + 600, 800});
@@ -310,7 +331,7 @@ TEST_F(WeekPage, DisplaySwitchWritesOnlyItsFieldWithoutStamp) {
     };
     const EinstellungenRow before = settingsRow();
     const double height = model()->gridHeight();
-    model()->toggleDisplay(1);  // homework off
+    header()->toggleDisplay(1);  // homework off
     ASSERT_TRUE(processEventsUntil([&] { return !settingsRow().wocheZeigeHausaufgabe; }));
     EinstellungenRow expected = before;
     expected.wocheZeigeHausaufgabe = false;
@@ -384,7 +405,7 @@ TEST_F(WeekPage, DarkModeWidthsSaturdayAndHolidays) {
     // The Bavarian winter break (3 to 7 March 2025): the banner, the parasol on every day, no holiday line.
     SelectedWeek::set(c(), {10, 2025});
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Empty));
-    ASSERT_FALSE(model()->emptyBanner().isEmpty());
+    ASSERT_TRUE(processEventsUntil([&] { return emptyWeek() && !emptyWeek()->emptyBanner().isEmpty(); }));
     // Without a week, paper and page take the classic look of the app's dark mode.
     EXPECT_EQ(model()->themeKey(), PlannerTheme::classicDark().key);
     EXPECT_EQ(model()->paper().value(u"rulingColour"_s).value<QColor>(),
@@ -413,7 +434,7 @@ TEST_F(WeekPage, MenusDialogsNotesAndDuties) {
     click(u"weekShow"_s);
     ASSERT_TRUE(opened(u"weekShowMenu"_s));
     click(u"weekShow:Hausaufgabe"_s);
-    ASSERT_TRUE(processEventsUntil([&] { return !model()->displaySwitches().at(1).toMap().value(u"checked"_s).toBool(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !header()->displaySwitches().at(1).toMap().value(u"checked"_s).toBool(); }));
     EXPECT_TRUE(popup(u"weekShowMenu"_s));
     settle();
     app->shot(u"week-show-menu-after-toggle"_s);
@@ -462,11 +483,29 @@ TEST_F(WeekPage, MenusDialogsNotesAndDuties) {
     click(u"dayHeader:2"_s);
     ASSERT_TRUE(opened(u"noteDialog"_s));
     ASSERT_TRUE(processEventsUntil([&] { return shownItem(u"noteField"_s) && shownItem(u"noteField"_s)->hasActiveFocus(); }));
+    // The field shows two lines at least and five at most, and scrolls beyond; the buttons are in
+    // normal case, as in the other dialogs.
+    auto* scroll = shownItem(u"noteScroll"_s);
+    ASSERT_NE(scroll, nullptr);
+    const auto shownLines = [&] {
+        return (scroll->height() - scroll->property("fieldPadding").toDouble()) / scroll->property("lineHeight").toDouble();
+    };
+    EXPECT_NEAR(shownLines(), 2, 0.01);
+    EXPECT_EQ(shownItem(u"noteSave"_s)->property("font").value<QFont>().capitalization(), QFont::MixedCase);
     typeText(u"Ausflug in den Zoo"_s);
     QTest::mouseClick(app->window(), Qt::LeftButton, {}, QPoint(app->window()->width() - 5, app->window()->height() - 60));
     EXPECT_TRUE(popup(u"noteDialog"_s)) << "a stray click must not lose the typed note";
     settle();
     app->shot(u"week-note-dialog"_s);
+    for (int i = 0; i < 7; ++i) {
+        QTest::keyClick(app->window(), Qt::Key_Return);
+        typeText(u"Zeile"_s);
+    }
+    EXPECT_TRUE(processEventsUntil([&] { return std::abs(shownLines() - 5) < 0.01; })) << shownLines();
+    settle();
+    app->shot(u"week-note-dialog-long"_s);
+    QTest::keyClick(app->window(), Qt::Key_A, Qt::ControlModifier);
+    typeText(u"Ausflug in den Zoo"_s);
     click(u"noteSave"_s);
     ASSERT_TRUE(processEventsUntil([&] { return noteOf(2) == u"Ausflug in den Zoo"_s; }));
     ASSERT_TRUE(closed(u"noteDialog"_s));
@@ -556,7 +595,7 @@ TEST_F(WeekPage, MeasuredCardHeightsEqualTheDrawnOnesInEveryTheme) {
             auto* outline = card->findChild<QQuickItem*>(u"barOutline"_s);
             ASSERT_NE(outline, nullptr);
             EXPECT_EQ(outline->isVisible(), theme->cardMark == CardMark::bar) << theme->key.toStdString();
-            if (outline->isVisible()) EXPECT_EQ(outline->size(), card->size()) << theme->key.toStdString();
+            if (outline->isVisible()) { EXPECT_EQ(outline->size(), card->size()) << theme->key.toStdString(); }
         }
     }
 }
@@ -575,21 +614,23 @@ TEST_F(WeekPage, PagingBetweenPlannedWeeksKeepsTheGridItemsAndTheTheme) {
                                                  .fachId = u"deutsch"_s, .klasseId = u"k4a"_s}));
     ASSERT_TRUE(processEventsUntil([&] { return item(u"entryCard:"_s + monday1) != nullptr && model()->themeKey() == themed; }));
     QQuickItem* card = item(u"entryCard:"_s + monday1);
-    QQuickItem* header = item(u"dayHeader:1"_s);
+    QQuickItem* monday = item(u"dayHeader:1"_s);
     QStringList themes;
     QObject::connect(model(), &WeekPlanPageModel::changed, model(), [&] { themes << model()->themeKey(); });
-    QSignalSpy headerTold(model(), &WeekPlanPageModel::headerChanged);
+    QSignalSpy headerTold(header(), &WeekHeaderModel::changed);
+    QSignalSpy weekTold(header(), &WeekHeaderModel::weekShownChanged);
 
     click(u"weekNext"_s);
     ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 8 && model()->area() == WeekPlanPageModel::Grid; }));
     // The header shows the week paged to, told once: not again when the week loads and arrives.
     const QString line = item(u"weekLine"_s)->property("text").toString();
-    EXPECT_TRUE(line == model()->weekLine() || line == model()->weekLineNarrow()) << line.toStdString();
-    EXPECT_TRUE(model()->weekLine().startsWith(u"KW 8"_s)) << model()->weekLine().toStdString();
+    EXPECT_TRUE(line == header()->weekLine() || line == header()->weekLineNarrow()) << line.toStdString();
+    EXPECT_TRUE(header()->weekLine().startsWith(u"KW 8"_s)) << header()->weekLine().toStdString();
     EXPECT_EQ(headerTold.count(), 1);
+    EXPECT_EQ(weekTold.count(), 0);  // planned, in the same theme
     EXPECT_EQ(item(u"entryCard:"_s + next), card);  // the same item at Monday's first period
     EXPECT_EQ(item(u"entryCard:"_s + monday1), nullptr);
-    EXPECT_EQ(item(u"dayHeader:1"_s), header);
+    EXPECT_EQ(item(u"dayHeader:1"_s), monday);
     EXPECT_EQ(card->findChild<QQuickItem*>(u"entryTexts"_s)->property("title").toString(), u"Deutsch"_s);
     // The kept card draws one mark, of the theme's kind, seeded by the entry it now shows.
     const CardMark cardMark = PlannerTheme::all().back()->cardMark;
@@ -636,8 +677,8 @@ TEST_F(WeekPage, AWeekMadeAheadShowsWhatArrivesWhenItChangedMeanwhile) {
          [&] { return textOf("subtitle") == u"Vorlesen"_s && textOf("contentText") == u"Ein Gedicht vortragen."_s; }},
         {"content hidden",
          [&] {
-             model()->toggleDisplay(0);
-             ASSERT_TRUE(processEventsUntil([&] { return !model()->displaySwitches().value(0).toMap().value(u"checked"_s).toBool(); }));
+             header()->toggleDisplay(0);
+             ASSERT_TRUE(processEventsUntil([&] { return !header()->displaySwitches().value(0).toMap().value(u"checked"_s).toBool(); }));
          },
          [&] { return textOf("subtitle") == u"Vorlesen"_s && textOf("contentText").isEmpty(); }},
         {"narrower",
@@ -722,17 +763,124 @@ TEST_F(WeekPage, PagingOverWeek53KeepsDecorateMode) {
     await(weeks().createWeek({.fromTimetable = false, .week = 52, .year = 2026}));
     SelectedWeek::set(c(), {52, 2026});
     ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
-    model()->setDecorating(true);
+    header()->setDecorating(true);
     ASSERT_TRUE(processEventsUntil([&] { return model()->decorating(); }));
     settle();
     app->shot(u"week-decorating"_s);
     click(u"weekNext"_s);
     ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 53 && model()->year() == 2026; }));
-    EXPECT_TRUE(model()->weekLine().startsWith(u"KW 53"_s)) << model()->weekLine().toStdString();
+    EXPECT_TRUE(header()->weekLine().startsWith(u"KW 53"_s)) << header()->weekLine().toStdString();
     click(u"weekNext"_s);
     ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 1 && model()->year() == 2027; }));
     click(u"weekPrevious"_s);
     click(u"weekPrevious"_s);
     ASSERT_TRUE(processEventsUntil([&] { return model()->week() == 52 && model()->year() == 2026; }));
     EXPECT_TRUE(model()->decorating());
+}
+
+// The narrow header offers "Anzeigen" in its "Mehr" menu; the settings it switches arrive after the
+// header's actions were built here, and the submenu comes once they do.
+TEST_F(WeekPage, NarrowHeaderOffersTheDisplaySwitchesOnceTheSettingsArrive) {
+    AppOptions options;
+    options.window = {700, 800};
+    options.extra = {settingsProvider.overrideWithValue(AsyncValue<EinstellungenRow>::loading())};
+    startApp(options, fixedClock(DateTime::local(2025, 2, 12, 9)));
+    ASSERT_TRUE(processEventsUntil([&] { return header() != nullptr && item(u"weekMore"_s) != nullptr; }));
+    await(weeks().createWeek({.fromTimetable = false, .week = 7, .year = 2025}));
+    EXPECT_FALSE(header()->settingsLoaded());
+
+    // The week shows once the settings have come (its grid needs them).
+    const EinstellungenRow row = await(c().read(settingsRepositoryProvider)->loadOnce());
+    c().setState(settingsProvider, AsyncValue<EinstellungenRow>::data(row));
+    ASSERT_TRUE(processEventsUntil([&] { return header()->settingsLoaded() && header()->hasWeek(); }));
+    click(u"weekMore"_s);
+    ASSERT_TRUE(opened(u"weekMoreMenu"_s));
+    click(u"weekShowMore"_s);
+    ASSERT_TRUE(opened(u"weekShowMoreMenu"_s));
+    for (const QString& field : {u"Inhalt"_s, u"Hausaufgabe"_s, u"Material"_s, u"Differenzierung"_s, u"Schülerbeobachtung"_s})
+        EXPECT_TRUE(processEventsUntil([&] { return shownItem(u"weekShow:"_s + field) != nullptr; })) << field.toStdString();
+    settle();
+    app->shot(u"week-narrow-display-menu"_s);
+}
+
+namespace {
+QStringList g_warnings;
+void rememberWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg) g_warnings << text;
+}
+}  // namespace
+
+// The card's menu: "Doppelstunde" shows a box, ticked only on a double period, so it reads as a switch;
+// "Einfügen: …" takes a second line before it is cut; making the rows leaves no item outside the scene.
+TEST_F(WeekPage, CardMenuSwitchAndPasteLine) {
+    start();
+    seed();
+    const QString dbl = [&] {
+        for (const auto& r : liveEntries())
+            if (r.isDoppelstunde) return r.id;
+        return QString();
+    }();
+    WeekClipboard::set(c(), {tuesday1, u"Brüche erkunden mit Pizza, Schokoladentafeln und Bruchstreifen · Mathe 4a"_s});
+    ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
+    // Escape goes to the active window.
+    app->window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->window()));
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(rememberWarning);
+    const auto menuOf = [&](const QString& entry) {
+        click(u"entryCard:"_s + entry, Qt::RightButton);
+        ASSERT_TRUE(opened(u"entryMenu"_s));
+        settle();
+    };
+    const auto closeMenu = [&] {
+        QTest::keyClick(app->window(), Qt::Key_Escape);
+        ASSERT_TRUE(closed(u"entryMenu"_s));
+    };
+    menuOf(monday1);
+    QQuickItem* toggle = shownItem(u"entryMenu:toggleDouble"_s);
+    ASSERT_NE(toggle, nullptr);
+    const QString unticked = toggle->property("shownGlyph").toString();
+    auto* paste = shownItem(u"entryMenu:paste"_s);
+    ASSERT_NE(paste, nullptr);
+    auto* pasteLabel = paste->findChild<QQuickItem*>(u"menuRowLabel"_s);
+    ASSERT_NE(pasteLabel, nullptr);
+    EXPECT_EQ(pasteLabel->property("lineCount").toInt(), 2);
+    EXPECT_LE(pasteLabel->height(), paste->height());
+    app->shot(u"week-card-menu-single"_s);
+    closeMenu();
+    menuOf(dbl);
+    toggle = shownItem(u"entryMenu:toggleDouble"_s);
+    ASSERT_NE(toggle, nullptr);
+    const QString ticked = toggle->property("shownGlyph").toString();
+    app->shot(u"week-card-menu-double"_s);
+    closeMenu();
+    qInstallMessageHandler(previous);
+
+    EXPECT_FALSE(unticked.isEmpty());
+    EXPECT_FALSE(ticked.isEmpty());
+    EXPECT_NE(unticked, ticked);
+    for (const QString& w : g_warnings) EXPECT_FALSE(w.contains(u"not placed in the graphics scene"_s)) << w.toStdString();
+}
+
+// "Stunde eintragen" over an empty period goes when the grid is laid out again and a card takes the
+// period under the resting pointer.
+TEST_F(WeekPage, SlotTooltipGoesWhenACardTakesThePeriod) {
+    start();
+    seed();
+    ASSERT_TRUE(showsArea(WeekPlanPageModel::Grid));
+    const auto tipShown = [&] {
+        for (QQuickItem* text : shownItems(u"toolTipText"_s))
+            if (text->property("text").toString() == u"Stunde eintragen"_s && text->opacity() > 0) return true;
+        return false;
+    };
+    QQuickItem* slot = waitUntilClickable([&] { return shownItem(u"emptySlot:5:2"_s); });
+    ASSERT_NE(slot, nullptr);
+    QTest::mouseMove(app->window(), centreOf(slot));
+    ASSERT_TRUE(processEventsUntil(tipShown, 5000));
+    const QString added = await(weeks().addEntry({.position = 2, .title = {}, .weekday = 5, .wochenplanId = kWeek,
+                                                  .fachId = u"mathe"_s, .klasseId = u"k4a"_s}));
+    ASSERT_TRUE(processEventsUntil([&] { return shownItem(u"entryCard:"_s + added) != nullptr; }));
+    EXPECT_TRUE(processEventsUntil([&] { return !tipShown(); }, 3000));
+    settle();
+    app->shot(u"week-slot-tip-after-card"_s);
 }

@@ -322,7 +322,7 @@ TEST_F(WeekDecor, StickerItemsAreKeptByPlaceAndAGestureStaysWithItsSticker) {
     const double movedTo = stored(a).x;
     const QPoint again = centreOf(item(u"stickerBody:"_s + a));
     drag(again, again + QPoint(int(0.1 * columns->width()), 0), [&] {
-        model()->next();
+        SelectedWeek::next(c());
         ASSERT_TRUE(shows(u"stickerBody:"_s + other));
     });
     EXPECT_EQ(item(u"placedSticker:"_s + other), itemA);
@@ -370,8 +370,29 @@ TEST_F(WeekDecor, MarginColumnWithItsGroups) {
     type(u"Kopien"_s);
     QTest::keyClick(app->window(), Qt::Key_Return);
     ASSERT_TRUE(processEventsUntil([&] { return reminders().size() == 2; }));
+    // Once laid out, the grid leaves the margin its whole width: its view ends left of the margin, and
+    // Friday does too once scrolled to (columns keep their least width, so at 1360 beside the extended
+    // rail the grid scrolls sideways).
+    auto* grid = item(u"weekGrid"_s);
+    ASSERT_NE(grid, nullptr);
+    const auto leftOfMargin = [&](QQuickItem* i) {
+        auto* margin = item(u"weekMargin"_s);
+        return i && margin && i->mapToScene(QPointF(i->width(), 0)).x() <= margin->mapToScene(QPointF(0, 0)).x() + 0.5;
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return leftOfMargin(grid); }, 3000));
     QTest::qWait(300);
     app->shot(u"margin-column-1360"_s);
+    EXPECT_TRUE(leftOfMargin(grid));
+    EXPECT_TRUE(model()->scrollsHorizontally());
+    grid->setProperty("contentX", grid->property("contentWidth").toDouble() - grid->width());
+    EXPECT_TRUE(processEventsUntil([&] { return leftOfMargin(item(u"dayHeader:5"_s)); }, 3000));
+    grid->setProperty("contentX", 0);
+    app->resize({1700, 800});
+    EXPECT_TRUE(processEventsUntil([&] { return !model()->scrollsHorizontally() && leftOfMargin(item(u"dayHeader:5"_s)); }, 3000));
+    QTest::qWait(300);
+    app->shot(u"margin-column-1700"_s);
+    app->resize({1360, 800});
+    ASSERT_TRUE(processEventsUntil([&] { return model()->scrollsHorizontally(); }));
 
     // Tick with the box: stored, and the line shows it done; a tap on the text unticks, another ticks again.
     const QString first = reminders()[0].id;
@@ -445,4 +466,41 @@ TEST_F(WeekDecor, MarginAllDoneDark) {
     ASSERT_TRUE(shows(u"marginDuties"_s));
     QTest::qWait(300);
     app->shot(u"margin-all-done-dark"_s);
+}
+
+// A reminder struck in the margin panel keeps its "Rückgängig" while the teacher presses elsewhere in the
+// panel; a press on the page itself (the panel closed) hides it.
+TEST_F(WeekDecor, PressesInTheMarginPanelKeepTheUndo) {
+    start({1359, 800});
+    seedWeek();
+    ASSERT_TRUE(shows(u"weekMarginButton"_s));
+    QMetaObject::invokeMethod(item(u"weekMarginButton"_s), "clicked");
+    ASSERT_TRUE(shows(u"reminderField"_s));
+    QTest::qWait(400);  // slid in
+    click(u"reminderField"_s);
+    type(u"Kopien"_s);
+    QTest::keyClick(app->window(), Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return reminders().size() == 1; }));
+    const QString id = reminders()[0].id;
+    ASSERT_TRUE(shows(u"reminderStrike:"_s + id));
+    // (The button lies right of the test screen's 1280 pixels, where no press arrives.)
+    QMetaObject::invokeMethod(item(u"reminderStrike:"_s + id), "clicked");
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text() == u"„Kopien“ gestrichen"_s; }));
+
+    // Presses on the panel's heading and on its field, both over the page's area.
+    auto* panel = item(u"weekMargin"_s);
+    ASSERT_NE(panel, nullptr);
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, panel->mapToScene(QPointF(panel->width() / 2, 24)).toPoint());
+    click(u"reminderField"_s);
+    QTest::qWait(200);
+    EXPECT_TRUE(messenger()->showing());
+    EXPECT_EQ(messenger()->actionLabel(), u"Rückgängig"_s);
+    app->shot(u"margin-panel-undo-kept"_s);
+
+    // Closed, a press on the page hides it.
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    ASSERT_TRUE(processEventsUntil([&] { return !AppHarness::shown(item(u"weekMargin"_s)); }));
+    auto* area = item(u"weekArea"_s);
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, area->mapToScene(QPointF(20, area->height() - 20)).toPoint());
+    EXPECT_TRUE(processEventsUntil([&] { return !messenger()->showing(); }));
 }

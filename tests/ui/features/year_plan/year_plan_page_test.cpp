@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 // ---- The page and its states
 
 TEST_F(YearPlanPageTest, EmptyStatesAndTheClassChoice) {
-    for (const QString mode : {u"light"_s, u"dark"_s}) {
+    for (const QString& mode : {u"light"_s, u"dark"_s}) {
         start({1280, 800}, mode);
         goToPage();
         // No class in this school year: only the school-year picker, and "Klasse anlegen".
@@ -103,7 +103,7 @@ TEST_F(YearPlanPageTest, NarrowWindowsHaveNoPrintPlace) {
 // ---- The grid: opening, the focus week and scrolling
 
 TEST_F(YearPlanPageTest, OpensAtTheCurrentWeekInBothThemes) {
-    for (const QString mode : {u"light"_s, u"dark"_s}) {
+    for (const QString& mode : {u"light"_s, u"dark"_s}) {
         start({1280, 800}, mode);
         seed();
         goToPage();
@@ -426,8 +426,11 @@ TEST_F(YearPlanPageTest, TestsAndDatesInTheirDialog) {
     ASSERT_TRUE(gone(u"yearPlanDateDialog"_s));
     undo(u"Eintrag entfernt"_s);
     settle();
-    for (const auto& d : dates())
-        if (d.id == u"eltern"_s) EXPECT_FALSE(d.deletedAt.has_value());
+    for (const auto& d : dates()) {
+        if (d.id == u"eltern"_s) {
+            EXPECT_FALSE(d.deletedAt.has_value());
+        }
+    }
 }
 
 TEST_F(YearPlanPageTest, SubjectChoiceHidesAndShowsAgain) {

@@ -104,7 +104,9 @@ TEST(YearPlanSelectionTest, StartsInTheSchoolYearOfTodayAndChangesByItsOperation
     for (const auto& step : steps) {
         step.run();
         EXPECT_EQ(c.read(yearPlanSelectionProvider), step.expected) << step.what;
-        if (step.expected.week) EXPECT_TRUE(c.read(yearPlanSelectionProvider).week->isUtc()) << step.what;
+        if (step.expected.week) {
+            EXPECT_TRUE(c.read(yearPlanSelectionProvider).week->isUtc()) << step.what;
+        }
     }
 }
 

@@ -57,7 +57,8 @@ Item {
                 anchors.fill: parent
                 stack: modelData
                 shellModel: nav
-                visible: index === nav.currentBranch && !nav.error
+                shown: index === nav.currentBranch
+                visible: shown && !nav.error
             }
         }
 

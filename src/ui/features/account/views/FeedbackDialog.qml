@@ -189,9 +189,11 @@ AppDialog {
                     anchors.centerIn: parent
                     width: 18
                     height: 18
+                    padding: 0  // Material's inset would leave a ring of 6 in the 18
                     visible: feedback.sending
                     running: visible
-                    Material.accent: dialog.callerTheme.colors.onPrimary
+                    // The button is off while sending: the ring takes the disabled label's colour to stand out.
+                    Material.accent: sendButton.enabled ? dialog.callerTheme.colors.onPrimary : dialog.callerTheme.colors.onSurfaceVariant
                 }
             }
             onClicked: feedback.send()

@@ -38,9 +38,10 @@ AppDialog {
     Flickable {
         id: scroller
         objectName: "signInScroll"
-        implicitWidth: 360
+        // 360 wide, narrower where the window leaves no 24 beside the dialog.
+        implicitWidth: width
         implicitHeight: column.implicitHeight
-        width: 360
+        width: Math.min(360, (dialog.overlayParent ? dialog.overlayParent.width : 456) - 48 - dialog.leftPadding - dialog.rightPadding)
         height: Math.min(column.implicitHeight, dialog.availableHeight)
         contentHeight: column.implicitHeight
         clip: true

@@ -47,11 +47,11 @@ struct MarginInput {
     QString termsText;
 };
 struct MarginMark {
-    QString section;  // "homework", "material", "terms", "observation"
-    QString tooltip;
-    QString icon;     // a Material icon name, empty for a text mark
-    QString number;   // a count mark's number, or "HA"
-    QString caption;  // "offen", "Begr." or empty
+    QString section{};  // "homework", "material", "terms", "observation"
+    QString tooltip{};
+    QString icon{};     // a Material icon name, empty for a text mark
+    QString number{};   // a count mark's number, or "HA"
+    QString caption{};  // "offen", "Begr." or empty
     bool faint = false;
     bool filled = false;  // the sticky-note background
     bool tinted = false;  // the light tint of the observation mark

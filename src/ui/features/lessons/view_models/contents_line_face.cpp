@@ -2,7 +2,7 @@
 
 #include "ui/core/components/paint_image.h"
 #include "ui/core/components/text_fit.h"
-#include "ui/features/week_plan/view_models/week_card_text.h"
+#include "ui/core/components/painted_text.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -30,13 +30,13 @@ struct EntryCardFacts {
 EntryCardFacts entryCardFacts(const WeekEntry& entry, const std::optional<DoubleBlock>& doubleBlock);
 
 struct EntryMenuItem {
-    std::optional<EntryAction> action;  // none: the divider
-    QString label;
-    QString icon;
+    std::optional<EntryAction> action{};  // none: the divider
+    QString label{};
+    QString icon{};
     bool enabled = true;
     bool checkable = false;
     bool checked = false;
-    QString reason;  // the line under the label of a blocked double period
+    QString reason{};  // the line under the label of a blocked double period
     friend bool operator==(const EntryMenuItem&, const EntryMenuItem&) = default;
 };
 

@@ -7,7 +7,7 @@
 
 #include "ui/core/theme/theme_data.h"
 #include "ui/features/week_plan/view_models/week_card_paper.h"
-#include "ui/features/week_plan/view_models/week_card_text.h"
+#include "ui/core/components/week_card_text.h"
 
 #include <QPointer>
 #include <QQuickItem>

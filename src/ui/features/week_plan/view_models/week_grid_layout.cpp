@@ -3,6 +3,7 @@
 #include "domain/breaks.h"
 #include "domain/iso_week.h"
 #include "domain/school_year.h"
+#include "ui/core/components/week_card_text.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ QList<CardExtra> cardExtras(const WeekEntry& entry, const WeekCardFields& fields
     if (entry.continuedIn)
         out.append({u"Weiter in"_s, placementLabel(*entry.continuedIn), 1});
     else if (entry.item.nichtFertig)
-        out.append({u"Nicht fertig"_s, u"wird fortgesetzt"_s, 1});
+        out.append({u"Nicht fertig"_s, u"wird fortgesetzt"_s, 2});  // one line of a lane cut it
     if (fields.homework && !entry.homework().isEmpty()) out.append({u"HA"_s, entry.homework(), 2});
     if (fields.material && !entry.material.isEmpty()) {
         QStringList names;
@@ -46,6 +47,17 @@ QList<CardExtra> cardExtras(const WeekEntry& entry, const WeekCardFields& fields
     if (fields.observation && !entry.observation().isEmpty()) out.append({u"Beob"_s, entry.observation(), 2});
     return out;
 }
+
+CardTexts measuredTextsOf(const WeekEntry& entry, const WeekCardFields& fields, const PlacementLabel& placementLabel) {
+    return {entry.title(), {}, entry.subtitle(), fields.content ? entry.content() : QString(),
+            cardExtras(entry, fields, placementLabel)};
+}
+
+double cardHeightFor(const WeekCardFonts& fonts, const WeekEntry& entry, const WeekCardFields& fields,
+                     double laneWidth, const PlacementLabel& placementLabel) {
+    return cardHeightFor(fonts, measuredTextsOf(entry, fields, placementLabel), laneWidth);
+}
+
 
 double laneWidthOf(double columnWidth, int lanes) {
     const int n = std::max(lanes, 1);

@@ -8,6 +8,7 @@
 #include "domain/models/lesson_continuation.h"
 #include "domain/models/week_plan.h"
 #include "domain/week_card_fields.h"
+#include "ui/core/components/card_texts.h"
 
 #include <QList>
 #include <QMap>
@@ -31,16 +32,17 @@ constexpr double columnChrome = 120;  // header, its gap and the column's insets
 // The height a card needs to show its text in a lane of that width.
 using CardHeight = std::function<double(const WeekEntry& entry, const WeekCardFields& fields, double laneWidth)>;
 
-// One extra line under a card's text.
-struct CardExtra {
-    QString label;
-    QString text;
-    int maxLines = 1;
-    friend bool operator==(const CardExtra&, const CardExtra&) = default;
-};
 using PlacementLabel = std::function<QString(const LessonPlacement&)>;
 // The extra lines of a card, in display order; the card shows exactly these and the measure counts them.
 QList<CardExtra> cardExtras(const WeekEntry& entry, const WeekCardFields& fields, const PlacementLabel& placementLabel);
+
+class WeekCardFonts;
+// The texts a card of that entry shows with those fields, the badge left out (the measure does not
+// depend on it).
+CardTexts measuredTextsOf(const WeekEntry& entry, const WeekCardFields& fields, const PlacementLabel& placementLabel);
+// The height a card of that entry needs in a lane of that width.
+double cardHeightFor(const WeekCardFonts& fonts, const WeekEntry& entry, const WeekCardFields& fields,
+                     double laneWidth, const PlacementLabel& placementLabel);
 
 // The lane width of a period split into `lanes` lanes in a column of that width.
 double laneWidthOf(double columnWidth, int lanes);

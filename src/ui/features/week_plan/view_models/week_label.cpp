@@ -3,7 +3,7 @@
 #include "ui/core/components/kept_textures.h"
 #include "ui/core/components/paint_image.h"
 #include "ui/core/components/picture_item.h"
-#include "ui/features/week_plan/view_models/week_card_text.h"
+#include "ui/core/components/painted_text.h"
 
 #include <QCache>
 #include <QMutex>
@@ -115,6 +115,14 @@ void WeekLabel::setElide(bool elide) {
     emit changed();
 }
 
+void WeekLabel::setInAtlas(bool inAtlas) {
+    if (inAtlas_ == inAtlas) return;
+    inAtlas_ = inAtlas;
+    shownKey_ = 0;  // the texture is made again where it now belongs
+    update();
+    emit changed();
+}
+
 void WeekLabel::setTextsAhead(const QStringList& texts) {
     if (textsAhead_ == texts) return;
     textsAhead_ = texts;
@@ -174,7 +182,7 @@ void WeekLabel::updatePolish() {
 }
 
 QSGNode* WeekLabel::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    QSGImageNode* node = paintedTextNode(window(), old, image_, shownKey_);
+    QSGImageNode* node = paintedTextNode(window(), old, image_, shownKey_, inAtlas_);
     if (!node) return nullptr;
     const QSizeF size = image_.deviceIndependentSize();
     const double x = alignment_ & Qt::AlignHCenter ? std::round((width() - size.width()) / 2) : 0;

@@ -25,6 +25,10 @@ class WeekLabel : public QQuickItem {
     // Texts likely shown next in this look (a day's date in the weeks before and after): painted ahead on
     // the thread pool shortly after the label shows its own, so paging on finds them in the cache.
     Q_PROPERTY(QStringList textsAhead READ textsAhead WRITE setTextsAhead NOTIFY changed)
+    // Drawn from the window's texture atlas (the default: batched with the grid's cards and labels). The
+    // atlas is made, at its whole size, for its first texture: a label shown without a grid (the page's
+    // header over the empty week) takes a texture of its own instead.
+    Q_PROPERTY(bool inAtlas READ inAtlas WRITE setInAtlas NOTIFY changed)
 
 public:
     explicit WeekLabel(QQuickItem* parent = nullptr);
@@ -40,6 +44,8 @@ public:
     void setHorizontalAlignment(int alignment);
     QStringList textsAhead() const { return textsAhead_; }
     void setTextsAhead(const QStringList& texts);
+    bool inAtlas() const { return inAtlas_; }
+    void setInAtlas(bool inAtlas);
 
     // The line as the label draws it at that width (the node places it), at the pixel ratio; equal
     // arguments give the one cached image.
@@ -71,6 +77,7 @@ private:
     double natural_ = 0;  // the text's natural width
     QImage image_;        // what the node shows, made at the last polish
     qint64 shownKey_ = 0;  // the image the node's texture holds
+    bool inAtlas_ = true;
     QStringList textsAhead_;
     class QTimer* ahead_ = nullptr;
 };

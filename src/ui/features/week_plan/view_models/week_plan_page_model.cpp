@@ -1,12 +1,9 @@
 #include "week_plan_page_model.h"
 
 #include "data/repositories/settings_repository.h"
-#include "data/repositories/timetable_repository.h"
-#include "data/repositories/week_report_repository.h"
 #include "domain/hand_drawn.h"
 #include "domain/iso_week.h"
 #include "domain/models/app_sticker.h"
-#include "domain/school_year.h"
 #include "l10n/app_localizations.h"
 #include "l10n/german_dates.h"
 #include "platform/async/coroutine.h"
@@ -14,15 +11,14 @@
 #include "platform/time/clock.h"
 #include "ui/core/app_scope.h"
 #include "ui/core/components/kept_textures.h"
+#include "ui/core/components/overlay_launcher.h"
 #include "ui/core/components/placement_label.h"
 #include "ui/core/components/subject_card.h"
-#include "ui/core/printing/print_service.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/shared/entry_commands/entry_actions.h"
 #include "ui/features/week_plan/view_models/day_header.h"
 #include "ui/features/week_plan/view_models/week_card_face.h"
 #include "ui/features/week_plan/view_models/week_label.h"
-#include "ui/features/week_plan/view_models/week_print_dialog_model.h"
 
 #include <QColor>
 #include <QThreadPool>
@@ -71,9 +67,6 @@ double holidayLineHeight() {
     static const double height = WeekLabel::lineHeight(WeekPlanPageModel::holidayLineFont());
     return height;
 }
-
-const QStringList kDisplayLabels{u"Inhalt"_s, u"Hausaufgabe"_s, u"Material"_s, u"Differenzierung"_s,
-                                 u"Schülerbeobachtung"_s};
 
 }  // namespace
 
@@ -246,7 +239,6 @@ void WeekPlanPageModel::attach(state::ProviderContainer& container) {
         settingsProvider, [this](const AsyncValue<EinstellungenRow>& v) {
             settingsValue_ = v;
             if (v.hasValue()) settings_ = v.value();
-            emit displaySwitchesChanged();
             rebuildGrid();
         },
         true));
@@ -266,31 +258,14 @@ void WeekPlanPageModel::attach(state::ProviderContainer& container) {
         true));
     subscriptions_.push_back(container.listen<bool>(
         decoratingProvider, [this](bool on) {
+            if (decorating_ == on) return;
             decorating_ = on;
-            announce();
+            emit decoratingChanged();
         },
         true));
     subscriptions_.push_back(container.listen<std::optional<WeekClip>>(
         weekClipboardProvider, [this](const std::optional<WeekClip>& clip) {
             clip_ = clip;
-            announce();
-        },
-        true));
-    subscriptions_.push_back(container.listen<AsyncValue<QList<IsoWeek>>>(
-        availableWeeksProvider, [this](const AsyncValue<QList<IsoWeek>>& v) {
-            available_ = v.hasValue() ? v.value() : QList<IsoWeek>();
-            announce();
-        },
-        true));
-    subscriptions_.push_back(container.listen<std::optional<QString>>(
-        selectedWeekHolidaysProvider, [this](const std::optional<QString>& name) {
-            emptyBanner_ = name;
-            announce();
-        },
-        true));
-    subscriptions_.push_back(container.listen<AsyncValue<SetupProgress>>(
-        setupProgressProvider, [this](const AsyncValue<SetupProgress>& v) {
-            progress_ = v.valueOrNull();
             announce();
         },
         true));
@@ -303,56 +278,9 @@ void WeekPlanPageModel::attach(state::ProviderContainer& container) {
         true));
 }
 
-// ---- Header
+void WeekPlanPageModel::announce() { emit changed(); }
 
-QString WeekPlanPageModel::monthSpanOf(const DateTime& monday) {
-    const auto& locale = germanDates::locale();
-    const QString first = locale.monthName(monday.date().month());
-    const QString last = locale.monthName(monday.addDays(6).date().month());
-    return first == last ? first : first + u" | "_s + last;
-}
-
-QString WeekPlanPageModel::weekLineOf(int week, const DateTime& monday, bool narrow) {
-    const QDate from = monday.date();
-    const QDate to = monday.addDays(6).date();
-    const QString range = narrow ? germanDates::dayMonth(from) + u" – "_s + germanDates::dayMonthYear(to)
-                                 : germanDates::dayMonthName(from) + u" – "_s + germanDates::dayMonthNameYear(to);
-    return AppLocalizations::of().weekLabel(week) + u" · "_s + range;
-}
-
-QString WeekPlanPageModel::monthSpan() const { return monthSpanOf(mondayOfIsoWeek(selected_.year, selected_.week)); }
-
-void WeekPlanPageModel::announce() {
-    emit changed();
-    const auto header = std::tuple(selected_.week, selected_.year, decorating_, settings_.has_value());
-    if (header == headerShown_) return;
-    headerShown_ = header;
-    emit headerChanged();
-}
-
-QString WeekPlanPageModel::weekLineOf(bool narrow) const {
-    return weekLineOf(selected_.week, mondayOfIsoWeek(selected_.year, selected_.week), narrow);
-}
-
-QVariantList WeekPlanPageModel::displaySwitches() const {
-    QVariantList out;
-    if (!settings_) return out;
-    const bool values[] = {settings_->wocheZeigeInhalt, settings_->wocheZeigeHausaufgabe, settings_->wocheZeigeMaterial,
-                           settings_->wocheZeigeDifferenzierung, settings_->wocheZeigeSchuelerbeobachtung};
-    for (int i = 0; i < kDisplayLabels.size(); ++i)
-        out << QVariantMap{{u"label"_s, kDisplayLabels[i]}, {u"checked"_s, values[i]}};
-    return out;
-}
-
-QVariantList WeekPlanPageModel::themes() const {
-    QVariantList out;
-    for (const PlannerTheme* t : PlannerTheme::all())
-        out << QVariantMap{{u"key"_s, t->key},
-                           {u"name"_s, t->name},
-                           {u"swatch"_s, QColor::fromRgba(t->weekdayTint(1))},
-                           {u"outline"_s, QColor::fromRgba(t->outline)}};
-    return out;
-}
+// ---- Area
 
 WeekPlanPageModel::Area WeekPlanPageModel::area() const {
     if (planValue_.hasValue() && planValue_.value() && settings_) return Grid;
@@ -398,27 +326,6 @@ QVariantMap WeekPlanPageModel::paper() const {
 
 QString WeekPlanPageModel::clipText() const {
     return clip_ ? AppLocalizations::of().contentClipCopied(clip_->description) : QString();
-}
-
-QString WeekPlanPageModel::lastPlannedLabel() const {
-    if (available_.isEmpty()) return {};
-    const IsoWeek& w = available_.first();
-    return u"Zur letzten geplanten Woche ("_s + AppLocalizations::of().weekLabel(w.week) + u"/"_s +
-           QString::number(w.year) + u")"_s;
-}
-
-QVariantList WeekPlanPageModel::steps() const {
-    const SetupProgress p = progress_.value_or(SetupProgress{});
-    const auto step = [](int n, bool done, const QString& title, const QString& hint, bool action) {
-        return QVariantMap{{u"number"_s, n}, {u"done"_s, done}, {u"title"_s, title}, {u"hint"_s, hint},
-                           {u"hasAction"_s, action && !done}};
-    };
-    return {step(1, p.classes, u"Klassen anlegen"_s, u"Die Klassen, die du in diesem Schuljahr unterrichtest, z. B. 4a."_s, true),
-            step(2, p.subjects, u"Fächer anlegen"_s,
-                 u"Unter „Unterricht“: eine Klassenstufe wählen, dann „Fach hinzufügen“."_s, true),
-            step(3, p.timetableSlots, u"Stundenplan füllen"_s,
-                 u"Welches Fach in welcher Stunde, für eine gewöhnliche Woche."_s, true),
-            step(4, false, u"Woche anlegen"_s, u"Mit „Wochenplan anlegen“ hier auf dieser Seite."_s, false)};
 }
 
 // ---- Grid
@@ -858,158 +765,29 @@ void WeekPlanPageModel::guard(QFuture<void> write) {
     });
 }
 
-void WeekPlanPageModel::next() {
-    if (container_) SelectedWeek::next(*container_);
-}
-void WeekPlanPageModel::previous() {
-    if (container_) SelectedWeek::previous(*container_);
-}
-void WeekPlanPageModel::goToToday() {
-    if (container_) SelectedWeek::goToToday(*container_);
-}
-void WeekPlanPageModel::goToLastPlanned() {
-    if (container_ && !available_.isEmpty()) SelectedWeek::set(*container_, available_.first());
-}
-
-void WeekPlanPageModel::setDecorating(bool on) {
-    if (container_) WeekDecorating::set(*container_, on);
-}
-
-void WeekPlanPageModel::toggleDisplay(int index) {
-    if (!container_ || !settings_ || index < 0 || index >= kDisplayLabels.size()) return;
-    EinstellungenCompanion c;
-    switch (index) {
-    case 0: c.wocheZeigeInhalt = !settings_->wocheZeigeInhalt; break;
-    case 1: c.wocheZeigeHausaufgabe = !settings_->wocheZeigeHausaufgabe; break;
-    case 2: c.wocheZeigeMaterial = !settings_->wocheZeigeMaterial; break;
-    case 3: c.wocheZeigeDifferenzierung = !settings_->wocheZeigeDifferenzierung; break;
-    case 4: c.wocheZeigeSchuelerbeobachtung = !settings_->wocheZeigeSchuelerbeobachtung; break;
-    }
-    guard(container_->read(settingsRepositoryProvider)->updateForDevice(c));
-}
-
-void WeekPlanPageModel::setTheme(const QString& key) {
-    if (container_ && plan_) guard(container_->read(weekPlanRepositoryProvider)->setTheme(plan_->id, key));
-}
-
-void WeekPlanPageModel::deleteWeek() {
-    if (!container_ || !plan_) return;
-    const auto repository = container_->read(weekPlanRepositoryProvider);
-    const QString weekId = plan_->id;
-    const QPointer<SnackBarController> messenger = this->messenger();
-    WeekDecorating::set(*container_, false);
-    sql::deliver(repository->deleteWeek(weekId), this, [this, repository, weekId, messenger](QFuture<DateTime> done) {
-        DateTime stamp;
-        try {
-            stamp = done.result();
-        } catch (...) {
-            notify(u"Nicht gespeichert: "_s + errorText(std::current_exception()));
-            return;
-        }
-        if (!messenger) return;
-        // The undo keeps its own stamp and week, so it restores this deletion from any week shown later.
-        messenger->replaceCurrent({u"Wochenplan gelöscht"_s, u"Rückgängig"_s,
-                         [repository, stamp, weekId, messenger] {
-                             auto restored = repository->restoreWeek(stamp, weekId);
-                             auto* context = messenger.data();
-                             if (!context) return;
-                             sql::deliver(restored, context, [messenger](QFuture<WeekPlanRepository::WeekRestore> r) {
-                                 QString text;
-                                 try {
-                                     text = WeekPlanRepository::restoreNotice(r.result()).value_or(QString());
-                                 } catch (...) {
-                                     text = u"Nicht gespeichert: "_s + errorText(std::current_exception());
-                                 }
-                                 if (text.isEmpty() || !messenger) return;
-                                 messenger->replaceCurrent({text, {}, {}, 4000});
-                             });
-                         },
-                         6000});
-    });
-}
-
-void WeekPlanPageModel::printWeek(QQuickItem* anchor) {
-    if (!container_) return;
-    const auto week = selected_;
-    const QPointer<QQuickItem> dialogAnchor = anchor;
-    sql::deliver(container_->read(weekReportRepositoryProvider)->build(week.week, week.year), this,
-                 [this, week, dialogAnchor](QFuture<std::optional<WeekReport>> done) {
-                     std::optional<WeekReport> report;
-                     try {
-                         report = done.result();
-                     } catch (...) {
-                         notify(u"Der Wochenplan konnte nicht gedruckt werden. "_s + errorText(std::current_exception()));
-                         return;
-                     }
-                     if (!report || !report->hasContent()) {
-                         notify(u"Diese Woche enthält nichts zum Drucken."_s);
-                         return;
-                     }
-                     lastPrintJob_ = u"Wochenplan-KW"_s + QString::number(week.week) + u"-"_s + QString::number(week.year);
-                     emit printed();
-                     if (dialogAnchor && container_)
-                         showWeekPrintDialog(dialogAnchor, lastPrintJob_, *report, messenger(),
-                                             container_->read(printServiceProvider));
-                 });
-}
-
 void WeekPlanPageModel::clearClipboard() {
     if (container_) WeekClipboard::clear(*container_);
-}
-
-void WeekPlanPageModel::createWeek(bool fromTimetable) {
-    if (!container_ || creating_) return;
-    creating_ = true;
-    announce();
-    const auto week = selected_;
-    const auto settingsRepository = container_->read(settingsRepositoryProvider);
-    const auto timetable = container_->read(timetableRepositoryProvider);
-    const auto weeks = container_->read(weekPlanRepositoryProvider);
-    const auto fail = [this](std::exception_ptr e) {
-        creating_ = false;
-        announce();
-        notify(u"Nicht gespeichert: "_s + errorText(e));
-    };
-    sql::deliver(settingsRepository->loadOnce(), this, [=, this](QFuture<EinstellungenRow> s) {
-        EinstellungenRow settings;
-        try {
-            settings = s.result();
-        } catch (...) {
-            return fail(std::current_exception());
-        }
-        sql::deliver(timetable->loadSlots(), this, [=, this](QFuture<QList<TimetableSlot>> loaded) {
-            std::optional<WeekType> type;
-            try {
-                type = countedWeekType(mondayOfIsoWeek(week.year, week.week), settings, loaded.result());
-            } catch (...) {
-                return fail(std::current_exception());
-            }
-            sql::deliver(weeks->createWeek({fromTimetable, week.week, type, week.year}), this,
-                         [=, this](QFuture<QString> made) {
-                             try {
-                                 made.waitForFinished();
-                             } catch (...) {
-                                 return fail(std::current_exception());
-                             }
-                             creating_ = false;
-                             announce();
-                         });
-        });
-    });
-}
-
-void WeekPlanPageModel::runStep(int number) {
-    if (!container_) return;
-    if (number == 1) {
-        emit classesDialogRequested(schoolYearOf(container_->read(clockProvider)()));
-    } else if (number == 2 || number == 3) {
-        container_->read(routerProvider)->go(appRoutePath(number == 2 ? AppRoute::lessons : AppRoute::timetable));
-    }
 }
 
 void WeekPlanPageModel::setNote(int weekday, const QString& text) {
     if (!container_ || !plan_) return;
     guard(container_->read(weekPlanRepositoryProvider)->setNote({plan_->dateOf(weekday), text.trimmed(), weekday, plan_->id}));
+}
+
+void WeekPlanPageModel::editNote(QQuickItem* context, int weekday) {
+    if (!container_ || !plan_) return;
+    QString note;
+    for (const WeekDay& day : plan_->days)
+        if (day.weekday == weekday) note = day.note;
+    // The week and date as they were when the dialog opened: the answer goes to that day.
+    const WeekPlanRepository::DayNote target{plan_->dateOf(weekday), {}, weekday, plan_->id};
+    const QPointer<WeekPlanPageModel> self = this;
+    openOverlay(context, u"NoteDialog.qml"_s, {{u"note"_s, note}}, [self, target](const QVariant& answer) {
+        if (!self || !self->container_ || !answer.isValid() || answer.isNull()) return;
+        WeekPlanRepository::DayNote written = target;
+        written.note = answer.toString().trimmed();
+        self->guard(self->container_->read(weekPlanRepositoryProvider)->setNote(written));
+    });
 }
 
 void WeekPlanPageModel::setDuty(int weekday, int afterPeriod, const QString& place) {
@@ -1145,14 +923,62 @@ void WeekPlanPageModel::setDismissArea(QQuickItem* item) {
     emit dismissAreaChanged();
 }
 
+namespace {
+
+bool under(const QQuickItem* item, QPointF scene) { return item->contains(item->mapFromScene(scene)); }
+
+// Whether something in `item` (itself included) that is shown and takes presses of that button lies under
+// the point.
+bool takesPressAt(const QQuickItem* item, QPointF scene, Qt::MouseButton button) {
+    if (!item->isVisible()) return false;
+    if ((item->acceptedMouseButtons() & button) && under(item, scene)) return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [&](const QQuickItem* c) { return takesPressAt(c, scene, button); });
+}
+
+// Whether `item` is the window's overlay and one of its popups, dialogs or menus, or the dimmer of a
+// modal one, lies under the point. Tooltips take no presses.
+bool overlayAt(const QQuickItem* item, QPointF scene) {
+    if (!item->inherits("QQuickOverlay")) return false;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [&](const QQuickItem* c) {
+        const QObject* popup = c->parent();
+        return c->isVisible() && under(c, scene) && !(popup && popup->inherits("QQuickToolTip"));
+    });
+}
+
+// Whether a press at the scene point lands on `area` itself: inside it, and nothing stacked above it
+// there takes the press (the overlay's popups and dimmers, fly-outs and sheets over the content).
+bool pressOnItself(const QQuickItem* area, QPointF scene, Qt::MouseButton button) {
+    if (!under(area, scene)) return false;
+    for (const QQuickItem* item = area; const QQuickItem* parent = item->parentItem(); item = parent) {
+        const auto siblings = parent->childItems();
+        const qsizetype at = siblings.indexOf(const_cast<QQuickItem*>(item));
+        for (qsizetype i = 0; i < siblings.size(); ++i) {
+            const QQuickItem* other = siblings[i];
+            const bool above = other->z() > item->z() || (other->z() == item->z() && i > at);
+            if (other == item || !above || !other->isVisible()) continue;
+            if (overlayAt(other, scene) || (!other->inherits("QQuickOverlay") && takesPressAt(other, scene, button)))
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool WeekPlanPageModel::eventFilter(QObject* watched, QEvent* event) {
     const auto type = event->type();
     if ((type == QEvent::MouseButtonPress || type == QEvent::TouchBegin) && dismissArea_ && dismissArea_->isVisible() &&
         watched == filtered_) {
-        const QPointF scene = static_cast<QSinglePointEvent*>(event)->scenePosition();
+        // Only a press on the page itself hides the bar: one in a dialog, menu or panel over it (striking a
+        // reminder in the margin panel, then pressing anything there) leaves its "Rückgängig".
+        const auto* press = static_cast<QSinglePointEvent*>(event);
+        const QPointF scene = press->scenePosition();
+        const Qt::MouseButton button = type == QEvent::TouchBegin ? Qt::LeftButton : press->button();
         const QQuickItem* bar = itemNamed(filtered_->contentItem(), u"snackBar"_s);
-        const bool onBar = bar && bar->isVisible() && bar->contains(bar->mapFromScene(scene));
-        if (!onBar && dismissArea_->contains(dismissArea_->mapFromScene(scene))) dismissMessages();
+        const bool onBar = bar && bar->isVisible() && under(bar, scene);
+        if (!onBar && pressOnItself(dismissArea_, scene, button)) dismissMessages();
     }
     return false;
 }

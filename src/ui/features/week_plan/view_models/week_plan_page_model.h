@@ -2,16 +2,16 @@
 
 // The week plan page: the selected week as a notebook page. Reads the week's providers, lays out the
 // grid (column width, row heights, blocks, break bars, stickers) in C++ and publishes it as keyed models
-// to the QML, and carries out the page's own writes. Every card action, slot tap and part tap that the
-// pickers and entry commands handle leaves the page as one signal.
+// to the QML, and carries out the grid's own writes. Every card action, slot tap and part tap that the
+// pickers and entry commands handle leaves the page as one signal. The header and the empty week have
+// models of their own (WeekHeaderModel, EmptyWeekModel).
 
-#include "data/repositories/setup_progress_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/features/week_plan/view_models/entry_card_model.h"
 #include "ui/core/models/keyed_list_model.h"
 #include "ui/core/theme/theme_data.h"
-#include "ui/features/week_plan/view_models/week_card_text.h"
+#include "ui/core/components/week_card_text.h"
 #include "ui/features/week_plan/view_models/week_grid_layout.h"
 #include "ui/shared/week/week_plan_providers.h"
 
@@ -45,16 +45,8 @@ class WeekPlanPageModel : public QObject, public QQmlParserStatus, public Sticke
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    // Header: its own signal, so a delivered week does not evaluate the header's bindings again.
-    Q_PROPERTY(int week READ week NOTIFY headerChanged)
-    Q_PROPERTY(int year READ year NOTIFY headerChanged)
-    Q_PROPERTY(QString monthSpan READ monthSpan NOTIFY headerChanged)
-    Q_PROPERTY(QString weekLine READ weekLine NOTIFY headerChanged)
-    Q_PROPERTY(QString weekLineNarrow READ weekLineNarrow NOTIFY headerChanged)
-    Q_PROPERTY(bool decorating READ decorating NOTIFY headerChanged)
-    Q_PROPERTY(bool settingsLoaded READ settingsLoaded NOTIFY headerChanged)
-    Q_PROPERTY(QVariantList displaySwitches READ displaySwitches NOTIFY displaySwitchesChanged)
-    Q_PROPERTY(QVariantList themes READ themes CONSTANT)
+    // Decorate mode: the stickers take the pointer, the grid not.
+    Q_PROPERTY(bool decorating READ decorating NOTIFY decoratingChanged)
     // Its own signal: the margin column's width feeds the area width, whose change emits `changed`.
     Q_PROPERTY(bool marginShown READ marginShown NOTIFY marginShownChanged)
     // Area
@@ -69,12 +61,6 @@ class WeekPlanPageModel : public QObject, public QQmlParserStatus, public Sticke
     Q_PROPERTY(QVariantMap paper READ paper NOTIFY paperChanged)
     Q_PROPERTY(bool hasClip READ hasClip NOTIFY changed)
     Q_PROPERTY(QString clipText READ clipText NOTIFY changed)
-    // Empty week
-    Q_PROPERTY(QString emptyBanner READ emptyBanner NOTIFY changed)
-    Q_PROPERTY(QString lastPlannedLabel READ lastPlannedLabel NOTIFY changed)
-    Q_PROPERTY(bool guideShown READ guideShown NOTIFY changed)
-    Q_PROPERTY(QVariantList steps READ steps NOTIFY changed)
-    Q_PROPERTY(bool creating READ creating NOTIFY changed)
     // Grid
     Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY areaWidthChanged)
     Q_PROPERTY(double columnWidth READ columnWidth NOTIFY gridChanged)
@@ -94,8 +80,8 @@ class WeekPlanPageModel : public QObject, public QQmlParserStatus, public Sticke
     Q_PROPERTY(QQuickItem* stickerLayerItem MEMBER stickerLayerItem_)
     Q_PROPERTY(double clipTop READ clipTop WRITE setClipTop NOTIFY clipTopChanged)
     Q_PROPERTY(SnackBarController* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
-    Q_PROPERTY(QString lastPrintJob READ lastPrintJob NOTIFY printed)
-    // A pointer going down anywhere in this item hides the current snack bar (the bar itself excepted).
+    // A pointer going down on this item itself hides the current snack bar: not on the bar, and not in a
+    // dialog, menu or panel lying over the item.
     Q_PROPERTY(QQuickItem* dismissArea READ dismissArea WRITE setDismissArea NOTIFY dismissAreaChanged)
 
 public:
@@ -108,33 +94,22 @@ public:
     void componentComplete() override {}
     void attach(state::ProviderContainer& container);
 
-    int week() const { return selected_.week; }
-    int year() const { return selected_.year; }
-    QString monthSpan() const;
-    QString weekLine() const { return weekLineOf(false); }
-    QString weekLineNarrow() const { return weekLineOf(true); }
-    bool decorating() const { return decorating_; }
-    bool settingsLoaded() const { return settings_.has_value(); }
-    QVariantList displaySwitches() const;
-    QVariantList themes() const;
     bool marginShown() const { return marginShown_; }
 
     Area area() const;
     QString message() const;
     bool hasWeek() const { return plan_.has_value(); }
     QString weekId() const { return plan_ ? plan_->id : QString(); }
+    // The selected week (the header model shows it).
+    int week() const { return selected_.week; }
+    int year() const { return selected_.year; }
+    bool decorating() const { return decorating_; }
     QString themeKey() const { return shownTheme().key; }
     QString fallbackThemeKey() const { return fallbackThemeKey_; }
     void setFallbackThemeKey(const QString& key);
     QVariantMap paper() const;
     bool hasClip() const { return clip_.has_value(); }
     QString clipText() const;
-
-    QString emptyBanner() const { return emptyBanner_.value_or(QString()); }
-    QString lastPlannedLabel() const;
-    bool guideShown() const { return progress_ && !progress_->timetableSlots; }
-    QVariantList steps() const;
-    bool creating() const { return creating_; }
 
     double areaWidth() const { return areaWidth_; }
     void setAreaWidth(double width);
@@ -151,7 +126,6 @@ public:
     void setClipTop(double top);
     SnackBarController* messenger() const;
     void setMessenger(SnackBarController* messenger);
-    QString lastPrintJob() const { return lastPrintJob_; }
     QQuickItem* dismissArea() const { return dismissArea_; }
     void setDismissArea(QQuickItem* item);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -161,24 +135,11 @@ public:
     double columnWidth() const override { return grid_.columnWidth; }
     Q_INVOKABLE QVariant fractionAtPoint(double globalX, double globalY) const;
 
-    // Paging
-    Q_INVOKABLE void next();
-    Q_INVOKABLE void previous();
-    Q_INVOKABLE void goToToday();
-    Q_INVOKABLE void goToLastPlanned();
-    // Actions
-    Q_INVOKABLE void setDecorating(bool on);
-    Q_INVOKABLE void toggleDisplay(int index);
-    Q_INVOKABLE void setTheme(const QString& key);
-    Q_INVOKABLE void deleteWeek();  // after the teacher confirmed
-    // Builds the week's report and opens the print dialog over `anchor`'s window.
-    Q_INVOKABLE void printWeek(QQuickItem* anchor);
     Q_INVOKABLE void clearClipboard();
-    // Empty week
-    Q_INVOKABLE void createWeek(bool fromTimetable);
-    Q_INVOKABLE void runStep(int number);
     // Grid
     Q_INVOKABLE void setNote(int weekday, const QString& text);
+    // Opens the day's note dialog over `context`; what it saves is written to that day of this week.
+    Q_INVOKABLE void editNote(QQuickItem* context, int weekday);
     Q_INVOKABLE void setDuty(int weekday, int afterPeriod, const QString& place);
     Q_INVOKABLE void clearDuty(int weekday, int afterPeriod);
     Q_INVOKABLE bool canDrop(const QString& entryId, int weekday, int position) const;
@@ -202,22 +163,16 @@ public:
     // The weeks whose grid rows are kept ready for a paging (the shown week's and its neighbours').
     QList<IsoWeek> preparedWeeks() const;
 
-    // The texts the header shows for a week.
-    static QString monthSpanOf(const DateTime& monday);
-    static QString weekLineOf(int week, const DateTime& monday, bool narrow);
-
 signals:
     void changed();
-    void headerChanged();
     void gridChanged();
     void cardFontsChanged();
     void paperChanged();
-    void displaySwitchesChanged();
     void areaWidthChanged();
     void marginShownChanged();
+    void decoratingChanged();
     void clipTopChanged();
     void messengerChanged();
-    void printed();
     void dismissAreaChanged();
     // For the pickers and entry commands: one signal per kind of tap.
     void entryActionRequested(const QString& entryId, const QString& action);
@@ -228,11 +183,9 @@ signals:
     void partTapped(const QString& weekPlanId, int weekday, int position, int stufe, const QString& klasseId, bool isDouble);
     void partPasteRequested(const QString& weekPlanId, int weekday, int position, int stufe, const QString& klasseId,
                             bool isDouble);
-    void classesDialogRequested(const QString& schoolYear);
 
 private:
-    QString weekLineOf(bool narrow) const;
-    // Emits changed, and headerChanged when what the header shows differs from what it was told last.
+    // Emits changed.
     void announce();
     // The theme the page shows: the week's; while another week loads, the last week's (so paging does
     // not flash the fallback look); without a week, the fallback.
@@ -288,14 +241,9 @@ private:
     QString fallbackThemeKey_ = PlannerTheme::classic().key;
     AsyncValue<EinstellungenRow> settingsValue_ = AsyncValue<EinstellungenRow>::loading();
     std::optional<EinstellungenRow> settings_;
-    std::optional<SetupProgress> progress_;
-    QList<IsoWeek> available_;
-    std::optional<QString> emptyBanner_;
     std::optional<WeekClip> clip_;
     bool decorating_ = false;
-    std::tuple<int, int, bool, bool> headerShown_{-1, -1, false, false};  // week, year, decorating, settings loaded
     bool marginShown_ = false;
-    bool creating_ = false;
     double areaWidth_ = 0;
     double clipTop_ = 0;
     GridPlan grid_;
@@ -311,7 +259,6 @@ private:
     QPointer<SnackBarController> messenger_;
     QPointer<QQuickItem> dismissArea_;
     QPointer<QQuickWindow> filtered_;
-    QString lastPrintJob_;
     QTimer* aheadTimer_;
     std::optional<SelectedWeekState> paintedAround_;  // the week whose neighbours were painted ahead
     // What a neighbouring week's day headers look like. Only what is painted ahead reads it, so a stale

@@ -8,7 +8,7 @@ import Mirvo
 // The top of a day column in the planner theme's header style (sketched, block or gravestone):
 // short weekday and date, the parasol and the day's own holiday name, today's mark (a heavier frame
 // with the date circled, a glow with the pumpkin, or an inverted fill) and the note mark. A tap
-// opens the day's note.
+// opens the day's note dialog.
 Item {
     id: header
     required property WeekPlanPageModel page
@@ -223,16 +223,11 @@ Item {
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
         onPressed: tip.tapped = true
-        onClicked: noteDialog.open()
+        onClicked: header.page.editNote(header, header.weekday)
     }
     TapAreaTip {
         id: tip
         delay: header.hasNote ? 300 : 900
         text: header.hasNote ? header.note : "Notiz bearbeiten"
-    }
-    NoteDialog {
-        id: noteDialog
-        note: header.note
-        onSaved: text => header.page.setNote(header.weekday, text)
     }
 }

@@ -7,7 +7,7 @@ import Mirvo
 // toggle leaves the menu open and several fields can be switched in a row.
 Menu {
     id: menu
-    required property WeekPlanPageModel model
+    required property WeekHeaderModel model
     width: 260
     Repeater {
         model: menu.model.displaySwitches

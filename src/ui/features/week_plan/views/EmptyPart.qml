@@ -38,7 +38,7 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton) {
-                if (part.page.hasClip) pasteMenu.openFor([{ action: "paste", label: part.page.pasteLabel(), icon: "content_paste", enabled: true }], mapToGlobal(mouse.x, mouse.y))
+                if (part.page.hasClip) part.openPasteMenu(mapToGlobal(mouse.x, mouse.y))
             } else {
                 part.page.tapPart(part.weekday, part.position, part.stufe, part.klasseId, part.isDouble)
             }
@@ -49,9 +49,17 @@ Rectangle {
         delay: 600
         text: part.tooltip
     }
-    EntryMenu {
-        id: pasteMenu
-        objectName: "partPasteMenu"
-        onChosen: part.page.pasteIntoPart(part.weekday, part.position, part.stufe, part.klasseId, part.isDouble)
+    // The paste menu is made the first time it opens: most periods never show it.
+    property EntryMenu pasteMenu: null
+    function openPasteMenu(globalPosition) {
+        if (!part.pasteMenu) part.pasteMenu = pasteMenuComponent.createObject(part)
+        part.pasteMenu.openFor([{ action: "paste", label: part.page.pasteLabel(), icon: "content_paste", enabled: true }], globalPosition)
+    }
+    Component {
+        id: pasteMenuComponent
+        EntryMenu {
+            objectName: "partPasteMenu"
+            onChosen: part.page.pasteIntoPart(part.weekday, part.position, part.stufe, part.klasseId, part.isDouble)
+        }
     }
 }

@@ -31,7 +31,7 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: mouse => {
             if (mouse.button === Qt.RightButton) {
-                if (slot.page.hasClip) pasteMenu.openFor([{ action: "paste", label: slot.page.pasteLabel(), icon: "content_paste", enabled: true }], mapToGlobal(mouse.x, mouse.y))
+                if (slot.page.hasClip) slot.openPasteMenu(mapToGlobal(mouse.x, mouse.y))
             } else {
                 slot.page.tapSlot(slot.weekday, slot.position)
             }
@@ -42,9 +42,17 @@ Rectangle {
         delay: 600
         text: "Stunde eintragen"
     }
-    EntryMenu {
-        id: pasteMenu
-        objectName: "slotPasteMenu"
-        onChosen: slot.page.pasteIntoSlot(slot.weekday, slot.position)
+    // The paste menu is made the first time it opens: most periods never show it.
+    property EntryMenu pasteMenu: null
+    function openPasteMenu(globalPosition) {
+        if (!slot.pasteMenu) slot.pasteMenu = pasteMenuComponent.createObject(slot)
+        slot.pasteMenu.openFor([{ action: "paste", label: slot.page.pasteLabel(), icon: "content_paste", enabled: true }], globalPosition)
+    }
+    Component {
+        id: pasteMenuComponent
+        EntryMenu {
+            objectName: "slotPasteMenu"
+            onChosen: slot.page.pasteIntoSlot(slot.weekday, slot.position)
+        }
     }
 }

@@ -7,17 +7,24 @@ import Mirvo
 // the jump to the last planned week.
 Flickable {
     id: empty
-    required property WeekPlanPageModel model
+    readonly property EmptyWeekModel model: emptyModel
     objectName: "emptyWeek"
     contentHeight: Math.max(column.implicitHeight + 48, height + 1)
     boundsBehavior: Flickable.DragOverBounds
     clip: true
 
+    EmptyWeekModel {
+        id: emptyModel
+        onClassesDialogRequested: schoolYear => TimetableDialogs.showClassesDialog(empty, schoolYear)
+    }
+
     Column {
         id: column
+        objectName: "emptyWeekColumn"
         width: Math.min(empty.width - 32, 440)
         x: (empty.width - width) / 2
-        y: 24
+        // Centred in the page while it fits, else from the top.
+        y: Math.max(24, (empty.height - height) / 2)
         spacing: 0
 
         HolidayBanner {
@@ -39,6 +46,7 @@ Flickable {
             aspect: art.aspect
             baseWidth: 28
             scale_: 1.6
+            ownTexture: true  // the empty week draws nothing else from the atlas
         }
         Item { width: 1; height: 12 }
         Text {
@@ -57,11 +65,33 @@ Flickable {
         }
         Item { width: 1; height: 16 }
         Button {
+            id: createButton
             objectName: "createWeek"
             anchors.horizontalCenter: parent.horizontalCenter
             highlighted: true
             enabled: !empty.model.creating
-            text: "+  Wochenplan anlegen"
+            text: "Wochenplan anlegen"
+            icon.source: ""
+            leftPadding: 16
+            rightPadding: 24
+            contentItem: Row {
+                spacing: 8
+                MaterialIcon {
+                    objectName: "createWeekGlyph"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "add"
+                    size: 18
+                    color: AppTheme.colors.onPrimary
+                    opacity: createButton.enabled ? 1 : 0.5
+                }
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: createButton.text
+                    font: createButton.font
+                    color: AppTheme.colors.onPrimary
+                    opacity: createButton.enabled ? 1 : 0.5
+                }
+            }
             onClicked: empty.model.createWeek(true)
         }
         Item { width: 1; height: 4 }

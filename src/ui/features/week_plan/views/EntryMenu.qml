@@ -17,17 +17,20 @@ PointerMenu {
             if (old) old.destroy()
         }
         for (const item of items) {
+            // Made inside the menu's list (an item needs an item as its parent); addItem moves them.
             if (item.divider) {
-                menu.addItem(divider.createObject(menu))
+                menu.addItem(divider.createObject(menu.contentItem))
                 continue
             }
-            menu.addItem(row.createObject(menu, {
+            menu.addItem(row.createObject(menu.contentItem, {
                 objectName: "entryMenu:" + item.action,
                 actionKey: item.action,
                 text: item.label,
                 iconGlyph: item.checkable ? "" : item.icon,
+                tickItem: !!item.checkable,
                 secondLine: item.reason || "",
                 checkedMark: !!item.checked,
+                labelLines: item.action === "paste" ? 2 : 1,
                 enabled: item.enabled
             }))
         }

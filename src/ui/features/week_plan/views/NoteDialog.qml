@@ -1,52 +1,58 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
 import Mirvo
 
-// The note of one day. While the text differs from the stored note, a tap beside the dialog does not
-// close it; "Abbrechen" and Escape still do.
-Dialog {
+// "Notizen": the note of one day, closing with the trimmed text or null. The field shows two to five
+// lines and scrolls beyond. While the text differs from the stored note, a tap beside the dialog does
+// not close it; "Abbrechen" and Escape still do.
+AppDialog {
     id: dialog
-    required property string note
-    signal saved(string text)
-
     objectName: "noteDialog"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
     title: "Notizen"
-    width: 400
-    closePolicy: field.text !== note ? Popup.CloseOnEscape : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    required property string note
+    keepOnOutsideTap: field.text !== dialog.note
+    width: Math.min((overlayParent ? overlayParent.width : 468) - 48, 420)
+
     onOpened: {
-        field.text = note
         field.forceActiveFocus()
+        field.cursorPosition = field.length
     }
 
     ScrollView {
+        id: scroll
+        objectName: "noteScroll"
+        readonly property real lineHeight: metrics.lineSpacing
+        readonly property real fieldPadding: field.topPadding + field.bottomPadding
         width: parent.width
-        implicitHeight: Math.min(Math.max(field.implicitHeight, 2 * 22 + 16), 5 * 22 + 16)
+        implicitHeight: Math.min(Math.max(field.implicitHeight, 2 * lineHeight + fieldPadding), 5 * lineHeight + fieldPadding)
+        clip: true
+        FontMetrics {
+            id: metrics
+            font: field.font
+        }
         TextArea {
             id: field
             objectName: "noteField"
+            text: dialog.note
+            focus: true
             placeholderText: "Was zu diesem Tag zu sagen ist"
             wrapMode: TextEdit.Wrap
         }
     }
-    footer: DialogButtonBox {
+
+    footer: DialogButtonRow {
+        theme: dialog.callerTheme
         Button {
             objectName: "noteCancel"
             text: "Abbrechen"
             flat: true
-            onClicked: dialog.close()
+            onClicked: dialog.finish(null)
         }
         Button {
             objectName: "noteSave"
             text: "Speichern"
             highlighted: true
-            onClicked: {
-                dialog.saved(field.text.trim())
-                dialog.close()
-            }
+            onClicked: dialog.finish(field.text.trim())
         }
     }
 }

@@ -7,6 +7,8 @@ import Mirvo
 // known pointer position and stays true when the item then moves away. New day columns stand at x 0
 // until their row lays them out, so every column's slot there kept a tooltip.
 // A tap opens a dialog or picker over the area: the tip keeps away until the pointer has left.
+// A hidden item keeps its hover (the grid laid out again turns an empty period under the pointer into
+// a card): the tip shows only while its area is shown.
 Item {
     id: root
     property alias text: tip.text
@@ -22,6 +24,6 @@ Item {
     }
     AppToolTip {
         id: tip
-        visible: hover.hovered && !root.tapped
+        visible: hover.hovered && !root.tapped && root.visible
     }
 }

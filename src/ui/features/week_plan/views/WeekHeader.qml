@@ -7,12 +7,16 @@ import Mirvo
 // centred toolbar; below 600 inside its padding the actions and paging wrap under the heading.
 Item {
     id: header
-    required property WeekPlanPageModel model
+    readonly property WeekHeaderModel model: headerModel
     property bool marginButtonShown: false
     property int todoCount: 0
     signal deleteAsked()
     signal addStickerAsked()
     signal marginAsked()
+
+    WeekHeaderModel {
+        id: headerModel
+    }
 
     readonly property bool narrow: width - 32 < 600
     implicitHeight: (narrow ? narrowColumn.implicitHeight : toolbar.implicitHeight) + 20
@@ -66,6 +70,7 @@ Item {
             WeekLabel {
                 id: monthText
                 objectName: "weekMonthSpan"
+                inAtlas: false  // shown over the empty week too, which draws nothing else from the atlas
                 width: parent.width
                 text: header.model.monthSpan
                 elide: true
@@ -75,6 +80,7 @@ Item {
             WeekLabel {
                 id: lineText
                 objectName: "weekLine"
+                inAtlas: false  // shown over the empty week too, which draws nothing else from the atlas
                 y: monthText.height
                 width: parent.width
                 text: header.narrow ? header.model.weekLineNarrow : header.model.weekLine
@@ -82,6 +88,15 @@ Item {
                 font: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
                 color: AppTheme.planner.mutedInk
             }
+        }
+    }
+
+    Component {
+        id: displayMenuComponent
+        DisplayMenu {
+            objectName: "weekShowMoreMenu"
+            title: "Anzeigen"
+            model: header.model
         }
     }
 
@@ -203,12 +218,33 @@ Item {
             }
             // Planning mode
             Button {
+                id: decorateButton
                 objectName: "weekDecorate"
                 visible: !header.model.decorating && !header.narrow
                 enabled: header.model.hasWeek
                 flat: true
                 text: "Gestalten"
                 icon.source: ""
+                leftPadding: 12
+                anchors.verticalCenter: parent.verticalCenter
+                contentItem: Row {
+                    spacing: 8
+                    MaterialIcon {
+                        objectName: "weekDecorateGlyph"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "brush"
+                        size: 18
+                        color: AppTheme.colors.primary
+                        opacity: decorateButton.enabled ? 1 : 0.38
+                    }
+                    Label {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: decorateButton.text
+                        font: decorateButton.font
+                        color: AppTheme.colors.primary
+                        opacity: decorateButton.enabled ? 1 : 0.38
+                    }
+                }
                 onClicked: header.model.setDecorating(true)
             }
             HeaderIconButton {
@@ -256,17 +292,32 @@ Item {
                     id: moreMenu
                     objectName: "weekMoreMenu"
                     y: moreButton.height
-                    DisplayMenu {
-                        id: moreDisplay
-                        title: "Anzeigen"
-                        model: header.model
+                    // The narrow header has no room for the eye button: "Anzeigen" is a submenu here, once
+                    // the settings it switches have loaded (they may arrive after the header was built).
+                    readonly property bool displayShown: header.narrow && header.model.settingsLoaded
+                    property DisplayMenu display: null
+                    function placeDisplay() {
+                        const placed = moreMenu.display !== null && moreMenu.menuAt(0) === moreMenu.display
+                        if (displayShown && !placed) {
+                            if (!moreMenu.display) moreMenu.display = displayMenuComponent.createObject(moreMenu)
+                            moreMenu.insertMenu(0, moreMenu.display)
+                        } else if (!displayShown && placed) {
+                            moreMenu.takeMenu(0)
+                        }
                     }
-                    MenuItem {
+                    onDisplayShownChanged: placeDisplay()
+                    Component.onCompleted: placeDisplay()
+                    // The submenu's row, with the eye the wide header's button shows.
+                    delegate: MenuRow {
+                        objectName: subMenu ? "weekShowMore" : ""
+                        iconGlyph: subMenu ? "visibility" : ""
+                    }
+                    MenuRow {
                         objectName: "weekDelete"
                         text: "Wochenplan löschen"
+                        iconGlyph: "delete"
                         onTriggered: header.deleteAsked()
                     }
-                    Component.onCompleted: if (!header.narrow || !header.model.settingsLoaded) moreMenu.removeMenu(moreDisplay)
                 }
             }
         }

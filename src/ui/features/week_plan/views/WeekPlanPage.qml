@@ -58,7 +58,6 @@ Item {
                 id: header
                 objectName: "weekHeader"
                 width: parent.width
-                model: pageModel
                 onDeleteAsked: page.confirmDelete()
                 onAddStickerAsked: stickerTools.add()
                 marginButtonShown: pageModel.marginShown && !page.marginFits
@@ -97,7 +96,6 @@ Item {
                     sourceComponent: SyncRefresh {
                         EmptyWeek {
                             anchors.fill: parent
-                            model: pageModel
                         }
                     }
                 }
@@ -261,9 +259,9 @@ Item {
     }
 
     function confirmDelete() {
-        Dialogs.showConfirmation(page, L10n.weekDeleteTitle(pageModel.week),
+        Dialogs.showConfirmation(page, L10n.weekDeleteTitle(header.model.week),
                                  "Alle Einträge, Notizen, das Material und die Sticker dieser Woche werden gelöscht. Vorbereitete Stunden und der Stundenplan bleiben erhalten.",
-                                 "Löschen", yes => { if (yes) pageModel.deleteWeek() })
+                                 "Löschen", yes => { if (yes) header.model.deleteWeek() })
     }
 
     WeekStickerTools {
@@ -274,10 +272,5 @@ Item {
     WeekMarginPanel {
         id: marginPanel
         themeKey: page.plannerKey
-    }
-
-    Connections {
-        target: pageModel
-        function onClassesDialogRequested(schoolYear) { TimetableDialogs.showClassesDialog(page, schoolYear) }
     }
 }

@@ -46,7 +46,7 @@ LevelTerm areaTerm(const std::optional<QString>& bundesland, const QString& fach
 
 QString notSaved(std::exception_ptr error) { return u"Nicht gespeichert: "_s + writeFeedback::errorText(error); }
 
-ContentLevel contentLevelOf(YearTopicLevel level) {
+[[maybe_unused]] ContentLevel contentLevelOf(YearTopicLevel level) {
     switch (level) {
     case YearTopicLevel::lernbereich: return ContentLevel::lernbereich;
     case YearTopicLevel::sequenz: return ContentLevel::sequenz;
@@ -55,7 +55,7 @@ ContentLevel contentLevelOf(YearTopicLevel level) {
     return ContentLevel::lernbereich;
 }
 
-std::optional<YearTopicLevel> topicLevelOf(ContentLevel level) {
+[[maybe_unused]] std::optional<YearTopicLevel> topicLevelOf(ContentLevel level) {
     switch (level) {
     case ContentLevel::lernbereich: return YearTopicLevel::lernbereich;
     case ContentLevel::sequenz: return YearTopicLevel::sequenz;
@@ -78,6 +78,26 @@ int indexOf(const QList<DateTime>& mondays, const DateTime& monday) {
 }
 
 }  // namespace
+
+template <typename Dialog>
+void writeFromDialog(Dialog* dialog, const std::function<QFuture<void>()>& start, const QVariant& result) {
+    dialog->busy_ = true;
+    dialog->error_.clear();
+    emit dialog->changed();
+    sql::deliver(start(), dialog, [dialog, result](QFuture<void> done) {
+        dialog->busy_ = false;
+        try {
+            done.waitForFinished();
+        } catch (...) {
+            dialog->error_ = notSaved(std::current_exception());
+            emit dialog->changed();
+            emit dialog->settled();
+            return;
+        }
+        emit dialog->settled();
+        emit dialog->finished(result);
+    });
+}
 
 void offerBack(QObject* context, const QString& message, std::function<QFuture<void>()> undo) {
     const QPointer<SnackBarController> messenger(writeFeedback::messengerOf(context));
@@ -223,59 +243,25 @@ void TopicDialogModel::pickLink(QQuickItem* view) {
                  });
 }
 
-void TopicDialogModel::failed(std::exception_ptr error) {
-    busy_ = false;
-    error_ = notSaved(error);
-    emit changed();
-    emit settled();
-}
-
 void TopicDialogModel::save() {
     if (!canSave()) return;
     const auto repository = container_->read(yearPlanRepositoryProvider);
     std::optional<ExchangeLink> link;
     if (const auto t = target()) link = ExchangeLink{t->id, t->level};
-    busy_ = true;
-    error_.clear();
-    emit changed();
-    QFuture<void> write;
-    if (args_.existing)
-        write = repository->updateTopic({.from = from_, .id = args_.existing->id, .link = link, .title = text_, .to = to_});
-    else
-        write = repository
-                    ->addTopic({.fachId = args_.fachId, .from = from_, .klasseId = args_.klasseId, .link = link,
-                                .title = text_, .to = to_})
-                    .then([](const QString&) {});
-    sql::deliver(write, this, [this](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            failed(std::current_exception());
-            return;
-        }
-        busy_ = false;
-        emit settled();
-        emit finished(QVariant());
-    });
+    writeFromDialog(this, [&]() -> QFuture<void> {
+        if (args_.existing)
+            return repository->updateTopic({.from = from_, .id = args_.existing->id, .link = link, .title = text_, .to = to_});
+        return repository
+            ->addTopic({.fachId = args_.fachId, .from = from_, .klasseId = args_.klasseId, .link = link, .title = text_,
+                        .to = to_})
+            .then([](const QString&) {});
+    }, QVariant());
 }
 
 void TopicDialogModel::remove() {
     if (!args_.existing || busy_) return;
-    busy_ = true;
-    error_.clear();
-    emit changed();
     const QString id = args_.existing->id;
-    sql::deliver(container_->read(yearPlanRepositoryProvider)->removeTopic(id), this, [this, id](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            failed(std::current_exception());
-            return;
-        }
-        busy_ = false;
-        emit settled();
-        emit finished(id);
-    });
+    writeFromDialog(this, [&] { return container_->read(yearPlanRepositoryProvider)->removeTopic(id); }, id);
 }
 
 QFuture<void> showTopicDialog(QQuickItem* context, state::ProviderContainer& container, TopicDialogArgs args) {
@@ -442,55 +428,22 @@ bool DateDialogModel::edited() const {
     return text_ != title || week_.date() != start.date();
 }
 
-void DateDialogModel::failed(std::exception_ptr error) {
-    busy_ = false;
-    error_ = notSaved(error);
-    emit changed();
-    emit settled();
-}
-
 void DateDialogModel::save() {
     if (!canSave()) return;
     const auto repository = container_->read(yearPlanRepositoryProvider);
-    busy_ = true;
-    error_.clear();
-    emit changed();
-    QFuture<void> write =
-        args_.existing ? repository->updateDate(args_.existing->id, text_, week_)
-                       : repository
-                             ->addDate({.fachId = args_.fachId, .kind = args_.kind, .klasseId = args_.klasseId,
-                                        .title = text_, .week = week_})
-                             .then([](const QString&) {});
-    sql::deliver(write, this, [this](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            failed(std::current_exception());
-            return;
-        }
-        busy_ = false;
-        emit settled();
-        emit finished(QVariant());
-    });
+    writeFromDialog(this, [&]() -> QFuture<void> {
+        if (args_.existing) return repository->updateDate(args_.existing->id, text_, week_);
+        return repository
+            ->addDate({.fachId = args_.fachId, .kind = args_.kind, .klasseId = args_.klasseId, .title = text_,
+                       .week = week_})
+            .then([](const QString&) {});
+    }, QVariant());
 }
 
 void DateDialogModel::remove() {
     if (!args_.existing || busy_) return;
-    busy_ = true;
-    error_.clear();
-    emit changed();
     const QString id = args_.existing->id;
-    sql::deliver(container_->read(yearPlanRepositoryProvider)->removeDate(id), this, [this, id](QFuture<void> done) {
-        try {
-            done.waitForFinished();
-        } catch (...) {
-            failed(std::current_exception());
-            return;
-        }
-        busy_ = false;
-        emit settled();
-        emit finished(id);
-    });
+    writeFromDialog(this, [&] { return container_->read(yearPlanRepositoryProvider)->removeDate(id); }, id);
 }
 
 QFuture<void> showDateDialog(QQuickItem* context, state::ProviderContainer& container, DateDialogArgs args) {
@@ -546,24 +499,8 @@ void SubjectChoiceModel::setShown(const QString& id, bool shown) {
 
 void SubjectChoiceModel::save() {
     if (busy_) return;
-    busy_ = true;
-    error_.clear();
-    emit changed();
-    sql::deliver(container_->read(yearPlanRepositoryProvider)->setHiddenSubjects(klasse_.id, hidden()), this,
-                 [this](QFuture<void> done) {
-                     try {
-                         done.waitForFinished();
-                     } catch (...) {
-                         busy_ = false;
-                         error_ = notSaved(std::current_exception());
-                         emit changed();
-                         emit settled();
-                         return;
-                     }
-                     busy_ = false;
-                     emit settled();
-                     emit finished(QVariant());
-                 });
+    writeFromDialog(this, [&] { return container_->read(yearPlanRepositoryProvider)->setHiddenSubjects(klasse_.id, hidden()); },
+                    QVariant());
 }
 
 QFuture<void> showSubjectChoice(QQuickItem* context, state::ProviderContainer& container, KlasseRow klasse,

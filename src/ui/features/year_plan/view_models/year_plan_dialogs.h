@@ -41,8 +41,13 @@ struct TopicDialogArgs {
     QString klasseId;
     DateTime week;                  // the cell's Monday, or the topic's first week
     QList<SchoolWeek> weekList;     // the school weeks of the year shown
-    std::optional<YearTopic> existing;
+    std::optional<YearTopic> existing{};
 };
+
+// A dialog's write: its input locked while the write runs, a failure shown in the dialog ("Nicht
+// gespeichert: …") with the input kept, the dialog closed with `result` once the write is stored.
+template <typename Dialog>
+void writeFromDialog(Dialog* dialog, const std::function<QFuture<void>()>& start, const QVariant& result);
 
 class TopicDialogModel : public QObject {
     Q_OBJECT
@@ -117,7 +122,8 @@ signals:
     void settled();
 
 private:
-    void failed(std::exception_ptr error);
+    template <typename Dialog>
+    friend void writeFromDialog(Dialog*, const std::function<QFuture<void>()>&, const QVariant&);
 
     state::ProviderContainer* container_;
     TopicDialogArgs args_;
@@ -195,9 +201,9 @@ struct DateDialogArgs {
     QString klasseId;
     DateTime week;
     QList<SchoolWeek> weekList;
-    std::optional<YearDate> existing;
-    std::optional<QString> fachId;
-    std::optional<QString> fachTitle;
+    std::optional<YearDate> existing{};
+    std::optional<QString> fachId{};
+    std::optional<QString> fachTitle{};
 };
 
 class DateDialogModel : public QObject {
@@ -241,8 +247,9 @@ signals:
     void settled();
 
 private:
+    template <typename Dialog>
+    friend void writeFromDialog(Dialog*, const std::function<QFuture<void>()>&, const QVariant&);
     QList<DateTime> options() const;
-    void failed(std::exception_ptr error);
 
     state::ProviderContainer* container_;
     DateDialogArgs args_;
@@ -289,6 +296,8 @@ signals:
     void settled();
 
 private:
+    template <typename Dialog>
+    friend void writeFromDialog(Dialog*, const std::function<QFuture<void>()>&, const QVariant&);
     state::ProviderContainer* container_;
     KlasseRow klasse_;
     QList<ContentNode> subjects_;

@@ -7,8 +7,6 @@
 #include "ui/core/snack_bar/write_feedback.h"
 #include "ui/features/year_plan/view_models/year_plan_dialogs.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <QSGGeometryNode>
 #include <QSGVertexColorMaterial>
 #include <QTimer>
@@ -48,23 +46,27 @@ constexpr double kMarginFraction = 0.5;
 // A class's first frame makes only a narrow margin; the rest follows once that frame is out.
 constexpr double kFirstMarginFraction = 0.1;
 constexpr int kWidenAfterMs = 60;
+// Cards and chips made per turn for the margin (what is seen is always made at once), and the pause between
+// such turns: a scroll that reaches new rows makes them over a few frames instead of in one long one.
+constexpr int kMarginBudget = 4;
+constexpr int kFillAfterMs = 24;
 
 }  // namespace
 
 YearPlanGridModel::YearPlanGridModel(QObject* parent)
     : QObject(parent),
       fonts_(YearPlanFonts::of()),
-      headers_(new KeyedListModel({u"colLeft"_s, u"colWidth"_s, u"title"_s, u"hasColor"_s, u"color"_s, u"grade"_s}, this)),
-      columns_(new KeyedListModel({u"colLeft"_s, u"colWidth"_s, u"title"_s}, this)),
+      headers_(new KeyedListModel({u"fachId"_s, u"colLeft"_s, u"colWidth"_s, u"title"_s, u"hasColor"_s, u"color"_s, u"grade"_s}, this)),
+      columns_(new KeyedListModel({u"fachId"_s, u"colLeft"_s, u"colWidth"_s, u"title"_s}, this)),
       weekRows_(new KeyedListModel({u"holiday"_s, u"rowTop"_s, u"rowHeight"_s, u"label"_s, u"dates"_s, u"name"_s,
                                     u"accessibleName"_s, u"events"_s, u"current"_s},
                                    this)),
-      cards_(new KeyedListModel({u"fachId"_s, u"cardX"_s, u"cardY"_s, u"cardW"_s, u"cardH"_s, u"label"_s, u"lb"_s,
+      cards_(new KeyedListModel({u"topicId"_s, u"fachId"_s, u"cardX"_s, u"cardY"_s, u"cardW"_s, u"cardH"_s, u"label"_s, u"lb"_s,
                                  u"lines"_s, u"tooltip"_s, u"surface"_s, u"border"_s, u"lineColor"_s, u"bandColor"_s,
                                  u"marks"_s, u"bands"_s},
                                 this)),
-      chips_(new KeyedListModel({u"chipRight"_s, u"chipTop"_s, u"chipMax"_s, u"title"_s, u"probe"_s}, this)),
-      focusCells_(new KeyedListModel({u"colLeft"_s, u"colWidth"_s, u"topics"_s, u"dates"_s}, this)) {}
+      chips_(new KeyedListModel({u"dateId"_s, u"chipRight"_s, u"chipTop"_s, u"chipMax"_s, u"title"_s, u"probe"_s}, this)),
+      focusCells_(new KeyedListModel({u"fachId"_s, u"colLeft"_s, u"colWidth"_s, u"topics"_s, u"dates"_s}, this)) {}
 
 QString YearPlanGridModel::notice() const {
     if (input_.past) return AppLocalizations::of().yearPlanPastYear(input_.klasse.schuljahr.value_or(QString()));
@@ -91,15 +93,18 @@ void YearPlanGridModel::setInput(Input input) {
         madeCards_.clear();
         madeChips_.clear();
         dragging_.clear();
-        // The delegates of the class before go now; the new class's are made as the view asks for them.
-        madeWeeks_.clear();
-        cards_->setRows({});
-        chips_->setRows({});
-        focusCells_->setRows({});
+        // The items of the class before stay: the new class's cards, chips and cells take them over (the
+        // pools hand them out anew), and the week rows of the same school year are the same rows.
+        cardPool_.release();
+        chipPool_.release();
         // A fresh grid starts at its top left; the view follows classChanged.
         viewport_.moveTopLeft(QPointF(0, 0));
+        // The view goes to the top left and takes the new size on the way: nothing is made for those
+        // passing places, only for where the scroll to the week ends.
+        passing_ = true;
         emit classChanged();
         rebuild();
+        passing_ = false;
         scrollToFocus();
         // Nothing scrolled (or the view is not there yet): what the top shows is made now.
         if (!realized_ && !viewport_.isEmpty())
@@ -169,6 +174,38 @@ QList<YearTopic> YearPlanGridModel::topicsIn(const QString& fachId, const DateTi
     return out;
 }
 
+// ---- Item pools
+
+QList<QVariantMap> YearPlanGridModel::SlotPool::place(const QList<std::pair<QString, QVariantMap>>& wanted,
+                                                      const QString& prefix, const QString& idRole) {
+    QSet<QString> ids;
+    for (const auto& [id, row] : wanted) ids.insert(id);
+    for (auto it = slotOf.begin(); it != slotOf.end();)
+        it = ids.contains(it.key()) ? std::next(it) : slotOf.erase(it);
+    QList<bool> used(rows.size(), false);
+    for (int slot : std::as_const(slotOf)) used[slot] = true;
+    qsizetype nextFree = 0;
+    for (const auto& [id, row] : wanted) {
+        int slot = slotOf.value(id, -1);
+        if (slot < 0) {
+            while (nextFree < used.size() && used[nextFree]) ++nextFree;
+            if (nextFree == used.size()) {
+                used.append(false);
+                rows.append(QVariantMap());
+            }
+            slot = int(nextFree);
+            used[slot] = true;
+            slotOf.insert(id, slot);
+        }
+        rows[slot] = row;
+        rows[slot].insert(u"key"_s, prefix + QString::number(slot));
+    }
+    // A free slot keeps what it showed last, hidden: the item waits for the next card or chip.
+    for (qsizetype slot = 0; slot < rows.size(); ++slot)
+        if (!used[slot]) rows[slot].insert(idRole, QString());
+    return rows;
+}
+
 // ---- Layout
 
 void YearPlanGridModel::rebuild() {
@@ -198,17 +235,40 @@ void YearPlanGridModel::rebuild() {
     for (int i = 0; i < input_.subjects.size(); ++i) {
         const ContentNode& s = input_.subjects[i];
         const QString title = s.title.isEmpty() ? u"–"_s : s.title;
-        headerRows << QVariantMap{{u"key"_s, s.id},          {u"colLeft"_s, widths_.lefts[i]},
-                                  {u"colWidth"_s, widths_.subjects[i]}, {u"title"_s, title},
-                                  {u"hasColor"_s, s.color.has_value()}, {u"color"_s, colourOf(s.color)},
+        // Keyed by place, not by subject: another class's subjects take over the items of the one before.
+        const QString key = u"s"_s + QString::number(i);
+        headerRows << QVariantMap{{u"key"_s, key},
+                                  {u"fachId"_s, s.id},
+                                  {u"colLeft"_s, widths_.lefts[i]},
+                                  {u"colWidth"_s, widths_.subjects[i]},
+                                  {u"title"_s, title},
+                                  {u"hasColor"_s, s.color.has_value()},
+                                  {u"color"_s, colourOf(s.color)},
                                   {u"grade"_s, gradeOf(s)}};
-        columnRows << QVariantMap{{u"key"_s, s.id}, {u"colLeft"_s, widths_.lefts[i]}, {u"colWidth"_s, widths_.subjects[i]},
+        columnRows << QVariantMap{{u"key"_s, key},
+                                  {u"fachId"_s, s.id},
+                                  {u"colLeft"_s, widths_.lefts[i]},
+                                  {u"colWidth"_s, widths_.subjects[i]},
                                   {u"title"_s, title}};
     }
     headers_->setRows(headerRows);
     columns_->setRows(columnRows);
     emit layoutChanged();
     rebuildRows();
+}
+
+bool YearPlanGridModel::makeNow(const QRectF& r, int& budget) const {
+    if (!inRealized(r)) return false;
+    const bool seen = r.bottom() >= viewport_.top() && r.top() <= viewport_.bottom() && r.right() >= viewport_.left() &&
+                      r.left() <= viewport_.right();
+    if (seen) return true;
+    // Out of budget: marked as wanted (below zero) for the next turn.
+    if (budget <= 0) {
+        budget = -1;
+        return false;
+    }
+    --budget;
+    return true;
 }
 
 bool YearPlanGridModel::inRealized(const QRectF& r) const {
@@ -247,8 +307,10 @@ void YearPlanGridModel::rebuildRows() {
     }
     weekRows_->setRows(weekRows);
 
+    // What is seen is made at once; what lies in the margin around it, a few at a time (see makeNow).
+    int budget = kMarginBudget;
     // Cards, in the plan's order per subject.
-    QList<QVariantMap> cardRows;
+    QList<std::pair<QString, QVariantMap>> cardRows;
     bool draggedShown = false;
     for (int i = 0; i < input_.subjects.size(); ++i) {
         const ContentNode& subject = input_.subjects[i];
@@ -258,12 +320,12 @@ void YearPlanGridModel::rebuildRows() {
             const auto lane = subjectLanes.constFind(t.id);
             if (t.fachId != subject.id || lane == subjectLanes.cend()) continue;
             const auto rect = yearPlanGeometry::cardRect(layout_, t, *lane, widths_.lefts[i], widths_.subjects[i]);
-            if (!madeCards_.contains(t.id) && !inRealized(QRectF(rect.x, rect.y, rect.w, rect.h))) continue;
+            if (!madeCards_.contains(t.id) && !makeNow(QRectF(rect.x, rect.y, rect.w, rect.h), budget)) continue;
             madeCards_.insert(t.id);
             const auto marks = yearPlanGeometry::weekMarks(layout_, t);
             QVariantList bands;
             for (const auto& [top, h] : marks.bands) bands << top << h;
-            QVariantMap row{{u"key"_s, t.id},
+            QVariantMap row{{u"topicId"_s, t.id},
                             {u"fachId"_s, t.fachId},
                             {u"cardX"_s, rect.x},
                             {u"cardY"_s, rect.y},
@@ -283,18 +345,18 @@ void YearPlanGridModel::rebuildRows() {
                 draggingRow_ = row;
                 draggedShown = true;
             }
-            cardRows << row;
+            cardRows.append({t.id, row});
         }
     }
     // A topic that went while it is dragged keeps its card until the drag ends.
-    if (!dragging_.isEmpty() && !draggedShown && !draggingRow_.isEmpty()) cardRows << draggingRow_;
-    cards_->setRows(cardRows);
+    if (!dragging_.isEmpty() && !draggedShown && !draggingRow_.isEmpty()) cardRows.append({dragging_, draggingRow_});
+    cards_->setRows(cardPool_.place(cardRows, u"c"_s, u"topicId"_s));
 
     // Tests, stacked up from the bottom of their cell.
     QHash<QDate, QHash<QString, QList<const YearDate*>>> tests;
     for (const YearDate& d : input_.plan.dates)
         if (d.fachId) tests[weekKeyOf(d.week)][*d.fachId] << &d;
-    QList<QVariantMap> chipRows;
+    QList<std::pair<QString, QVariantMap>> chipRows;
     for (const SchoolWeek& w : layout_.weeks()) {
         const auto perSubject = tests.constFind(w.monday.date());
         if (perSubject == tests.cend()) continue;
@@ -304,37 +366,58 @@ void YearPlanGridModel::rebuildRows() {
                 const auto rect =
                     yearPlanGeometry::chipRect(layout_, w.monday, j, int(list.size()), widths_.lefts[i], widths_.subjects[i]);
                 const QString& id = list[j]->id;
-                if (!madeChips_.contains(id) && !inRealized(QRectF(rect.x - rect.w, rect.y, rect.w, rect.h))) continue;
+                if (!madeChips_.contains(id) && !makeNow(QRectF(rect.x - rect.w, rect.y, rect.w, rect.h), budget)) continue;
                 madeChips_.insert(id);
-                chipRows << QVariantMap{{u"key"_s, id},       {u"chipRight"_s, rect.x},         {u"chipTop"_s, rect.y},
-                                        {u"chipMax"_s, rect.w}, {u"title"_s, list[j]->title},
-                                        {u"probe"_s, list[j]->kind == YearDateKind::probe}};
+                chipRows.append({id, QVariantMap{{u"dateId"_s, id},
+                                                 {u"chipRight"_s, rect.x},
+                                                 {u"chipTop"_s, rect.y},
+                                                 {u"chipMax"_s, rect.w},
+                                                 {u"title"_s, list[j]->title},
+                                                 {u"probe"_s, list[j]->kind == YearDateKind::probe}}});
             }
         }
     }
-    chips_->setRows(chipRows);
+    chips_->setRows(chipPool_.place(chipRows, u"d"_s, u"dateId"_s));
+    if (budget < 0 && !fillPending_) {
+        // The rest of the margin follows in later turns, after the frame that shows this one.
+        fillPending_ = true;
+        QTimer::singleShot(kFillAfterMs, this, [this] {
+            fillPending_ = false;
+            rebuildRows();
+        });
+    }
 
-    // The focus row: each subject's topics and tests of that week.
+    // The focus row: each subject's topics and tests of that week, for the subjects near the view. Its
+    // cells are kept, empty, while no week is in focus (the row is hidden then), so the next focus week
+    // only fills them; once a class's first frame is out, they are made for the subjects near the view.
+    if (!focus_ && !widened_) return;
+    const double margin = viewport_.width() * kMarginFraction;
     QList<QVariantMap> focusRows;
-    if (focus_) {
-        for (int i = 0; i < input_.subjects.size(); ++i) {
-            const ContentNode& subject = input_.subjects[i];
-            const yearPlanLook::CardColors look = yearPlanLook::cardColors(colors_, subject.color);
-            QVariantList topics, dates;
+    for (int i = 0; i < input_.subjects.size(); ++i) {
+        const bool near = widths_.lefts[i] + widths_.subjects[i] >= viewport_.left() - margin &&
+                          widths_.lefts[i] <= viewport_.right() + margin;
+        if (!madeFocus_.contains(i) && !near) continue;
+        madeFocus_.insert(i);
+        const QString key = u"s"_s + QString::number(i);
+        const ContentNode& subject = input_.subjects[i];
+        const yearPlanLook::CardColors look = yearPlanLook::cardColors(colors_, subject.color);
+        QVariantList topics, dates;
+        if (focus_)
             for (const YearTopic& t : topicsIn(subject.id, *focus_))
                 topics << QVariantMap{{u"id"_s, t.id},
                                       {u"label"_s, yearPlanLook::shownLabel(t)},
                                       {u"weeks"_s, yearPlanLook::topicWeeks(l10n, t)},
                                       {u"surface"_s, look.surface},
                                       {u"border"_s, look.border}};
+        if (focus_)
             for (const YearDate* d : tests.value(focus_->date()).value(subject.id))
                 dates << QVariantMap{{u"id"_s, d->id}, {u"title"_s, d->title}, {u"probe"_s, d->kind == YearDateKind::probe}};
-            focusRows << QVariantMap{{u"key"_s, subject.id},
-                                     {u"colLeft"_s, widths_.lefts[i]},
-                                     {u"colWidth"_s, widths_.subjects[i]},
-                                     {u"topics"_s, topics},
-                                     {u"dates"_s, dates}};
-        }
+        focusRows << QVariantMap{{u"key"_s, key},
+                                 {u"fachId"_s, subject.id},
+                                 {u"colLeft"_s, widths_.lefts[i]},
+                                 {u"colWidth"_s, widths_.subjects[i]},
+                                 {u"topics"_s, topics},
+                                 {u"dates"_s, dates}};
     }
     focusCells_->setRows(focusRows);
 }
@@ -440,6 +523,7 @@ void YearPlanGridModel::scrollToToday() { scrollTo(input_.today, false); }
 
 void YearPlanGridModel::setViewport(double top, double height, double left, double width) {
     viewport_ = QRectF(left, top, width, height);
+    if (passing_) return;
     const double m = widened_ ? kMarginFraction : kFirstMarginFraction;
     const QRectF wanted = viewport_.adjusted(-width * m, -height * m, width * m, height * m);
     // Extended only when the view comes near the edge of what is made, so a scroll adds in steps.
@@ -589,7 +673,7 @@ void YearPlanGridModel::dragStarted(const QString& topicId) {
     dragging_ = topicId;
     draggingRow_.clear();
     for (const QVariantMap& row : cards_->rows())
-        if (row.value(u"key"_s).toString() == topicId) draggingRow_ = row;
+        if (row.value(u"topicId"_s).toString() == topicId) draggingRow_ = row;
 }
 
 void YearPlanGridModel::dragEnded() {
@@ -688,6 +772,51 @@ void YearPlanGridModel::swap(const QString& draggedId, const QString& targetId, 
 
 // ---- Background
 
+namespace {
+
+// A geometry node of coloured rectangles (two triangles each), made on first use and refilled in place.
+QSGGeometryNode* fillNode(QSGNode* old, const QList<YearPlanGridModel::Fill>& fills, bool refill) {
+    auto* node = static_cast<QSGGeometryNode*>(old);
+    if (fills.isEmpty()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = new QSGGeometryNode;
+        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        node->setGeometry(geometry);
+        node->setFlag(QSGNode::OwnsGeometry);
+        node->setMaterial(new QSGVertexColorMaterial);
+        node->setFlag(QSGNode::OwnsMaterial);
+        refill = true;
+    }
+    if (!refill) return node;
+    QSGGeometry* geometry = node->geometry();
+    geometry->allocate(int(fills.size()) * 6);
+    auto* v = geometry->vertexDataAsColoredPoint2D();
+    for (const auto& fill : fills) {
+        // Premultiplied, as the vertex colour material blends.
+        const float a = fill.color.alphaF();
+        const auto r = uchar(std::lround(fill.color.redF() * a * 255)), g = uchar(std::lround(fill.color.greenF() * a * 255)),
+                   b = uchar(std::lround(fill.color.blueF() * a * 255)), al = uchar(std::lround(a * 255));
+        const auto x0 = float(fill.rect.left()), y0 = float(fill.rect.top()), x1 = float(fill.rect.right()),
+                   y1 = float(fill.rect.bottom());
+        v[0].set(x0, y0, r, g, b, al);
+        v[1].set(x1, y0, r, g, b, al);
+        v[2].set(x0, y1, r, g, b, al);
+        v[3].set(x1, y0, r, g, b, al);
+        v[4].set(x1, y1, r, g, b, al);
+        v[5].set(x0, y1, r, g, b, al);
+        v += 6;
+    }
+    node->markDirty(QSGNode::DirtyGeometry);
+    return node;
+}
+
+}  // namespace
+
+
 YearPlanBackground::YearPlanBackground(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
 
 void YearPlanBackground::setModel(YearPlanGridModel* model) {
@@ -719,89 +848,70 @@ void YearPlanBackground::refresh() {
 }
 
 QSGNode* YearPlanBackground::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<QSGGeometryNode*>(old);
-    if (fills_.isEmpty()) {
-        delete node;
-        return nullptr;
-    }
-    if (!node) {
-        node = new QSGGeometryNode;
-        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0);
-        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
-        node->setGeometry(geometry);
-        node->setFlag(QSGNode::OwnsGeometry);
-        node->setMaterial(new QSGVertexColorMaterial);
-        node->setFlag(QSGNode::OwnsMaterial);
-        dirty_ = true;
-    }
-    if (dirty_) {
-        dirty_ = false;
-        ++rebuilds_;
-        QSGGeometry* geometry = node->geometry();
-        geometry->allocate(int(fills_.size()) * 6);
-        auto* v = geometry->vertexDataAsColoredPoint2D();
-        for (const auto& fill : fills_) {
-            // Premultiplied, as the vertex colour material blends.
-            const float a = fill.color.alphaF();
-            const auto r = uchar(std::lround(fill.color.redF() * a * 255)), g = uchar(std::lround(fill.color.greenF() * a * 255)),
-                       b = uchar(std::lround(fill.color.blueF() * a * 255)), al = uchar(std::lround(a * 255));
-            const auto x0 = float(fill.rect.left()), y0 = float(fill.rect.top()), x1 = float(fill.rect.right()),
-                       y1 = float(fill.rect.bottom());
-            v[0].set(x0, y0, r, g, b, al);
-            v[1].set(x1, y0, r, g, b, al);
-            v[2].set(x0, y1, r, g, b, al);
-            v[3].set(x1, y0, r, g, b, al);
-            v[4].set(x1, y1, r, g, b, al);
-            v[5].set(x0, y1, r, g, b, al);
-            v += 6;
-        }
-        node->markDirty(QSGNode::DirtyGeometry);
-    }
+    if (dirty_ && !fills_.isEmpty()) ++rebuilds_;
+    QSGNode* node = fillNode(old, fills_, dirty_ || !old);
+    dirty_ = false;
     return node;
 }
 
 // ---- Week marks
 
-WeekMarksPainter::WeekMarksPainter(QQuickItem* parent) : QQuickPaintedItem(parent) {}
+WeekMarksPainter::WeekMarksPainter(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents, true); }
+
+void WeekMarksPainter::marksChanged() {
+    dirty_ = true;
+    emit changed();
+    update();
+}
 
 void WeekMarksPainter::setLines(const QVariantList& lines) {
     if (lines == lines_) return;
     lines_ = lines;
-    emit changed();
-    update();
+    marksChanged();
 }
 
 void WeekMarksPainter::setBands(const QVariantList& bands) {
     if (bands == bands_) return;
     bands_ = bands;
-    emit changed();
-    update();
+    marksChanged();
 }
 
 void WeekMarksPainter::setLineColor(const QColor& c) {
     if (c == lineColor_) return;
     lineColor_ = c;
-    emit changed();
-    update();
+    marksChanged();
 }
 
 void WeekMarksPainter::setBandColor(const QColor& c) {
     if (c == bandColor_) return;
     bandColor_ = c;
-    emit changed();
-    update();
+    marksChanged();
 }
 
-void WeekMarksPainter::paint(QPainter* painter) {
-    ++paints_;
+void WeekMarksPainter::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        dirty_ = true;
+        update();
+    }
+}
+
+QList<YearPlanGridModel::Fill> WeekMarksPainter::fills() const {
+    QList<YearPlanGridModel::Fill> out;
     const double w = width();
     for (int i = 0; i + 1 < bands_.size(); i += 2)
-        painter->fillRect(QRectF(0, bands_[i].toDouble(), w, bands_[i + 1].toDouble()), bandColor_);
-    QPen pen(lineColor_, 1);
-    pen.setCapStyle(Qt::FlatCap);
-    painter->setPen(pen);
+        out.append({QRectF(0, bands_[i].toDouble(), w, bands_[i + 1].toDouble()), bandColor_});
+    // Dashes 4 long with gaps of 4, 4 in from either side, one pixel row each.
     for (const QVariant& line : lines_) {
-        const double y = line.toDouble() + 0.5;
-        for (double x = 4; x < w - 4; x += 8) painter->drawLine(QPointF(x, y), QPointF(std::min(x + 4, w - 4), y));
+        const double y = std::floor(line.toDouble());
+        for (double x = 4; x < w - 4; x += 8) out.append({QRectF(x, y, std::min(x + 4, w - 4) - x, 1), lineColor_});
     }
+    return out;
+}
+
+QSGNode* WeekMarksPainter::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    if (!dirty_ && old) return old;
+    dirty_ = false;
+    ++paints_;
+    return fillNode(old, fills(), true);
 }

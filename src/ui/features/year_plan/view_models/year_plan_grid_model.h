@@ -8,6 +8,8 @@
 // Speed: the static parts (fills, stripes, borders, holiday bands) are drawn by one item per area from
 // `backgroundOf`; cards, chips and week cells are made only for the rows and columns seen so far (plus a
 // margin) and then kept; a new plan updates the models by id, so what did not change is not made again.
+// Cards and chips sit in pooled items and subjects' heads, columns and focus cells are keyed by place, so
+// another class takes over the items of the one before; the focus row's cells stay while no week is in focus.
 
 #include "data/repositories/content_repository.h"
 #include "domain/models/year_plan.h"
@@ -20,7 +22,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
-#include <QQuickPaintedItem>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 
@@ -168,6 +169,8 @@ private:
     void rebuildRows();
     void scrollToFocus();
     bool inRealized(const QRectF& r) const;
+    // Whether an item for `r` is made in this turn: what is seen always, the margin while `budget` lasts.
+    bool makeNow(const QRectF& r, int& budget) const;
     const ContentNode* subjectById(const QString& id) const;
     int subjectIndex(const QString& id) const;
     const YearDate* dateById(const QString& id) const;
@@ -206,9 +209,23 @@ private:
     QVariantMap draggingRow_;
     // What has been made: the seen area and the ids of everything made for it.
     std::optional<QRectF> realized_;
-    bool widened_ = false;  // the full margin, once the class's first frame is out
+    bool widened_ = false;
+    bool passing_ = false;
+    bool fillPending_ = false;  // a later pass makes the margin items this one left  // another class is being set up: the view's moves on the way make nothing  // the full margin, once the class's first frame is out
     QRectF viewport_;
     QSet<QString> madeCards_, madeChips_, madeWeeks_;
+    QSet<int> madeFocus_;  // the focus row's cells by column
+    // The card and chip items by slot: an item keeps its card or chip while the class is shown, and the
+    // items of a class shown before are handed to the next one instead of being made again.
+    struct SlotPool {
+        QHash<QString, int> slotOf;  // id -> slot
+        QList<QVariantMap> rows;     // by slot, with "key" = prefix + slot
+        void release() { slotOf.clear(); }
+        // The rows of every slot for the wanted ids (in their order); a free slot's row has an empty id.
+        QList<QVariantMap> place(const QList<std::pair<QString, QVariantMap>>& wanted, const QString& prefix,
+                                 const QString& idRole);
+    };
+    SlotPool cardPool_, chipPool_;
 
     KeyedListModel* headers_;
     KeyedListModel* columns_;
@@ -250,9 +267,10 @@ private:
     int rebuilds_ = 0;
 };
 
-// The dashed week lines and holiday bands under a topic card's text; repainted only when its lists or
-// colours change.
-class WeekMarksPainter : public QQuickPaintedItem {
+// The dashed week lines and holiday bands under a topic card's text, drawn as plain geometry (a few
+// rectangles, no texture to paint and upload): a card that is made, moved or resized costs no raster pass.
+// The geometry is rebuilt only when its lists, colours or size change.
+class WeekMarksPainter : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList lines READ lines WRITE setLines NOTIFY changed)
@@ -271,14 +289,22 @@ public:
     void setLineColor(const QColor& c);
     QColor bandColor() const { return bandColor_; }
     void setBandColor(const QColor& c);
-    void paint(QPainter* painter) override;
+    // The rectangles drawn: the bands, then the dashes of each line.
+    QList<YearPlanGridModel::Fill> fills() const;
     int paints() const { return paints_; }
 
 signals:
     void changed();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
 private:
+    void marksChanged();
+
     QVariantList lines_, bands_;
     QColor lineColor_, bandColor_;
+    bool dirty_ = true;
     int paints_ = 0;
 };

@@ -90,7 +90,7 @@ YearPlanLayout::YearPlanLayout(const QList<SchoolYearRow>& rows, const YearPlan&
         if (!d.fachId) ++classWide[key];
         else if (shown.contains(*d.fachId)) ++perSubject[key][*d.fachId];
     }
-    const std::optional<QDate> focusKey = focus_ ? std::optional(focus_->date()) : std::nullopt;
+    const QDate focusKey = focus_ ? focus_->date() : QDate();  // invalid: no focus
 
     double y = 0;
     for (const SchoolYearRow& r : rows) {
@@ -100,7 +100,7 @@ YearPlanLayout::YearPlanLayout(const QList<SchoolYearRow>& rows, const YearPlan&
             int busiest = 0;
             for (int n : perSubject.value(key)) busiest = std::max(busiest, n);
             double h = std::max({kWeekHeight, kChipPitch * classWide.value(key) + 48, kChipPitch * busiest + 56});
-            if (focusKey && *focusKey == key) h = std::max(h, focusHeight);
+            if (focusKey.isValid() && focusKey == key) h = std::max(h, focusHeight);
             row.week = SchoolWeek{mondayOf(week->monday)};
             row.mondays = {row.week.monday};
             row.index = int(weeks_.size());

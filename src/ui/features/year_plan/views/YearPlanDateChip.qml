@@ -13,7 +13,7 @@ Rectangle {
     property real maxWidth: 1000
     signal tapped()
 
-    objectName: "yearDateChip:" + dateId
+    objectName: dateId.length > 0 ? "yearDateChip:" + dateId : ""
     readonly property color ink: probe ? AppTheme.colors.onTertiaryContainer : AppTheme.colors.onSecondaryContainer
     width: Math.min(maxWidth, label.implicitWidth + 6 + 13 + 4 + 6)
     height: 22

@@ -9,13 +9,13 @@ Rectangle {
     id: cell
     required property YearPlanGridModel grid
     required property Item gridItem
-    required property string key
+    required property string fachId
     required property real colLeft
     required property real colWidth
     required property var topics
     required property var dates
 
-    objectName: "yearFocusCell:" + key
+    objectName: "yearFocusCell:" + fachId
     x: colLeft
     width: colWidth
     color: AppTheme.colors.surface
@@ -61,6 +61,8 @@ Rectangle {
                     width: column.width
                     height: 24
                     YearPlanDateChip {
+                        // Apart from the grid's chip of the same test, which stays under the focus row.
+                        objectName: "yearFocusDate:" + dateSlot.modelData.id
                         dateId: dateSlot.modelData.id
                         title: dateSlot.modelData.title
                         probe: dateSlot.modelData.probe
@@ -74,7 +76,7 @@ Rectangle {
                 width: column.width
                 height: 32
                 Button {
-                    objectName: "yearFocusAdd:" + cell.key
+                    objectName: "yearFocusAdd:" + cell.fachId
                     flat: true
                     anchors.verticalCenter: parent.verticalCenter
                     leftPadding: 4
@@ -98,7 +100,7 @@ Rectangle {
                             color: AppTheme.colors.primary
                         }
                     }
-                    onClicked: cell.grid.focusAdd(cell.key, cell.gridItem)
+                    onClicked: cell.grid.focusAdd(cell.fachId, cell.gridItem)
                 }
             }
         }

@@ -174,10 +174,10 @@ FocusScope {
             Repeater {
                 model: gridView.grid.headers
                 delegate: YearPlanSubjectHeader {
-                    required property string key
+                    required property string fachId
                     required property real colLeft
                     required property real colWidth
-                    objectName: "yearSubjectHeader:" + key
+                    objectName: "yearSubjectHeader:" + fachId
                     x: colLeft
                     width: colWidth
                     height: 44
@@ -273,11 +273,11 @@ FocusScope {
                     model: gridView.grid.columns
                     delegate: Item {
                         id: column
-                        required property string key
+                        required property string fachId
                         required property real colLeft
                         required property real colWidth
                         required property string title
-                        objectName: "yearSubjectColumn:" + key
+                        objectName: "yearSubjectColumn:" + fachId
                         x: colLeft
                         width: colWidth
                         height: subjectArea.height
@@ -289,22 +289,22 @@ FocusScope {
                             anchors.fill: parent
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
-                            onPositionChanged: (mouse) => label = gridView.grid.cellLabel(column.key, mouse.y)
-                            onClicked: (mouse) => gridView.grid.cellTapped(column.key, mouse.y, gridView)
+                            onPositionChanged: (mouse) => label = gridView.grid.cellLabel(column.fachId, mouse.y)
+                            onClicked: (mouse) => gridView.grid.cellTapped(column.fachId, mouse.y, gridView)
                         }
                         DropArea {
                             anchors.fill: parent
                             keys: ["mirvo/year-topic"]
                             onEntered: (drag) => {
                                 const data = drag.source ? drag.source.dragData : null
-                                drag.accepted = !!data && data.fachId === column.key
-                                if (drag.accepted) gridView.hoverAt(column.key, drag)
+                                drag.accepted = !!data && data.fachId === column.fachId
+                                if (drag.accepted) gridView.hoverAt(column.fachId, drag)
                             }
-                            onPositionChanged: (drag) => gridView.hoverAt(column.key, drag)
+                            onPositionChanged: (drag) => gridView.hoverAt(column.fachId, drag)
                             onExited: gridView.grid.clearPreview()
                             onDropped: (drop) => {
                                 const data = drop.source ? drop.source.dragData : null
-                                if (!data || data.fachId !== column.key) return
+                                if (!data || data.fachId !== column.fachId) return
                                 drop.accept()
                                 gridView.grid.drop(data.topicId, gridView.feedbackTop(drop.source), gridView)
                             }
@@ -321,18 +321,19 @@ FocusScope {
                 }
                 Repeater {
                     model: gridView.grid.chips
+                    // A slot's chip; its date id is empty while the item waits in the pool, hidden.
                     delegate: YearPlanDateChip {
                         id: chip
-                        required property string key
                         required property real chipRight
                         required property real chipTop
                         required property real chipMax
-                        dateId: key
+                        visible: dateId.length > 0
+                        enabled: visible
                         fonts: gridView.grid.fonts
                         maxWidth: chipMax
                         x: chipRight - width
                         y: chipTop
-                        onTapped: gridView.grid.chipTapped(chip.key, gridView)
+                        onTapped: gridView.grid.chipTapped(chip.dateId, gridView)
                     }
                 }
                 Rectangle {

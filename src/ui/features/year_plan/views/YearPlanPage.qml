@@ -130,6 +130,7 @@ Item {
                 objectName: "yearPlanPrintPlace"
                 visible: pageModel.hasClass && !pageModel.narrow
                 anchors.verticalCenter: parent.verticalCenter
+                YearPlanPrintButton { page: pageModel }
             }
             // The exchange menu's place: with a class (it is told `pageModel.narrow`).
             Row {
@@ -137,6 +138,10 @@ Item {
                 objectName: "yearPlanExchangePlace"
                 visible: pageModel.hasClass
                 anchors.verticalCenter: parent.verticalCenter
+                YearPlanExchangeMenu {
+                    page: pageModel
+                    narrow: pageModel.narrow
+                }
             }
             Item { width: 8; height: 1 }
         }

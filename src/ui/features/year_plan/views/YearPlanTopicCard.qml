@@ -10,7 +10,8 @@ PointerAwareDraggable {
     required property YearPlanGridModel grid
     required property Item gridItem
     required property Item area   // the subject area, where drops are measured
-    required property string key
+    // The slot's topic; empty while the item waits in the pool for the next card, hidden.
+    required property string topicId
     required property string fachId
     required property real cardX
     required property real cardY
@@ -27,7 +28,9 @@ PointerAwareDraggable {
     required property var marks
     required property var bands
 
-    objectName: "yearTopicCard:" + key
+    objectName: topicId.length > 0 ? "yearTopicCard:" + topicId : ""
+    visible: topicId.length > 0
+    enabled: visible
     x: cardX
     y: cardY
     width: cardW
@@ -37,9 +40,9 @@ PointerAwareDraggable {
     opacityWhileDragging: 0.35
     onDraggingChanged: {
         if (dragging) {
-            dragData = { topicId: card.key, fachId: card.fachId }
+            dragData = { topicId: card.topicId, fachId: card.fachId }
             card.gridItem.activeDrag = card
-            card.grid.dragStarted(card.key)
+            card.grid.dragStarted(card.topicId)
         }
     }
     onDragEnded: {
@@ -100,7 +103,7 @@ PointerAwareDraggable {
         height: card.height
         acceptedButtons: Qt.LeftButton
         cursorShape: Qt.PointingHandCursor
-        onClicked: (mouse) => card.grid.cardTapped(card.key, mouse.y, card.gridItem)
+        onClicked: (mouse) => card.grid.cardTapped(card.topicId, mouse.y, card.gridItem)
     }
     HoverHandler {
         id: hover
@@ -121,14 +124,14 @@ PointerAwareDraggable {
         keys: ["mirvo/year-topic"]
         onEntered: (drag) => {
             const data = drag.source ? drag.source.dragData : null
-            drag.accepted = !!data && card.grid.accepts(data.topicId, card.key)
+            drag.accepted = !!data && card.grid.accepts(data.topicId, card.topicId)
             if (drag.accepted) card.grid.clearPreview()
         }
         onDropped: (drop) => {
             const data = drop.source ? drop.source.dragData : null
             if (!data) return
             drop.accept()
-            card.grid.swap(data.topicId, card.key, card.gridItem)
+            card.grid.swap(data.topicId, card.topicId, card.gridItem)
         }
     }
 }

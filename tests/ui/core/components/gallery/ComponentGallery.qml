@@ -234,6 +234,7 @@ Window {
             }
         }
         Column {
+            objectName: "galleryNotebookSide"
             x: Math.min(760, gallery.width * 0.6) + 64
             y: 40
             width: gallery.width - x - 24
@@ -312,6 +313,7 @@ Window {
                 Rectangle {
                     id: breakRow
                     required property var modelData
+                    objectName: "galleryBreakRow:" + modelData[0]
                     width: breaks.width
                     height: 150
                     radius: 6
@@ -331,6 +333,7 @@ Window {
                             model: [null, "Pausenhof", ""]
                             BreakBar {
                                 required property var modelData
+                                objectName: "galleryBreakBar"
                                 width: (breaks.width - 20 - 3 * 16) / 4
                                 place: modelData
                                 editable: true

@@ -45,9 +45,18 @@ Popup {
             easing.type: Easing.InCubic
         }
     }
+    // On the card colour, raised (elevation 8): its shadow falls onto the barrier at its left edge.
     background: Rectangle {
         AppTheme.data: AppTheme.forPlanner(panel.themeKey)
         color: AppTheme.planner.card
+        BoxShadow {
+            objectName: "weekMarginShadow"
+            z: -1
+            anchors.fill: parent
+            blur: 12
+            offsetY: 4
+            color: Qt.rgba(0, 0, 0, 0.3)
+        }
     }
     onAboutToHide: if (loader.item) loader.item.flush()
 

@@ -117,6 +117,20 @@ Popup {
             }
         }
 
+        // The raised panel's shadow (elevation 12), fading with the panel while a sticker is carried.
+        BoxShadow {
+            objectName: "stickerPickerShadow"
+            x: panel.x
+            y: panel.y
+            width: panel.width
+            height: panel.height
+            radius: panel.radius
+            blur: 18
+            offsetY: 6
+            color: Qt.rgba(0, 0, 0, 0.3)
+            opacity: panel.opacity
+        }
+
         Rectangle {
             id: panel
             objectName: "stickerPickerPanel"

@@ -26,12 +26,20 @@ Item {
     StickerAdder {
         id: adder
         weekId: tools.weekId
-        onPickerRequested: picker.open()
+        onPickerRequested: {
+            if (picker.item) picker.item.open()
+            else picker.active = true
+        }
     }
-    StickerPicker {
+    // Made when first asked for: its grids load every sticker's picture.
+    Loader {
         id: picker
-        model: pickerModel
-        themeKey: tools.themeKey
-        onFinished: adder.finish(pickerModel)
+        active: false
+        sourceComponent: StickerPicker {
+            model: pickerModel
+            themeKey: tools.themeKey
+            onFinished: adder.finish(pickerModel)
+        }
+        onLoaded: item.open()
     }
 }

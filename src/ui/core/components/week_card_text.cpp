@@ -1,4 +1,6 @@
-#include "week_card_text.h"
+#include "ui/core/components/week_card_text.h"
+
+#include "ui/core/components/painted_text.h"
 
 #include "domain/planner_theme.h"
 #include "ui/core/components/kept_textures.h"
@@ -56,21 +58,12 @@ struct LaidOut {
     bool cut = false;
 };
 
-QList<QTextLayout::FormatRange> boldRange(int length) {
-    if (length <= 0) return {};
-    QTextLayout::FormatRange bold;
-    bold.start = 0;
-    bold.length = length;
-    bold.format.setFontWeight(QFont::Bold);
-    return {bold};
-}
-
 LaidOut layOut(const QString& text, const QFont& font, double width, int maxLines, int boldPrefix) {
     LaidOut out;
     QString shown = text;
     shown.replace(u'\n', QChar::LineSeparator);
     out.layout = std::make_unique<QTextLayout>(shown, font);
-    out.layout->setFormats(boldRange(boldPrefix));
+    out.layout->setFormats(boldPrefixFormat(boldPrefix));
     QTextOption option;
     option.setWrapMode(maxLines == 1 ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
     out.layout->setTextOption(option);
@@ -92,45 +85,6 @@ LaidOut layOut(const QString& text, const QFont& font, double width, int maxLine
 }
 
 }  // namespace
-
-std::unique_ptr<QTextLayout> unwrappedLine(const QString& text, const QFont& font, int boldPrefix) {
-    auto layout = std::make_unique<QTextLayout>(text, font);
-    layout->setFormats(boldRange(std::min<int>(boldPrefix, int(text.size()))));
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    QTextLine line = layout->createLine();
-    if (line.isValid()) line.setLineWidth(1e6);
-    layout->endLayout();
-    return layout;
-}
-
-std::unique_ptr<QTextLayout> elidedLine(const QString& text, const QFont& font, double width, int boldPrefix) {
-    const auto make = [&](const QString& shown) { return unwrappedLine(shown, font, boldPrefix); };
-    const auto fits = [&](const QTextLayout& l) { return l.lineCount() == 0 || l.lineAt(0).naturalTextWidth() <= width; };
-    const auto cut = [&](qsizetype n) {
-        if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
-        QString left = text.left(n);
-        while (!left.isEmpty() && left.back().isSpace()) left.chop(1);
-        return left + u"…"_s;
-    };
-    auto whole = make(text);
-    if (fits(*whole)) return whole;
-    std::unique_ptr<QTextLayout> best = make(u"…"_s);
-    qsizetype low = 1, high = text.size() - 1;
-    while (low <= high) {
-        const qsizetype mid = (low + high) / 2;
-        auto candidate = make(cut(mid));
-        if (fits(*candidate)) {
-            best = std::move(candidate);
-            low = mid + 1;
-        } else {
-            high = mid - 1;
-        }
-    }
-    return best;
-}
 
 namespace {
 
@@ -170,11 +124,6 @@ double textHeight(const QString& text, const QFont& font, double width, int maxL
     return layOut(text, font, width, maxLines, boldPrefix).height;
 }
 
-CardTexts measuredTextsOf(const WeekEntry& entry, const WeekCardFields& fields, const PlacementLabel& placementLabel) {
-    return {entry.title(), {}, entry.subtitle(), fields.content ? entry.content() : QString(),
-            cardExtras(entry, fields, placementLabel)};
-}
-
 double cardHeightFor(const WeekCardFonts& fonts, const CardTexts& texts, double laneWidth) {
     namespace L = WeekCardLayout;
     const double x = std::max(laneWidth - L::textInset, 1.0);
@@ -188,11 +137,6 @@ double cardHeightFor(const WeekCardFonts& fonts, const CardTexts& texts, double 
         h += textHeight(extra.label + u" "_s + extra.text, fonts.body, x, extra.maxLines, int(extra.label.size()) + 1) +
              L::lineGap;
     return h + L::bottomSlack;
-}
-
-double cardHeightFor(const WeekCardFonts& fonts, const WeekEntry& entry, const WeekCardFields& fields,
-                     double laneWidth, const PlacementLabel& placementLabel) {
-    return cardHeightFor(fonts, measuredTextsOf(entry, fields, placementLabel), laneWidth);
 }
 
 namespace {
@@ -415,25 +359,6 @@ void WeekCardTexts::updatePolish() {
         bodyHeight_ = made.bodyHeight;
         emit laidOut();
     }
-}
-
-QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& image, qint64& shownKey) {
-    auto* node = static_cast<QSGImageNode*>(old);
-    if (image.isNull() || !window) {
-        delete node;
-        shownKey = 0;
-        return nullptr;
-    }
-    if (!node) {
-        node = window->createImageNode();
-        node->setFiltering(QSGTexture::Nearest);
-        shownKey = 0;
-    }
-    if (image.cacheKey() != shownKey) {
-        showKeptTexture(window, node, image);
-        shownKey = image.cacheKey();
-    }
-    return node;
 }
 
 namespace {

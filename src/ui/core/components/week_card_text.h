@@ -4,7 +4,7 @@
 // out by the same code that measures them, so the row heights computed before the grid is built equal
 // what the cards draw.
 
-#include "ui/features/week_plan/view_models/week_grid_layout.h"
+#include "ui/core/components/card_texts.h"
 
 #include <QColor>
 #include <QFont>
@@ -17,10 +17,6 @@
 #include <memory>
 
 class PlannerTheme;
-class QTextLayout;
-class QQuickWindow;
-class QSGImageNode;
-class QSGNode;
 
 class WeekCardFonts {
     Q_GADGET
@@ -59,22 +55,8 @@ constexpr double bottomSlack = 2;
 // boldPrefix characters in bold (the label of an extra line).
 double textHeight(const QString& text, const QFont& font, double width, int maxLines, int boldPrefix = 0);
 
-// What a card writes: the subject line with the class badge, then the lesson title, the content and the
-// extra lines (a bold label, then the text).
-struct CardTexts {
-    QString title, badge, subtitle, content;
-    QList<CardExtra> extras;
-    bool operator==(const CardTexts&) const = default;
-};
-
-// The texts a card of that entry shows with those fields, the badge left out (the measure does not
-// depend on it).
-CardTexts measuredTextsOf(const WeekEntry& entry, const WeekCardFields& fields, const PlacementLabel& placementLabel);
-
 // The height a card needs in a lane of that width: title line, subtitle, content and the extra lines.
 double cardHeightFor(const WeekCardFonts& fonts, const CardTexts& texts, double laneWidth);
-double cardHeightFor(const WeekCardFonts& fonts, const WeekEntry& entry, const WeekCardFields& fields,
-                     double laneWidth, const PlacementLabel& placementLabel);
 
 // The same height, kept process-wide by fonts, width and texts: a card measured once (or ahead, on the
 // thread pool, for a week about to be shown) is not laid out again. Safe on any thread.
@@ -99,18 +81,6 @@ struct CardTextsImage {
 // Equal arguments give the one cached image: paging back to a week paints nothing again. Safe on any thread.
 CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
                               double devicePixelRatio);
-
-// The text laid out on one line that never wraps, its first boldPrefix characters in bold.
-std::unique_ptr<QTextLayout> unwrappedLine(const QString& text, const QFont& font, int boldPrefix = 0);
-
-// The text on one line, cut with an ellipsis to fit the width (whole when it fits), its first boldPrefix
-// characters in bold. Line breaks are the caller's to replace.
-std::unique_ptr<QTextLayout> elidedLine(const QString& text, const QFont& font, double width, int boldPrefix);
-
-// The node showing a painted text image, one texel per pixel (nearest keeps glyphs sharp where the item
-// stands between pixels): made when `old` is null, its texture made again only for another image
-// (`shownKey` holds the shown one's cache key); none, and `old` deleted, for a null image.
-QSGImageNode* paintedTextNode(QQuickWindow* window, QSGNode* old, const QImage& image, qint64& shownKey);
 
 // What one entry card shows, built in C++ for every card of a delivery and handed to the card as one
 // value: paging changes one role per card instead of a dozen, and nothing goes through script values.
