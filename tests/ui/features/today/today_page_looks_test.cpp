@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -251,7 +253,15 @@ TEST_P(TodayPageLooks, TheSnackBarsOfTheChips) {
     };
     ASSERT_TRUE(selected(u"2025-1-13"_s, continued));
     const auto toEnd = [&](const QString& page) {  // the chips are at the end of the day; the pager at rest
-        ASSERT_TRUE(processEventsUntil([&] { return !item(u"todayPager"_s)->property("moving").toBool(); }));
+        // A tab's or the "Heute" button's move is an animation of the pager, which it does not count as
+        // moving: a tap on the way lands wherever the chip has got to. The move is over once the day
+        // stands in the pager's middle.
+        QQuickItem* pager = item(u"todayPager"_s);
+        ASSERT_TRUE(processEventsUntil([&] {
+            auto* shown = item(u"page-"_s + page);
+            if (!shown || pager->property("moving").toBool()) return false;
+            return std::abs(shown->mapToItem(pager, QPointF(shown->width() / 2, 0)).x() - pager->width() / 2) < 1.0;
+        }));
         auto* list = qobject_cast<QQuickItem*>(item(u"page-"_s + page));
         list->setProperty("contentY", std::max(0.0, list->property("contentHeight").toDouble() - list->height()));
     };
