@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +40,9 @@ protected:
         auto* list = item(u"page-"_s + pageKey);
         return list ? list->property("model").value<TodayDayModel*>() : nullptr;
     }
+    bool shows(const QString& isoDate) {
+        return processEventsUntil([&] { return model()->shownDate() == isoDate; });
+    }
     // Both sizes of the window, each shot once the layout has settled.
     void shots(const QString& state) {
         for (const auto& [size, name] : {std::pair{QSize(1280, 800), u"wide"_s}, std::pair{QSize(390, 844), u"narrow"_s}}) {
@@ -56,7 +61,9 @@ protected:
             ASSERT_TRUE(processEventsUntil([&] { return model()->page() == page + 1; }));
         }
     }
-    QString toMake;  // the material item still to be made
+    QString toMake;     // the material item still to be made
+    QString continued;  // Monday's lesson, continued on Wednesday
+    QString mathe;      // Wednesday's lesson marked as not finished
     WeekPlanRepository& weeks() { return *c().read(weekPlanRepositoryProvider); }
 
     // Week 3 of 2025 with a full Wednesday (15 January): a note, a lesson with homework and four piles
@@ -84,7 +91,8 @@ protected:
                                            .isDoppelstunde = dbl, .stufe = stufe}));
         };
         const QString monday = add(1, 0, u"deutsch"_s, u"k5a"_s);
-        const QString mathe = add(3, 0, u"mathe"_s, u"k5a"_s, u"st1"_s);
+        continued = monday;
+        mathe = add(3, 0, u"mathe"_s, u"k5a"_s, u"st1"_s);
         const QString deutsch = add(3, 2, u"deutsch"_s, u"k5a"_s, {}, true);  // periods 3 and 4
         add(3, 4, u"sport"_s, u"k56"_s, {}, false, 5);
         add(3, 4, u"sport"_s, u"k56"_s, {}, false, 6);
@@ -165,6 +173,115 @@ TEST_P(TodayPageLooks, AHolidayInTheHeaderAndAFaintTab) {
     ASSERT_TRUE(processEventsUntil([&] { return model()->dateLine() == u"Montag, 6. Januar · KW 2 · Heilige Drei Könige"_s; }))
         << model()->dateLine().toStdString();
     shots(u"holiday-header"_s);
+}
+
+// Opened on a Sunday; a Friday whose material is all done; a Thursday with a plan and a note but no
+// lessons.
+TEST_P(TodayPageLooks, TheSundayStartAllDoneAndANoteWithoutLessons) {
+    start(DateTime::local(2025, 1, 19, 7));  // Sunday of week 3
+    const DateTime t = DateTime::local(2024, 9, 1, 12);
+    job([t](sql::Session& s) {
+        s.insert(KlassenCompanion::insert(u"k5a"_s, t, {.title = u"5a"_s, .stufen = u"5"_s}));
+        s.insert(FaecherCompanion::insert(u"mathe"_s, t, {.title = u"Mathe"_s, .color = 0xFF1E88E5}));
+        s.insert(LernbereicheCompanion::insert(u"lb"_s, t, u"mathe"_s));
+        s.insert(SequenzenCompanion::insert(u"seq"_s, t, u"lb"_s));
+        s.insert(StundenCompanion::insert(u"st1"_s, t, {.title = u"Brüche vergleichen"_s, .sequenzId = u"seq"_s}));
+    });
+    const QString week = await(weeks().createWeek({.fromTimetable = false, .week = 3, .year = 2025}));
+    await(weeks().addEntry({.position = 1, .title = {}, .weekday = 5, .wochenplanId = week, .fachId = u"mathe"_s,
+                            .klasseId = u"k5a"_s, .stundeId = u"st1"_s}));
+    auto material = c().read(materialRepositoryProvider);
+    for (const auto& [text, art] : {std::pair{u"Arbeitsblatt Brüche"_s, MaterialArt::kopieren}, std::pair{u"Bruchstreifen"_s, MaterialArt::besorgen}}) {
+        const QString id = await(material->add(text, ContentOwner{u"st1"_s, true}));
+        await(material->setArt(art, id));
+        await(material->setDone(true, id));
+    }
+    await(weeks().setNote({DateTime::utcMidnight(2025, 1, 16), u"Elternbriefe zur Klassenfahrt austeilen"_s, 4, week}));
+    openToday();
+    ASSERT_EQ(model()->page(), 10000);
+    shots(u"sunday-start"_s);
+
+    click(u"day-2025-1-17"_s);
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto* day = dayModel(u"2025-1-17"_s);
+        return model()->shownDate() == u"2025-01-17"_s && day && day->material().size() == 2 && day->openCount() == 0;
+    }));
+    shots(u"all-done"_s);
+
+    click(u"day-2025-1-16"_s);
+    ASSERT_TRUE(processEventsUntil([&] {
+        auto* day = dayModel(u"2025-1-16"_s);
+        return model()->shownDate() == u"2025-01-16"_s && day && day->note().startsWith(u"Elternbriefe"_s);
+    }));
+    shots(u"note-only"_s);
+}
+
+// While the settings load the page spins; a settings error shows its text.
+TEST_P(TodayPageLooks, LoadingAndTheSettingsError) {
+    for (const auto& [state, value] :
+         {std::pair{u"loading"_s, AsyncValue<EinstellungenRow>::loading()},
+          std::pair{u"settings-error"_s, AsyncValue<EinstellungenRow>::error(u"Die Einstellungen konnten nicht gelesen werden: Datenträger nicht lesbar"_s)}}) {
+        SCOPED_TRACE(state.toStdString());
+        app.reset();
+        AppOptions options;
+        options.window = {1280, 800};
+        options.themeMode = theme();
+        options.extra.push_back(settingsProvider.overrideWithValue(value));
+        startApp(options, fixedClock(DateTime::local(2025, 1, 15, 7)));
+        c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+        const QString shown = state == u"loading"_s ? u"todayLoading"_s : u"todaySettingsError"_s;
+        ASSERT_TRUE(processEventsUntil([&] { return item(shown) && AppHarness::shown(item(shown)); }));
+        shots(state);
+    }
+}
+
+// "Als fertig markiert" with its undo, and a refused write.
+TEST_P(TodayPageLooks, TheSnackBarsOfTheChips) {
+    start(DateTime::local(2025, 1, 15, 7));
+    seedFullWeek();
+    openToday();
+    click(u"day-2025-1-13"_s);
+    ASSERT_TRUE(shows(u"2025-01-13"_s));
+    const auto selected = [&](const QString& page, const QString& id) {
+        return processEventsUntil([&] {
+            auto* day = dayModel(page);
+            if (!day) return false;
+            for (const auto& chip : day->chips())
+                if (chip.toMap().value(u"id"_s) == id) return chip.toMap().value(u"selected"_s).toBool();
+            return false;
+        });
+    };
+    ASSERT_TRUE(selected(u"2025-1-13"_s, continued));
+    const auto toEnd = [&](const QString& page) {  // the chips are at the end of the day; the pager at rest
+        // A tab's or the "Heute" button's move is an animation of the pager, which it does not count as
+        // moving: a tap on the way lands wherever the chip has got to. The move is over once the day
+        // stands in the pager's middle.
+        QQuickItem* pager = item(u"todayPager"_s);
+        ASSERT_TRUE(processEventsUntil([&] {
+            auto* shown = item(u"page-"_s + page);
+            if (!shown || pager->property("moving").toBool()) return false;
+            return std::abs(shown->mapToItem(pager, QPointF(shown->width() / 2, 0)).x() - pager->width() / 2) < 1.0;
+        }));
+        auto* list = qobject_cast<QQuickItem*>(item(u"page-"_s + page));
+        list->setProperty("contentY", std::max(0.0, list->property("contentHeight").toDouble() - list->height()));
+    };
+    toEnd(u"2025-1-13"_s);
+    click(u"unfinished-"_s + continued);
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->showing() && messenger()->text() == u"Als fertig markiert"_s; }))
+        << messenger()->text().toStdString();
+    shots(u"snack-finished"_s);
+    messenger()->hideCurrent();
+
+    job([](sql::Session& s) { s.exec(u"CREATE TRIGGER refuse BEFORE UPDATE ON wochenplan_items BEGIN SELECT RAISE(ABORT, 'Datenträger voll'); END"_s); });
+    click(u"todayGoToday"_s);
+    ASSERT_TRUE(shows(u"2025-01-15"_s));
+    ASSERT_TRUE(selected(u"2025-1-15"_s, mathe));
+    ASSERT_TRUE(processEventsUntil([&] { return !messenger()->showing(); }));
+    toEnd(u"2025-1-15"_s);
+    click(u"unfinished-"_s + mathe);
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->showing() && messenger()->text().startsWith(u"Nicht gespeichert: "_s); }))
+        << messenger()->text().toStdString();
+    shots(u"snack-not-saved"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, TodayPageLooks, testing::Values("light", "dark"));

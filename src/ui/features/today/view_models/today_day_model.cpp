@@ -11,7 +11,10 @@
 #include "ui/shared/entry_commands/entry_actions.h"
 #include "ui/shared/week/week_plan_providers.h"
 
+#include <QHash>
 #include <QTimer>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -68,7 +71,37 @@ QList<todayDay::ChecklistRow> todayDay::checklist(const QList<DayMaterial>& mate
 
 // ---- TodayDayModel
 
-TodayDayModel::TodayDayModel(QObject* parent) : QObject(parent) {}
+TodayDayModel::TodayDayModel(QObject* parent)
+    : QObject(parent),
+      lessonRows_(new KeyedListModel({u"key"_s, u"row"_s}, this)),
+      materialRows_(new KeyedListModel({u"key"_s, u"row"_s}, this)),
+      chipRows_(new KeyedListModel({u"key"_s, u"row"_s}, this)) {}
+
+namespace {
+
+// Each row under a key made of `keyOf(row)`, a repeated key counted on ("k", "k#2", ...).
+QList<QVariantMap> keyed(const QVariantList& rows, const std::function<QString(const QVariantMap&)>& keyOf) {
+    QList<QVariantMap> result;
+    result.reserve(rows.size());
+    QHash<QString, int> seen;
+    for (const auto& r : rows) {
+        const QVariantMap row = r.toMap();
+        QString key = keyOf(row);
+        if (const int n = ++seen[key]; n > 1) key += u"#"_s + QString::number(n);
+        result << QVariantMap{{u"key"_s, key}, {u"row"_s, row}};
+    }
+    return result;
+}
+
+}  // namespace
+
+void TodayDayModel::updateRows() {
+    lessonRows_->setRows(keyed(lessons(), [](const QVariantMap& row) {
+        return row.value(u"kind"_s) == u"break"_s ? u"break"_s : u"lesson:"_s + row.value(u"id"_s).toString();
+    }));
+    materialRows_->setRows(keyed(material(), [](const QVariantMap& row) { return row.value(u"id"_s).toString(); }));
+    chipRows_->setRows(keyed(chips(), [](const QVariantMap& row) { return row.value(u"id"_s).toString(); }));
+}
 
 void TodayDayModel::componentComplete() {
     if (auto* c = AppScope::of(this)) attach(*c);
@@ -89,6 +122,7 @@ void TodayDayModel::setDate(const QString& date) {
 
 void TodayDayModel::setColors(const PlannerColors& colors) {
     colors_ = colors;
+    updateRows();
     emit changed();
 }
 
@@ -104,6 +138,7 @@ void TodayDayModel::watch() {
                 pending_ -= written_;
                 written_.clear();
             }
+            updateRows();
             emit changed();
         },
         true);

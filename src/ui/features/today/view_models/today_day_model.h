@@ -4,6 +4,7 @@
 // QML draws, and the page's writes (material ticks, the "not finished" chips) and navigation.
 
 #include "platform/state/provider.h"
+#include "ui/core/models/keyed_list_model.h"
 #include "ui/core/theme/planner_colors.h"
 #include "ui/features/today/view_models/today_view_model.h"
 
@@ -73,6 +74,11 @@ class TodayDayModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
     // the items and entries whose write has not come back yet
     Q_PROPERTY(QStringList pendingIds READ pendingIds NOTIFY changed)
+    // The same rows as lessons, material and chips, each as {key, row}: a write changes the rows it
+    // touched in place, and the page keeps the delegates of all the others.
+    Q_PROPERTY(KeyedListModel* lessonRows READ lessonRows CONSTANT)
+    Q_PROPERTY(KeyedListModel* materialRows READ materialRows CONSTANT)
+    Q_PROPERTY(KeyedListModel* chipRows READ chipRows CONSTANT)
 
 public:
     explicit TodayDayModel(QObject* parent = nullptr);
@@ -96,6 +102,9 @@ public:
     bool showUnfinished() const;
     QVariantList chips() const;
     QStringList pendingIds() const { return pending_.values(); }
+    KeyedListModel* lessonRows() const { return lessonRows_; }
+    KeyedListModel* materialRows() const { return materialRows_; }
+    KeyedListModel* chipRows() const { return chipRows_; }
 
     // A lesson line: its lesson page on top of the today screen.
     Q_INVOKABLE void openLesson(const QString& entryId);
@@ -114,6 +123,7 @@ signals:
 private:
     void watch();
     void finish(const QString& id);
+    void updateRows();
     std::optional<TodayView> view() const { return view_.valueOrNull(); }
 
     state::ProviderContainer* container_ = nullptr;
@@ -123,4 +133,7 @@ private:
     state::Subscription subscription_;
     QSet<QString> pending_;  // item or entry ids whose write has not come back yet
     QSet<QString> written_;  // of those, the ones whose write has completed
+    KeyedListModel* lessonRows_;
+    KeyedListModel* materialRows_;
+    KeyedListModel* chipRows_;
 };

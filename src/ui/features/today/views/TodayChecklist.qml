@@ -46,52 +46,52 @@ ColumnLayout {
             y: 4
             width: parent.width
             Repeater {
-                model: checklist.dayModel.material
+                model: checklist.dayModel.materialRows
                 delegate: Column {
                     id: entry
-                    required property var modelData
+                    required property var row  // the item as material() gives it
                     width: rows.width
                     Label {
-                        visible: entry.modelData.pile.length > 0
+                        visible: entry.row.pile.length > 0
                         leftPadding: 12
                         topPadding: 6
-                        text: entry.modelData.pile.toUpperCase()
+                        text: entry.row.pile.toUpperCase()
                         font.pixelSize: 11
                         font.letterSpacing: 0.8
                         font.bold: true
                         color: AppTheme.planner.faintInk
                     }
                     RowLayout {
-                        objectName: entry.modelData.id
+                        objectName: entry.row.id
                         width: parent.width
                         spacing: 4
                         CheckBox {
                             id: box
                             objectName: "materialCheck"
-                            checked: entry.modelData.done
-                            enabled: !checklist.dayModel.pendingIds.includes(entry.modelData.id)
+                            checked: entry.row.done
+                            enabled: !checklist.dayModel.pendingIds.includes(entry.row.id)
                             onToggled: {
                                 const wanted = checked
-                                checked = Qt.binding(() => entry.modelData.done)  // the stored value shows until the stream brings the new one
-                                checklist.dayModel.tick(box, entry.modelData.id, wanted)
+                                checked = Qt.binding(() => entry.row.done)  // the stored value shows until the stream brings the new one
+                                checklist.dayModel.tick(box, entry.row.id, wanted)
                             }
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: entry.modelData.text
+                            text: entry.row.text
                             textFormat: Text.PlainText
-                            font.strikeout: entry.modelData.done
-                            color: entry.modelData.done ? AppTheme.planner.faintInk : AppTheme.planner.ink
+                            font.strikeout: entry.row.done
+                            color: entry.row.done ? AppTheme.planner.faintInk : AppTheme.planner.ink
                             wrapMode: Text.Wrap
                         }
                         Row {
                             Layout.maximumWidth: 150
                             Layout.rightMargin: 12
                             spacing: 4
-                            Rectangle { width: 8; height: 8; radius: 4; color: entry.modelData.accent; anchors.verticalCenter: parent.verticalCenter }
+                            Rectangle { width: 8; height: 8; radius: 4; color: entry.row.accent; anchors.verticalCenter: parent.verticalCenter }
                             Label {
                                 width: Math.min(implicitWidth, 138)
-                                text: entry.modelData.meta
+                                text: entry.row.meta
                                 textFormat: Text.PlainText
                                 font.pixelSize: 12
                                 color: AppTheme.planner.faintInk

@@ -138,7 +138,7 @@ Item {
                 // ---- Before the lessons: the material checklist
                 TodayChecklist {
                     Layout.fillWidth: true
-                    visible: dayModel.emptyMessage.length === 0 && dayModel.material.length > 0
+                    visible: dayModel.emptyMessage.length === 0 && dayModel.materialRows.count > 0
                     dayModel: dayPage.model
                 }
 
@@ -164,11 +164,11 @@ Item {
                         id: lessonColumn
                         width: parent.width
                         Repeater {
-                            model: dayModel.lessons
+                            model: dayModel.lessonRows
                             delegate: Item {
                                 id: agendaItem
-                                required property var modelData
-                                readonly property bool isBreak: modelData.kind === "break"
+                                required property var row
+                                readonly property bool isBreak: row.kind === "break"
                                 width: lessonColumn.width
                                 implicitHeight: isBreak ? bar.implicitHeight + 8 : line.implicitHeight
                                 BreakBar {
@@ -176,14 +176,14 @@ Item {
                                     visible: agendaItem.isBreak
                                     y: 4
                                     width: parent.width
-                                    place: agendaItem.isBreak && agendaItem.modelData.place.length > 0 ? agendaItem.modelData.place : null
+                                    place: agendaItem.isBreak && agendaItem.row.place.length > 0 ? agendaItem.row.place : null
                                     editable: false
                                 }
                                 TodayLessonLine {
                                     id: line
                                     visible: !agendaItem.isBreak
                                     width: parent.width
-                                    line: agendaItem.isBreak ? ({}) : agendaItem.modelData
+                                    line: agendaItem.isBreak ? ({}) : agendaItem.row
                                     onOpened: entryId => dayModel.openLesson(entryId)
                                 }
                             }
@@ -220,20 +220,20 @@ Item {
                         width: parent.width
                         spacing: 6
                         Repeater {
-                            model: dayModel.chips
+                            model: dayModel.chipRows
                             delegate: ActionChip {
                                 id: chip
-                                required property var modelData
-                                objectName: "unfinished-" + modelData.id
+                                required property var row
+                                objectName: "unfinished-" + row.id
                                 filter: true
-                                selected: modelData.selected
-                                text: modelData.label
+                                selected: row.selected
+                                text: row.label
                                 leading: Rectangle {
-                                    visible: !chip.modelData.selected
+                                    visible: !chip.row.selected
                                     width: 10; height: 10; radius: 5
-                                    color: chip.modelData.accent
+                                    color: chip.row.accent
                                 }
-                                onTapped: dayModel.toggleUnfinished(chip, modelData.id)
+                                onTapped: dayModel.toggleUnfinished(chip, row.id)
                             }
                         }
                     }
