@@ -67,3 +67,15 @@ bool waitUntilClickable(QQuickItem* item, int ms) {
     QPointer<QQuickItem> it = item;
     return item && waitUntilClickable([&]() -> QQuickItem* { return it; }, ms) == item;
 }
+
+void pullDown(QQuickItem* item, int dy) {
+    QQuickWindow* window = item->window();
+    const QPoint from = item->mapToScene(QPointF(item->width() / 2, 60)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 12; ++i) {
+        QTest::mouseMove(window, from + QPoint(0, dy * i / 12));
+        QTest::qWait(16);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, dy));
+    QTest::qWait(50);
+}

@@ -13,3 +13,7 @@
 // `find` is asked again each time, so an item rebuilt meanwhile is followed.
 QQuickItem* waitUntilClickable(const std::function<QQuickItem*()>& find, int ms = 5000);
 bool waitUntilClickable(QQuickItem* item, int ms = 5000);
+
+// Presses in the middle of `item`, 60 px below its top, drags down by `dy` in small steps and lets go: the
+// gesture a teacher makes to pull a page down.
+void pullDown(QQuickItem* item, int dy);

@@ -68,15 +68,5 @@ struct SyncShell {
         QTest::mouseMove(app->window(), item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
         QTest::qWait(300);
     }
-    // Presses in the middle of `item`, moves down by `dy` in small steps and lets go.
-    void pull(QQuickItem* item, int dy) {
-        const QPoint from = item->mapToScene(QPointF(item->width() / 2, 60)).toPoint();
-        QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
-        for (int i = 1; i <= 12; ++i) {
-            QTest::mouseMove(app->window(), from + QPoint(0, dy * i / 12));
-            QTest::qWait(16);
-        }
-        QTest::mouseRelease(app->window(), Qt::LeftButton, {}, from + QPoint(0, dy));
-        QTest::qWait(50);
-    }
+    void pull(QQuickItem* item, int dy) { pullDown(item, dy); }
 };

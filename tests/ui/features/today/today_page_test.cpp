@@ -314,16 +314,7 @@ TEST_F(TodayPage, PullingADayPageSyncsOnceAndSpinsUntilTheRunEnds) {
     ASSERT_TRUE(list);
     QQuickItem* area = list->parentItem();
     ASSERT_EQ(area->objectName(), u"syncRefresh"_s);
-    const auto pull = [&](int dy) {
-        const QPoint from = list->mapToScene(QPointF(list->width() / 2, 60)).toPoint();
-        QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
-        for (int i = 1; i <= 12; ++i) {
-            QTest::mouseMove(app->window(), from + QPoint(0, dy * i / 12));
-            QTest::qWait(16);
-        }
-        QTest::mouseRelease(app->window(), Qt::LeftButton, {}, from + QPoint(0, dy));
-        QTest::qWait(50);
-    };
+    const auto pull = [&](int dy) { pullDown(list, dy); };
 
     store->calls.clear();
     pull(30);
