@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <memory>
 
@@ -119,6 +120,10 @@ QFuture<QVariant> openOverlay(QQuickItem* context, const QString& qmlFile, QVari
 void callBack(QQmlEngine* engine, QJSValue callback, const QVariant& result) {
     if (!engine || !callback.isCallable()) return;
     callback.call({result.isValid() ? engine->toScriptValue(result) : QJSValue(QJSValue::NullValue)});
+}
+
+void releaseAfterClosing(QObject* model) {
+    if (model) QTimer::singleShot(1500, model, &QObject::deleteLater);
 }
 
 #include "overlay_launcher.moc"

@@ -20,5 +20,9 @@ class QQmlEngine;
 QFuture<QVariant> openOverlay(QQuickItem* context, const QString& qmlFile, QVariantMap properties,
                               std::function<void(const QVariant&)> onResult = {});
 
+// Deletes an overlay's model once the overlay has gone: it still shows the model while it shrinks or fades
+// away, and has gone a second later.
+void releaseAfterClosing(QObject* model);
+
 // Calls a JS callback (when it is callable) with the result, null for an empty one.
 void callBack(QQmlEngine* engine, QJSValue callback, const QVariant& result);

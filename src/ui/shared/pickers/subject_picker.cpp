@@ -19,11 +19,6 @@
 
 using namespace Qt::StringLiterals;
 
-void releaseAfterClosing(QObject* model) {
-    // The panel still shows it while it shrinks away; the overlay has gone a second later.
-    if (model) QTimer::singleShot(1500, model, &QObject::deleteLater);
-}
-
 QList<ContentNode> subjectsForPart(const QList<ContentNode>& subjects, int stufe) {
     QList<ContentNode> out;
     for (const auto& s : subjects)

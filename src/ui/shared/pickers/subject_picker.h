@@ -139,6 +139,4 @@ public:
                           const QVariantMap& options, const QJSValue& done = {});
 };
 
-// Deletes a picker's state once its overlay has shrunk away.
-void releaseAfterClosing(QObject* model);
 

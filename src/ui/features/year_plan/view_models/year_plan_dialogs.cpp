@@ -21,11 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The dialog's model goes a while after the dialog: it still shows it while it fades out.
-void releaseLater(QObject* model) {
-    if (model) QTimer::singleShot(1500, model, &QObject::deleteLater);
-}
-
 template <class Model>
 Model* adopt(Model* model, QQuickItem* context) {
     model->setParent(context->window());
@@ -274,7 +269,7 @@ QFuture<void> showTopicDialog(QQuickItem* context, state::ProviderContainer& con
     const QString file = u"YearPlanTopicDialog.qml"_s;
     const QVariant answer = co_await openOverlay(context, file, properties);
     if (dialog) dialog->dismissed();
-    releaseLater(dialog);
+    releaseAfterClosing(dialog);
     const QString removed = answer.toString();
     if (removed.isEmpty() || !caller) co_return;
     offerBack(caller, u"Thema entfernt"_s, [repository, removed] { return repository->restoreTopic(removed); });
@@ -382,7 +377,7 @@ QFuture<std::optional<PickedLink>> showLinkPicker(QQuickItem* context, state::Pr
     const QString file = u"YearPlanLinkPicker.qml"_s;
     const QVariant answer = co_await openOverlay(context, file, properties);
     if (picker) picker->dismissed();
-    releaseLater(picker);
+    releaseAfterClosing(picker);
     const QVariantMap m = answer.toMap();
     const auto level = yearTopicLevelByKey(m.value(u"level"_s).toString());
     if (m.isEmpty() || !level) co_return std::nullopt;
@@ -455,7 +450,7 @@ QFuture<void> showDateDialog(QQuickItem* context, state::ProviderContainer& cont
     const QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     const QString file = u"YearPlanDateDialog.qml"_s;
     const QVariant answer = co_await openOverlay(context, file, properties);
-    releaseLater(dialog);
+    releaseAfterClosing(dialog);
     const QString removed = answer.toString();
     if (removed.isEmpty() || !caller) co_return;
     offerBack(caller, u"Eintrag entfernt"_s, [repository, removed] { return repository->restoreDate(removed); });
@@ -511,7 +506,7 @@ QFuture<void> showSubjectChoice(QQuickItem* context, state::ProviderContainer& c
     const QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     const QString file = u"YearPlanSubjectChoice.qml"_s;
     co_await openOverlay(context, file, properties);
-    releaseLater(dialog);
+    releaseAfterClosing(dialog);
 }
 
 // ---- Cell sheet

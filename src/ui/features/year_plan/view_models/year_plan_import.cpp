@@ -53,10 +53,6 @@ void sayFailure(const QPointer<SnackBarController>& messenger, const QString& wh
 
 bool onScreen(const QPointer<QQuickItem>& at) { return at && at->window() && at->isVisible(); }
 
-void releaseLater(QObject* model) {
-    if (model) QTimer::singleShot(1500, model, &QObject::deleteLater);
-}
-
 template <class Model>
 Model* adopt(Model* model, QQuickItem* context) {
     model->setParent(context->window());
@@ -185,7 +181,7 @@ QFuture<void> showYearPlanImport(QQuickItem* context, state::ProviderContainer& 
     const QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     const QString file = u"YearPlanImportPage.qml"_s;
     co_await openOverlay(context, file, properties);
-    releaseLater(page);
+    releaseAfterClosing(page);
 }
 
 QFuture<void> showCarryOver(QQuickItem* context, state::ProviderContainer& container, KlasseRow klasse) {
@@ -209,7 +205,7 @@ QFuture<void> showCarryOver(QQuickItem* context, state::ProviderContainer& conta
     const QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     const QString dialogFile = u"YearPlanCarrySource.qml"_s;
     const QVariant answer = co_await openOverlay(at.data(), dialogFile, properties);
-    releaseLater(choice);
+    releaseAfterClosing(choice);
     const QString sourceId = answer.toString();
     const auto source = std::find_if(sources.cbegin(), sources.cend(),
                                      [&](const auto& s) { return s.klasse.id == sourceId; });
@@ -276,7 +272,7 @@ QFuture<void> showAiImportGuide(QQuickItem* context, state::ProviderContainer& c
     const QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     const QString file = u"YearPlanAiGuide.qml"_s;
     const QVariant answer = co_await openOverlay(context, file, properties);
-    releaseLater(guide);
+    releaseAfterClosing(guide);
     if (!answer.toBool() || !onScreen(at)) co_return;
     YearPlanImportOptions options;
     options.pasteNow = true;
