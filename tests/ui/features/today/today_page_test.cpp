@@ -29,6 +29,19 @@ protected:
         c().read(routerProvider)->go(appRoutePath(AppRoute::today));
         if (!processEventsUntil([&] { return model() && model()->status() == u"ready"_s; })) throw std::runtime_error("no today page");
     }
+    // Opens today on a clock the test moves (`*now = …`) and a lifecycle it sends events through, as when the
+    // window is left open overnight or the machine wakes from suspend; whether the page got ready.
+    bool startResumable(DateTime at) {
+        now = std::make_shared<DateTime>(at);
+        lifecycle = std::make_shared<FakeLifecycle>();
+        AppOptions options;
+        options.extra.push_back(appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(lifecycle)));
+        startApp(options, [clock = now] { return *clock; });
+        c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+        return processEventsUntil([&] { return model() && model()->status() == u"ready"_s; });
+    }
+    std::shared_ptr<DateTime> now;
+    std::shared_ptr<FakeLifecycle> lifecycle;
     TodayPageModel* model() const {
         auto* page = app->find(u"todayPage"_s);
         return page ? page->property("model").value<TodayPageModel*>() : nullptr;
@@ -204,13 +217,7 @@ TEST_F(TodayPage, ASwipeMovesOneSchoolDayAndRestsOnItsMiddle) {
 
 // Left open overnight: from today the page goes on to the new today; another shown day keeps its date.
 TEST_F(TodayPage, ANewDayMovesTodayOnAndKeepsAnotherShownDay) {
-    auto now = std::make_shared<DateTime>(DateTime::local(2025, 1, 15, 22));
-    auto lifecycle = std::make_shared<FakeLifecycle>();
-    AppOptions options;
-    options.extra.push_back(appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(lifecycle)));
-    startApp(options, [now] { return *now; });
-    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
-    ASSERT_TRUE(processEventsUntil([&] { return model() && model()->status() == u"ready"_s; }));
+    ASSERT_TRUE(startResumable(DateTime::local(2025, 1, 15, 22)));
     ASSERT_TRUE(shows(u"2025-01-15"_s));
 
     *now = DateTime::local(2025, 1, 16, 7);
@@ -340,13 +347,7 @@ TEST_F(TodayPage, PullingADayPageSyncsOnceAndSpinsUntilTheRunEnds) {
 // "Morgen" and "Gestern" name the calendar's neighbours across the ends of January and February, in a
 // leap year and in another; after a Friday the next school day goes by its weekday.
 TEST_F(TodayPage, TomorrowAndYesterdayAcrossMonthEnds) {
-    auto now = std::make_shared<DateTime>(DateTime::local(2023, 2, 28, 7));
-    auto lifecycle = std::make_shared<FakeLifecycle>();
-    AppOptions options;
-    options.extra.push_back(appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(lifecycle)));
-    startApp(options, [now] { return *now; });
-    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
-    ASSERT_TRUE(processEventsUntil([&] { return model() && model()->status() == u"ready"_s; }));
+    ASSERT_TRUE(startResumable(DateTime::local(2023, 2, 28, 7)));
 
     struct Case {
         int y, m, d;
