@@ -9,7 +9,7 @@
 #include "ui/core/snack_bar/snack_bar_controller.h"
 #include "ui/core/snack_bar/write_feedback.h"
 #include "ui/shared/pickers/lesson_picker.h"
-#include "ui/shared/special_periods/special_period_dialog.h"
+#include "ui/shared/sonderzeiten/sonderzeit_dialog.h"
 #include "l10n/app_localizations.h"
 
 #include <QQmlEngine>

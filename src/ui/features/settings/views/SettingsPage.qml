@@ -96,7 +96,7 @@ Item {
                 SettingsSection {
                     width: parent.width
                     title: "Sonderstunden"
-                    SpecialPeriodsCard {}
+                    SonderzeitenCard {}
                 }
 
                 SettingsSection {

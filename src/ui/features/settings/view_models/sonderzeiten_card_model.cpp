@@ -1,11 +1,11 @@
-#include "ui/features/settings/view_models/special_periods_card_model.h"
+#include "ui/features/settings/view_models/sonderzeiten_card_model.h"
 
 #include "data/repositories/sonderstunden_repository.h"
 #include "l10n/app_localizations.h"
 #include "platform/async/coroutine.h"
 #include "ui/core/app_scope.h"
 #include "ui/core/snack_bar/write_feedback.h"
-#include "ui/shared/special_periods/special_period_dialog.h"
+#include "ui/shared/sonderzeiten/sonderzeit_dialog.h"
 
 #include <QPointer>
 #include <QQuickItem>

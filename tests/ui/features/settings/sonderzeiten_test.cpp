@@ -2,8 +2,8 @@
 
 #include "data/repositories/sonderstunden_repository.h"
 #include "ui/core/theme/theme_data.h"
-#include "ui/features/settings/view_models/special_periods_card_model.h"
-#include "ui/shared/special_periods/special_period_dialog.h"
+#include "ui/features/settings/view_models/sonderzeiten_card_model.h"
+#include "ui/shared/sonderzeiten/sonderzeit_dialog.h"
 
 using namespace Qt::StringLiterals;
 

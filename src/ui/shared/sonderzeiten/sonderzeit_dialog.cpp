@@ -1,4 +1,4 @@
-#include "ui/shared/special_periods/special_period_dialog.h"
+#include "ui/shared/sonderzeiten/sonderzeit_dialog.h"
 
 #include "ui/core/components/overlay_launcher.h"
 
