@@ -122,6 +122,11 @@ void callBack(QQmlEngine* engine, QJSValue callback, const QVariant& result) {
     callback.call({result.isValid() ? engine->toScriptValue(result) : QJSValue(QJSValue::NullValue)});
 }
 
+void keepWithWindow(QObject* model, QQuickItem* context) {
+    model->setParent(context->window());
+    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+}
+
 void releaseAfterClosing(QObject* model) {
     if (model) QTimer::singleShot(1500, model, &QObject::deleteLater);
 }

@@ -20,6 +20,16 @@ class QQmlEngine;
 QFuture<QVariant> openOverlay(QQuickItem* context, const QString& qmlFile, QVariantMap properties,
                               std::function<void(const QVariant&)> onResult = {});
 
+// Gives an overlay's model to the window of `context`, kept out of QML's hands: it then goes with the
+// window at the latest, before the provider container it listens to.
+void keepWithWindow(QObject* model, QQuickItem* context);
+
+template <class Model>
+Model* keptWithWindow(Model* model, QQuickItem* context) {
+    keepWithWindow(model, context);
+    return model;
+}
+
 // Deletes an overlay's model once the overlay has gone: it still shows the model while it shrinks or fades
 // away, and has gone a second later.
 void releaseAfterClosing(QObject* model);

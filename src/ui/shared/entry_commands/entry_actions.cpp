@@ -291,8 +291,7 @@ QFuture<bool> continueLessonLater(QQuickItem* context, state::ProviderContainer&
     QVariantList rows;
     for (const auto& t : targets) rows << slotMap(t);
     auto* asker = new ContinuationAsker(repo);
-    asker->setParent(context->window());
-    QQmlEngine::setObjectOwnership(asker, QQmlEngine::CppOwnership);
+    keepWithWindow(asker, context);
     const QPointer<ContinuationAsker> askerAlive(asker);
     const QVariantMap properties{{u"targets"_s, rows}, {u"nichtFertig"_s, nichtFertig},
                                  {u"asker"_s, QVariant::fromValue(asker)}};

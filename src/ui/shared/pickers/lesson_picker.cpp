@@ -16,7 +16,6 @@
 #include "ui/core/snack_bar/write_feedback.h"
 #include "ui/shared/pickers/subject_picker.h"
 
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -724,8 +723,7 @@ QFuture<std::optional<LessonChoice>> showLessonPicker(QQuickItem* context, std::
     const QPointer<SnackBarController> bar = SnackBarController::of(context);
     const std::optional<FlyOutOrigin> from = options.from;
     auto* model = new LessonPickerModel(*container, {schoolYear, fachId, klasseId, week, std::move(options)});
-    model->setParent(context->window());
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    keepWithWindow(model, context);
     const QPointer<LessonPickerModel> picker(model);
     QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     if (from) properties.insert(u"origin"_s, QVariant::fromValue(*from));

@@ -177,9 +177,7 @@ QFuture<std::optional<SlotChoice>> showSubjectPicker(QQuickItem* context, std::o
     state::ProviderContainer* container = context ? AppScope::of(context) : nullptr;
     if (!container) co_return std::nullopt;
     auto* model = new SubjectPickerModel(*container, schoolYear, title, options);
-    // It goes with the window at the latest, before the container it listens to.
-    model->setParent(context->window());
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+    keepWithWindow(model, context);
     QPointer<SubjectPickerModel> panel(model);
     QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     if (origin) properties.insert(u"origin"_s, QVariant::fromValue(*origin));

@@ -13,20 +13,12 @@
 #include "ui/features/year_plan/view_models/year_plan_layout.h"
 
 #include <QColor>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <class Model>
-Model* adopt(Model* model, QQuickItem* context) {
-    model->setParent(context->window());
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-    return model;
-}
 
 std::optional<QString> bundeslandOf(state::ProviderContainer& container) {
     const auto settings = container.read(settingsProvider);
@@ -263,7 +255,7 @@ QFuture<void> showTopicDialog(QQuickItem* context, state::ProviderContainer& con
     if (!context || !context->window()) co_return;
     const QPointer<QQuickItem> caller(context);
     const auto repository = container.read(yearPlanRepositoryProvider);
-    auto* model = adopt(new TopicDialogModel(container, std::move(args)), context);
+    auto* model = keptWithWindow(new TopicDialogModel(container, std::move(args)), context);
     const QPointer<TopicDialogModel> dialog(model);
     const QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     const QString file = u"YearPlanTopicDialog.qml"_s;
@@ -371,7 +363,7 @@ void LinkPickerModel::toggle(const QString& id) {
 QFuture<std::optional<PickedLink>> showLinkPicker(QQuickItem* context, state::ProviderContainer& container,
                                                   QString fachId, QString fachTitle) {
     if (!context || !context->window()) co_return std::nullopt;
-    auto* model = adopt(new LinkPickerModel(container, std::move(fachId), std::move(fachTitle)), context);
+    auto* model = keptWithWindow(new LinkPickerModel(container, std::move(fachId), std::move(fachTitle)), context);
     const QPointer<LinkPickerModel> picker(model);
     const QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     const QString file = u"YearPlanLinkPicker.qml"_s;
@@ -445,7 +437,7 @@ QFuture<void> showDateDialog(QQuickItem* context, state::ProviderContainer& cont
     if (!context || !context->window()) co_return;
     const QPointer<QQuickItem> caller(context);
     const auto repository = container.read(yearPlanRepositoryProvider);
-    auto* model = adopt(new DateDialogModel(container, std::move(args)), context);
+    auto* model = keptWithWindow(new DateDialogModel(container, std::move(args)), context);
     const QPointer<DateDialogModel> dialog(model);
     const QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     const QString file = u"YearPlanDateDialog.qml"_s;
@@ -501,7 +493,7 @@ void SubjectChoiceModel::save() {
 QFuture<void> showSubjectChoice(QQuickItem* context, state::ProviderContainer& container, KlasseRow klasse,
                                 QList<ContentNode> subjects) {
     if (!context || !context->window()) co_return;
-    auto* model = adopt(new SubjectChoiceModel(container, std::move(klasse), std::move(subjects)), context);
+    auto* model = keptWithWindow(new SubjectChoiceModel(container, std::move(klasse), std::move(subjects)), context);
     const QPointer<SubjectChoiceModel> dialog(model);
     const QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     const QString file = u"YearPlanSubjectChoice.qml"_s;

@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPromise>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -52,13 +51,6 @@ void sayFailure(const QPointer<SnackBarController>& messenger, const QString& wh
 }
 
 bool onScreen(const QPointer<QQuickItem>& at) { return at && at->window() && at->isVisible(); }
-
-template <class Model>
-Model* adopt(Model* model, QQuickItem* context) {
-    model->setParent(context->window());
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-    return model;
-}
 
 qsizetype utf8Size(const QString& text) {
     if (text.size() > kYearPlanFileMaxBytes) return text.size();  // at least one byte per unit
@@ -176,7 +168,7 @@ QList<CarryLine> carryLines(const QList<YearPlanRepository::ClassWithPlan>& sour
 QFuture<void> showYearPlanImport(QQuickItem* context, state::ProviderContainer& container, KlasseRow klasse,
                                  YearPlanImportOptions options) {
     if (!context || !context->window()) co_return;
-    auto* model = adopt(new YearPlanImportModel(container, std::move(klasse), std::move(options), context), context);
+    auto* model = keptWithWindow(new YearPlanImportModel(container, std::move(klasse), std::move(options), context), context);
     const QPointer<YearPlanImportModel> page(model);
     const QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     const QString file = u"YearPlanImportPage.qml"_s;
@@ -200,7 +192,7 @@ QFuture<void> showCarryOver(QQuickItem* context, state::ProviderContainer& conta
     sources.removeIf([&](const auto& s) { return s.klasse.id == klasse.id; });
     if (!onScreen(at)) co_return;
 
-    auto* model = adopt(new CarrySourceModel(carryLines(sources)), at.data());
+    auto* model = keptWithWindow(new CarrySourceModel(carryLines(sources)), at.data());
     const QPointer<CarrySourceModel> choice(model);
     const QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     const QString dialogFile = u"YearPlanCarrySource.qml"_s;
@@ -267,7 +259,7 @@ QFuture<QString> yearPlanPromptFor(state::ProviderContainer& container, KlasseRo
 QFuture<void> showAiImportGuide(QQuickItem* context, state::ProviderContainer& container, KlasseRow klasse) {
     if (!context || !context->window()) co_return;
     const QPointer<QQuickItem> at(context);
-    auto* model = adopt(new AiGuideModel(container, klasse, context), context);
+    auto* model = keptWithWindow(new AiGuideModel(container, klasse, context), context);
     const QPointer<AiGuideModel> guide(model);
     const QVariantMap properties{{u"model"_s, QVariant::fromValue(model)}};
     const QString file = u"YearPlanAiGuide.qml"_s;
