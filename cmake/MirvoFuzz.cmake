@@ -30,9 +30,12 @@ endif()
 # code generation failed on such a file once (at every optimisation level, so this check saves the time
 # of optimising and of debug info) while the project's own compiler built it, and nothing else in the
 # normal build would have shown it. Only the coroutine files: a second build of the whole libraries
-# would cost the test run many minutes.
+# would cost the test run many minutes. They compile in batches of up to eight files of one library, a
+# generated file that includes them, as the test programs do: the headers and templates the files share are
+# then compiled once per batch; this check only needs the code generated, not the files apart. A file given
+# as ALONE (it defines a name another file of its library defines too) is a batch of its own.
 function(mirvo_fuzz_compile_check)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "LIBRARIES;ALONE")
   if(MIRVO_FUZZ OR NOT MIRVO_BUILD_TESTS)
     return()
   endif()
@@ -41,12 +44,14 @@ function(mirvo_fuzz_compile_check)
     message(STATUS "clang++-14 not found: the coroutine files are not compiled as the fuzz build does")
     return()
   endif()
+  set(batch_dir ${CMAKE_CURRENT_BINARY_DIR}/fuzz_flags)
   set(objects)
   foreach(library IN LISTS arg_LIBRARIES)
     get_target_property(sources ${library} SOURCES)
     get_target_property(source_dir ${library} SOURCE_DIR)
     set(includes "$<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>")
     set(definitions "$<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>")
+    set(coroutine_files)
     foreach(source IN LISTS sources)
       if(NOT source MATCHES "\\.cpp$")
         continue()
@@ -58,26 +63,76 @@ function(mirvo_fuzz_compile_check)
         continue()
       endif()
       file(STRINGS ${source} awaits REGEX "co_(await|return|yield)")
-      if(NOT awaits)
-        continue()
+      if(awaits)
+        list(APPEND coroutine_files ${source})
       endif()
-      file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
-      string(MAKE_C_IDENTIFIER ${name} id)
-      set(object ${CMAKE_CURRENT_BINARY_DIR}/fuzz_flags/${id}.o)
-      add_custom_command(OUTPUT ${object}
-        COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${MIRVO_CLANGXX_14} -std=c++20 -O0 -fPIC ${MIRVO_FUZZ_COMPILE_FLAGS}
-                "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>"
-                "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
-                -MD -MF ${object}.d -c ${source} -o ${object}
-        DEPENDS ${source}
-        DEPFILE ${object}.d
-        COMMENT "Compiling ${name} as the fuzz build does (clang 14)"
-        COMMAND_EXPAND_LISTS VERBATIM)
-      list(APPEND objects ${object})
+    endforeach()
+    list(LENGTH coroutine_files count)
+    if(count EQUAL 0)
+      continue()
+    endif()
+    list(SORT coroutine_files)
+    set(alone ${coroutine_files})
+    foreach(source IN LISTS coroutine_files)
+      if(NOT source IN_LIST arg_ALONE)
+        list(REMOVE_ITEM alone ${source})
+      endif()
+    endforeach()
+    if(alone)
+      list(REMOVE_ITEM coroutine_files ${alone})
+    endif()
+    # The files alone first, one batch each.
+    set(index 0)
+    foreach(source IN LISTS alone)
+      mirvo_fuzz_compile_batch(${library} ${index} ${source})
+      math(EXPR index "${index} + 1")
+    endforeach()
+    list(LENGTH coroutine_files count)
+    if(count EQUAL 0)
+      continue()
+    endif()
+    # As even as they can be: 10 files make 5 + 5, not 8 + 2.
+    math(EXPR batch_count "(${count} + 7) / 8")
+    math(EXPR per_batch "(${count} + ${batch_count} - 1) / ${batch_count}")
+    set(members)
+    set(position 0)
+    foreach(source IN LISTS coroutine_files)
+      list(APPEND members ${source})
+      list(LENGTH members in_batch)
+      math(EXPR position "${position} + 1")
+      if(in_batch EQUAL per_batch OR position EQUAL count)
+        mirvo_fuzz_compile_batch(${library} ${index} ${members})
+        math(EXPR index "${index} + 1")
+        set(members)
+      endif()
     endforeach()
   endforeach()
   add_custom_target(fuzz_flags_check ALL DEPENDS ${objects})
 endfunction()
+
+# One batch of mirvo_fuzz_compile_check: a generated file including the given files, compiled with clang 14.
+# Uses batch_dir, includes and definitions of the caller and adds the object to its objects.
+macro(mirvo_fuzz_compile_batch library index)
+  # Relative paths, so the compiler cache shares the batch between clones.
+  set(content "")
+  foreach(member IN ITEMS ${ARGN})
+    file(RELATIVE_PATH relative ${batch_dir} ${member})
+    string(APPEND content "#include \"${relative}\"\n")
+  endforeach()
+  set(batch ${batch_dir}/${library}_${index}.cpp)
+  file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
+  set(object ${batch}.o)
+  add_custom_command(OUTPUT ${object}
+    COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${MIRVO_CLANGXX_14} -std=c++20 -O0 -fPIC ${MIRVO_FUZZ_COMPILE_FLAGS}
+            "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>"
+            "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>"
+            -MD -MF ${object}.d -c ${batch} -o ${object}
+    DEPENDS ${batch} ${ARGN}
+    DEPFILE ${object}.d
+    COMMENT "Compiling ${library}'s coroutine files (batch ${index}) as the fuzz build does (clang 14)"
+    COMMAND_EXPAND_LISTS VERBATIM)
+  list(APPEND objects ${object})
+endmacro()
 
 function(mirvo_add_fuzz_target name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBS")

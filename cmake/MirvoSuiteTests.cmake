@@ -3,19 +3,23 @@
 # case; once per suite instead of once per case, that is minutes less for the UI tests on two cores.
 #
 #   mirvo_suite_tests(<target> [EXECUTOR <program>] [PROPERTIES <test properties …>]
-#                     [LOCKED_SUITES <suite …>] [LOCK <resource lock>])
+#                     [LOCKED_SUITES <suite …>] [LOCK <resource lock>] [CASE_COST <n>])
 #
 # The suites are listed when CTest starts (`--gtest_list_tests`), so a new suite needs no new configure. A
 # suite named in LOCKED_SUITES also holds the resource lock LOCK. A single case still runs on its own through
 # the program itself, e.g. `tools/with-own-display.sh build/tests/test_ui --gtest_filter='WeekPage.Saves*'`.
 function(mirvo_suite_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXECUTOR;LOCK" "PROPERTIES;LOCKED_SUITES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXECUTOR;LOCK;CASE_COST" "PROPERTIES;LOCKED_SUITES")
+  if(NOT arg_CASE_COST)
+    set(arg_CASE_COST 1)
+  endif()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(executable "$<TARGET_FILE:${target}>")
   # Written as CTest script code: the suites come from the program at test time.
   set(content "set(executable [==[${executable}]==])
 set(executor [==[${arg_EXECUTOR}]==])
 set(properties [==[${arg_PROPERTIES}]==])
+set(case_cost ${arg_CASE_COST})
 if(NOT EXISTS \"\${executable}\")
   add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
   return()
@@ -37,12 +41,13 @@ foreach(line IN LISTS lines)
     list(APPEND suites \"\${suite}\")
     set(\"cases_\${suite}\" 0)
   elseif(line MATCHES \"^  [^ ]\" AND suite)
-    math(EXPR \"cases_\${suite}\" \"\${cases_\${suite}} + 1\")
+    math(EXPR \"cases_\${suite}\" \"\${cases_\${suite}} + \${case_cost}\")
   endif()
 endforeach()
 foreach(suite IN LISTS suites)
   add_test(\"\${suite}\" \${executor} \"\${executable}\" \"--gtest_filter=\${suite}.*\")
-  # The suites with the most cases start first, so that no long one is left to run alone at the end.
+  # The suites with the most cases (weighted by what a case of the program costs) start first, so that no
+  # long one is left to run alone at the end.
   set_tests_properties(\"\${suite}\" PROPERTIES WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
                        COST \"\${cases_\${suite}}\" \${properties})
   list(FIND locked_suites \"\${suite}\" locked)
