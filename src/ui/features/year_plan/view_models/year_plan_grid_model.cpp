@@ -50,6 +50,10 @@ constexpr int kWidenAfterMs = 60;
 // such turns: a scroll that reaches new rows makes them over a few frames instead of in one long one.
 constexpr int kMarginBudget = 4;
 constexpr int kFillAfterMs = 24;
+// How long the view rests before what it does not show is made.
+constexpr int kIdleAfterMs = 150;
+// Wider than any grid: the extent of a week row, which every sideways position sees.
+constexpr double kEverywhere = 1e9;
 
 }  // namespace
 
@@ -59,13 +63,14 @@ YearPlanGridModel::YearPlanGridModel(QObject* parent)
       headers_(new KeyedListModel({u"fachId"_s, u"colLeft"_s, u"colWidth"_s, u"title"_s, u"hasColor"_s, u"color"_s, u"grade"_s}, this)),
       columns_(new KeyedListModel({u"fachId"_s, u"colLeft"_s, u"colWidth"_s, u"title"_s}, this)),
       weekRows_(new KeyedListModel({u"holiday"_s, u"rowTop"_s, u"rowHeight"_s, u"label"_s, u"dates"_s, u"name"_s,
-                                    u"accessibleName"_s, u"events"_s, u"current"_s},
+                                    u"accessibleName"_s, u"events"_s, u"current"_s, u"shown"_s},
                                    this)),
       cards_(new KeyedListModel({u"topicId"_s, u"fachId"_s, u"cardX"_s, u"cardY"_s, u"cardW"_s, u"cardH"_s, u"label"_s, u"lb"_s,
                                  u"lines"_s, u"tooltip"_s, u"surface"_s, u"border"_s, u"lineColor"_s, u"bandColor"_s,
-                                 u"marks"_s, u"bands"_s},
+                                 u"marks"_s, u"bands"_s, u"shown"_s},
                                 this)),
-      chips_(new KeyedListModel({u"dateId"_s, u"chipRight"_s, u"chipTop"_s, u"chipMax"_s, u"title"_s, u"probe"_s}, this)),
+      chips_(new KeyedListModel({u"dateId"_s, u"chipRight"_s, u"chipTop"_s, u"chipMax"_s, u"title"_s, u"probe"_s, u"shown"_s},
+                                this)),
       focusCells_(new KeyedListModel({u"fachId"_s, u"colLeft"_s, u"colWidth"_s, u"topics"_s, u"dates"_s}, this)) {}
 
 QString YearPlanGridModel::notice() const {
@@ -88,7 +93,8 @@ void YearPlanGridModel::setInput(Input input) {
         previewRect_.reset();
         lastScrollTarget_.reset();
         lastRequested_ = requested;
-        realized_.reset();
+        live_.reset();
+        ahead_.reset();
         widened_ = false;
         madeCards_.clear();
         madeChips_.clear();
@@ -107,7 +113,7 @@ void YearPlanGridModel::setInput(Input input) {
         passing_ = false;
         scrollToFocus();
         // Nothing scrolled (or the view is not there yet): what the top shows is made now.
-        if (!realized_ && !viewport_.isEmpty())
+        if (!live_ && !viewport_.isEmpty())
             setViewport(viewport_.top(), viewport_.height(), viewport_.left(), viewport_.width());
         emit changed();
         return;
@@ -127,6 +133,7 @@ void YearPlanGridModel::setColors(const ColorScheme& colors) {
     if (colors == colors_) return;
     colors_ = colors;
     emit colorsChanged();
+    ++rowsVersion_;
     rebuildRows();
 }
 
@@ -197,18 +204,26 @@ QList<QVariantMap> YearPlanGridModel::SlotPool::place(const QList<std::pair<QStr
             used[slot] = true;
             slotOf.insert(id, slot);
         }
+        if (sources.size() < rows.size()) sources.resize(rows.size());
+        // The same row as last time stays shared with what the model holds.
+        if (sources[slot].isSharedWith(row) && !sources[slot].isEmpty()) continue;
+        sources[slot] = row;
         rows[slot] = row;
         rows[slot].insert(u"key"_s, prefix + QString::number(slot));
     }
     // A free slot keeps what it showed last, hidden: the item waits for the next card or chip.
-    for (qsizetype slot = 0; slot < rows.size(); ++slot)
-        if (!used[slot]) rows[slot].insert(idRole, QString());
+    for (qsizetype slot = 0; slot < rows.size(); ++slot) {
+        if (used[slot]) continue;
+        if (slot < sources.size()) sources[slot] = QVariantMap();
+        if (!rows[slot].value(idRole).toString().isEmpty()) rows[slot].insert(idRole, QString());
+    }
     return rows;
 }
 
 // ---- Layout
 
 void YearPlanGridModel::rebuild() {
+    ++rowsVersion_;
     const YearPlanLayout plain(input_.rows, input_.plan, input_.subjects, std::nullopt, 0);
     lanes_ = yearPlanGeometry::lanes(input_.plan, input_.subjects, plain.first(), plain.last());
     widths_ = yearPlanGeometry::widths(input_.subjects, lanes_, available_);
@@ -258,7 +273,16 @@ void YearPlanGridModel::rebuild() {
 }
 
 bool YearPlanGridModel::makeNow(const QRectF& r, int& budget) const {
-    if (!inRealized(r)) return false;
+    if (!isLive(r)) {
+        // Ahead of the view: only at idle, once the live area is complete.
+        if (!aheadNow_ || !ahead_ || !r.intersects(*ahead_)) return false;
+        if (budget <= 0) {
+            budget = -1;
+            return false;
+        }
+        --budget;
+        return true;
+    }
     const bool seen = r.bottom() >= viewport_.top() && r.top() <= viewport_.bottom() && r.right() >= viewport_.left() &&
                       r.left() <= viewport_.right();
     if (seen) return true;
@@ -271,9 +295,60 @@ bool YearPlanGridModel::makeNow(const QRectF& r, int& budget) const {
     return true;
 }
 
-bool YearPlanGridModel::inRealized(const QRectF& r) const {
-    return realized_ && r.bottom() >= realized_->top() && r.top() <= realized_->bottom() && r.right() >= realized_->left() &&
-           r.left() <= realized_->right();
+bool YearPlanGridModel::isLive(const QRectF& r) const {
+    return live_ && r.bottom() >= live_->top() && r.top() <= live_->bottom() && r.right() >= live_->left() &&
+           r.left() <= live_->right();
+}
+
+bool YearPlanGridModel::nearView(int column) const {
+    const double margin = viewport_.width() * kMarginFraction;
+    return widths_.lefts[column] + widths_.subjects[column] >= viewport_.left() - margin &&
+           widths_.lefts[column] <= viewport_.right() + margin;
+}
+
+void YearPlanGridModel::showLive() {
+    const auto update = [this](KeyedListModel* model, const QString& idRole) {
+        // The rows as the model holds them: an unchanged row stays shared and is not compared again.
+        QList<QVariantMap> rows = model->rows();
+        bool any = false;
+        for (QVariantMap& row : rows) {
+            if (!idRole.isEmpty() && row.value(idRole).toString().isEmpty()) continue;  // a free slot
+            const bool shown = isLive(row.value(u"place"_s).toRectF()) ||
+                               (!dragging_.isEmpty() && row.value(u"topicId"_s).toString() == dragging_);
+            if (row.value(u"shown"_s).toBool() == shown) continue;
+            row.insert(u"shown"_s, shown);
+            any = true;
+        }
+        if (any) model->setRows(rows);
+    };
+    update(weekRows_, QString());
+    update(cards_, u"topicId"_s);
+    update(chips_, u"dateId"_s);
+}
+
+bool YearPlanGridModel::aheadLeft() const {
+    return ahead_ && std::any_of(unmade_.cbegin(), unmade_.cend(), [this](const QRectF& r) { return r.intersects(*ahead_); });
+}
+
+void YearPlanGridModel::fillLater() {
+    if (fillPending_) return;
+    fillPending_ = true;
+    QTimer::singleShot(kFillAfterMs, this, [this] {
+        fillPending_ = false;
+        // What is not shown (items ahead, focus cells) waits until the view rests: it would only lengthen
+        // the frames of a scroll.
+        idlePass_ = !moved_.isValid() || moved_.elapsed() >= kIdleAfterMs;
+        const bool liveLeft =
+            live_ && std::any_of(unmade_.cbegin(), unmade_.cend(), [this](const QRectF& r) { return isLive(r); });
+        if (!liveLeft && !idlePass_) {
+            fillLater();
+            return;
+        }
+        filling_ = true;
+        rebuildRows();
+        filling_ = false;
+        idlePass_ = false;
+    });
 }
 
 void YearPlanGridModel::growSlots(int& count, qsizetype needed) {
@@ -285,8 +360,12 @@ void YearPlanGridModel::growSlots(int& count, qsizetype needed) {
 void YearPlanGridModel::rebuildRows() {
     const auto& l10n = AppLocalizations::of();
     const QDate today = weekKeyOf(input_.today);
+    // A later pass with nothing left to make in the live area makes items ahead of the view instead.
+    aheadNow_ = filling_ && idlePass_ && ahead_ && live_ &&
+                std::none_of(unmade_.cbegin(), unmade_.cend(), [this](const QRectF& r) { return isLive(r); });
+    unmade_.clear();
 
-    // Week column: every row seen so far.
+    // Week column: every row the view came near, and while it rests the rows ahead.
     QList<QVariantMap> weekRows;
     QHash<QDate, QVariantList> events;
     for (const YearDate& d : input_.plan.dates)
@@ -295,9 +374,13 @@ void YearPlanGridModel::rebuildRows() {
                                                      {u"probe"_s, d.kind == YearDateKind::probe}};
     for (const YearPlanLayout::Row& row : layout_.rows()) {
         const QString key = (row.holiday ? u"h"_s : QString()) + keyOf(row.week.monday);
-        const QRectF r(0, row.top, YearPlanLayout::kWeekColumnWidth, row.height);
-        if (!madeWeeks_.contains(key) && !(realized_ && r.bottom() >= realized_->top() && r.top() <= realized_->bottom()))
+        // A row spans the week column, which does not scroll sideways.
+        const QRectF place(-kEverywhere, row.top, 2 * kEverywhere, row.height);
+        const bool live = isLive(place);
+        if (!madeWeeks_.contains(key) && !live && !(aheadNow_ && place.intersects(*ahead_))) {
+            unmade_ << place;
             continue;
+        }
         madeWeeks_.insert(key);
         const int number = isoWeekNumber(row.week.monday);
         weekRows << QVariantMap{{u"key"_s, key},
@@ -309,7 +392,9 @@ void YearPlanGridModel::rebuildRows() {
                                 {u"name"_s, row.name},
                                 {u"accessibleName"_s, row.holiday ? row.name : l10n.yearPlanFocusWeek(number)},
                                 {u"events"_s, row.holiday ? QVariantList() : events.value(row.week.monday.date())},
-                                {u"current"_s, !row.holiday && row.week.monday.date() == today}};
+                                {u"current"_s, !row.holiday && row.week.monday.date() == today},
+                                {u"shown"_s, live},
+                                {u"place"_s, place}};
     }
     qsizetype mostEvents = 0;
     for (const QVariantList& list : std::as_const(events)) mostEvents = std::max(mostEvents, list.size());
@@ -319,6 +404,10 @@ void YearPlanGridModel::rebuildRows() {
     // What is seen is made at once; what lies in the margin around it, a few at a time (see makeNow).
     int budget = kMarginBudget;
     // Cards, in the plan's order per subject.
+    if (cardCacheVersion_ != rowsVersion_) {
+        cardCache_.clear();
+        cardCacheVersion_ = rowsVersion_;
+    }
     QList<std::pair<QString, QVariantMap>> cardRows;
     bool draggedShown = false;
     for (int i = 0; i < input_.subjects.size(); ++i) {
@@ -329,8 +418,22 @@ void YearPlanGridModel::rebuildRows() {
             const auto lane = subjectLanes.constFind(t.id);
             if (t.fachId != subject.id || lane == subjectLanes.cend()) continue;
             const auto rect = yearPlanGeometry::cardRect(layout_, t, *lane, widths_.lefts[i], widths_.subjects[i]);
-            if (!madeCards_.contains(t.id) && !makeNow(QRectF(rect.x, rect.y, rect.w, rect.h), budget)) continue;
+            const QRectF r(rect.x, rect.y, rect.w, rect.h);
+            if (!madeCards_.contains(t.id) && !makeNow(r, budget)) {
+                unmade_ << r;
+                continue;
+            }
             madeCards_.insert(t.id);
+            const bool shown = isLive(r) || t.id == dragging_;
+            if (const auto cached = cardCache_.find(t.id); cached != cardCache_.end()) {
+                if (cached->value(u"shown"_s).toBool() != shown) cached->insert(u"shown"_s, shown);
+                if (t.id == dragging_) {
+                    draggingRow_ = *cached;
+                    draggedShown = true;
+                }
+                cardRows.append({t.id, *cached});
+                continue;
+            }
             const auto marks = yearPlanGeometry::weekMarks(layout_, t);
             QVariantList bands;
             for (const auto& [top, h] : marks.bands) bands << top << h;
@@ -349,7 +452,10 @@ void YearPlanGridModel::rebuildRows() {
                             {u"lineColor"_s, look.line},
                             {u"bandColor"_s, look.band},
                             {u"marks"_s, numbers(marks.lines)},
-                            {u"bands"_s, bands}};
+                            {u"bands"_s, bands},
+                            {u"shown"_s, shown},
+                            {u"place"_s, r}};
+            cardCache_.insert(t.id, row);
             if (t.id == dragging_) {
                 draggingRow_ = row;
                 draggedShown = true;
@@ -375,37 +481,46 @@ void YearPlanGridModel::rebuildRows() {
                 const auto rect =
                     yearPlanGeometry::chipRect(layout_, w.monday, j, int(list.size()), widths_.lefts[i], widths_.subjects[i]);
                 const QString& id = list[j]->id;
-                if (!madeChips_.contains(id) && !makeNow(QRectF(rect.x - rect.w, rect.y, rect.w, rect.h), budget)) continue;
+                const QRectF r(rect.x - rect.w, rect.y, rect.w, rect.h);
+                if (!madeChips_.contains(id) && !makeNow(r, budget)) {
+                    unmade_ << r;
+                    continue;
+                }
                 madeChips_.insert(id);
                 chipRows.append({id, QVariantMap{{u"dateId"_s, id},
                                                  {u"chipRight"_s, rect.x},
                                                  {u"chipTop"_s, rect.y},
                                                  {u"chipMax"_s, rect.w},
                                                  {u"title"_s, list[j]->title},
-                                                 {u"probe"_s, list[j]->kind == YearDateKind::probe}}});
+                                                 {u"probe"_s, list[j]->kind == YearDateKind::probe},
+                                                 {u"shown"_s, isLive(r)},
+                                                 {u"place"_s, r}}});
             }
         }
     }
     chips_->setRows(chipPool_.place(chipRows, u"d"_s, u"dateId"_s));
-    if (budget < 0 && !fillPending_) {
-        // The rest of the margin follows in later turns, after the frame that shows this one.
-        fillPending_ = true;
-        QTimer::singleShot(kFillAfterMs, this, [this] {
-            fillPending_ = false;
-            rebuildRows();
-        });
-    }
+    // The rest of the margin follows in later turns, after the frame that shows this one; then what lies ahead.
+    aheadNow_ = false;
+    if (budget < 0 || aheadLeft()) fillLater();
 
     // The focus row: each subject's topics and tests of that week, for the subjects near the view. Its
     // cells are kept, empty, while no week is in focus (the row is hidden then), so the next focus week
-    // only fills them; once a class's first frame is out, they are made for the subjects near the view.
+    // only fills them; once a class's first frame is out, they are made for the subjects near the view, one
+    // per later pass while the view rests: a scroll's frames make none.
     if (!focus_ && !widened_) return;
-    const double margin = viewport_.width() * kMarginFraction;
+    int focusBudget = focus_ ? int(input_.subjects.size()) : filling_ && idlePass_ ? 1 : 0;
+    bool moreFocus = false;
     QList<QVariantMap> focusRows;
     for (int i = 0; i < input_.subjects.size(); ++i) {
-        const bool near = widths_.lefts[i] + widths_.subjects[i] >= viewport_.left() - margin &&
-                          widths_.lefts[i] <= viewport_.right() + margin;
-        if (!madeFocus_.contains(i) && !near) continue;
+        const bool near = nearView(i);
+        if (!madeFocus_.contains(i)) {
+            if (!near) continue;
+            if (focusBudget <= 0) {
+                moreFocus = true;
+                continue;
+            }
+            --focusBudget;
+        }
         madeFocus_.insert(i);
         const QString key = u"s"_s + QString::number(i);
         const ContentNode& subject = input_.subjects[i];
@@ -431,6 +546,7 @@ void YearPlanGridModel::rebuildRows() {
                                  {u"dates"_s, dates}};
     }
     focusCells_->setRows(focusRows);
+    if (moreFocus) fillLater();
 }
 
 QString YearPlanGridModel::focusLabel() const {
@@ -534,15 +650,36 @@ void YearPlanGridModel::scrollToToday() { scrollTo(input_.today, false); }
 
 void YearPlanGridModel::setViewport(double top, double height, double left, double width) {
     viewport_ = QRectF(left, top, width, height);
+    moved_.start();
     if (passing_) return;
     const double m = widened_ ? kMarginFraction : kFirstMarginFraction;
-    const QRectF wanted = viewport_.adjusted(-width * m, -height * m, width * m, height * m);
-    // Extended only when the view comes near the edge of what is made, so a scroll adds in steps.
+    // Moved only when the view comes near its edge, so a scroll shows and makes in steps.
     const QRectF near = viewport_.adjusted(-width * m / 2, -height * m / 2, width * m / 2, height * m / 2);
-    if (realized_ && realized_->contains(near)) return;
-    const bool first = !realized_;
-    realized_ = realized_ ? realized_->united(wanted) : wanted;
-    rebuildRows();
+    if (live_ && live_->contains(near)) return;
+    const bool first = !live_;
+    live_ = viewport_.adjusted(-width * m, -height * m, width * m, height * m);
+    // Ahead: every subject's column in the rows around the view, made hidden at idle once the class's first
+    // frame is out, so a sideways scroll finds its columns made.
+    if (widened_) ahead_ = QRectF(-kEverywhere, live_->top() - height * m, 2 * kEverywhere, live_->height() + 2 * height * m);
+    // What the view shows is made now; the margin only shows what is made already and leaves the rest
+    // (and the focus cells of subjects coming near) to the later passes, so a scroll's frame stays light.
+    const auto anyIn = [this](const QRectF& area) {
+        return std::any_of(unmade_.cbegin(), unmade_.cend(), [&](const QRectF& r) { return r.intersects(area); });
+    };
+    const auto intersectsView = [this](const QRectF& r) {
+        return r.bottom() >= viewport_.top() && r.top() <= viewport_.bottom() && r.right() >= viewport_.left() &&
+               r.left() <= viewport_.right();
+    };
+    const bool seenUnmade = std::any_of(unmade_.cbegin(), unmade_.cend(), intersectsView);
+    bool focusWanted = false;
+    if (!focus_ && widened_)
+        for (int i = 0; i < input_.subjects.size() && !focusWanted; ++i) focusWanted = !madeFocus_.contains(i) && nearView(i);
+    if (first || seenUnmade || focus_) {
+        rebuildRows();
+    } else {
+        showLive();
+        if (anyIn(*live_) || aheadLeft() || focusWanted) fillLater();
+    }
     if (first && !widened_ && !viewport_.isEmpty())
         QTimer::singleShot(kWidenAfterMs, this, [this, generation = generation_] {
             if (generation != generation_ || widened_) return;

@@ -6,8 +6,10 @@
 // preview of a dragged topic, where to scroll) and carries out every edit started on the grid.
 //
 // Speed: the static parts (fills, stripes, borders, holiday bands) are drawn by one item per area from
-// `backgroundOf`; cards, chips and week cells are made only for the rows and columns seen so far (plus a
-// margin) and then kept; a new plan updates the models by id, so what did not change is not made again.
+// `backgroundOf`; cards, chips and week cells are made only for the places the view has come near (what it
+// shows and a margin) and then kept, hidden while the view is away: a frame draws only what lies near the
+// view, however much of the year was seen before. A new plan updates the models by id, so what did not
+// change is not made again.
 // Cards and chips sit in pooled items and subjects' heads, columns and focus cells are keyed by place, so
 // another class takes over the items of the one before; the focus row's cells stay while no week is in focus.
 
@@ -19,6 +21,7 @@
 #include "ui/core/theme/color_scheme.h"
 #include "ui/features/year_plan/view_models/year_plan_layout.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -180,9 +183,17 @@ private:
     // Raises `count` to `needed`; never lowers it.
     void growSlots(int& count, qsizetype needed);
     void scrollToFocus();
-    bool inRealized(const QRectF& r) const;
+    bool isLive(const QRectF& r) const;
     // Whether an item for `r` is made in this turn: what is seen always, the margin while `budget` lasts.
     bool makeNow(const QRectF& r, int& budget) const;
+    // Asks for a later pass that makes what this one left.
+    void fillLater();
+    // Shows the made items in the live area and hides the others, without laying anything out again.
+    void showLive();
+    // Whether a subject's column lies in or near the view sideways.
+    bool nearView(int column) const;
+    // Whether the last pass left items ahead of the view unmade.
+    bool aheadLeft() const;
     const ContentNode* subjectById(const QString& id) const;
     int subjectIndex(const QString& id) const;
     const YearDate* dateById(const QString& id) const;
@@ -219,12 +230,21 @@ private:
     bool viewReady_ = false;
     QString dragging_;
     QVariantMap draggingRow_;
-    // What has been made: the seen area and the ids of everything made for it.
-    std::optional<QRectF> realized_;
-    bool widened_ = false;
-    bool passing_ = false;
-    bool fillPending_ = false;  // a later pass makes the margin items this one left  // another class is being set up: the view's moves on the way make nothing  // the full margin, once the class's first frame is out
+    // The live area: what the view shows and a margin around it. Its items are made (what is seen at once,
+    // the margin a few per turn) and shown; an item made for an earlier live area is kept, hidden, so the
+    // frames draw only what lies near the view and a return finds it made.
+    std::optional<QRectF> live_;
+    bool widened_ = false;  // the full margin, once the class's first frame is out
+    bool passing_ = false;  // another class is being set up: the view's moves on the way make nothing
+    bool fillPending_ = false;  // a later pass makes the margin items this one left
+    bool filling_ = false;      // this pass is such a later one
+    // Ahead of the live area: the rows around it in every subject's column, made at idle and kept hidden.
+    std::optional<QRectF> ahead_;
+    bool aheadNow_ = false;  // this pass makes items ahead
+    bool idlePass_ = false;  // this later pass runs while the view rests
+    QElapsedTimer moved_;    // since the view last moved
     QRectF viewport_;
+    QList<QRectF> unmade_;  // where the items lie that the last pass left unmade
     QSet<QString> madeCards_, madeChips_, madeWeeks_;
     QSet<int> madeFocus_;  // the focus row's cells by column
     int eventSlots_ = 0, focusTopicSlots_ = 0, focusDateSlots_ = 0;
@@ -233,12 +253,17 @@ private:
     struct SlotPool {
         QHash<QString, int> slotOf;  // id -> slot
         QList<QVariantMap> rows;     // by slot, with "key" = prefix + slot
+        QList<QVariantMap> sources;  // by slot, the row it was placed from
         void release() { slotOf.clear(); }
         // The rows of every slot for the wanted ids (in their order); a free slot's row has an empty id.
         QList<QVariantMap> place(const QList<std::pair<QString, QVariantMap>>& wanted, const QString& prefix,
                                  const QString& idRole);
     };
     SlotPool cardPool_, chipPool_;
+    // The cards' rows by topic id, kept while the layout, the plan and the colours stay: a pass that only makes
+    // or shows other items hands the models the same rows, which they skip without comparing them.
+    int rowsVersion_ = 0, cardCacheVersion_ = -1;
+    QHash<QString, QVariantMap> cardCache_;
 
     KeyedListModel* headers_;
     KeyedListModel* columns_;

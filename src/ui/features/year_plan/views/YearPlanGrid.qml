@@ -321,13 +321,15 @@ FocusScope {
                 }
                 Repeater {
                     model: gridView.grid.chips
-                    // A slot's chip; its date id is empty while the item waits in the pool, hidden.
+                    // A slot's chip; its date id is empty while the item waits in the pool, hidden, and it hides
+                    // while its place lies away from the view.
                     delegate: YearPlanDateChip {
                         id: chip
                         required property real chipRight
                         required property real chipTop
                         required property real chipMax
-                        visible: dateId.length > 0
+                        required property bool shown
+                        visible: dateId.length > 0 && shown
                         enabled: visible
                         fonts: gridView.grid.fonts
                         maxWidth: chipMax

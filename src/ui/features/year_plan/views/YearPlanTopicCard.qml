@@ -27,9 +27,11 @@ PointerAwareDraggable {
     required property color bandColor
     required property var marks
     required property var bands
+    // Near the view; a card kept for a place the view left is hidden and costs the frames nothing.
+    required property bool shown
 
     objectName: topicId.length > 0 ? "yearTopicCard:" + topicId : ""
-    visible: topicId.length > 0
+    visible: topicId.length > 0 && shown
     enabled: visible
     x: cardX
     y: cardY

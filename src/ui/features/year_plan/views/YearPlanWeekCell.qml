@@ -18,8 +18,11 @@ Item {
     required property string name
     required property string accessibleName
     required property var events
+    // Near the view; a row kept for a place the view left is hidden.
+    required property bool shown
 
     objectName: (holiday ? "yearHolidayRow:" : "yearWeekCell:") + key
+    visible: shown
     y: rowTop
     width: 116
     height: rowHeight
