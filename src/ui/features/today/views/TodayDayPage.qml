@@ -6,24 +6,12 @@ import Mirvo
 
 // One day of the today pager: the year-plan strip of the week, the day's note, the material checklist,
 // the lessons with their breaks and margin marks, and the lessons to mark as not finished; or an
-// empty state that leads to the week plan.
+// empty state that leads to the week plan. The pager draws the day's frame beneath it.
 Item {
     id: dayPage
     required property string date
     required property string pageKey
     readonly property TodayDayModel model: dayModel
-
-    // The frame: the weekday's tint, the top corners rounded.
-    Rectangle {
-        anchors.fill: parent
-        radius: 16
-        color: Qt.alpha(AppTheme.planner.weekdayTint(dayModel.weekday), 0.3)
-    }
-    Rectangle {
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: Math.min(16, parent.height / 2)
-        color: Qt.alpha(AppTheme.planner.weekdayTint(dayModel.weekday), 0.3)
-    }
 
     TodayDayModel {
         id: dayModel
