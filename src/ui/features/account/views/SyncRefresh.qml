@@ -42,14 +42,17 @@ SyncRefreshArea {
             text: "\ue627"
             color: indicator.progress >= 1 ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
         }
-        BusyIndicator {
-            objectName: "syncRefreshSpinner"
+        // Built only while a run goes on: every day page of the today pager has one of these.
+        Loader {
             anchors.centerIn: parent
-            width: 32
-            height: 32
-            visible: area.refreshing
-            running: visible
-            Material.accent: AppTheme.colors.primary
+            active: area.refreshing
+            sourceComponent: BusyIndicator {
+                objectName: "syncRefreshSpinner"
+                width: 32
+                height: 32
+                running: true
+                Material.accent: AppTheme.colors.primary
+            }
         }
     }
 }

@@ -153,6 +153,8 @@ QString TodayPageModel::dateOf(int page) const { return dateAt(page).date().toSt
 
 QString TodayPageModel::keyOf(int page) const { return keyOfDate(dateAt(page).date()); }
 
+int TodayPageModel::weekdayOf(int page) const { return dateAt(page).date().dayOfWeek(); }
+
 int TodayPageModel::pageOfDate(const QString& isoDate) const {
     const QDate d = QDate::fromString(isoDate, Qt::ISODate);
     return todayPage + schoolDayOffset(today_, localMidnightOf(d), showSaturday());

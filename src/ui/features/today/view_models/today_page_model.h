@@ -61,6 +61,8 @@ public:
     // The date of a page as "yyyy-MM-dd", and its object-name key "y-m-d".
     Q_INVOKABLE QString dateOf(int page) const;
     Q_INVOKABLE QString keyOf(int page) const;
+    // The weekday of a page's date, 1 (Monday) to 7.
+    Q_INVOKABLE int weekdayOf(int page) const;
     // The page of a tab's date, counted from today.
     Q_INVOKABLE int pageOfDate(const QString& isoDate) const;
 

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
@@ -6,24 +5,13 @@ import Mirvo
 
 // One day of the today pager: the year-plan strip of the week, the day's note, the material checklist,
 // the lessons with their breaks and margin marks, and the lessons to mark as not finished; or an
-// empty state that leads to the week plan.
+// empty state that leads to the week plan. The pager draws the day's frame beneath it. What a day does
+// not show is not built: a day page is built within a frame of the pager's move.
 Item {
     id: dayPage
     required property string date
     required property string pageKey
     readonly property TodayDayModel model: dayModel
-
-    // The frame: the weekday's tint, the top corners rounded.
-    Rectangle {
-        anchors.fill: parent
-        radius: 16
-        color: Qt.alpha(AppTheme.planner.weekdayTint(dayModel.weekday), 0.3)
-    }
-    Rectangle {
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: Math.min(16, parent.height / 2)
-        color: Qt.alpha(AppTheme.planner.weekdayTint(dayModel.weekday), 0.3)
-    }
 
     TodayDayModel {
         id: dayModel
@@ -48,10 +36,10 @@ Item {
             flickableDirection: Flickable.VerticalFlick
             clip: true
 
-            BusyIndicator {
+            Loader {
                 anchors.centerIn: parent
-                visible: dayModel.status === "loading"
-                running: visible
+                active: dayModel.status === "loading"
+                sourceComponent: BusyIndicator { running: true }
             }
             Label {
                 objectName: "dayError"
@@ -81,57 +69,63 @@ Item {
                 }
 
                 // ---- Note
-                Rectangle {
-                    objectName: "dayNote"
-                    visible: dayModel.note.length > 0
+                Loader {
                     Layout.fillWidth: true
-                    implicitHeight: noteRow.implicitHeight + 20
-                    radius: 4
-                    color: AppTheme.notebook.stickyPaper
-                    BoxShadow { anchors.fill: parent; blur: 8; offsetY: 3; color: AppTheme.notebook.stickyShadow; z: -1 }
-                    RowLayout {
-                        id: noteRow
-                        anchors.fill: parent
-                        anchors.margins: 10
-                        spacing: 10
-                        Label {
-                            Layout.alignment: Qt.AlignTop
-                            text: "Notiz"
-                            font.family: AppTheme.planner.accentFamily
-                            font.bold: true
-                            color: AppTheme.planner.ink
-                        }
-                        Label {
-                            Layout.fillWidth: true
-                            text: dayModel.note
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            color: AppTheme.planner.ink
+                    active: dayModel.note.length > 0
+                    visible: active
+                    sourceComponent: Rectangle {
+                        objectName: "dayNote"
+                        implicitHeight: noteRow.implicitHeight + 20
+                        radius: 4
+                        color: AppTheme.notebook.stickyPaper
+                        BoxShadow { anchors.fill: parent; blur: 8; offsetY: 3; color: AppTheme.notebook.stickyShadow; z: -1 }
+                        RowLayout {
+                            id: noteRow
+                            anchors.fill: parent
+                            anchors.margins: 10
+                            spacing: 10
+                            Label {
+                                Layout.alignment: Qt.AlignTop
+                                text: "Notiz"
+                                font.family: AppTheme.planner.accentFamily
+                                font.bold: true
+                                color: AppTheme.planner.ink
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: dayModel.note
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                color: AppTheme.planner.ink
+                            }
                         }
                     }
                 }
 
                 // ---- Empty
-                ColumnLayout {
-                    visible: dayModel.emptyMessage.length > 0
+                Loader {
                     Layout.fillWidth: true
                     Layout.topMargin: 24
-                    spacing: 12
-                    Label {
-                        objectName: "dayEmpty"
-                        Layout.fillWidth: true
-                        text: dayModel.emptyMessage
-                        wrapMode: Text.Wrap
-                        horizontalAlignment: Text.AlignHCenter
-                        color: AppTheme.planner.mutedInk
-                    }
-                    Button {
-                        objectName: "dayOpenWeekPlan"
-                        Layout.alignment: Qt.AlignHCenter
-                        text: "Zum Wochenplan"
-                        flat: true
-                        background: Rectangle { radius: height / 2; color: "transparent"; border.color: AppTheme.colors.outline; implicitHeight: 40 }
-                        onClicked: dayModel.openWeekPlan()
+                    active: dayModel.emptyMessage.length > 0
+                    visible: active
+                    sourceComponent: ColumnLayout {
+                        spacing: 12
+                        Label {
+                            objectName: "dayEmpty"
+                            Layout.fillWidth: true
+                            text: dayModel.emptyMessage
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignHCenter
+                            color: AppTheme.planner.mutedInk
+                        }
+                        Button {
+                            objectName: "dayOpenWeekPlan"
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "Zum Wochenplan"
+                            flat: true
+                            background: Rectangle { radius: height / 2; color: "transparent"; border.color: AppTheme.colors.outline; implicitHeight: 40 }
+                            onClicked: dayModel.openWeekPlan()
+                        }
                     }
                 }
 
@@ -165,27 +159,9 @@ Item {
                         width: parent.width
                         Repeater {
                             model: dayModel.lessonRows
-                            delegate: Item {
-                                id: agendaItem
-                                required property var row
-                                readonly property bool isBreak: row.kind === "break"
+                            delegate: TodayAgendaRow {
                                 width: lessonColumn.width
-                                implicitHeight: isBreak ? bar.implicitHeight + 8 : line.implicitHeight
-                                BreakBar {
-                                    id: bar
-                                    visible: agendaItem.isBreak
-                                    y: 4
-                                    width: parent.width
-                                    place: agendaItem.isBreak && agendaItem.row.place.length > 0 ? agendaItem.row.place : null
-                                    editable: false
-                                }
-                                TodayLessonLine {
-                                    id: line
-                                    visible: !agendaItem.isBreak
-                                    width: parent.width
-                                    line: agendaItem.isBreak ? ({}) : agendaItem.row
-                                    onOpened: entryId => dayModel.openLesson(entryId)
-                                }
+                                onOpened: entryId => dayModel.openLesson(entryId)
                             }
                         }
                     }
@@ -198,42 +174,48 @@ Item {
                 }
 
                 // ---- After the lessons: what is not finished
-                TodaySectionHeading {
+                Loader {
                     Layout.fillWidth: true
-                    visible: dayModel.showUnfinished
-                    glyph: "\ue3c9"
-                    title: "Nach dem Unterricht"
-                }
-                StickyNote {
-                    objectName: "dayUnfinished"
-                    visible: dayModel.showUnfinished
-                    Layout.fillWidth: true
-                    Layout.topMargin: 12
-                    tilt: -0.8
-                    Label {
-                        width: parent.width
-                        text: "Was ist nicht fertig geworden? Ein Tipp merkt die Stunde zum Fortsetzen vor."
-                        wrapMode: Text.Wrap
-                        color: AppTheme.planner.ink
-                    }
-                    Flow {
-                        width: parent.width
-                        spacing: 6
-                        Repeater {
-                            model: dayModel.chipRows
-                            delegate: ActionChip {
-                                id: chip
-                                required property var row
-                                objectName: "unfinished-" + row.id
-                                filter: true
-                                selected: row.selected
-                                text: row.label
-                                leading: Rectangle {
-                                    visible: !chip.row.selected
-                                    width: 10; height: 10; radius: 5
-                                    color: chip.row.accent
+                    active: dayModel.showUnfinished
+                    visible: active
+                    sourceComponent: ColumnLayout {
+                        spacing: 14
+                        TodaySectionHeading {
+                            Layout.fillWidth: true
+                            glyph: "\ue3c9"
+                            title: "Nach dem Unterricht"
+                        }
+                        StickyNote {
+                            objectName: "dayUnfinished"
+                            Layout.fillWidth: true
+                            Layout.topMargin: 12
+                            tilt: -0.8
+                            Label {
+                                width: parent.width
+                                text: "Was ist nicht fertig geworden? Ein Tipp merkt die Stunde zum Fortsetzen vor."
+                                wrapMode: Text.Wrap
+                                color: AppTheme.planner.ink
+                            }
+                            Flow {
+                                width: parent.width
+                                spacing: 6
+                                Repeater {
+                                    model: dayModel.chipRows
+                                    delegate: ActionChip {
+                                        id: chip
+                                        required property var row
+                                        objectName: "unfinished-" + row.id
+                                        filter: true
+                                        selected: row.selected
+                                        text: row.label
+                                        leading: Rectangle {
+                                            visible: !chip.row.selected
+                                            width: 10; height: 10; radius: 5
+                                            color: chip.row.accent
+                                        }
+                                        onTapped: dayModel.toggleUnfinished(chip, row.id)
+                                    }
                                 }
-                                onTapped: dayModel.toggleUnfinished(chip, row.id)
                             }
                         }
                     }

@@ -260,9 +260,16 @@ FocusScope {
                 const p = pageAtMiddle()
                 if (p >= 0) pageModel.page = p
             }
+            // While a move of more than one page runs, the page it heads for; else -1.
+            property int passTarget: -1
+            property bool restarting: false
             function animateTo(target) {
-                scroll.stop()
                 target = Math.max(0, Math.min(count - 1, target))
+                const from = pageAtMiddle()
+                restarting = true
+                scroll.stop()
+                restarting = false
+                passTarget = from >= 0 && Math.abs(target - from) > 1 ? target : -1
                 scroll.from = contentX
                 scroll.to = alignedX(target)
                 scroll.start()
@@ -285,20 +292,14 @@ FocusScope {
                 property: "contentX"
                 duration: 280
                 easing.type: Easing.OutCubic
+                onRunningChanged: if (!running && !days.restarting) days.passTarget = -1
             }
 
-            delegate: Item {
-                id: slot
-                required property int index
+            delegate: TodayPageSlot {
                 width: days.pageWidth
                 height: days.height
-                TodayDayPage {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    width: Math.min(parent.width - 8, 640)
-                    height: parent.height
-                    date: (pageModel.generation, pageModel.dateOf(slot.index))
-                    pageKey: (pageModel.generation, pageModel.keyOf(slot.index))
-                }
+                pageModel: pageModel
+                passTarget: days.passTarget
             }
         }
     }
