@@ -85,14 +85,19 @@ bool meets(const QRectF& a, const QRectF& b) {
     return a.bottom() >= b.top() && a.top() <= b.bottom() && a.right() >= b.left() && a.left() <= b.right();
 }
 
-}  // namespace
-
-TEST(YearPlanGrid, MakesWhatTheViewShowsAtOnceAndHidesWhatItLeft) {
-    YearPlanGridModel grid;
+// A view of the top left corner, then the whole year's plan.
+void showWholeYear(YearPlanGridModel& grid) {
     grid.setAvailableWidth(kViewWidth + YearPlanLayout::kWeekColumnWidth);
     grid.viewReady();
     grid.setViewport(0, kViewHeight, 0, kViewWidth);
     grid.setInput(wholeYear());
+}
+
+}  // namespace
+
+TEST(YearPlanGrid, MakesWhatTheViewShowsAtOnceAndHidesWhatItLeft) {
+    YearPlanGridModel grid;
+    showWholeYear(grid);
     ASSERT_GT(grid.totalWidth(), 2 * kViewWidth);
     ASSERT_GT(grid.bodyHeight(), 6 * kViewHeight);
     const QHash<QString, QRectF> places = placesOf(grid);
@@ -148,10 +153,7 @@ TEST(YearPlanGrid, MakesWhatTheViewShowsAtOnceAndHidesWhatItLeft) {
 
 TEST(YearPlanGrid, WhileTheViewRestsMakesEverySubjectAroundItsRows) {
     YearPlanGridModel grid;
-    grid.setAvailableWidth(kViewWidth + YearPlanLayout::kWeekColumnWidth);
-    grid.viewReady();
-    grid.setViewport(0, kViewHeight, 0, kViewWidth);
-    grid.setInput(wholeYear());
+    showWholeYear(grid);
     const QHash<QString, QRectF> places = placesOf(grid);
     const QRectF rowsInView(-1e9, 0, 2e9, kViewHeight);
     const auto madeCards = [&] { return madeIn(grid.cards(), u"topicId"_s); };
