@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 RulingLines rulingLines(double step, double width, double height) {
@@ -60,31 +62,65 @@ QSGNode* RulingPainter::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
 
 namespace {
 
-// The last pictures drawn, by source, colour and pixel size: a theme met again while paging, or a page
-// of another branch at the same size, takes its picture at once. About 3.4 MB each at 1058 × 800.
-struct PictureCache {
-    static constexpr int kKept = 4;
-    QList<std::pair<QString, QImage>> entries;  // newest first
+// The textures of the last pictures shown, per window and by source, colour and pixel size, newest first:
+// a theme met again while paging, or the window given its size again, shows its picture at once. The
+// pictures themselves are dropped once uploaded: kept beside their textures they only doubled the memory
+// (some 3.4 MB each at 1058 × 800).
+class KeptPictures {
+public:
+    using Texture = std::shared_ptr<QSGTexture>;
 
-    QImage find(const QString& key) {
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (entries[i].first != key) continue;
-            entries.move(i, 0);
-            return entries.first().second;
+    // GUI thread: whether a picture of that key is kept.
+    bool has(const QQuickWindow* window, const QString& key) {
+        QMutexLocker lock(&mutex_);
+        const auto kept = byWindow_.constFind(window);
+        return kept != byWindow_.cend() && std::any_of(kept->cbegin(), kept->cend(), [&](const auto& k) { return k.first == key; });
+    }
+    // Render thread, in a sync: the kept texture of that key, now the newest.
+    Texture take(QQuickWindow* window, const QString& key) {
+        QMutexLocker lock(&mutex_);
+        auto& kept = byWindow_[window];
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            if (kept[i].first != key) continue;
+            kept.move(i, 0);
+            return kept.first().second;
         }
         return {};
     }
-    void insert(const QString& key, const QImage& image) {
-        if (!find(key).isNull()) return;
-        entries.prepend({key, image});
-        while (entries.size() > kKept) entries.removeLast();
+    // Render thread, in a sync; the oldest beyond kKept go (the nodes showing them hold theirs).
+    void keep(QQuickWindow* window, const QString& key, Texture texture) {
+        QMutexLocker lock(&mutex_);
+        if (!byWindow_.contains(window)) {
+            // The textures belong to the scene graph: they go with it, on its thread.
+            QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window, [this, window] { forget(window); },
+                             Qt::DirectConnection);
+            QObject::connect(window, &QObject::destroyed, qApp, [this, window] { forget(window); });
+        }
+        auto& kept = byWindow_[window];
+        kept.prepend({key, std::move(texture)});
+        while (kept.size() > kKept) kept.removeLast();
     }
+
+private:
+    static constexpr int kKept = 4;
+    void forget(const QQuickWindow* window) {
+        QMutexLocker lock(&mutex_);
+        byWindow_.remove(window);
+    }
+    QMutex mutex_;  // windows may render on threads of their own
+    QHash<const QQuickWindow*, QList<std::pair<QString, Texture>>> byWindow_;
 };
 
-PictureCache& pictures() {
-    static PictureCache cache;  // GUI thread only
-    return cache;
+KeptPictures& keptPictures() {
+    static KeptPictures* kept = new KeptPictures;  // outlives the windows' last frames
+    return *kept;
 }
+
+// The page's node: the picture's texture is shared with the kept ones and held here while shown.
+struct PaperNode : QSGNode {
+    KeptPictures::Texture texture;
+    QString key;
+};
 
 QSize pixelSize(QSizeF size, qreal dpr) {
     return QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
@@ -140,10 +176,17 @@ QImage PaperPicture::paint(const QString& source, const QColor& colour, QSize pi
 
 void PaperPicture::schedule() {
     if (width() <= 0 || height() <= 0 || !window()) return;
-    const QImage cached = pictures().find(key());
-    if (!cached.isNull()) {
+    if (imageKey_ == key()) {
         settle_->stop();
-        if (imageKey_ != key()) deliver(key(), cached);
+        return;
+    }
+    if (keptPictures().has(window(), key())) {
+        settle_->stop();
+        image_ = QImage();
+        imageKey_ = key();
+        imageChanged_ = true;
+        update();
+        emit loadedChanged();
         return;
     }
     update();  // the plain colour while the picture is drawn
@@ -170,7 +213,6 @@ void PaperPicture::start() {
 
 void PaperPicture::deliver(const QString& key, const QImage& image) {
     running_ = false;
-    pictures().insert(key, image);
     if (key != this->key()) {
         schedule();  // drawn for a size or colour it no longer has
         return;
@@ -195,12 +237,35 @@ void PaperPicture::itemChange(ItemChange change, const ItemChangeData& data) {
 // The picture while it was drawn for this source and colour (stretched over a new size until the
 // next one comes), else the plain colour; either is opaque.
 QSGNode* PaperPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* root = old ? static_cast<PaperNode*>(old) : new PaperNode;
+    const KeptPictures::Texture before = root->texture;  // alive until the node shows another
+    if (imageChanged_) {
+        // The delivered picture: its kept texture, or one made of it now and kept.
+        imageChanged_ = false;
+        KeptPictures::Texture texture = keptPictures().take(window(), imageKey_);
+        if (!texture && !image_.isNull()) {
+            texture.reset(window()->createTextureFromImage(image_));
+            keptPictures().keep(window(), imageKey_, texture);
+        }
+        image_ = QImage();  // the texture holds it until it is uploaded
+        if (texture) {
+            root->texture = std::move(texture);
+            root->key = imageKey_;
+        } else {
+            // Its kept texture went for newer ones meanwhile: drawn again.
+            imageKey_.clear();
+            QMetaObject::invokeMethod(this, [this] { schedule(); }, Qt::QueuedConnection);
+        }
+    }
     const QString shown = source_ + u'|' + colour_.name(QColor::HexArgb) + u'|';
-    const bool picture = !image_.isNull() && imageKey_.startsWith(shown);
-    QSGNode* root = old ? old : new QSGNode;
+    const bool picture = root->texture && root->key.startsWith(shown);
+    if (!picture) {
+        root->texture.reset();  // the kept ones still hold it
+        root->key.clear();
+    }
     QSGNode* child = root->firstChild();
     const bool isPicture = dynamic_cast<QSGImageNode*>(child) != nullptr;
-    if (child && (isPicture != picture || (picture && imageChanged_))) {
+    if (child && isPicture != picture) {
         root->removeChildNode(child);
         delete child;
         child = nullptr;
@@ -209,16 +274,14 @@ QSGNode* PaperPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         auto* node = static_cast<QSGImageNode*>(child);
         if (!node) {
             node = window()->createImageNode();
-            node->setTexture(window()->createTextureFromImage(image_));
-            node->setOwnsTexture(true);
             root->appendChildNode(node);
-            imageChanged_ = false;
         }
+        if (node->texture() != root->texture.get()) node->setTexture(root->texture.get());
         node->setRect(boundingRect());
         // Drawn texel for pixel, nearest sampling gives the same pixels and spares llvmpipe filtering a
         // page-sized quad on every frame; stretched until the next picture comes, it is filtered.
         const qreal dpr = window()->effectiveDevicePixelRatio();
-        node->setFiltering(image_.size() == pixelSize(size(), dpr) ? QSGTexture::Nearest : QSGTexture::Linear);
+        node->setFiltering(root->texture->textureSize() == pixelSize(size(), dpr) ? QSGTexture::Nearest : QSGTexture::Linear);
     } else {
         auto* node = static_cast<QSGRectangleNode*>(child);
         if (!node) {

@@ -64,7 +64,7 @@ public:
     void setSource(const QString& source);
     QColor colour() const { return colour_; }
     void setColour(const QColor& colour);
-    bool loaded() const { return !image_.isNull() && imageKey_ == key(); }
+    bool loaded() const { return !imageKey_.isEmpty() && imageKey_ == key(); }
 
     // The picture of a bundled asset stretched over `colour`, without alpha; the plain colour when the
     // asset is missing or not bundled.
@@ -87,8 +87,8 @@ private:
 
     QString source_;
     QColor colour_;
-    QImage image_;
-    QString imageKey_;
+    QImage image_;  // drawn, until its texture is made
+    QString imageKey_;  // of the picture shown (or to be shown)
     bool imageChanged_ = false;
     bool running_ = false;
     class QTimer* settle_ = nullptr;
