@@ -29,35 +29,15 @@ RulingLines rulingLines(double step, double width, double height) {
     return lines;
 }
 
-RulingPainter::RulingPainter(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
-
-void RulingPainter::setStep(double step) {
-    if (step_ == step) return;
-    step_ = step;
-    emit changed();
-    update();
-}
-
-void RulingPainter::setColour(const QColor& colour) {
-    if (colour_ == colour) return;
-    colour_ = colour;
-    emit changed();
-    update();
-}
-
-void RulingPainter::geometryChange(const QRectF& now, const QRectF& before) {
-    QQuickItem::geometryChange(now, before);
-    if (now.size() != before.size()) update();
-}
-
-// One pixel wide, as a stroke of width 1 without antialiasing covers it.
-QSGNode* RulingPainter::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
-    const RulingLines lines = rulingLines(step_, width(), height());
+// The ruling's lines as rectangles one logical pixel wide, as a stroke of width 1 without antialiasing
+// covers them.
+static QList<QRectF> rulingRects(double step, QSizeF size) {
+    const RulingLines lines = rulingLines(step, size.width(), size.height());
     QList<QRectF> rects;
     rects.reserve(lines.horizontal.size() + lines.vertical.size());
-    for (double y : lines.horizontal) rects << QRectF(0, y, width(), 1);
-    for (double x : lines.vertical) rects << QRectF(x, 0, 1, height());
-    return rectanglesNode(node, rects, colour_);
+    for (double y : lines.horizontal) rects << QRectF(0, y, size.width(), 1);
+    for (double x : lines.vertical) rects << QRectF(x, 0, 1, size.height());
+    return rects;
 }
 
 namespace {
@@ -152,25 +132,52 @@ void PaperPicture::setColour(const QColor& colour) {
     schedule();
 }
 
+void PaperPicture::setRulingStep(double step) {
+    if (rulingStep_ == step) return;
+    rulingStep_ = step;
+    emit changed();
+    schedule();
+}
+
+void PaperPicture::setRulingColour(const QColor& colour) {
+    if (rulingColour_ == colour) return;
+    rulingColour_ = colour;
+    emit changed();
+    schedule();
+}
+
 QString PaperPicture::key() const {
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const QSize pixels = pixelSize(size(), dpr);
-    return source_ + u'|' + colour_.name(QColor::HexArgb) + u'|' + QString::number(pixels.width()) + u'x' +
-           QString::number(pixels.height()) + u'@' + QString::number(dpr);
+    return shownPrefix() + QString::number(pixels.width()) + u'x' + QString::number(pixels.height()) + u'@' +
+           QString::number(dpr);
 }
 
-QImage PaperPicture::paint(const QString& source, const QColor& colour, QSize pixels, qreal devicePixelRatio) {
+// What a picture must have been drawn with to be shown, stretched or not: source, colour and ruling.
+QString PaperPicture::shownPrefix() const {
+    return source_ + u'|' + colour_.name(QColor::HexArgb) + u'|' + QString::number(rulingStep_) + u'|' +
+           rulingColour_.name(QColor::HexArgb) + u'|';
+}
+
+QImage PaperPicture::paint(const QString& source, const QColor& colour, QSize pixels, qreal devicePixelRatio,
+                           double rulingStep, const QColor& rulingColour) {
     QImage image(pixels, QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(QColor(colour.red(), colour.green(), colour.blue()));
-    // Only pictures bundled with the program.
-    if (!source.startsWith(u"qrc:/"_qs) || image.isNull()) return image;
-    QSvgRenderer svg(source.mid(3));
-    if (!svg.isValid()) return image;
-    svg.setAspectRatioMode(Qt::IgnoreAspectRatio);  // stretched, width and height apart
+    if (image.isNull()) return image;
+    const QSizeF size = QSizeF(pixels) / devicePixelRatio;
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels) / devicePixelRatio));
+    // Only pictures bundled with the program.
+    if (source.startsWith(u"qrc:/"_qs)) {
+        QSvgRenderer svg(source.mid(3));
+        if (svg.isValid()) {
+            svg.setAspectRatioMode(Qt::IgnoreAspectRatio);  // stretched, width and height apart
+            painter.setRenderHint(QPainter::Antialiasing);
+            svg.render(&painter, QRectF(QPointF(0, 0), size));
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        }
+    }
+    for (const QRectF& line : rulingRects(rulingStep, size)) painter.fillRect(line, rulingColour);
     return image;
 }
 
@@ -201,8 +208,9 @@ void PaperPicture::start() {
     const qreal dpr = window()->effectiveDevicePixelRatio();
     QPointer<PaperPicture> self(this);
     QThreadPool::globalInstance()->start(
-        [self, want, source = source_, colour = colour_, pixels = pixelSize(size(), dpr), dpr] {
-            const QImage image = paint(source, colour, pixels, dpr);
+        [self, want, source = source_, colour = colour_, pixels = pixelSize(size(), dpr), dpr, step = rulingStep_,
+         ruling = rulingColour_] {
+            const QImage image = paint(source, colour, pixels, dpr, step, ruling);
             QMetaObject::invokeMethod(
                 qApp, [self, want, image] {
                     if (self) self->deliver(want, image);
@@ -234,8 +242,8 @@ void PaperPicture::itemChange(ItemChange change, const ItemChangeData& data) {
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) schedule();
 }
 
-// The picture while it was drawn for this source and colour (stretched over a new size until the
-// next one comes), else the plain colour; either is opaque.
+// The picture while it was drawn for this source, colour and ruling (stretched over a new size until the
+// next one comes), else the plain colour with the ruling's rectangles; either is opaque.
 QSGNode* PaperPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* root = old ? static_cast<PaperNode*>(old) : new PaperNode;
     const KeptPictures::Texture before = root->texture;  // alive until the node shows another
@@ -257,8 +265,7 @@ QSGNode* PaperPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
             QMetaObject::invokeMethod(this, [this] { schedule(); }, Qt::QueuedConnection);
         }
     }
-    const QString shown = source_ + u'|' + colour_.name(QColor::HexArgb) + u'|';
-    const bool picture = root->texture && root->key.startsWith(shown);
+    const bool picture = root->texture && root->key.startsWith(shownPrefix());
     if (!picture) {
         root->texture.reset();  // the kept ones still hold it
         root->key.clear();
@@ -266,8 +273,10 @@ QSGNode* PaperPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     QSGNode* child = root->firstChild();
     const bool isPicture = dynamic_cast<QSGImageNode*>(child) != nullptr;
     if (child && isPicture != picture) {
-        root->removeChildNode(child);
-        delete child;
+        while (QSGNode* gone = root->firstChild()) {
+            root->removeChildNode(gone);
+            delete gone;
+        }
         child = nullptr;
     }
     if (picture) {
@@ -290,6 +299,16 @@ QSGNode* PaperPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         }
         node->setRect(boundingRect());
         node->setColor(colour_);
+        // The ruling over the plain colour, until the picture with its own comes.
+        QSGNode* ruling = node->nextSibling();
+        const QList<QRectF> rects = rulingRects(rulingStep_, size());
+        if (rects.isEmpty() && ruling) {
+            root->removeChildNode(ruling);
+            delete ruling;
+        } else if (!rects.isEmpty()) {
+            QSGGeometryNode* lines = rectanglesNode(ruling, rects, rulingColour_);
+            if (!ruling) root->appendChildNode(lines);
+        }
     }
     return root;
 }
