@@ -22,6 +22,34 @@ struct KeptTextures::Use {
 
 QString KeptTextures::keyOf(const QImage& image) { return u'#' + QString::number(image.cacheKey()); }
 
+namespace {
+
+struct MadeHooks {
+    QMutex mutex;
+    QList<std::function<void(const QString&)>> hooks;
+};
+MadeHooks& madeHooks() {
+    static MadeHooks* all = new MadeHooks;  // outlives the windows' last frames
+    return *all;
+}
+
+void tellMade(const QString& key) {
+    if (key.startsWith(u'#')) return;  // an image of its own: no cache knows it by a look
+    QList<std::function<void(const QString&)>> hooks;
+    {
+        QMutexLocker lock(&madeHooks().mutex);
+        hooks = madeHooks().hooks;
+    }
+    for (const auto& hook : std::as_const(hooks)) hook(key);
+}
+
+}  // namespace
+
+void KeptTextures::onMade(std::function<void(const QString&)> made) {
+    QMutexLocker lock(&madeHooks().mutex);
+    madeHooks().hooks.append(std::move(made));
+}
+
 std::shared_ptr<QSGTexture> KeptTextures::texture(const QString& key, const Paint& paint, const Make& make) {
     if (const auto found = byKey_.constFind(key); found != byKey_.cend()) {
         kept_.splice(kept_.begin(), kept_, *found);
@@ -36,6 +64,7 @@ std::shared_ptr<QSGTexture> KeptTextures::texture(const QString& key, const Pain
             byKey_.insert(key, kept_.begin());
         }
         *idle_ += image.sizeInBytes();
+        tellMade(key);
     }
     Kept& k = kept_.front();
     std::shared_ptr<Use> use = k.use.lock();
@@ -104,6 +133,13 @@ void KeptTextures::addAhead(const QList<QImage>& images) {
 bool KeptTextures::hasAhead() const {
     QMutexLocker lock(&aheadMutex_);
     return !ahead_.isEmpty();
+}
+
+QImage KeptTextures::aheadImage(const QString& key) const {
+    QMutexLocker lock(&aheadMutex_);
+    for (const Keyed& k : ahead_)
+        if (k.key == key) return k.image;
+    return {};
 }
 
 bool KeptTextures::makeAhead(qsizetype bytes, const Make& make) {
@@ -224,6 +260,10 @@ std::shared_ptr<QSGTexture> KeptTextures::of(QQuickWindow* window, const QString
 }
 
 bool KeptTextures::keeps(QQuickWindow* window, const QString& key) { return window && windowOf(window)->kept.has(key); }
+
+QImage KeptTextures::waiting(QQuickWindow* window, const QString& key) {
+    return window ? windowOf(window)->kept.aheadImage(key) : QImage();
+}
 
 void KeptTextures::keepAhead(const QPointer<QQuickWindow>& window, const QList<QImage>& images) {
     QList<Keyed> keyed;

@@ -26,7 +26,7 @@ public:
     using Make = std::function<QSGTexture*(const QImage&)>;
     // Paints the image of a look, only when no texture of it is kept.
     using Paint = std::function<QImage()>;
-    // An image with the key of the look it shows (all it shows besides nothing): a look painted again
+    // An image with the key of the look it shows (everything its pixels depend on): a look painted again
     // finds the texture made of the image before, so the painted images need not be kept once uploaded.
     struct Keyed {
         QString key;
@@ -34,6 +34,9 @@ public:
     };
     // The key of an image that names no look: the image itself (the same QImage, by its cache key).
     static QString keyOf(const QImage& image);
+    // Called with a look's key once a texture of it was made, on the thread that made it: a cache of
+    // painted images drops the look's image then. Registered once per cache, before any window draws.
+    static void onMade(std::function<void(const QString&)> made);
 
     explicit KeptTextures(qsizetype idleBytes) : idleLimit_(idleBytes) {}
 
@@ -56,6 +59,8 @@ public:
     // only taken again); once `make` makes none (no room), drops the rest. Whether images are left.
     bool makeAhead(qsizetype bytes, const Make& make);
     bool hasAhead() const;
+    // The image of the look `key` waiting to be made ahead; null when none waits. Safe on any thread.
+    QImage aheadImage(const QString& key) const;
 
     // The textures of `window`, made with its createTextureFromImage (`inAtlas`: into its atlas where it
     // fits); dropped when its scene graph goes.
@@ -63,6 +68,8 @@ public:
     static std::shared_ptr<QSGTexture> of(QQuickWindow* window, const QString& key, const Paint& paint, bool inAtlas = true);
     // Whether the window keeps a texture of the look. Safe on any thread.
     static bool keeps(QQuickWindow* window, const QString& key);
+    // The image of the look waiting to be made ahead for the window (see aheadImage).
+    static QImage waiting(QQuickWindow* window, const QString& key);
     // Makes and uploads the window's textures of images about to be shown at its next frames that show
     // nothing new, a few hundred kilobytes a frame, into its atlas while it has room. Safe on any thread.
     static void keepAhead(const QPointer<QQuickWindow>& window, const QList<QImage>& images);

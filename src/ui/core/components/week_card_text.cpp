@@ -305,9 +305,9 @@ CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, co
     return out;
 }
 
-// The images between their painting (ahead, on the thread pool) and their upload; once the window keeps a
-// texture of a look, it is found by the look's key, so more would only hold copies of the textures.
-constexpr qsizetype kCachedKilobytes = 2 * 1024;
+// The images painted (ahead, on the thread pool, for the weeks before and after) until their textures are
+// made: once the window keeps a texture of a look, it is found by the look's key and the image goes.
+constexpr qsizetype kCachedKilobytes = 12 * 1024;
 // The heights and inked parts of the looks, some hundred bytes each: a card shown again from its kept
 // texture is placed without painting it.
 constexpr int kLaidOutLooks = 4096;
@@ -317,13 +317,24 @@ QCache<QString, CardTextsImage>& laidOut() {
     static QCache<QString, CardTextsImage> cache(kLaidOutLooks);  // without the images
     return cache;
 }
+QCache<QString, CardTextsImage>& painted() {
+    static QCache<QString, CardTextsImage>* cache = [] {
+        auto* made = new QCache<QString, CardTextsImage>(kCachedKilobytes);  // drops the least recently used
+        KeptTextures::onMade([made](const QString& key) {
+            QMutexLocker lock(&cacheMutex);
+            made->remove(key);
+        });
+        return made;
+    }();
+    return *cache;
+}
 
 }  // namespace
 
 CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
                               double devicePixelRatio) {
     const QString key = lookKey(fonts, texts, inks, width, devicePixelRatio);
-    static QCache<QString, CardTextsImage> cache(kCachedKilobytes);  // drops the least recently used
+    QCache<QString, CardTextsImage>& cache = painted();
     {
         QMutexLocker lock(&cacheMutex);
         if (const CardTextsImage* kept = cache.object(key)) return *kept;
@@ -341,11 +352,17 @@ CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts
 
 CardTextsImage cardTextsShown(QQuickWindow* window, const WeekCardFonts& fonts, const CardTexts& texts,
                               const CardInks& inks, double width, double devicePixelRatio) {
+    const QString key = lookKey(fonts, texts, inks, width, devicePixelRatio);
+    std::optional<CardTextsImage> laid;
     {
-        const QString key = lookKey(fonts, texts, inks, width, devicePixelRatio);
         QMutexLocker lock(&cacheMutex);
-        const CardTextsImage* laid = laidOut().object(key);
-        if (laid && KeptTextures::keeps(window, key)) return *laid;
+        if (const CardTextsImage* known = laidOut().object(key)) laid = *known;
+    }
+    if (laid) {
+        if (KeptTextures::keeps(window, key)) return *laid;
+        // Painted ahead and not uploaded yet: the image waits for its texture.
+        laid->image = KeptTextures::waiting(window, key);
+        if (!laid->image.isNull()) return *laid;
     }
     return cardTextsImage(fonts, texts, inks, width, devicePixelRatio);
 }
