@@ -20,16 +20,51 @@ struct KeptTextures::Use {
     qsizetype bytes;
 };
 
-std::shared_ptr<QSGTexture> KeptTextures::texture(const QImage& image, const Make& make) {
-    const qint64 key = image.cacheKey();
+QString KeptTextures::keyOf(const QImage& image) { return u'#' + QString::number(image.cacheKey()); }
+
+namespace {
+
+struct MadeHooks {
+    QMutex mutex;
+    QList<std::function<void(const QString&)>> hooks;
+};
+MadeHooks& madeHooks() {
+    static MadeHooks* all = new MadeHooks;  // outlives the windows' last frames
+    return *all;
+}
+
+void tellMade(const QString& key) {
+    if (key.startsWith(u'#')) return;  // an image of its own: no cache knows it by a look
+    QList<std::function<void(const QString&)>> hooks;
+    {
+        QMutexLocker lock(&madeHooks().mutex);
+        hooks = madeHooks().hooks;
+    }
+    for (const auto& hook : std::as_const(hooks)) hook(key);
+}
+
+}  // namespace
+
+void KeptTextures::onMade(std::function<void(const QString&)> made) {
+    QMutexLocker lock(&madeHooks().mutex);
+    madeHooks().hooks.append(std::move(made));
+}
+
+std::shared_ptr<QSGTexture> KeptTextures::texture(const QString& key, const Paint& paint, const Make& make) {
     if (const auto found = byKey_.constFind(key); found != byKey_.cend()) {
         kept_.splice(kept_.begin(), kept_, *found);
     } else {
+        const QImage image = paint();
+        if (image.isNull()) return {};
         std::shared_ptr<QSGTexture> made(make(image));
         if (!made) return made;
         kept_.push_front({key, image.sizeInBytes(), std::move(made), {}});
-        byKey_.insert(key, kept_.begin());
+        {
+            QMutexLocker lock(&keysMutex_);
+            byKey_.insert(key, kept_.begin());
+        }
         *idle_ += image.sizeInBytes();
+        tellMade(key);
     }
     Kept& k = kept_.front();
     std::shared_ptr<Use> use = k.use.lock();
@@ -42,10 +77,18 @@ std::shared_ptr<QSGTexture> KeptTextures::texture(const QImage& image, const Mak
     return std::shared_ptr<QSGTexture>(use, use->texture.get());
 }
 
+bool KeptTextures::has(const QString& key) const {
+    QMutexLocker lock(&keysMutex_);
+    return byKey_.contains(key);
+}
+
 qsizetype KeptTextures::idleBytes() const { return *idle_; }
 
 void KeptTextures::clear() {
-    byKey_.clear();
+    {
+        QMutexLocker lock(&keysMutex_);
+        byKey_.clear();
+    }
     kept_.clear();
     idle_ = std::make_shared<qsizetype>(0);  // textures still shown count into the old one
 }
@@ -61,20 +104,30 @@ void KeptTextures::dropIdleOverLimit() {
         --it;
         if (!it->use.expired()) continue;
         *idle_ -= it->bytes;
-        byKey_.remove(it->key);
+        {
+            QMutexLocker lock(&keysMutex_);
+            byKey_.remove(it->key);
+        }
         it = kept_.erase(it);
     }
 }
 
-void KeptTextures::addAhead(const QList<QImage>& images) {
+void KeptTextures::addAhead(const QList<Keyed>& images) {
     QMutexLocker lock(&aheadMutex_);
-    for (const QImage& image : images)
-        if (!image.isNull()) ahead_ << image;
+    for (const Keyed& image : images)
+        if (!image.image.isNull()) ahead_ << image;
     // Weeks paged past faster than idle frames come would pile up here and keep their images alive: past
     // twice what can be kept idle (some of them are kept already), the oldest go.
     qsizetype bytes = 0;
-    for (const QImage& image : std::as_const(ahead_)) bytes += image.sizeInBytes();
-    while (bytes > 2 * idleLimit_ && !ahead_.isEmpty()) bytes -= ahead_.takeFirst().sizeInBytes();
+    for (const Keyed& image : std::as_const(ahead_)) bytes += image.image.sizeInBytes();
+    while (bytes > 2 * idleLimit_ && !ahead_.isEmpty()) bytes -= ahead_.takeFirst().image.sizeInBytes();
+}
+
+void KeptTextures::addAhead(const QList<QImage>& images) {
+    QList<Keyed> keyed;
+    keyed.reserve(images.size());
+    for (const QImage& image : images) keyed.append({keyOf(image), image});
+    addAhead(keyed);
 }
 
 bool KeptTextures::hasAhead() const {
@@ -82,17 +135,24 @@ bool KeptTextures::hasAhead() const {
     return !ahead_.isEmpty();
 }
 
+QImage KeptTextures::aheadImage(const QString& key) const {
+    QMutexLocker lock(&aheadMutex_);
+    for (const Keyed& k : ahead_)
+        if (k.key == key) return k.image;
+    return {};
+}
+
 bool KeptTextures::makeAhead(qsizetype bytes, const Make& make) {
     qsizetype made = 0;
     while (made < bytes) {
-        QImage image;
+        Keyed image;
         {
             QMutexLocker lock(&aheadMutex_);
             if (ahead_.isEmpty()) return false;
             image = ahead_.takeFirst();
         }
         bool asked = false;
-        const bool kept = bool(texture(image, [&](const QImage& i) {
+        const bool kept = bool(texture(image.key, [&image] { return image.image; }, [&](const QImage& i) {
             asked = true;
             return make(i);
         }));
@@ -102,7 +162,7 @@ bool KeptTextures::makeAhead(qsizetype bytes, const Make& make) {
             ahead_.clear();
             return false;
         }
-        if (asked) made += image.sizeInBytes();  // one taken again costs nothing
+        if (asked) made += image.image.sizeInBytes();  // one taken again costs nothing
     }
     return hasAhead();
 }
@@ -177,9 +237,13 @@ Window* windowOf(QQuickWindow* window) {
 }  // namespace
 
 std::shared_ptr<QSGTexture> KeptTextures::of(QQuickWindow* window, const QImage& image, bool inAtlas) {
+    return of(window, keyOf(image), [&image] { return image; }, inAtlas);
+}
+
+std::shared_ptr<QSGTexture> KeptTextures::of(QQuickWindow* window, const QString& key, const Paint& paint, bool inAtlas) {
     Window* w = windowOf(window);
     KeptTextures* kept = &w->kept;
-    return kept->texture(image, [window, w, kept, inAtlas](const QImage& i) {
+    return kept->texture(key, paint, [window, w, kept, inAtlas](const QImage& i) {
         w->showsNew = true;
         if (!inAtlas) return window->createTextureFromImage(i, {});
         QSGTexture* made = window->createTextureFromImage(i, QQuickWindow::TextureCanUseAtlas);
@@ -195,7 +259,20 @@ std::shared_ptr<QSGTexture> KeptTextures::of(QQuickWindow* window, const QImage&
     });
 }
 
+bool KeptTextures::keeps(QQuickWindow* window, const QString& key) { return window && windowOf(window)->kept.has(key); }
+
+QImage KeptTextures::waiting(QQuickWindow* window, const QString& key) {
+    return window ? windowOf(window)->kept.aheadImage(key) : QImage();
+}
+
 void KeptTextures::keepAhead(const QPointer<QQuickWindow>& window, const QList<QImage>& images) {
+    QList<Keyed> keyed;
+    keyed.reserve(images.size());
+    for (const QImage& image : images) keyed.append({keyOf(image), image});  // the images themselves
+    keepAhead(window, keyed);
+}
+
+void KeptTextures::keepAhead(const QPointer<QQuickWindow>& window, const QList<Keyed>& images) {
     if (images.isEmpty()) return;
     QMetaObject::invokeMethod(QCoreApplication::instance(), [window, images] {
         if (!window) return;
@@ -214,12 +291,17 @@ public:
 }  // namespace
 
 void showKeptTexture(QQuickWindow* window, QSGImageNode* node, const QImage& image, bool inAtlas) {
+    showKeptTexture(window, node, KeptTextures::keyOf(image), [&image] { return image; }, inAtlas);
+}
+
+void showKeptTexture(QQuickWindow* window, QSGImageNode* node, const QString& key, const KeptTextures::Paint& paint,
+                     bool inAtlas) {
     auto* holder = static_cast<TextureHolder*>(node->firstChild());
     if (!holder) {
         holder = new TextureHolder;
         node->appendChildNode(holder);
     }
-    std::shared_ptr<QSGTexture> texture = KeptTextures::of(window, image, inAtlas);
+    std::shared_ptr<QSGTexture> texture = KeptTextures::of(window, key, paint, inAtlas);
     node->setTexture(texture.get());
     holder->texture = std::move(texture);  // the one shown before goes only now
 }

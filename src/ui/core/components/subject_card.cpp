@@ -124,27 +124,45 @@ struct MarkLook {
     bool operator==(const MarkLook&) const = default;
 };
 
-size_t qHash(const MarkLook& l, size_t seed = 0) {
-    return qHashMulti(seed, l.kind, l.width, l.height, l.color, l.seed, l.dark, l.radius, l.devicePixelRatio);
-}
-
-// The marks of the weeks the window keeps textures of (see the card texts' cache; a mark is some 20 to
-// 40 KB, a full week's about 1 MB), weighed by their bytes.
+// The marks painted (ahead, on the thread pool) until their textures are made (a mark is some 20 to 40 KB,
+// a full week's about 1 MB), weighed by their bytes; a mark the window keeps a texture of is found by its
+// key and its image goes (see the card texts' cache).
 constexpr qsizetype kCachedKilobytes = 5 * 1024;
 
+MarkLook markLook(const QString& kind, QSizeF size, const QColor& color, qint64 seed, bool dark, double radius,
+                  double devicePixelRatio) {
+    const bool bar = kind == u"bar", drip = kind == u"drip";
+    return MarkLook{bar || drip ? kind : QStringLiteral("highlighter"), size.width(), size.height(), color.rgba(),
+                    bar ? 0 : seed, !bar && !drip && dark, bar ? radius : 0, devicePixelRatio};
+}
+
 }  // namespace
+
+QString SubjectMark::imageKey(const QString& kind, QSizeF size, const QColor& color, qint64 seed, bool dark, double radius,
+                              double devicePixelRatio) {
+    const MarkLook l = markLook(kind, size, color, seed, dark, radius, devicePixelRatio);
+    return QStringLiteral("mark|") + l.kind + u'|' + QString::number(l.width) + u'x' + QString::number(l.height) + u'|' +
+           QString::number(l.color, 16) + u'|' + QString::number(l.seed) + u'|' + QString::number(int(l.dark)) + u'|' +
+           QString::number(l.radius) + u'@' + QString::number(l.devicePixelRatio);
+}
 
 QImage SubjectMark::image(const QString& kind, QSizeF size, const QColor& color, qint64 seed, bool dark, double radius,
                           double devicePixelRatio) {
     const bool bar = kind == u"bar", drip = kind == u"drip";
-    const MarkLook look{bar || drip ? kind : QStringLiteral("highlighter"), size.width(), size.height(), color.rgba(),
-                        bar ? 0 : seed, !bar && !drip && dark, bar ? radius : 0, devicePixelRatio};
     // Marks are painted during the scene-graph sync, which runs on a render thread of each window.
     static QMutex mutex;
-    static QCache<MarkLook, QImage> cache(kCachedKilobytes);  // drops the least recently used
+    static QCache<QString, QImage>* const cache = [] {
+        auto* made = new QCache<QString, QImage>(kCachedKilobytes);  // drops the least recently used
+        KeptTextures::onMade([made](const QString& key) {
+            QMutexLocker lock(&mutex);
+            made->remove(key);
+        });
+        return made;
+    }();
+    const QString key = imageKey(kind, size, color, seed, dark, radius, devicePixelRatio);
     {
         QMutexLocker lock(&mutex);
-        if (const QImage* kept = cache.object(look)) return *kept;
+        if (const QImage* kept = cache->object(key)) return *kept;
     }
     // In the texture's byte order: uploaded without a conversion.
     QImage image = transparentImage(size, devicePixelRatio, QImage::Format_RGBA8888_Premultiplied);
@@ -155,8 +173,8 @@ QImage SubjectMark::image(const QString& kind, QSizeF size, const QColor& color,
         else paintHighlighter(p, size, color, seed, dark);
     }
     QMutexLocker lock(&mutex);
-    if (const QImage* kept = cache.object(look)) return *kept;  // painted meanwhile on another thread
-    cache.insert(look, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    if (const QImage* kept = cache->object(key)) return *kept;  // painted meanwhile on another thread
+    cache->insert(key, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     return image;
 }
 
@@ -167,18 +185,28 @@ QSGNode* SubjectMark::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         shown_ = {};
         return nullptr;
     }
-    const QImage image = SubjectMark::image(kind_, size(), color_, seed_, dark_, radius_, window()->effectiveDevicePixelRatio());
+    const double dpr = window()->effectiveDevicePixelRatio();
+    const QString key = imageKey(kind_, size(), color_, seed_, dark_, radius_, dpr);
     if (!node) {
         node = window()->createImageNode();
         node->setFiltering(QSGTexture::Linear);
         shown_ = {};
     }
-    // A cached image is the same QImage, so an unchanged look keeps its texture; a look shown a moment
-    // ago takes the one the window kept.
-    if (!node->texture() || image.cacheKey() != shown_.cacheKey()) {
-        showKeptTexture(window(), node, image);
+    // An unchanged look keeps its texture; a look shown a moment ago takes the one the window kept, and
+    // only a look it keeps none of is painted.
+    if (!node->texture() || key != shown_) {
+        showKeptTexture(window(), node, key, [&] {
+            // Painted ahead and not uploaded yet, it is not painted again.
+            const QImage waiting = KeptTextures::waiting(window(), key);
+            return waiting.isNull() ? image(kind_, size(), color_, seed_, dark_, radius_, dpr) : waiting;
+        });
+        if (!node->texture()) {
+            delete node;
+            shown_.clear();
+            return nullptr;
+        }
         node->setSourceRect(QRectF(QPointF(0, 0), node->texture()->textureSize()));
-        shown_ = image;
+        shown_ = key;
     }
     node->setRect(boundingRect());
     return node;

@@ -88,6 +88,9 @@ public:
     // The mark painted at `size` × `devicePixelRatio`; equal arguments give the one cached image.
     static QImage image(const QString& kind, QSizeF size, const QColor& color, qint64 seed, bool dark, double radius,
                         double devicePixelRatio);
+    // Everything that image shows: the key of its kept texture.
+    static QString imageKey(const QString& kind, QSizeF size, const QColor& color, qint64 seed, bool dark, double radius,
+                            double devicePixelRatio);
     static void paintHighlighter(QPainter& p, QSizeF size, const QColor& color, qint64 seed, bool dark);
     static void paintDrip(QPainter& p, QSizeF size, const QColor& color, qint64 seed);
     static void paintBar(QPainter& p, QSizeF size, const QColor& color, double radius);
@@ -105,5 +108,5 @@ private:
     int seed_ = 0;
     bool dark_ = false;
     double radius_ = 0;
-    QImage shown_;  // the image of the node's texture
+    QString shown_;  // the key of the node's texture
 };

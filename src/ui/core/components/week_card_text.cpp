@@ -253,6 +253,7 @@ CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, co
 
     // In the texture's byte order: showing another week uploads it without converting it first.
     out.image = transparentImage(QSizeF(std::max(width, 1.0), std::ceil(y) + 1), dpr, QImage::Format_RGBA8888_Premultiplied);
+    out.size = out.image.deviceIndependentSize();
     QPainter p(&out.image);
     p.setRenderHint(QPainter::Antialiasing);
     // The title, centred in its width; cut with an ellipsis when too long.
@@ -304,27 +305,66 @@ CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, co
     return out;
 }
 
-// The cards of the weeks the window keeps textures of (the shown one, the one shown before and the two
-// painted ahead; the texts of a card are some 80 KB, of a full week some 3 MB): paging among those finds
-// the same images, so their kept textures. More only held copies of textures long dropped.
+// The images painted (ahead, on the thread pool, for the weeks before and after) until their textures are
+// made: once the window keeps a texture of a look, it is found by the look's key and the image goes.
 constexpr qsizetype kCachedKilobytes = 12 * 1024;
+// The heights and inked parts of the looks, some hundred bytes each: a card shown again from its kept
+// texture is placed without painting it.
+constexpr int kLaidOutLooks = 4096;
+
+QMutex cacheMutex;
+QCache<QString, CardTextsImage>& laidOut() {
+    static QCache<QString, CardTextsImage> cache(kLaidOutLooks);  // without the images
+    return cache;
+}
+QCache<QString, CardTextsImage>& painted() {
+    static QCache<QString, CardTextsImage>* cache = [] {
+        auto* made = new QCache<QString, CardTextsImage>(kCachedKilobytes);  // drops the least recently used
+        KeptTextures::onMade([made](const QString& key) {
+            QMutexLocker lock(&cacheMutex);
+            made->remove(key);
+        });
+        return made;
+    }();
+    return *cache;
+}
 
 }  // namespace
 
 CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
                               double devicePixelRatio) {
     const QString key = lookKey(fonts, texts, inks, width, devicePixelRatio);
-    static QMutex mutex;
-    static QCache<QString, CardTextsImage> cache(kCachedKilobytes);  // drops the least recently used
+    QCache<QString, CardTextsImage>& cache = painted();
     {
-        QMutexLocker lock(&mutex);
+        QMutexLocker lock(&cacheMutex);
         if (const CardTextsImage* kept = cache.object(key)) return *kept;
     }
     CardTextsImage made = paintTexts(fonts, texts, inks, width, devicePixelRatio);
-    QMutexLocker lock(&mutex);
+    made.key = key;
+    QMutexLocker lock(&cacheMutex);
     if (const CardTextsImage* kept = cache.object(key)) return *kept;  // painted meanwhile on another thread
     cache.insert(key, new CardTextsImage(made), std::max<qsizetype>(1, made.image.sizeInBytes() / 1024));
+    auto* laid = new CardTextsImage(made);
+    laid->image = QImage();
+    laidOut().insert(key, laid);
     return made;
+}
+
+CardTextsImage cardTextsShown(QQuickWindow* window, const WeekCardFonts& fonts, const CardTexts& texts,
+                              const CardInks& inks, double width, double devicePixelRatio) {
+    const QString key = lookKey(fonts, texts, inks, width, devicePixelRatio);
+    std::optional<CardTextsImage> laid;
+    {
+        QMutexLocker lock(&cacheMutex);
+        if (const CardTextsImage* known = laidOut().object(key)) laid = *known;
+    }
+    if (laid) {
+        if (KeptTextures::keeps(window, key)) return *laid;
+        // Painted ahead and not uploaded yet: the image waits for its texture.
+        laid->image = KeptTextures::waiting(window, key);
+        if (!laid->image.isNull()) return *laid;
+    }
+    return cardTextsImage(fonts, texts, inks, width, devicePixelRatio);
 }
 
 WeekCardTexts::WeekCardTexts(QQuickItem* parent) : QQuickItem(parent), fonts_(WeekCardFonts::of(PlannerTheme::classic())) {
@@ -352,8 +392,12 @@ void WeekCardTexts::itemChange(ItemChange change, const ItemChangeData& data) {
 void WeekCardTexts::updatePolish() {
     const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     CardTextsImage made;
-    if (width() > 0) made = cardTextsImage(fonts_, look_.texts, look_.inks, width(), dpr);
+    if (width() > 0) made = cardTextsShown(window(), fonts_, look_.texts, look_.inks, width(), dpr);
+    key_ = made.size.isEmpty() ? QString() : made.key;
     image_ = made.image;
+    imageSize_ = made.size;
+    polishedWidth_ = width();
+    polishedDpr_ = dpr;
     inked_ = made.inked;
     update();
     if (made.titleHeight != titleHeight_ || made.bodyHeight != bodyHeight_) {
@@ -374,13 +418,15 @@ public:
         material_.setFiltering(QSGTexture::Nearest);  // one texel per pixel keeps the glyphs sharp
         setMaterial(&material_);
     }
-    // The texture of `image`, made again only for another image; one the window kept is taken again.
-    void show(QQuickWindow* window, const QImage& image) {
-        if (texture_ && image.cacheKey() == shownKey_) return;
-        texture_ = KeptTextures::of(window, image);
+    // The texture of the look `key`, made again only for another look; one the window kept is taken
+    // again, else `paint` gives the image to make it of. Whether there is one.
+    bool show(QQuickWindow* window, const QString& key, const KeptTextures::Paint& paint) {
+        if (texture_ && key == shownKey_) return true;
+        texture_ = KeptTextures::of(window, key, paint);
         material_.setTexture(texture_.get());
-        shownKey_ = image.cacheKey();
+        shownKey_ = texture_ ? key : QString();
         markDirty(DirtyMaterial);
+        return bool(texture_);
     }
     // The parts above `bottom`, in item coordinates; the image's top left lies at the item's.
     void place(const QList<QRectF>& parts, QSizeF imageSize, double bottom) {
@@ -411,20 +457,28 @@ private:
     QSGGeometry geometry_;
     QSGTextureMaterial material_;
     std::shared_ptr<QSGTexture> texture_;
-    qint64 shownKey_ = 0;
+    QString shownKey_;
 };
 
 }  // namespace
 
 QSGNode* WeekCardTexts::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     auto* node = static_cast<InkedPartsNode*>(old);
-    if (image_.isNull() || height() <= 0 || !window()) {
+    if (key_.isEmpty() || height() <= 0 || !window()) {
         delete node;
         return nullptr;
     }
     if (!node) node = new InkedPartsNode;
-    node->show(window(), image_);
+    // Without the image, the window kept its texture at the polish; one dropped meanwhile is painted again.
+    const bool shown = node->show(window(), key_, [this] {
+        return image_.isNull() ? cardTextsImage(fonts_, look_.texts, look_.inks, polishedWidth_, polishedDpr_).image : image_;
+    });
+    image_ = QImage();  // the texture holds it now
+    if (!shown) {
+        delete node;
+        return nullptr;
+    }
     // What lies below the card's bottom is cut off, as the body clipped its texts.
-    node->place(inked_, image_.deviceIndependentSize(), height());
+    node->place(inked_, imageSize_, height());
     return node;
 }

@@ -17,6 +17,7 @@
 #include <memory>
 
 class PlannerTheme;
+class QQuickWindow;
 
 class WeekCardFonts {
     Q_GADGET
@@ -77,10 +78,16 @@ struct CardTextsImage {
     // Where the image holds ink, in card coordinates: a rectangle per line and the badge. Only these
     // parts are drawn, so the card's blank paper is not blended over again.
     QList<QRectF> inked;
+    QSizeF size;  // the image's, in card coordinates
+    QString key;  // everything the image shows: its kept texture's key
 };
-// Equal arguments give the one cached image: paging back to a week paints nothing again. Safe on any thread.
+// Equal arguments give the one cached image while it is cached. Safe on any thread.
 CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
                               double devicePixelRatio);
+// The same without the image (null) when its texture is kept in `window`, the heights and inked parts
+// kept from its painting: paging back to a week paints nothing again. GUI thread.
+CardTextsImage cardTextsShown(QQuickWindow* window, const WeekCardFonts& fonts, const CardTexts& texts,
+                              const CardInks& inks, double width, double devicePixelRatio);
 
 // What one entry card shows, built in C++ for every card of a delivery and handed to the card as one
 // value: paging changes one role per card instead of a dozen, and nothing goes through script values.
@@ -145,6 +152,9 @@ private:
     WeekCardLook look_;
     WeekCardFonts fonts_;
     double titleHeight_ = 0, bodyHeight_ = 0;
-    QImage image_;   // what the node shows, made at the last polish
+    QString key_;    // the look the node shows, laid out at the last polish
+    QImage image_;   // its image until the node made its texture; null when the window kept one
+    QSizeF imageSize_;
+    double polishedWidth_ = 0, polishedDpr_ = 1;
     QList<QRectF> inked_;  // the parts of it that hold ink
 };

@@ -16,6 +16,7 @@ class SplashPainter : public QQuickPaintedItem {
 
 public:
     explicit SplashPainter(QQuickItem* parent = nullptr);
+    ~SplashPainter() override;
     void paint(QPainter* painter) override;
 
     double marginLineProgress() const { return picture_.marginLine; }

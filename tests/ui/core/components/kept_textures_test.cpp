@@ -125,3 +125,47 @@ TEST(KeptTextures, MadeAheadAreTakenWhenShown) {
     kept.texture(e, make);
     EXPECT_EQ(made, 9);
 }
+
+// A look keyed by what it shows is painted only when no texture of it is kept: painted again into another
+// image (its painting no longer kept), it takes the texture made before; made ahead, it is found by its key.
+TEST(KeptTextures, LooksAreFoundByTheirKeyWithoutTheirImages) {
+    int made = 0, painted = 0;
+    const KeptTextures::Make make = [&made](const QImage& image) {
+        ++made;
+        return new FakeTexture(image.size());
+    };
+    const auto paint = [&painted](QColor colour) {
+        return [&painted, colour] {
+            ++painted;
+            return filled(colour);
+        };
+    };
+    KeptTextures kept(1000);
+    EXPECT_FALSE(kept.has(u"red"_qs));
+    QSGTexture* const red = kept.texture(u"red"_qs, paint(Qt::red), make).get();  // shown, then idle
+    EXPECT_TRUE(kept.has(u"red"_qs));
+    EXPECT_EQ(kept.texture(u"red"_qs, paint(Qt::red), make).get(), red);
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(made, 1);
+
+    // The same pixels under an image's own key are another look.
+    kept.texture(filled(Qt::red), make);
+    EXPECT_EQ(made, 2);
+
+    kept.addAhead(QList<KeptTextures::Keyed>{{u"red"_qs, filled(Qt::red)}, {u"blue"_qs, filled(Qt::blue)}});
+    EXPECT_FALSE(kept.makeAhead(10000, make));
+    EXPECT_EQ(made, 3);  // blue; red was kept (the image's own, asked for longest ago, went for it)
+    EXPECT_TRUE(kept.has(u"blue"_qs));
+    kept.texture(u"blue"_qs, paint(Qt::blue), make);
+    EXPECT_EQ(painted, 1);
+    EXPECT_EQ(made, 3);
+
+    // A painting that gives nothing makes nothing and keeps nothing.
+    EXPECT_FALSE(kept.texture(u"none"_qs, [] { return QImage(); }, make));
+    EXPECT_FALSE(kept.has(u"none"_qs));
+
+    kept.dropIdle();
+    EXPECT_FALSE(kept.has(u"red"_qs));
+    kept.texture(u"red"_qs, paint(Qt::red), make);
+    EXPECT_EQ(painted, 2);
+}

@@ -421,6 +421,47 @@ TEST(PlannerPaperGeometry, PaperPictureIsOpaqueOverThePageColour) {
     }
 }
 
+// The ruling is drawn into the picture: its lines one logical pixel wide where rulingLines puts them, in
+// the ruling's colour over the picture, and nothing between them or at the edges.
+TEST(PlannerPaperGeometry, PaperPictureCarriesTheRuling) {
+    const QColor page(u"#FAF6F0"_s), ruling(u"#E1E5EC"_s);
+    struct Case {
+        const char* what;
+        QString source;
+        QSize pixels;
+        qreal dpr;
+    };
+    const Case cases[] = {
+        {"plain page", QString(), {100, 60}, 1},
+        {"classic picture", u"qrc:/assets/backgrounds/classic.svg"_s, {100, 60}, 1},
+        {"twice the pixel ratio", u"qrc:/assets/backgrounds/classic.svg"_s, {200, 120}, 2},
+    };
+    for (const Case& c : cases) {
+        const QImage image = PaperPicture::paint(c.source, page, c.pixels, c.dpr, 19, ruling);
+        ASSERT_EQ(image.size(), c.pixels) << c.what;
+        EXPECT_FALSE(image.hasAlphaChannel()) << c.what;
+        const int d = int(c.dpr);
+        const RulingLines lines = rulingLines(19, c.pixels.width() / c.dpr, c.pixels.height() / c.dpr);
+        ASSERT_EQ(lines.vertical.size(), 5) << c.what;
+        ASSERT_EQ(lines.horizontal.size(), 3) << c.what;
+        const int row = 10 * d;  // between the horizontal lines
+        for (double x : lines.vertical) {
+            for (int i = 0; i < d; ++i) EXPECT_EQ(image.pixelColor(int(x) * d + i, row), ruling) << c.what << " at " << x;
+            EXPECT_NE(image.pixelColor(int(x) * d - 1, row), ruling) << c.what << " left of " << x;
+            EXPECT_NE(image.pixelColor(int(x) * d + d, row), ruling) << c.what << " right of " << x;
+        }
+        const int column = 10 * d;
+        for (double y : lines.horizontal) {
+            for (int i = 0; i < d; ++i) EXPECT_EQ(image.pixelColor(column, int(y) * d + i), ruling) << c.what << " at " << y;
+            EXPECT_NE(image.pixelColor(column, int(y) * d + d), ruling) << c.what << " below " << y;
+        }
+        EXPECT_NE(image.pixelColor(0, 0), ruling) << c.what;
+    }
+    // Without a step, no line.
+    const QImage none = PaperPicture::paint(QString(), page, {100, 60}, 1, 0, ruling);
+    EXPECT_EQ(none.pixelColor(19, 10), page);
+}
+
 TEST(DayHeaderLookTest, StylesTodayMarksAndNoteMarks) {
     const ThemeData classic = AppTheme::forPlanner(PlannerTheme::classic());
     const ThemeData klar = AppTheme::forPlanner(PlannerTheme::klar());

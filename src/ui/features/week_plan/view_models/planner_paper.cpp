@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -17,6 +18,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 RulingLines rulingLines(double step, double width, double height) {
@@ -27,64 +29,78 @@ RulingLines rulingLines(double step, double width, double height) {
     return lines;
 }
 
-RulingPainter::RulingPainter(QQuickItem* parent) : QQuickItem(parent) { setFlag(ItemHasContents); }
-
-void RulingPainter::setStep(double step) {
-    if (step_ == step) return;
-    step_ = step;
-    emit changed();
-    update();
-}
-
-void RulingPainter::setColour(const QColor& colour) {
-    if (colour_ == colour) return;
-    colour_ = colour;
-    emit changed();
-    update();
-}
-
-void RulingPainter::geometryChange(const QRectF& now, const QRectF& before) {
-    QQuickItem::geometryChange(now, before);
-    if (now.size() != before.size()) update();
-}
-
-// One pixel wide, as a stroke of width 1 without antialiasing covers it.
-QSGNode* RulingPainter::updatePaintNode(QSGNode* node, UpdatePaintNodeData*) {
-    const RulingLines lines = rulingLines(step_, width(), height());
+// The ruling's lines as rectangles one logical pixel wide, as a stroke of width 1 without antialiasing
+// covers them.
+static QList<QRectF> rulingRects(double step, QSizeF size) {
+    const RulingLines lines = rulingLines(step, size.width(), size.height());
     QList<QRectF> rects;
     rects.reserve(lines.horizontal.size() + lines.vertical.size());
-    for (double y : lines.horizontal) rects << QRectF(0, y, width(), 1);
-    for (double x : lines.vertical) rects << QRectF(x, 0, 1, height());
-    return rectanglesNode(node, rects, colour_);
+    for (double y : lines.horizontal) rects << QRectF(0, y, size.width(), 1);
+    for (double x : lines.vertical) rects << QRectF(x, 0, 1, size.height());
+    return rects;
 }
 
 namespace {
 
-// The last pictures drawn, by source, colour and pixel size: a theme met again while paging, or a page
-// of another branch at the same size, takes its picture at once. About 3.4 MB each at 1058 × 800.
-struct PictureCache {
-    static constexpr int kKept = 4;
-    QList<std::pair<QString, QImage>> entries;  // newest first
+// The textures of the last pictures shown, per window and by source, colour and pixel size, newest first:
+// a theme met again while paging, or the window given its size again, shows its picture at once. The
+// pictures themselves are dropped once uploaded: kept beside their textures they only doubled the memory
+// (some 3.4 MB each at 1058 × 800).
+class KeptPictures {
+public:
+    using Texture = std::shared_ptr<QSGTexture>;
 
-    QImage find(const QString& key) {
-        for (qsizetype i = 0; i < entries.size(); ++i) {
-            if (entries[i].first != key) continue;
-            entries.move(i, 0);
-            return entries.first().second;
+    // GUI thread: whether a picture of that key is kept.
+    bool has(const QQuickWindow* window, const QString& key) {
+        QMutexLocker lock(&mutex_);
+        const auto kept = byWindow_.constFind(window);
+        return kept != byWindow_.cend() && std::any_of(kept->cbegin(), kept->cend(), [&](const auto& k) { return k.first == key; });
+    }
+    // Render thread, in a sync: the kept texture of that key, now the newest.
+    Texture take(QQuickWindow* window, const QString& key) {
+        QMutexLocker lock(&mutex_);
+        auto& kept = byWindow_[window];
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            if (kept[i].first != key) continue;
+            kept.move(i, 0);
+            return kept.first().second;
         }
         return {};
     }
-    void insert(const QString& key, const QImage& image) {
-        if (!find(key).isNull()) return;
-        entries.prepend({key, image});
-        while (entries.size() > kKept) entries.removeLast();
+    // Render thread, in a sync; the oldest beyond kKept go (the nodes showing them hold theirs).
+    void keep(QQuickWindow* window, const QString& key, Texture texture) {
+        QMutexLocker lock(&mutex_);
+        if (!byWindow_.contains(window)) {
+            // The textures belong to the scene graph: they go with it, on its thread.
+            QObject::connect(window, &QQuickWindow::sceneGraphInvalidated, window, [this, window] { forget(window); },
+                             Qt::DirectConnection);
+            QObject::connect(window, &QObject::destroyed, qApp, [this, window] { forget(window); });
+        }
+        auto& kept = byWindow_[window];
+        kept.prepend({key, std::move(texture)});
+        while (kept.size() > kKept) kept.removeLast();
     }
+
+private:
+    static constexpr int kKept = 4;
+    void forget(const QQuickWindow* window) {
+        QMutexLocker lock(&mutex_);
+        byWindow_.remove(window);
+    }
+    QMutex mutex_;  // windows may render on threads of their own
+    QHash<const QQuickWindow*, QList<std::pair<QString, Texture>>> byWindow_;
 };
 
-PictureCache& pictures() {
-    static PictureCache cache;  // GUI thread only
-    return cache;
+KeptPictures& keptPictures() {
+    static KeptPictures* kept = new KeptPictures;  // outlives the windows' last frames
+    return *kept;
 }
+
+// The page's node: the picture's texture is shared with the kept ones and held here while shown.
+struct PaperNode : QSGNode {
+    KeptPictures::Texture texture;
+    QString key;
+};
 
 QSize pixelSize(QSizeF size, qreal dpr) {
     return QSize(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
@@ -116,34 +132,68 @@ void PaperPicture::setColour(const QColor& colour) {
     schedule();
 }
 
+void PaperPicture::setRulingStep(double step) {
+    if (rulingStep_ == step) return;
+    rulingStep_ = step;
+    emit changed();
+    schedule();
+}
+
+void PaperPicture::setRulingColour(const QColor& colour) {
+    if (rulingColour_ == colour) return;
+    rulingColour_ = colour;
+    emit changed();
+    schedule();
+}
+
 QString PaperPicture::key() const {
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     const QSize pixels = pixelSize(size(), dpr);
-    return source_ + u'|' + colour_.name(QColor::HexArgb) + u'|' + QString::number(pixels.width()) + u'x' +
-           QString::number(pixels.height()) + u'@' + QString::number(dpr);
+    return shownPrefix() + QString::number(pixels.width()) + u'x' + QString::number(pixels.height()) + u'@' +
+           QString::number(dpr);
 }
 
-QImage PaperPicture::paint(const QString& source, const QColor& colour, QSize pixels, qreal devicePixelRatio) {
+// What a picture must have been drawn with to be shown, stretched or not: source, colour and ruling.
+QString PaperPicture::shownPrefix() const {
+    return source_ + u'|' + colour_.name(QColor::HexArgb) + u'|' + QString::number(rulingStep_) + u'|' +
+           rulingColour_.name(QColor::HexArgb) + u'|';
+}
+
+QImage PaperPicture::paint(const QString& source, const QColor& colour, QSize pixels, qreal devicePixelRatio,
+                           double rulingStep, const QColor& rulingColour) {
     QImage image(pixels, QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(QColor(colour.red(), colour.green(), colour.blue()));
-    // Only pictures bundled with the program.
-    if (!source.startsWith(u"qrc:/"_qs) || image.isNull()) return image;
-    QSvgRenderer svg(source.mid(3));
-    if (!svg.isValid()) return image;
-    svg.setAspectRatioMode(Qt::IgnoreAspectRatio);  // stretched, width and height apart
+    if (image.isNull()) return image;
+    const QSizeF size = QSizeF(pixels) / devicePixelRatio;
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels) / devicePixelRatio));
+    // Only pictures bundled with the program.
+    if (source.startsWith(u"qrc:/"_qs)) {
+        QSvgRenderer svg(source.mid(3));
+        if (svg.isValid()) {
+            svg.setAspectRatioMode(Qt::IgnoreAspectRatio);  // stretched, width and height apart
+            painter.setRenderHint(QPainter::Antialiasing);
+            svg.render(&painter, QRectF(QPointF(0, 0), size));
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        }
+    }
+    for (const QRectF& line : rulingRects(rulingStep, size)) painter.fillRect(line, rulingColour);
     return image;
 }
 
 void PaperPicture::schedule() {
     if (width() <= 0 || height() <= 0 || !window()) return;
-    const QImage cached = pictures().find(key());
-    if (!cached.isNull()) {
+    if (imageKey_ == key()) {
         settle_->stop();
-        if (imageKey_ != key()) deliver(key(), cached);
+        return;
+    }
+    if (keptPictures().has(window(), key())) {
+        settle_->stop();
+        image_ = QImage();
+        imageKey_ = key();
+        imageChanged_ = true;
+        update();
+        emit loadedChanged();
         return;
     }
     update();  // the plain colour while the picture is drawn
@@ -158,8 +208,9 @@ void PaperPicture::start() {
     const qreal dpr = window()->effectiveDevicePixelRatio();
     QPointer<PaperPicture> self(this);
     QThreadPool::globalInstance()->start(
-        [self, want, source = source_, colour = colour_, pixels = pixelSize(size(), dpr), dpr] {
-            const QImage image = paint(source, colour, pixels, dpr);
+        [self, want, source = source_, colour = colour_, pixels = pixelSize(size(), dpr), dpr, step = rulingStep_,
+         ruling = rulingColour_] {
+            const QImage image = paint(source, colour, pixels, dpr, step, ruling);
             QMetaObject::invokeMethod(
                 qApp, [self, want, image] {
                     if (self) self->deliver(want, image);
@@ -170,7 +221,6 @@ void PaperPicture::start() {
 
 void PaperPicture::deliver(const QString& key, const QImage& image) {
     running_ = false;
-    pictures().insert(key, image);
     if (key != this->key()) {
         schedule();  // drawn for a size or colour it no longer has
         return;
@@ -192,33 +242,55 @@ void PaperPicture::itemChange(ItemChange change, const ItemChangeData& data) {
     if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) schedule();
 }
 
-// The picture while it was drawn for this source and colour (stretched over a new size until the
-// next one comes), else the plain colour; either is opaque.
+// The picture while it was drawn for this source, colour and ruling (stretched over a new size until the
+// next one comes), else the plain colour with the ruling's rectangles; either is opaque.
 QSGNode* PaperPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    const QString shown = source_ + u'|' + colour_.name(QColor::HexArgb) + u'|';
-    const bool picture = !image_.isNull() && imageKey_.startsWith(shown);
-    QSGNode* root = old ? old : new QSGNode;
+    auto* root = old ? static_cast<PaperNode*>(old) : new PaperNode;
+    const KeptPictures::Texture before = root->texture;  // alive until the node shows another
+    if (imageChanged_) {
+        // The delivered picture: its kept texture, or one made of it now and kept.
+        imageChanged_ = false;
+        KeptPictures::Texture texture = keptPictures().take(window(), imageKey_);
+        if (!texture && !image_.isNull()) {
+            texture.reset(window()->createTextureFromImage(image_));
+            keptPictures().keep(window(), imageKey_, texture);
+        }
+        image_ = QImage();  // the texture holds it until it is uploaded
+        if (texture) {
+            root->texture = std::move(texture);
+            root->key = imageKey_;
+        } else {
+            // Its kept texture went for newer ones meanwhile: drawn again.
+            imageKey_.clear();
+            QMetaObject::invokeMethod(this, [this] { schedule(); }, Qt::QueuedConnection);
+        }
+    }
+    const bool picture = root->texture && root->key.startsWith(shownPrefix());
+    if (!picture) {
+        root->texture.reset();  // the kept ones still hold it
+        root->key.clear();
+    }
     QSGNode* child = root->firstChild();
     const bool isPicture = dynamic_cast<QSGImageNode*>(child) != nullptr;
-    if (child && (isPicture != picture || (picture && imageChanged_))) {
-        root->removeChildNode(child);
-        delete child;
+    if (child && isPicture != picture) {
+        while (QSGNode* gone = root->firstChild()) {
+            root->removeChildNode(gone);
+            delete gone;
+        }
         child = nullptr;
     }
     if (picture) {
         auto* node = static_cast<QSGImageNode*>(child);
         if (!node) {
             node = window()->createImageNode();
-            node->setTexture(window()->createTextureFromImage(image_));
-            node->setOwnsTexture(true);
             root->appendChildNode(node);
-            imageChanged_ = false;
         }
+        if (node->texture() != root->texture.get()) node->setTexture(root->texture.get());
         node->setRect(boundingRect());
         // Drawn texel for pixel, nearest sampling gives the same pixels and spares llvmpipe filtering a
         // page-sized quad on every frame; stretched until the next picture comes, it is filtered.
         const qreal dpr = window()->effectiveDevicePixelRatio();
-        node->setFiltering(image_.size() == pixelSize(size(), dpr) ? QSGTexture::Nearest : QSGTexture::Linear);
+        node->setFiltering(root->texture->textureSize() == pixelSize(size(), dpr) ? QSGTexture::Nearest : QSGTexture::Linear);
     } else {
         auto* node = static_cast<QSGRectangleNode*>(child);
         if (!node) {
@@ -227,6 +299,16 @@ QSGNode* PaperPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         }
         node->setRect(boundingRect());
         node->setColor(colour_);
+        // The ruling over the plain colour, until the picture with its own comes.
+        QSGNode* ruling = node->nextSibling();
+        const QList<QRectF> rects = rulingRects(rulingStep_, size());
+        if (rects.isEmpty() && ruling) {
+            root->removeChildNode(ruling);
+            delete ruling;
+        } else if (!rects.isEmpty()) {
+            QSGGeometryNode* lines = rectanglesNode(ruling, rects, rulingColour_);
+            if (!ruling) root->appendChildNode(lines);
+        }
     }
     return root;
 }

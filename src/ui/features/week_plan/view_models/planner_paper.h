@@ -20,41 +20,19 @@ struct RulingLines {
 };
 RulingLines rulingLines(double step, double width, double height);
 
-// The ruling as thin flat rectangles in one node: a full-size painted image would be blended over the
-// whole page in every frame, the lines cover a few per cent of it.
-class RulingPainter : public QQuickItem {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(double step READ step WRITE setStep NOTIFY changed)
-    Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY changed)
-
-public:
-    explicit RulingPainter(QQuickItem* parent = nullptr);
-    double step() const { return step_; }
-    void setStep(double step);
-    QColor colour() const { return colour_; }
-    void setColour(const QColor& colour);
-
-signals:
-    void changed();
-
-protected:
-    void geometryChange(const QRectF& now, const QRectF& before) override;
-    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
-
-private:
-    double step_ = 20;
-    QColor colour_;
-};
-
-// The background picture stretched over the page colour, as one opaque image: nothing is blended under
-// it, and the page behind it is not drawn. The picture is drawn on the thread pool; until it comes (and
-// while the colour moves, as in a change to dark) the page shows its plain colour.
+// The background picture stretched over the page colour, with the squared ruling drawn into it, as one
+// opaque image: nothing is blended under it, the page behind it is not drawn and the ruling costs no
+// geometry of its own in every frame. The picture is drawn on the thread pool; until it comes (and
+// while the colour moves, as in a change to dark) the page shows its plain colour with the ruling as thin
+// flat rectangles; a picture stretched over a new size until its next one comes keeps its own ruling, so
+// no line is shown twice.
 class PaperPicture : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY changed)  // "qrc:/…" of a bundled picture
     Q_PROPERTY(QColor colour READ colour WRITE setColour NOTIFY changed)
+    Q_PROPERTY(double rulingStep READ rulingStep WRITE setRulingStep NOTIFY changed)  // 0: no ruling
+    Q_PROPERTY(QColor rulingColour READ rulingColour WRITE setRulingColour NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
 
 public:
@@ -64,11 +42,17 @@ public:
     void setSource(const QString& source);
     QColor colour() const { return colour_; }
     void setColour(const QColor& colour);
-    bool loaded() const { return !image_.isNull() && imageKey_ == key(); }
+    double rulingStep() const { return rulingStep_; }
+    void setRulingStep(double step);
+    QColor rulingColour() const { return rulingColour_; }
+    void setRulingColour(const QColor& colour);
+    bool loaded() const { return !imageKey_.isEmpty() && imageKey_ == key(); }
 
     // The picture of a bundled asset stretched over `colour`, without alpha; the plain colour when the
-    // asset is missing or not bundled.
-    static QImage paint(const QString& source, const QColor& colour, QSize pixels, qreal devicePixelRatio);
+    // asset is missing or not bundled. Over it the ruling's lines, one logical pixel wide, at
+    // rulingLines(rulingStep, …) of the logical size (none for a step of 0).
+    static QImage paint(const QString& source, const QColor& colour, QSize pixels, qreal devicePixelRatio,
+                        double rulingStep = 0, const QColor& rulingColour = {});
 
 signals:
     void changed();
@@ -81,14 +65,17 @@ protected:
 
 private:
     QString key() const;
+    QString shownPrefix() const;
     void schedule();
     void start();
     void deliver(const QString& key, const QImage& image);
 
     QString source_;
     QColor colour_;
-    QImage image_;
-    QString imageKey_;
+    double rulingStep_ = 0;
+    QColor rulingColour_;
+    QImage image_;  // drawn, until its texture is made
+    QString imageKey_;  // of the picture shown (or to be shown)
     bool imageChanged_ = false;
     bool running_ = false;
     class QTimer* settle_ = nullptr;

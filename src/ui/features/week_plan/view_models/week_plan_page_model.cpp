@@ -167,19 +167,21 @@ void measureAhead(const PlannerTheme& theme, const QList<CardLook>& looks) {
 }
 
 // Paints the looks into the caches of card texts and subject marks, with the sizes the cards give them;
-// the images painted.
-QList<QImage> paintAhead(const PlannerTheme& theme, const QList<CardLook>& looks, double devicePixelRatio) {
+// the images painted, with the keys of their looks.
+QList<KeptTextures::Keyed> paintAhead(const PlannerTheme& theme, const QList<CardLook>& looks, double devicePixelRatio) {
     const ThemeData data = AppTheme::forPlanner(theme);
     const WeekCardFonts fonts = WeekCardFonts::of(theme);
     const QString kind = SubjectCards().markOf(data);
     const bool bar = kind == u"bar";
-    QList<QImage> painted;
+    QList<KeptTextures::Keyed> painted;
     for (const CardLook& look : looks) {
         const CardTextsImage texts = cardTextsImage(fonts, look.look.texts, look.look.inks, look.width, devicePixelRatio);
         const QSizeF size = WeekCardFace::markRect(bar, look.width, texts.titleHeight).size();
-        painted << texts.image
-                << SubjectMark::image(kind, size, look.look.colour, int(stableHash(look.look.entryId)), theme.isDark,
-                                      subjectCard::radius(theme), devicePixelRatio);
+        const qint64 seed = int(stableHash(look.look.entryId));
+        const double radius = subjectCard::radius(theme);
+        painted.append({texts.key, texts.image});
+        painted.append({SubjectMark::imageKey(kind, size, look.look.colour, seed, theme.isDark, radius, devicePixelRatio),
+                        SubjectMark::image(kind, size, look.look.colour, seed, theme.isDark, radius, devicePixelRatio)});
     }
     return painted;
 }

@@ -8,19 +8,16 @@ Item {
     required property var look   // WeekPlanPageModel.paper
     objectName: "plannerPaper"
 
-    // The picture on the theme's page colour, as one opaque image; the plain colour while it is drawn
-    // (after every resize): the ink stays readable even over a dark window.
+    // The picture on the theme's page colour with the ruling drawn in, as one opaque image; the plain
+    // colour and the ruling while it is drawn (after every resize): the ink stays readable even over a
+    // dark window.
     PaperPicture {
         objectName: "paperPicture"
         anchors.fill: parent
         source: paper.look.background
         colour: AppTheme.planner.page
-    }
-    RulingPainter {
-        anchors.fill: parent
-        visible: paper.look.hasRuling
-        step: paper.look.rulingStep
-        colour: paper.look.rulingColour
+        rulingStep: paper.look.hasRuling ? paper.look.rulingStep : 0
+        rulingColour: paper.look.rulingColour
     }
     Repeater {
         model: paper.look.motifs
