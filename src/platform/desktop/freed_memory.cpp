@@ -11,6 +11,18 @@
 #include <malloc.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define MIRVO_ASAN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MIRVO_ASAN_ALLOCATOR 1
+#endif
+#endif
+#ifdef MIRVO_ASAN_ALLOCATOR
+// Under AddressSanitizer its own allocator holds the freed blocks (quarantine included), not glibc's.
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace {
 
 // Long enough for the work that follows a shown week (painting the weeks around it, uploading their
@@ -31,7 +43,9 @@ void drawOneFrameEach() {
 }  // namespace
 
 void returnFreedMemory() {
-#ifdef __GLIBC__
+#ifdef MIRVO_ASAN_ALLOCATOR
+    __sanitizer_purge_allocator();
+#elif defined(__GLIBC__)
     malloc_trim(0);
 #endif
 }
