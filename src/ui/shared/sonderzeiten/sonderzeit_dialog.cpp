@@ -27,7 +27,7 @@ QFuture<std::optional<SpecialPeriodChoice>> showSpecialPeriodDialog(QQuickItem* 
         {u"isNew"_s, isNew},
         {u"suggestions"_s, isNew ? specialPeriodSuggestions(titlesInUse) : QStringList()},
     };
-    return openOverlay(context, u"SpecialPeriodDialog.qml"_s, properties).then([](const QVariant& answer) {
+    return openOverlay(context, u"SonderzeitDialog.qml"_s, properties).then([](const QVariant& answer) {
         const QVariantMap m = answer.toMap();
         const QString name = m.value(u"title"_s).toString().trimmed();
         if (name.isEmpty()) return std::optional<SpecialPeriodChoice>();
