@@ -160,21 +160,36 @@ int main(int argc, char** argv) {
     QTest::qWait(300);
 
     // (b) Frame times while the pager moves.
+    // With the argument "frames", each frame is printed with the move it belongs to, its place in the move
+    // and the time from its update request to its swap (the frame's own work).
+    const QByteArrayList args(argv + 1, argv + argc);
+    const bool perFrame = args.contains("frames");
     std::vector<double> frames;
-    Steady::time_point lastSwap{};
+    Steady::time_point lastSwap{}, lastStart{};
     std::atomic<bool> recording = false;
+    const char* moveKind = "";
+    int moveIndex = 0, frameInMove = 0;
+    bench::FrameStarts starts(window, [&] { lastStart = Steady::now(); });
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         const auto t = Steady::now();
-        if (recording && lastSwap != Steady::time_point{}) frames.push_back(std::chrono::duration<double, std::milli>(t - lastSwap).count());
+        if (recording && lastSwap != Steady::time_point{}) {
+            frames.push_back(std::chrono::duration<double, std::milli>(t - lastSwap).count());
+            if (perFrame)
+                std::printf("frame %s %d #%d: %.2f ms (own work %.2f ms)\n", moveKind, moveIndex, frameInMove++, frames.back(),
+                            std::chrono::duration<double, std::milli>(t - lastStart).count());
+        }
         lastSwap = t;
     }, Qt::DirectConnection);
     QQuickItem* pager = findIn(window->contentItem(), u"todayPager"_s);
     const auto settled = [&](int target) {
+        // The page is reported half-way; the rest of the move's animation runs in the same awake loop, as
+        // in the app: QTest::qWait's 10 ms naps would hold its frames back.
         return waitAwake([&] { return model->page() == target && pager && !pager->property("moving").toBool(); }, 5000) &&
-               (QTest::qWait(320), true);  // the rest of the move's animation
+               (waitAwake([] { return false; }, 320), true);
     };
     const auto moveOn = [&](int by) {
         const int target = model->page() + by;
+        frameInMove = 0;
         lastSwap = {};
         recording = true;
         QTest::keyClick(window, by > 0 ? Qt::Key_Right : Qt::Key_Left);
@@ -182,11 +197,14 @@ int main(int argc, char** argv) {
         recording = false;
         return ok;
     };
-    for (int i = 0; i < kMoves; ++i)
+    moveKind = "arrow";
+    for (int i = 0; i < kMoves; ++i) {
+        moveIndex = i;
         if (!moveOn(i % 2 == 0 ? 1 : -1)) {
             std::fprintf(stderr, "move %d did not arrive\n", i);
             return 2;
         }
+    }
     for (int i = 0; i < kReturns; ++i) {
         for (int k = 0; k < 6; ++k) {
             const int target = model->page() + 1;
@@ -194,6 +212,9 @@ int main(int argc, char** argv) {
             if (!waitAwake([&] { return model->page() == target; }, 5000)) return 2;
         }
         QTest::qWait(320);
+        moveKind = "return";
+        moveIndex = i;
+        frameInMove = 0;
         lastSwap = {};
         recording = true;
         QMetaObject::invokeMethod(page, "go", Q_ARG(QVariant, QVariant(TodayPageModel::todayPage)));
