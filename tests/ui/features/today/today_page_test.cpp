@@ -135,10 +135,13 @@ TEST_F(TodayPage, TheTodayButtonAnimatesNearAndJumpsFar) {
 
 TEST_F(TodayPage, EmptyDayLeadsToItsWeekInTheWeekPlan) {
     start(DateTime::local(2024, 12, 30, 8));  // Monday of ISO week 1 of 2025, no plan
-    QQuickItem* empty = waitUntilClickable([&] { return item(u"dayEmpty"_s); });
+    // The shown day's own: the days beside it have no plan either.
+    QQuickItem* day = waitUntilClickable([&] { return item(u"page-2024-12-30"_s); });
+    ASSERT_TRUE(day);
+    auto* empty = day->findChild<QQuickItem*>(u"dayEmpty"_s);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->property("text").toString(), u"Für diese Woche gibt es noch keinen Wochenplan."_s);
-    click(u"dayOpenWeekPlan"_s);
+    click(day->findChild<QQuickItem*>(u"dayOpenWeekPlan"_s));
     ASSERT_TRUE(processEventsUntil([&] { return c().read(routerProvider)->location() == u"/wochenplan"_s; }));
     EXPECT_EQ(c().read(selectedWeekProvider), (IsoWeek{1, 2025}));
 }

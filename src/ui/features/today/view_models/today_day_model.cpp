@@ -116,8 +116,24 @@ void TodayDayModel::setDate(const QString& date) {
     const QDate d = QDate::fromString(date, Qt::ISODate);
     if (d == date_) return;
     date_ = d;
+    view_ = AsyncValue<TodayView>::loading();  // another day's view is not this one's
     emit dateChanged();
     watch();
+    emit changed();
+}
+
+void TodayDayModel::setLive(bool live) {
+    if (live == live_) return;
+    live_ = live;
+    emit liveChanged();
+    if (live) {
+        watch();
+        return;
+    }
+    // Not from inside the delivery that may have led here: the subscription would be dropped while it calls.
+    QMetaObject::invokeMethod(this, [this] {
+        if (!live_) subscription_.reset();
+    }, Qt::QueuedConnection);
 }
 
 void TodayDayModel::setColors(const PlannerColors& colors) {
@@ -128,10 +144,12 @@ void TodayDayModel::setColors(const PlannerColors& colors) {
 
 void TodayDayModel::watch() {
     subscription_.reset();
-    if (!container_ || !date_.isValid()) return;
+    if (!container_ || !date_.isValid() || !live_) return;
     subscription_ = container_->listen<AsyncValue<TodayView>>(
         todayViewProvider(date_),
         [this](const AsyncValue<TodayView>& v) {
+            // Following again, the day shows its last view until its week has loaded.
+            if (v.isLoading() && !view_.isLoading()) return;
             view_ = v;
             // The stream has delivered: writes that had completed are now shown.
             if (!written_.isEmpty()) {

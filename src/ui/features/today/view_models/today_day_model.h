@@ -54,6 +54,9 @@ class TodayDayModel : public QObject, public QQmlParserStatus {
     QML_ELEMENT
     // the day as "yyyy-MM-dd"
     Q_PROPERTY(QString date READ date WRITE setDate NOTIFY dateChanged)
+    // Whether the day follows its week's stream (the default). A day kept out of sight stops following it,
+    // so a write does not load its week again, and keeps its last view until it follows again.
+    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged)
     Q_PROPERTY(PlannerColors colors READ colors WRITE setColors NOTIFY changed)
     // "loading", "error" or "ready"
     Q_PROPERTY(QString status READ status NOTIFY changed)
@@ -88,6 +91,8 @@ public:
 
     QString date() const { return date_.toString(Qt::ISODate); }
     void setDate(const QString& date);
+    bool live() const { return live_; }
+    void setLive(bool live);
     PlannerColors colors() const { return colors_; }
     void setColors(const PlannerColors& colors);
     QString status() const;
@@ -118,6 +123,7 @@ public:
 
 signals:
     void dateChanged();
+    void liveChanged();
     void changed();
 
 private:
@@ -128,6 +134,7 @@ private:
 
     state::ProviderContainer* container_ = nullptr;
     QDate date_;
+    bool live_ = true;
     PlannerColors colors_;
     AsyncValue<TodayView> view_ = AsyncValue<TodayView>::loading();
     state::Subscription subscription_;

@@ -11,12 +11,15 @@ Item {
     id: dayPage
     required property string date
     required property string pageKey
+    // Kept out of sight (TodayDayPages): once it has its view, the day stops following its week's stream.
+    property bool kept: false
     readonly property TodayDayModel model: dayModel
 
     TodayDayModel {
         id: dayModel
         date: dayPage.date
         colors: AppTheme.planner
+        live: !dayPage.kept || status === "loading"
     }
 
     // Pulled down at its top, the day's list starts a sync run.

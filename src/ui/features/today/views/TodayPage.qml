@@ -217,6 +217,8 @@ FocusScope {
             snapMode: ListView.NoSnap
             boundsBehavior: Flickable.StopAtBounds
             cacheBuffer: 0
+            // A slot the view lets go keeps its place for the next page: its day goes back to dayPages.
+            reuseItems: true
             keyNavigationEnabled: false
             // No current item: it would keep a far page built.
             currentIndex: -1
@@ -224,13 +226,16 @@ FocusScope {
             // A new model and a new width move the pages: both settle on the model's page once the
             // view is done, and the pages in between are not reported.
             property bool placed: false
+            property bool settling: false  // the pages made meanwhile are not the model's: none is built for them
             onCountChanged: settle()
             onPageWidthChanged: settle()
             function settle() {
                 placed = false
+                settling = true
                 Qt.callLater(settleNow)
             }
             function settleNow() {
+                settling = false
                 if (count === 0) return
                 currentIndex = -1
                 place(pageModel.page)
@@ -266,6 +271,9 @@ FocusScope {
             function animateTo(target) {
                 target = Math.max(0, Math.min(count - 1, target))
                 const from = pageAtMiddle()
+                // The days this move brings into sight, built before it starts rather than in one of its
+                // frames: the target and its neighbours.
+                for (let p = target - 1; p <= target + 1; ++p) dayPages.prepare(p)
                 restarting = true
                 scroll.stop()
                 restarting = false
@@ -299,8 +307,18 @@ FocusScope {
                 width: days.pageWidth
                 height: days.height
                 pageModel: pageModel
+                dayPages: dayPages
                 passTarget: days.passTarget
             }
         }
+    }
+
+    // After the pager: looked up by name, the shown day comes before a kept one.
+    TodayDayPages {
+        id: dayPages
+        pageModel: pageModel
+        width: Math.min(days.pageWidth - 8, 640)
+        height: days.height
+        resting: days.count > 0 && !days.settling && !scroll.running && !days.moving
     }
 }
