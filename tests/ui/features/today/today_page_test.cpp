@@ -11,6 +11,7 @@
 #include "ui/features/today/view_models/today_page_model.h"
 #include "ui/shared/week/week_plan_providers.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,42 @@ TEST_F(TodayPage, ASwipeMovesOneSchoolDayAndRestsOnItsMiddle) {
     EXPECT_EQ(model()->shownDate(), u"2025-01-16"_s);
     swipe(-0.8);
     EXPECT_TRUE(restsOn(10000));
+}
+
+// A day paged away from stays built and out of its week's stream: paged back to, the same page shows at once,
+// never loading, and then with what was written while it was away.
+TEST_F(TodayPage, ADayPagedAwayFromStaysBuiltAndShowsWritesMadeMeanwhile) {
+    startApp({}, fixedClock(DateTime::local(2025, 1, 13, 7)));  // Monday of week 3
+    const QString entry = seedWeek();  // Mathe on that Monday
+    c().read(routerProvider)->go(appRoutePath(AppRoute::today));
+    ASSERT_TRUE(processEventsUntil([&] { return dayModel(u"2025-1-13"_s) && !dayModel(u"2025-1-13"_s)->chips().isEmpty(); }));
+    QPointer<QQuickItem> page = item(u"page-2025-1-13"_s);
+    QPointer<TodayDayModel> day = dayModel(u"2025-1-13"_s);
+    const auto selected = [&] {
+        for (const auto& chip : day->chips())
+            if (chip.toMap().value(u"id"_s) == entry) return chip.toMap().value(u"selected"_s).toBool();
+        return false;
+    };
+    ASSERT_FALSE(selected());
+    bool loading = false;
+    QObject::connect(day, &TodayDayModel::changed, [&] { loading = loading || day->status() != u"ready"_s; });
+
+    for (const char* shown : {"2025-01-14", "2025-01-15", "2025-01-16"}) {
+        key(Qt::Key_Right);
+        ASSERT_TRUE(shows(QString::fromLatin1(shown)));
+    }
+    auto* pager = item(u"todayPager"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !pager->isAncestorOf(page); })) << "the Monday left the pager";
+    await(weeks().setNichtFertig(entry, true));
+    QTest::qWait(300);
+    ASSERT_TRUE(page && day) << "the page was built again";
+    EXPECT_FALSE(selected()) << "a day out of sight does not follow its week";
+
+    click(u"todayGoToday"_s);
+    ASSERT_TRUE(shows(u"2025-01-13"_s));
+    EXPECT_TRUE(processEventsUntil([&] { return selected(); }));
+    EXPECT_EQ(item(u"page-2025-1-13"_s), page.data());
+    EXPECT_FALSE(loading);
 }
 
 // Left open overnight: from today the page goes on to the new today; another shown day keeps its date.
