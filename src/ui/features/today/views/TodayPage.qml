@@ -294,12 +294,9 @@ FocusScope {
             }
             onMovementEnded: if (!scroll.running) animateTo(pageAtMiddle())
 
-            NumberAnimation {
+            TodayPagerMove {
                 id: scroll
-                target: days
-                property: "contentX"
-                duration: 280
-                easing.type: Easing.OutCubic
+                view: days
                 onRunningChanged: if (!running && !days.restarting) days.passTarget = -1
             }
 
