@@ -67,7 +67,8 @@ Item {
             const page = pages[key]
             if (page.parent !== keeper) continue
             delete pages[key]
-            recent.splice(recent.indexOf(key), 1)
+            const at = recent.indexOf(key)
+            if (at >= 0) recent.splice(at, 1)
             page.destroy()
         }
     }

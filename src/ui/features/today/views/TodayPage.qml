@@ -226,7 +226,9 @@ FocusScope {
             // A new model and a new width move the pages: both settle on the model's page once the
             // view is done, and the pages in between are not reported.
             property bool placed: false
-            property bool settling: false  // the pages made meanwhile are not the model's: none is built for them
+            // Until the view has settled on the model's page, the pages it makes are not the ones shown:
+            // none of their days is built.
+            property bool settling: false
             onCountChanged: settle()
             onPageWidthChanged: settle()
             function settle() {
