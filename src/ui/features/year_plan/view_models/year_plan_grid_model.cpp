@@ -86,6 +86,7 @@ void YearPlanGridModel::setInput(Input input) {
     input.plan = normalizedPlan(std::move(input.plan));
     input_ = std::move(input);
     hasInput_ = true;
+    ++geometryVersion_;
     if (otherClass) {
         ++generation_;
         focus_.reset();
@@ -115,6 +116,7 @@ void YearPlanGridModel::setInput(Input input) {
         // Nothing scrolled (or the view is not there yet): what the top shows is made now.
         if (!live_ && !viewport_.isEmpty())
             setViewport(viewport_.top(), viewport_.height(), viewport_.left(), viewport_.width());
+        if (rowsPending_) rebuildRows();
         emit changed();
         return;
     }
@@ -140,6 +142,7 @@ void YearPlanGridModel::setColors(const ColorScheme& colors) {
 void YearPlanGridModel::setAvailableWidth(double width) {
     if (qFuzzyCompare(width + 1, available_ + 1)) return;
     available_ = width;
+    ++geometryVersion_;
     rebuild();
 }
 
@@ -224,14 +227,20 @@ QList<QVariantMap> YearPlanGridModel::SlotPool::place(const QList<std::pair<QStr
 
 void YearPlanGridModel::rebuild() {
     ++rowsVersion_;
-    const YearPlanLayout plain(input_.rows, input_.plan, input_.subjects, std::nullopt, 0);
-    lanes_ = yearPlanGeometry::lanes(input_.plan, input_.subjects, plain.first(), plain.last());
-    widths_ = yearPlanGeometry::widths(input_.subjects, lanes_, available_);
+    // The lanes, widths and heads follow the plan, the subjects and the width; a week put in focus or out of
+    // it changes only the rows' heights.
+    const bool plainChanged = geometryVersion_ != plainVersion_;
+    if (plainChanged) {
+        plainVersion_ = geometryVersion_;
+        plain_ = YearPlanLayout(input_.rows, input_.plan, input_.subjects, std::nullopt, 0);
+        lanes_ = yearPlanGeometry::lanes(input_.plan, input_.subjects, plain_.first(), plain_.last());
+        widths_ = yearPlanGeometry::widths(input_.subjects, lanes_, available_);
+    }
     if (focus_) {
         const double h = yearPlanGeometry::focusHeight(fonts_, input_.plan, input_.subjects, widths_.subjects, *focus_);
         layout_ = YearPlanLayout(input_.rows, input_.plan, input_.subjects, focus_, h);
     } else {
-        layout_ = plain;
+        layout_ = plain_;
     }
     if (preview_) {
         const int i = subjectIndex(preview_->fachId);
@@ -246,29 +255,46 @@ void YearPlanGridModel::rebuild() {
         emit previewChanged();
     }
 
-    QList<QVariantMap> headerRows, columnRows;
-    for (int i = 0; i < input_.subjects.size(); ++i) {
-        const ContentNode& s = input_.subjects[i];
-        const QString title = s.title.isEmpty() ? u"–"_s : s.title;
-        // Keyed by place, not by subject: another class's subjects take over the items of the one before.
-        const QString key = u"s"_s + QString::number(i);
-        headerRows << QVariantMap{{u"key"_s, key},
-                                  {u"fachId"_s, s.id},
-                                  {u"colLeft"_s, widths_.lefts[i]},
-                                  {u"colWidth"_s, widths_.subjects[i]},
-                                  {u"title"_s, title},
-                                  {u"hasColor"_s, s.color.has_value()},
-                                  {u"color"_s, colourOf(s.color)},
-                                  {u"grade"_s, gradeOf(s)}};
-        columnRows << QVariantMap{{u"key"_s, key},
-                                  {u"fachId"_s, s.id},
-                                  {u"colLeft"_s, widths_.lefts[i]},
-                                  {u"colWidth"_s, widths_.subjects[i]},
-                                  {u"title"_s, title}};
+    if (plainChanged) {
+        QList<QVariantMap> headerRows, columnRows;
+        for (int i = 0; i < input_.subjects.size(); ++i) {
+            const ContentNode& s = input_.subjects[i];
+            const QString title = s.title.isEmpty() ? u"–"_s : s.title;
+            // Keyed by place, not by subject: another class's subjects take over the items of the one before.
+            const QString key = u"s"_s + QString::number(i);
+            headerRows << QVariantMap{{u"key"_s, key},
+                                      {u"fachId"_s, s.id},
+                                      {u"colLeft"_s, widths_.lefts[i]},
+                                      {u"colWidth"_s, widths_.subjects[i]},
+                                      {u"title"_s, title},
+                                      {u"hasColor"_s, s.color.has_value()},
+                                      {u"color"_s, colourOf(s.color)},
+                                      {u"grade"_s, gradeOf(s)}};
+            columnRows << QVariantMap{{u"key"_s, key},
+                                      {u"fachId"_s, s.id},
+                                      {u"colLeft"_s, widths_.lefts[i]},
+                                      {u"colWidth"_s, widths_.subjects[i]},
+                                      {u"title"_s, title}};
+        }
+        // Places beyond this class's subjects keep their items, empty and hidden, for a class with more.
+        columnPlaces_ = std::max(columnPlaces_, int(input_.subjects.size()));
+        for (int i = int(input_.subjects.size()); i < columnPlaces_; ++i) {
+            const QString key = u"s"_s + QString::number(i);
+            headerRows << QVariantMap{{u"key"_s, key},        {u"fachId"_s, QString()}, {u"colLeft"_s, 0.0},
+                                      {u"colWidth"_s, 0.0},   {u"title"_s, QString()},  {u"hasColor"_s, false},
+                                      {u"color"_s, QColor()}, {u"grade"_s, QString()}};
+            columnRows << QVariantMap{{u"key"_s, key}, {u"fachId"_s, QString()}, {u"colLeft"_s, 0.0},
+                                      {u"colWidth"_s, 0.0}, {u"title"_s, QString()}};
+        }
+        headers_->setRows(headerRows);
+        columns_->setRows(columnRows);
     }
-    headers_->setRows(headerRows);
-    columns_->setRows(columnRows);
     emit layoutChanged();
+    // Another class on its way to its week: its rows are made where the view ends up.
+    if (passing_) {
+        rowsPending_ = true;
+        return;
+    }
     rebuildRows();
 }
 
@@ -358,6 +384,7 @@ void YearPlanGridModel::growSlots(int& count, qsizetype needed) {
 }
 
 void YearPlanGridModel::rebuildRows() {
+    rowsPending_ = false;
     const auto& l10n = AppLocalizations::of();
     const QDate today = weekKeyOf(input_.today);
     // A later pass with nothing left to make in the live area makes items ahead of the view instead.

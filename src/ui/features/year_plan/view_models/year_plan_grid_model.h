@@ -214,6 +214,10 @@ private:
     ColorScheme colors_ = ColorScheme::seedLight();
     double available_ = 0;
     YearPlanLayout layout_;
+    YearPlanLayout plain_;  // without a week in focus
+    // Raised by a new input or width; the lanes, widths and heads are computed again only then.
+    int geometryVersion_ = 0, plainVersion_ = -1;
+    int columnPlaces_ = 0;  // the most subjects shown so far: their heads and columns are kept
     yearPlanGeometry::Lanes lanes_;
     yearPlanGeometry::Widths widths_;
     std::optional<DateTime> focus_;
@@ -236,6 +240,7 @@ private:
     std::optional<QRectF> live_;
     bool widened_ = false;  // the full margin, once the class's first frame is out
     bool passing_ = false;  // another class is being set up: the view's moves on the way make nothing
+    bool rowsPending_ = false;  // its rows wait for where the view ends up
     bool fillPending_ = false;  // a later pass makes the margin items this one left
     bool filling_ = false;      // this pass is such a later one
     // Ahead of the live area: the rows around it in every subject's column, made at idle and kept hidden.
