@@ -333,12 +333,22 @@ bool YearPlanGridModel::nearView(int column) const {
 }
 
 void YearPlanGridModel::showLive() {
-    const auto update = [this](KeyedListModel* model, const QString& idRole) {
+    // A row left as it was while hidden is brought up to date before it shows.
+    const auto comesNear = [this](const QHash<QString, QRectF>& stale) {
+        return std::any_of(stale.cbegin(), stale.cend(), [this](const QRectF& r) { return isLive(r); });
+    };
+    if (comesNear(staleWeeks_) || comesNear(staleCards_) || comesNear(staleChips_)) {
+        rebuildRows();
+        return;
+    }
+    const auto update = [this](KeyedListModel* model, const QString& idRole, const QHash<QString, QRectF>& stale) {
         // The rows as the model holds them: an unchanged row stays shared and is not compared again.
         QList<QVariantMap> rows = model->rows();
         bool any = false;
         for (QVariantMap& row : rows) {
-            if (!idRole.isEmpty() && row.value(idRole).toString().isEmpty()) continue;  // a free slot
+            const QString id = row.value(idRole).toString();
+            if (id.isEmpty() && idRole != u"key"_s) continue;  // a free slot
+            if (stale.contains(id)) continue;                  // stays hidden: it did not come near
             const bool shown = isLive(row.value(u"place"_s).toRectF()) ||
                                (!dragging_.isEmpty() && row.value(u"topicId"_s).toString() == dragging_);
             if (row.value(u"shown"_s).toBool() == shown) continue;
@@ -347,9 +357,9 @@ void YearPlanGridModel::showLive() {
         }
         if (any) model->setRows(rows);
     };
-    update(weekRows_, QString());
-    update(cards_, u"topicId"_s);
-    update(chips_, u"dateId"_s);
+    update(weekRows_, u"key"_s, staleWeeks_);
+    update(cards_, u"topicId"_s, staleCards_);
+    update(chips_, u"dateId"_s, staleChips_);
 }
 
 bool YearPlanGridModel::aheadLeft() const {
@@ -383,8 +393,21 @@ void YearPlanGridModel::growSlots(int& count, qsizetype needed) {
     emit slotsChanged();
 }
 
+QVariantMap YearPlanGridModel::hiddenRow(const QVariantMap& posted, const QString& builtKey, const QRectF& place,
+                                         QHash<QString, QRectF>& stale, const QString& id) {
+    // Laid out before the last change: it is laid out again when it comes near the view.
+    if (builtAt_.value(builtKey, -1) != rowsVersion_) stale.insert(id, place);
+    if (!posted.value(u"shown"_s).toBool()) return posted;
+    QVariantMap row = posted;
+    row.insert(u"shown"_s, false);
+    return row;
+}
+
 void YearPlanGridModel::rebuildRows() {
     rowsPending_ = false;
+    staleWeeks_.clear();
+    staleCards_.clear();
+    staleChips_.clear();
     const auto& l10n = AppLocalizations::of();
     const QDate today = weekKeyOf(input_.today);
     // A later pass with nothing left to make in the live area makes items ahead of the view instead.
@@ -399,6 +422,9 @@ void YearPlanGridModel::rebuildRows() {
         if (!d.fachId)
             events[weekKeyOf(d.week)] << QVariantMap{{u"id"_s, d.id}, {u"title"_s, d.title},
                                                      {u"probe"_s, d.kind == YearDateKind::probe}};
+    // A hidden row keeps what the model holds (see hiddenRow).
+    QHash<QString, QVariantMap> postedWeeks;
+    for (const QVariantMap& row : weekRows_->rows()) postedWeeks.insert(row.value(u"key"_s).toString(), row);
     for (const YearPlanLayout::Row& row : layout_.rows()) {
         const QString key = (row.holiday ? u"h"_s : QString()) + keyOf(row.week.monday);
         // A row spans the week column, which does not scroll sideways.
@@ -409,6 +435,14 @@ void YearPlanGridModel::rebuildRows() {
             continue;
         }
         madeWeeks_.insert(key);
+        if (!live) {
+            const auto posted = postedWeeks.constFind(key);
+            if (posted != postedWeeks.cend()) {
+                weekRows << hiddenRow(*posted, u"w"_s + key, place, staleWeeks_, key);
+                continue;
+            }
+        }
+        builtAt_.insert(u"w"_s + key, rowsVersion_);
         const int number = isoWeekNumber(row.week.monday);
         weekRows << QVariantMap{{u"key"_s, key},
                                 {u"holiday"_s, row.holiday},
@@ -452,6 +486,13 @@ void YearPlanGridModel::rebuildRows() {
             }
             madeCards_.insert(t.id);
             const bool shown = isLive(r) || t.id == dragging_;
+            if (!shown && !cardCache_.contains(t.id)) {
+                const int slot = cardPool_.slotOf.value(t.id, -1);
+                if (slot >= 0 && slot < cardPool_.sources.size() && !cardPool_.sources[slot].isEmpty()) {
+                    cardRows.append({t.id, hiddenRow(cardPool_.sources[slot], u"c"_s + t.id, r, staleCards_, t.id)});
+                    continue;
+                }
+            }
             if (const auto cached = cardCache_.find(t.id); cached != cardCache_.end()) {
                 if (cached->value(u"shown"_s).toBool() != shown) cached->insert(u"shown"_s, shown);
                 if (t.id == dragging_) {
@@ -483,6 +524,7 @@ void YearPlanGridModel::rebuildRows() {
                             {u"shown"_s, shown},
                             {u"place"_s, r}};
             cardCache_.insert(t.id, row);
+            builtAt_.insert(u"c"_s + t.id, rowsVersion_);
             if (t.id == dragging_) {
                 draggingRow_ = row;
                 draggedShown = true;
@@ -514,6 +556,14 @@ void YearPlanGridModel::rebuildRows() {
                     continue;
                 }
                 madeChips_.insert(id);
+                if (!isLive(r)) {
+                    const int slot = chipPool_.slotOf.value(id, -1);
+                    if (slot >= 0 && slot < chipPool_.sources.size() && !chipPool_.sources[slot].isEmpty()) {
+                        chipRows.append({id, hiddenRow(chipPool_.sources[slot], u"d"_s + id, r, staleChips_, id)});
+                        continue;
+                    }
+                }
+                builtAt_.insert(u"d"_s + id, rowsVersion_);
                 chipRows.append({id, QVariantMap{{u"dateId"_s, id},
                                                  {u"chipRight"_s, rect.x},
                                                  {u"chipTop"_s, rect.y},

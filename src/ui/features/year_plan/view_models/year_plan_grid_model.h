@@ -186,6 +186,11 @@ private:
     bool isLive(const QRectF& r) const;
     // Whether an item for `r` is made in this turn: what is seen always, the margin while `budget` lasts.
     bool makeNow(const QRectF& r, int& budget) const;
+    // A hidden item's row as the model holds it (hidden), left as it is: laying out and updating what is not
+    // seen would only lengthen the frame. Noted in `stale` under `id` with its `place` when the layout changed
+    // since it was built (`builtKey` in builtAt_), so it is laid out again before it shows.
+    QVariantMap hiddenRow(const QVariantMap& posted, const QString& builtKey, const QRectF& place,
+                          QHash<QString, QRectF>& stale, const QString& id);
     // Asks for a later pass that makes what this one left.
     void fillLater();
     // Shows the made items in the live area and hides the others, without laying anything out again.
@@ -251,6 +256,10 @@ private:
     QRectF viewport_;
     QList<QRectF> unmade_;  // where the items lie that the last pass left unmade
     QSet<QString> madeCards_, madeChips_, madeWeeks_;
+    // Hidden items whose rows were left as they were after the layout changed, with where they lie now; and
+    // the rows' version each item's row was last built at ("c", "d" or "w" and its id).
+    QHash<QString, QRectF> staleCards_, staleChips_, staleWeeks_;
+    QHash<QString, int> builtAt_;
     QSet<int> madeFocus_;  // the focus row's cells by column
     int eventSlots_ = 0, focusTopicSlots_ = 0, focusDateSlots_ = 0;
     // The card and chip items by slot: an item keeps its card or chip while the class is shown, and the
