@@ -63,7 +63,7 @@ YearPlanGridModel::YearPlanGridModel(QObject* parent)
       headers_(new KeyedListModel({u"fachId"_s, u"colLeft"_s, u"colWidth"_s, u"title"_s, u"hasColor"_s, u"color"_s, u"grade"_s}, this)),
       columns_(new KeyedListModel({u"fachId"_s, u"colLeft"_s, u"colWidth"_s, u"title"_s}, this)),
       weekRows_(new KeyedListModel({u"holiday"_s, u"rowTop"_s, u"rowHeight"_s, u"label"_s, u"dates"_s, u"name"_s,
-                                    u"accessibleName"_s, u"events"_s, u"current"_s, u"shown"_s},
+                                    u"accessibleName"_s, u"events"_s, u"eventSlots"_s, u"current"_s, u"shown"_s},
                                    this)),
       cards_(new KeyedListModel({u"topicId"_s, u"fachId"_s, u"cardX"_s, u"cardY"_s, u"cardW"_s, u"cardH"_s, u"label"_s, u"lb"_s,
                                  u"lines"_s, u"tooltip"_s, u"surface"_s, u"border"_s, u"lineColor"_s, u"bandColor"_s,
@@ -444,6 +444,9 @@ void YearPlanGridModel::rebuildRows() {
         }
         builtAt_.insert(u"w"_s + key, rowsVersion_);
         const int number = isoWeekNumber(row.week.monday);
+        const QVariantList rowEvents = row.holiday ? QVariantList() : events.value(row.week.monday.date());
+        int& rowSlots = rowEventSlots_[key];
+        rowSlots = std::max(rowSlots, int(rowEvents.size()));
         weekRows << QVariantMap{{u"key"_s, key},
                                 {u"holiday"_s, row.holiday},
                                 {u"rowTop"_s, row.top},
@@ -452,7 +455,8 @@ void YearPlanGridModel::rebuildRows() {
                                 {u"dates"_s, row.holiday ? QString() : yearPlanLook::weekDates(row.week.monday)},
                                 {u"name"_s, row.name},
                                 {u"accessibleName"_s, row.holiday ? row.name : l10n.yearPlanFocusWeek(number)},
-                                {u"events"_s, row.holiday ? QVariantList() : events.value(row.week.monday.date())},
+                                {u"events"_s, rowEvents},
+                                {u"eventSlots"_s, rowSlots},
                                 {u"current"_s, !row.holiday && row.week.monday.date() == today},
                                 {u"shown"_s, live},
                                 {u"place"_s, place}};

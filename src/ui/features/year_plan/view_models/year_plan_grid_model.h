@@ -51,9 +51,9 @@ class YearPlanGridModel : public QObject {
     Q_PROPERTY(QString focusDates READ focusDates NOTIFY layoutChanged)
     // Class-wide dates of the focus week: {id, title, probe}
     Q_PROPERTY(QVariantList focusEvents READ focusEvents NOTIFY layoutChanged)
-    // How many items the lists inside a week cell, a focus cell and the focus week cell keep: the most
-    // entries seen so far in one of them. The lists show their entries in these items, the rest hidden, so a
-    // new class or focus week fills items instead of making them.
+    // How many items the lists inside a focus cell and the focus week cell keep: the most entries seen so far
+    // in one of them (a week row's cell keeps its own count, its row's "eventSlots"). The lists show their
+    // entries in these items, the rest hidden, so a new class or focus week fills items instead of making them.
     Q_PROPERTY(int eventSlots READ eventSlots NOTIFY slotsChanged)
     Q_PROPERTY(int focusTopicSlots READ focusTopicSlots NOTIFY slotsChanged)
     Q_PROPERTY(int focusDateSlots READ focusDateSlots NOTIFY slotsChanged)
@@ -260,6 +260,8 @@ private:
     // the rows' version each item's row was last built at ("c", "d" or "w" and its id).
     QHash<QString, QRectF> staleCards_, staleChips_, staleWeeks_;
     QHash<QString, int> builtAt_;
+    // The most class-wide dates a week row has shown: the items its cell keeps for them.
+    QHash<QString, int> rowEventSlots_;
     QSet<int> madeFocus_;  // the focus row's cells by column
     int eventSlots_ = 0, focusTopicSlots_ = 0, focusDateSlots_ = 0;
     // The card and chip items by slot: an item keeps its card or chip while the class is shown, and the

@@ -18,6 +18,8 @@ Item {
     required property string name
     required property string accessibleName
     required property var events
+    // How many items the cell keeps for its dates: the most it has shown.
+    required property int eventSlots
     // Near the view; a row kept for a place the view left is hidden.
     required property bool shown
 
@@ -67,10 +69,10 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
-        // The week's class-wide dates, in items the cell keeps (see eventSlots): another class's dates fill
-        // them; the ones not needed hide.
+        // The week's class-wide dates, in items the cell keeps: another class's dates fill them; the ones
+        // not needed hide.
         Repeater {
-            model: cell.holiday ? 0 : cell.grid.eventSlots
+            model: cell.eventSlots
             delegate: Item {
                 id: slot
                 required property int index
