@@ -99,6 +99,7 @@ void YearPlanGridModel::setInput(Input input) {
         widened_ = false;
         madeCards_.clear();
         madeChips_.clear();
+        builtAt_.clear();  // what was kept from before is laid out again when it comes near
         dragging_.clear();
         // The items of the class before stay: the new class's cards, chips and cells take them over (the
         // pools hand them out anew), and the week rows of the same school year are the same rows.
