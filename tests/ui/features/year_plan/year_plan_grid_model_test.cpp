@@ -188,3 +188,51 @@ TEST(YearPlanGrid, WhileTheViewRestsMakesEverySubjectAroundItsRows) {
     }
     EXPECT_GT(seen, 0);
 }
+
+// A week put in focus, and out of it again, moves everything below it. The items hidden meanwhile keep
+// what they showed until the view comes near them; then they show where the layout puts them now.
+TEST(YearPlanGrid, ItemsHiddenThroughARelayoutShowWhereItPutsThem) {
+    YearPlanGridModel grid;
+    showWholeYear(grid);
+    // At rest the rows around the view are made ahead, hidden.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto made = madeIn(grid.cards(), u"topicId"_s);
+        return std::any_of(made.cbegin(), made.cend(), [](const Made& m) { return !m.shown && m.place.top() > kViewHeight; });
+    }, 20000));
+    QString secondWeek;
+    for (const YearPlanLayout::Row& row : grid.layout().rows())
+        if (!row.holiday && row.index == 1) secondWeek = row.week.monday.date().toString(Qt::ISODate);
+    ASSERT_FALSE(secondWeek.isEmpty());
+
+    const auto lookAt = [&](double top, double left) {
+        SCOPED_TRACE(QStringLiteral("view at %1, %2").arg(left).arg(top).toStdString());
+        grid.setViewport(top, kViewHeight, left, kViewWidth);
+        const QHash<QString, QRectF> places = placesOf(grid);
+        QHash<QString, Made> made = madeIn(grid.cards(), u"topicId"_s);
+        made.insert(madeIn(grid.chips(), u"dateId"_s));
+        int shown = 0;
+        for (auto it = made.cbegin(); it != made.cend(); ++it) {
+            if (!it->shown) continue;
+            ++shown;
+            EXPECT_EQ(it->place, places.value(it.key())) << it.key().toStdString() << " shows where it lay before";
+        }
+        EXPECT_GT(shown, 0);
+        QHash<QString, double> tops;
+        for (const YearPlanLayout::Row& row : grid.layout().rows())
+            tops.insert((row.holiday ? u"h"_s : QString()) + row.week.monday.date().toString(Qt::ISODate), row.top);
+        for (const Made& row : madeIn(grid.weekRows(), QString())) {
+            if (row.shown) {
+                EXPECT_EQ(row.place.top(), tops.value(row.key)) << row.key.toStdString() << " shows where it lay before";
+            }
+        }
+    };
+    grid.showWeek(secondWeek);
+    ASSERT_TRUE(grid.focused());
+    for (double y = 0; y <= grid.bodyHeight() - kViewHeight; y += 200) lookAt(y, 0);
+    grid.showAll();
+    const double right = grid.totalWidth() - kViewWidth;
+    for (double y = grid.bodyHeight() - kViewHeight; y >= 0; y -= 200) lookAt(y, right);
+    grid.showWeek(secondWeek);
+    grid.showAll();
+    for (double x = right; x >= 0; x -= 150) lookAt(0, x);
+}

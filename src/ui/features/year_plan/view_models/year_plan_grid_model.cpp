@@ -63,7 +63,7 @@ YearPlanGridModel::YearPlanGridModel(QObject* parent)
       headers_(new KeyedListModel({u"fachId"_s, u"colLeft"_s, u"colWidth"_s, u"title"_s, u"hasColor"_s, u"color"_s, u"grade"_s}, this)),
       columns_(new KeyedListModel({u"fachId"_s, u"colLeft"_s, u"colWidth"_s, u"title"_s}, this)),
       weekRows_(new KeyedListModel({u"holiday"_s, u"rowTop"_s, u"rowHeight"_s, u"label"_s, u"dates"_s, u"name"_s,
-                                    u"accessibleName"_s, u"events"_s, u"current"_s, u"shown"_s},
+                                    u"accessibleName"_s, u"events"_s, u"eventSlots"_s, u"current"_s, u"shown"_s},
                                    this)),
       cards_(new KeyedListModel({u"topicId"_s, u"fachId"_s, u"cardX"_s, u"cardY"_s, u"cardW"_s, u"cardH"_s, u"label"_s, u"lb"_s,
                                  u"lines"_s, u"tooltip"_s, u"surface"_s, u"border"_s, u"lineColor"_s, u"bandColor"_s,
@@ -86,6 +86,7 @@ void YearPlanGridModel::setInput(Input input) {
     input.plan = normalizedPlan(std::move(input.plan));
     input_ = std::move(input);
     hasInput_ = true;
+    ++geometryVersion_;
     if (otherClass) {
         ++generation_;
         focus_.reset();
@@ -98,6 +99,7 @@ void YearPlanGridModel::setInput(Input input) {
         widened_ = false;
         madeCards_.clear();
         madeChips_.clear();
+        builtAt_.clear();  // what was kept from before is laid out again when it comes near
         dragging_.clear();
         // The items of the class before stay: the new class's cards, chips and cells take them over (the
         // pools hand them out anew), and the week rows of the same school year are the same rows.
@@ -115,6 +117,7 @@ void YearPlanGridModel::setInput(Input input) {
         // Nothing scrolled (or the view is not there yet): what the top shows is made now.
         if (!live_ && !viewport_.isEmpty())
             setViewport(viewport_.top(), viewport_.height(), viewport_.left(), viewport_.width());
+        if (rowsPending_) rebuildRows();
         emit changed();
         return;
     }
@@ -140,6 +143,7 @@ void YearPlanGridModel::setColors(const ColorScheme& colors) {
 void YearPlanGridModel::setAvailableWidth(double width) {
     if (qFuzzyCompare(width + 1, available_ + 1)) return;
     available_ = width;
+    ++geometryVersion_;
     rebuild();
 }
 
@@ -224,14 +228,20 @@ QList<QVariantMap> YearPlanGridModel::SlotPool::place(const QList<std::pair<QStr
 
 void YearPlanGridModel::rebuild() {
     ++rowsVersion_;
-    const YearPlanLayout plain(input_.rows, input_.plan, input_.subjects, std::nullopt, 0);
-    lanes_ = yearPlanGeometry::lanes(input_.plan, input_.subjects, plain.first(), plain.last());
-    widths_ = yearPlanGeometry::widths(input_.subjects, lanes_, available_);
+    // The lanes, widths and heads follow the plan, the subjects and the width; a week put in focus or out of
+    // it changes only the rows' heights.
+    const bool plainChanged = geometryVersion_ != plainVersion_;
+    if (plainChanged) {
+        plainVersion_ = geometryVersion_;
+        plain_ = YearPlanLayout(input_.rows, input_.plan, input_.subjects, std::nullopt, 0);
+        lanes_ = yearPlanGeometry::lanes(input_.plan, input_.subjects, plain_.first(), plain_.last());
+        widths_ = yearPlanGeometry::widths(input_.subjects, lanes_, available_);
+    }
     if (focus_) {
         const double h = yearPlanGeometry::focusHeight(fonts_, input_.plan, input_.subjects, widths_.subjects, *focus_);
         layout_ = YearPlanLayout(input_.rows, input_.plan, input_.subjects, focus_, h);
     } else {
-        layout_ = plain;
+        layout_ = plain_;
     }
     if (preview_) {
         const int i = subjectIndex(preview_->fachId);
@@ -246,29 +256,46 @@ void YearPlanGridModel::rebuild() {
         emit previewChanged();
     }
 
-    QList<QVariantMap> headerRows, columnRows;
-    for (int i = 0; i < input_.subjects.size(); ++i) {
-        const ContentNode& s = input_.subjects[i];
-        const QString title = s.title.isEmpty() ? u"–"_s : s.title;
-        // Keyed by place, not by subject: another class's subjects take over the items of the one before.
-        const QString key = u"s"_s + QString::number(i);
-        headerRows << QVariantMap{{u"key"_s, key},
-                                  {u"fachId"_s, s.id},
-                                  {u"colLeft"_s, widths_.lefts[i]},
-                                  {u"colWidth"_s, widths_.subjects[i]},
-                                  {u"title"_s, title},
-                                  {u"hasColor"_s, s.color.has_value()},
-                                  {u"color"_s, colourOf(s.color)},
-                                  {u"grade"_s, gradeOf(s)}};
-        columnRows << QVariantMap{{u"key"_s, key},
-                                  {u"fachId"_s, s.id},
-                                  {u"colLeft"_s, widths_.lefts[i]},
-                                  {u"colWidth"_s, widths_.subjects[i]},
-                                  {u"title"_s, title}};
+    if (plainChanged) {
+        QList<QVariantMap> headerRows, columnRows;
+        for (int i = 0; i < input_.subjects.size(); ++i) {
+            const ContentNode& s = input_.subjects[i];
+            const QString title = s.title.isEmpty() ? u"–"_s : s.title;
+            // Keyed by place, not by subject: another class's subjects take over the items of the one before.
+            const QString key = u"s"_s + QString::number(i);
+            headerRows << QVariantMap{{u"key"_s, key},
+                                      {u"fachId"_s, s.id},
+                                      {u"colLeft"_s, widths_.lefts[i]},
+                                      {u"colWidth"_s, widths_.subjects[i]},
+                                      {u"title"_s, title},
+                                      {u"hasColor"_s, s.color.has_value()},
+                                      {u"color"_s, colourOf(s.color)},
+                                      {u"grade"_s, gradeOf(s)}};
+            columnRows << QVariantMap{{u"key"_s, key},
+                                      {u"fachId"_s, s.id},
+                                      {u"colLeft"_s, widths_.lefts[i]},
+                                      {u"colWidth"_s, widths_.subjects[i]},
+                                      {u"title"_s, title}};
+        }
+        // Places beyond this class's subjects keep their items, empty and hidden, for a class with more.
+        columnPlaces_ = std::max(columnPlaces_, int(input_.subjects.size()));
+        for (int i = int(input_.subjects.size()); i < columnPlaces_; ++i) {
+            const QString key = u"s"_s + QString::number(i);
+            headerRows << QVariantMap{{u"key"_s, key},        {u"fachId"_s, QString()}, {u"colLeft"_s, 0.0},
+                                      {u"colWidth"_s, 0.0},   {u"title"_s, QString()},  {u"hasColor"_s, false},
+                                      {u"color"_s, QColor()}, {u"grade"_s, QString()}};
+            columnRows << QVariantMap{{u"key"_s, key}, {u"fachId"_s, QString()}, {u"colLeft"_s, 0.0},
+                                      {u"colWidth"_s, 0.0}, {u"title"_s, QString()}};
+        }
+        headers_->setRows(headerRows);
+        columns_->setRows(columnRows);
     }
-    headers_->setRows(headerRows);
-    columns_->setRows(columnRows);
     emit layoutChanged();
+    // Another class on its way to its week: its rows are made where the view ends up.
+    if (passing_) {
+        rowsPending_ = true;
+        return;
+    }
     rebuildRows();
 }
 
@@ -307,12 +334,22 @@ bool YearPlanGridModel::nearView(int column) const {
 }
 
 void YearPlanGridModel::showLive() {
-    const auto update = [this](KeyedListModel* model, const QString& idRole) {
+    // A row left as it was while hidden is brought up to date before it shows.
+    const auto comesNear = [this](const QHash<QString, QRectF>& stale) {
+        return std::any_of(stale.cbegin(), stale.cend(), [this](const QRectF& r) { return isLive(r); });
+    };
+    if (comesNear(staleWeeks_) || comesNear(staleCards_) || comesNear(staleChips_)) {
+        rebuildRows();
+        return;
+    }
+    const auto update = [this](KeyedListModel* model, const QString& idRole, const QHash<QString, QRectF>& stale) {
         // The rows as the model holds them: an unchanged row stays shared and is not compared again.
         QList<QVariantMap> rows = model->rows();
         bool any = false;
         for (QVariantMap& row : rows) {
-            if (!idRole.isEmpty() && row.value(idRole).toString().isEmpty()) continue;  // a free slot
+            const QString id = row.value(idRole).toString();
+            if (id.isEmpty() && idRole != u"key"_s) continue;  // a free slot
+            if (stale.contains(id)) continue;                  // stays hidden: it did not come near
             const bool shown = isLive(row.value(u"place"_s).toRectF()) ||
                                (!dragging_.isEmpty() && row.value(u"topicId"_s).toString() == dragging_);
             if (row.value(u"shown"_s).toBool() == shown) continue;
@@ -321,9 +358,9 @@ void YearPlanGridModel::showLive() {
         }
         if (any) model->setRows(rows);
     };
-    update(weekRows_, QString());
-    update(cards_, u"topicId"_s);
-    update(chips_, u"dateId"_s);
+    update(weekRows_, u"key"_s, staleWeeks_);
+    update(cards_, u"topicId"_s, staleCards_);
+    update(chips_, u"dateId"_s, staleChips_);
 }
 
 bool YearPlanGridModel::aheadLeft() const {
@@ -357,7 +394,21 @@ void YearPlanGridModel::growSlots(int& count, qsizetype needed) {
     emit slotsChanged();
 }
 
+QVariantMap YearPlanGridModel::hiddenRow(const QVariantMap& posted, const QString& builtKey, const QRectF& place,
+                                         QHash<QString, QRectF>& stale, const QString& id) {
+    // Laid out before the last change: it is laid out again when it comes near the view.
+    if (builtAt_.value(builtKey, -1) != rowsVersion_) stale.insert(id, place);
+    if (!posted.value(u"shown"_s).toBool()) return posted;
+    QVariantMap row = posted;
+    row.insert(u"shown"_s, false);
+    return row;
+}
+
 void YearPlanGridModel::rebuildRows() {
+    rowsPending_ = false;
+    staleWeeks_.clear();
+    staleCards_.clear();
+    staleChips_.clear();
     const auto& l10n = AppLocalizations::of();
     const QDate today = weekKeyOf(input_.today);
     // A later pass with nothing left to make in the live area makes items ahead of the view instead.
@@ -372,6 +423,9 @@ void YearPlanGridModel::rebuildRows() {
         if (!d.fachId)
             events[weekKeyOf(d.week)] << QVariantMap{{u"id"_s, d.id}, {u"title"_s, d.title},
                                                      {u"probe"_s, d.kind == YearDateKind::probe}};
+    // A hidden row keeps what the model holds (see hiddenRow).
+    QHash<QString, QVariantMap> postedWeeks;
+    for (const QVariantMap& row : weekRows_->rows()) postedWeeks.insert(row.value(u"key"_s).toString(), row);
     for (const YearPlanLayout::Row& row : layout_.rows()) {
         const QString key = (row.holiday ? u"h"_s : QString()) + keyOf(row.week.monday);
         // A row spans the week column, which does not scroll sideways.
@@ -382,7 +436,18 @@ void YearPlanGridModel::rebuildRows() {
             continue;
         }
         madeWeeks_.insert(key);
+        if (!live) {
+            const auto posted = postedWeeks.constFind(key);
+            if (posted != postedWeeks.cend()) {
+                weekRows << hiddenRow(*posted, u"w"_s + key, place, staleWeeks_, key);
+                continue;
+            }
+        }
+        builtAt_.insert(u"w"_s + key, rowsVersion_);
         const int number = isoWeekNumber(row.week.monday);
+        const QVariantList rowEvents = row.holiday ? QVariantList() : events.value(row.week.monday.date());
+        int& rowSlots = rowEventSlots_[key];
+        rowSlots = std::max(rowSlots, int(rowEvents.size()));
         weekRows << QVariantMap{{u"key"_s, key},
                                 {u"holiday"_s, row.holiday},
                                 {u"rowTop"_s, row.top},
@@ -391,7 +456,8 @@ void YearPlanGridModel::rebuildRows() {
                                 {u"dates"_s, row.holiday ? QString() : yearPlanLook::weekDates(row.week.monday)},
                                 {u"name"_s, row.name},
                                 {u"accessibleName"_s, row.holiday ? row.name : l10n.yearPlanFocusWeek(number)},
-                                {u"events"_s, row.holiday ? QVariantList() : events.value(row.week.monday.date())},
+                                {u"events"_s, rowEvents},
+                                {u"eventSlots"_s, rowSlots},
                                 {u"current"_s, !row.holiday && row.week.monday.date() == today},
                                 {u"shown"_s, live},
                                 {u"place"_s, place}};
@@ -425,6 +491,13 @@ void YearPlanGridModel::rebuildRows() {
             }
             madeCards_.insert(t.id);
             const bool shown = isLive(r) || t.id == dragging_;
+            if (!shown && !cardCache_.contains(t.id)) {
+                const int slot = cardPool_.slotOf.value(t.id, -1);
+                if (slot >= 0 && slot < cardPool_.sources.size() && !cardPool_.sources[slot].isEmpty()) {
+                    cardRows.append({t.id, hiddenRow(cardPool_.sources[slot], u"c"_s + t.id, r, staleCards_, t.id)});
+                    continue;
+                }
+            }
             if (const auto cached = cardCache_.find(t.id); cached != cardCache_.end()) {
                 if (cached->value(u"shown"_s).toBool() != shown) cached->insert(u"shown"_s, shown);
                 if (t.id == dragging_) {
@@ -456,6 +529,7 @@ void YearPlanGridModel::rebuildRows() {
                             {u"shown"_s, shown},
                             {u"place"_s, r}};
             cardCache_.insert(t.id, row);
+            builtAt_.insert(u"c"_s + t.id, rowsVersion_);
             if (t.id == dragging_) {
                 draggingRow_ = row;
                 draggedShown = true;
@@ -487,6 +561,14 @@ void YearPlanGridModel::rebuildRows() {
                     continue;
                 }
                 madeChips_.insert(id);
+                if (!isLive(r)) {
+                    const int slot = chipPool_.slotOf.value(id, -1);
+                    if (slot >= 0 && slot < chipPool_.sources.size() && !chipPool_.sources[slot].isEmpty()) {
+                        chipRows.append({id, hiddenRow(chipPool_.sources[slot], u"d"_s + id, r, staleChips_, id)});
+                        continue;
+                    }
+                }
+                builtAt_.insert(u"d"_s + id, rowsVersion_);
                 chipRows.append({id, QVariantMap{{u"dateId"_s, id},
                                                  {u"chipRight"_s, rect.x},
                                                  {u"chipTop"_s, rect.y},

@@ -51,9 +51,9 @@ class YearPlanGridModel : public QObject {
     Q_PROPERTY(QString focusDates READ focusDates NOTIFY layoutChanged)
     // Class-wide dates of the focus week: {id, title, probe}
     Q_PROPERTY(QVariantList focusEvents READ focusEvents NOTIFY layoutChanged)
-    // How many items the lists inside a week cell, a focus cell and the focus week cell keep: the most
-    // entries seen so far in one of them. The lists show their entries in these items, the rest hidden, so a
-    // new class or focus week fills items instead of making them.
+    // How many items the lists inside a focus cell and the focus week cell keep: the most entries seen so far
+    // in one of them (a week row's cell keeps its own count, its row's "eventSlots"). The lists show their
+    // entries in these items, the rest hidden, so a new class or focus week fills items instead of making them.
     Q_PROPERTY(int eventSlots READ eventSlots NOTIFY slotsChanged)
     Q_PROPERTY(int focusTopicSlots READ focusTopicSlots NOTIFY slotsChanged)
     Q_PROPERTY(int focusDateSlots READ focusDateSlots NOTIFY slotsChanged)
@@ -186,6 +186,11 @@ private:
     bool isLive(const QRectF& r) const;
     // Whether an item for `r` is made in this turn: what is seen always, the margin while `budget` lasts.
     bool makeNow(const QRectF& r, int& budget) const;
+    // A hidden item's row as the model holds it (hidden), left as it is: laying out and updating what is not
+    // seen would only lengthen the frame. Noted in `stale` under `id` with its `place` when the layout changed
+    // since it was built (`builtKey` in builtAt_), so it is laid out again before it shows.
+    QVariantMap hiddenRow(const QVariantMap& posted, const QString& builtKey, const QRectF& place,
+                          QHash<QString, QRectF>& stale, const QString& id);
     // Asks for a later pass that makes what this one left.
     void fillLater();
     // Shows the made items in the live area and hides the others, without laying anything out again.
@@ -214,6 +219,10 @@ private:
     ColorScheme colors_ = ColorScheme::seedLight();
     double available_ = 0;
     YearPlanLayout layout_;
+    YearPlanLayout plain_;  // without a week in focus
+    // Raised by a new input or width; the lanes, widths and heads are computed again only then.
+    int geometryVersion_ = 0, plainVersion_ = -1;
+    int columnPlaces_ = 0;  // the most subjects shown so far: their heads and columns are kept
     yearPlanGeometry::Lanes lanes_;
     yearPlanGeometry::Widths widths_;
     std::optional<DateTime> focus_;
@@ -236,6 +245,7 @@ private:
     std::optional<QRectF> live_;
     bool widened_ = false;  // the full margin, once the class's first frame is out
     bool passing_ = false;  // another class is being set up: the view's moves on the way make nothing
+    bool rowsPending_ = false;  // its rows wait for where the view ends up
     bool fillPending_ = false;  // a later pass makes the margin items this one left
     bool filling_ = false;      // this pass is such a later one
     // Ahead of the live area: the rows around it in every subject's column, made at idle and kept hidden.
@@ -246,6 +256,12 @@ private:
     QRectF viewport_;
     QList<QRectF> unmade_;  // where the items lie that the last pass left unmade
     QSet<QString> madeCards_, madeChips_, madeWeeks_;
+    // Hidden items whose rows were left as they were after the layout changed, with where they lie now; and
+    // the rows' version each item's row was last built at ("c", "d" or "w" and its id).
+    QHash<QString, QRectF> staleCards_, staleChips_, staleWeeks_;
+    QHash<QString, int> builtAt_;
+    // The most class-wide dates a week row has shown: the items its cell keeps for them.
+    QHash<QString, int> rowEventSlots_;
     QSet<int> madeFocus_;  // the focus row's cells by column
     int eventSlots_ = 0, focusTopicSlots_ = 0, focusDateSlots_ = 0;
     // The card and chip items by slot: an item keeps its card or chip while the class is shown, and the

@@ -9,6 +9,7 @@ Rectangle {
     id: cell
     required property YearPlanGridModel grid
     required property Item gridItem
+    readonly property var events: cell.grid.focusEvents
 
     objectName: "yearFocusWeekCell"
     color: AppTheme.colors.primaryContainer
@@ -64,20 +65,24 @@ Rectangle {
             maximumLineCount: 1
         }
         Item { width: 1; height: 8 }
+        // The week's class-wide dates, in items the cell keeps (see eventSlots): the next focus week fills
+        // them; the ones not needed hide.
         Repeater {
-            model: cell.grid.focusEvents
+            model: cell.grid.eventSlots
             delegate: Item {
                 id: slot
-                required property var modelData
+                required property int index
+                readonly property var entry: index < cell.events.length ? cell.events[index] : null
+                visible: entry !== null
                 width: cell.width - 14
                 height: 24
                 YearPlanDateChip {
-                    dateId: slot.modelData.id
-                    title: slot.modelData.title
-                    probe: slot.modelData.probe
+                    dateId: slot.entry ? slot.entry.id : ""
+                    title: slot.entry ? slot.entry.title : ""
+                    probe: slot.entry ? slot.entry.probe : false
                     fonts: cell.grid.fonts
                     maxWidth: slot.width - 8
-                    onTapped: cell.grid.weekChipTapped(slot.modelData.id, cell.gridItem)
+                    onTapped: cell.grid.weekChipTapped(dateId, cell.gridItem)
                 }
             }
         }

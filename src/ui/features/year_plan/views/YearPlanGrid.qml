@@ -173,11 +173,13 @@ FocusScope {
             contentX: subjectFlick.contentX
             Repeater {
                 model: gridView.grid.headers
+                // A place without a subject (a class with fewer) keeps its item, hidden.
                 delegate: YearPlanSubjectHeader {
                     required property string fachId
                     required property real colLeft
                     required property real colWidth
-                    objectName: "yearSubjectHeader:" + fachId
+                    objectName: fachId.length > 0 ? "yearSubjectHeader:" + fachId : ""
+                    visible: fachId.length > 0
                     x: colLeft
                     width: colWidth
                     height: 44
@@ -268,7 +270,8 @@ FocusScope {
                     weeks: false
                 }
                 // Each subject's column: a tap opens the sheet of the week under it; a topic of the
-                // subject dragged over it lands where the preview shows.
+                // subject dragged over it lands where the preview shows. A place without a subject keeps
+                // its item, hidden.
                 Repeater {
                     model: gridView.grid.columns
                     delegate: Item {
@@ -277,7 +280,9 @@ FocusScope {
                         required property real colLeft
                         required property real colWidth
                         required property string title
-                        objectName: "yearSubjectColumn:" + fachId
+                        objectName: fachId.length > 0 ? "yearSubjectColumn:" + fachId : ""
+                        visible: fachId.length > 0
+                        enabled: visible
                         x: colLeft
                         width: colWidth
                         height: subjectArea.height
@@ -294,6 +299,7 @@ FocusScope {
                         }
                         DropArea {
                             anchors.fill: parent
+                            enabled: column.visible
                             keys: ["mirvo/year-topic"]
                             onEntered: (drag) => {
                                 const data = drag.source ? drag.source.dragData : null

@@ -22,10 +22,8 @@ Item {
         narrow: (root.Window.window ? root.Window.window.width : root.width) < 600
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: AppTheme.colors.surface
-    }
+    // No background of its own: the window is cleared to the same surface colour, and a page-sized fill
+    // would be drawn again in every frame under the grid.
 
     ToolBar {
         id: appBar

@@ -18,6 +18,8 @@ Item {
     required property string name
     required property string accessibleName
     required property var events
+    // How many items the cell keeps for its dates: the most it has shown.
+    required property int eventSlots
     // Near the view; a row kept for a place the view left is hidden.
     required property bool shown
 
@@ -67,21 +69,25 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
         }
+        // The week's class-wide dates, in items the cell keeps: another class's dates fill them; the ones
+        // not needed hide.
         Repeater {
-            model: cell.holiday ? [] : cell.events
+            model: cell.eventSlots
             delegate: Item {
                 id: slot
-                required property var modelData
+                required property int index
+                readonly property var entry: index < cell.events.length ? cell.events[index] : null
+                visible: entry !== null
                 width: cell.width - 18
                 height: 24
                 YearPlanDateChip {
                     y: 2
-                    dateId: slot.modelData.id
-                    title: slot.modelData.title
-                    probe: slot.modelData.probe
+                    dateId: slot.entry ? slot.entry.id : ""
+                    title: slot.entry ? slot.entry.title : ""
+                    probe: slot.entry ? slot.entry.probe : false
                     fonts: cell.grid.fonts
                     maxWidth: slot.width
-                    onTapped: cell.grid.weekChipTapped(slot.modelData.id, cell.gridItem)
+                    onTapped: cell.grid.weekChipTapped(dateId, cell.gridItem)
                 }
             }
         }
