@@ -16,7 +16,7 @@ void OwnTextureImage::setSource(const QUrl& source) {
     emit sourceChanged();
 }
 
-void OwnTextureImage::setSourceSize(const QSize& size) {
+void OwnTextureImage::setSourceSize(const QSizeF& size) {
     if (size == sourceSize_) return;
     sourceSize_ = size;
     invalidate();

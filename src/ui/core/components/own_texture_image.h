@@ -2,7 +2,7 @@
 
 #include <QImage>
 #include <QQuickItem>
-#include <QSize>
+#include <QSizeF>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,14 +15,14 @@ class OwnTextureImage : public QQuickItem {
     QML_ELEMENT
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     // The size the file is read at, in logical pixels (an SVG is drawn at it times the pixel ratio).
-    Q_PROPERTY(QSize sourceSize READ sourceSize WRITE setSourceSize NOTIFY sourceChanged)
+    Q_PROPERTY(QSizeF sourceSize READ sourceSize WRITE setSourceSize NOTIFY sourceChanged)
 
 public:
     explicit OwnTextureImage(QQuickItem* parent = nullptr);
     QUrl source() const { return source_; }
     void setSource(const QUrl& source);
-    QSize sourceSize() const { return sourceSize_; }
-    void setSourceSize(const QSize& size);
+    QSizeF sourceSize() const { return sourceSize_; }
+    void setSourceSize(const QSizeF& size);
 
 signals:
     void sourceChanged();
@@ -36,7 +36,7 @@ private:
     void invalidate();
 
     QUrl source_;
-    QSize sourceSize_;
+    QSizeF sourceSize_;
     QImage image_;        // read, until its texture is made
     bool stale_ = true;   // the node's texture shows an older source, size or pixel ratio
 };

@@ -169,9 +169,9 @@ Item {
                 // Made when first opened: at rest the page shows none of its menus.
                 property Menu madeMenu: null
                 onClicked: {
-                    if (!madeMenu)
-                        madeMenu = themeMenuComponent.createObject(themeButton)
-                    madeMenu.opened ? madeMenu.close() : madeMenu.open()
+                    if (!themeButton.madeMenu)
+                        themeButton.madeMenu = themeMenuComponent.createObject(themeButton)
+                    themeButton.madeMenu.opened ? themeButton.madeMenu.close() : themeButton.madeMenu.open()
                 }
                 Component {
                     id: themeMenuComponent
@@ -285,9 +285,9 @@ Item {
                 // Made when first opened: at rest the page shows none of its menus.
                 property Menu madeMenu: null
                 onClicked: {
-                    if (!madeMenu)
-                        madeMenu = showMenuComponent.createObject(showButton)
-                    madeMenu.visible ? madeMenu.close() : madeMenu.open()
+                    if (!showButton.madeMenu)
+                        showButton.madeMenu = showMenuComponent.createObject(showButton)
+                    showButton.madeMenu.visible ? showButton.madeMenu.close() : showButton.madeMenu.open()
                 }
                 Component {
                     id: showMenuComponent
@@ -319,9 +319,9 @@ Item {
                 // Made when first opened: at rest the page shows none of its menus.
                 property Menu madeMenu: null
                 onClicked: {
-                    if (!madeMenu)
-                        madeMenu = moreMenuComponent.createObject(moreButton)
-                    madeMenu.visible ? madeMenu.close() : madeMenu.open()
+                    if (!moreButton.madeMenu)
+                        moreButton.madeMenu = moreMenuComponent.createObject(moreButton)
+                    moreButton.madeMenu.visible ? moreButton.madeMenu.close() : moreButton.madeMenu.open()
                 }
                 Component {
                     id: moreMenuComponent
