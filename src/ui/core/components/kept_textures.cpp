@@ -67,6 +67,7 @@ std::shared_ptr<QSGTexture> KeptTextures::texture(const QString& key, const Pain
         tellMade(key);
     }
     Kept& k = kept_.front();
+    k.round = round_;
     std::shared_ptr<Use> use = k.use.lock();
     if (!use) {
         use = std::make_shared<Use>(k.texture, idle_, k.bytes);
@@ -112,8 +113,25 @@ void KeptTextures::dropIdleOverLimit() {
     }
 }
 
+bool KeptTextures::dropOldestIdle() {
+    const quint64 round = round_;
+    for (auto it = kept_.end(); it != kept_.begin();) {
+        --it;
+        if (!it->use.expired() || it->round == round) continue;
+        *idle_ -= it->bytes;
+        {
+            QMutexLocker lock(&keysMutex_);
+            byKey_.remove(it->key);
+        }
+        kept_.erase(it);
+        return true;
+    }
+    return false;
+}
+
 void KeptTextures::addAhead(const QList<Keyed>& images) {
     QMutexLocker lock(&aheadMutex_);
+    ++round_;
     for (const Keyed& image : images)
         if (!image.image.isNull()) ahead_ << image;
     // Weeks paged past faster than idle frames come would pile up here and keep their images alive: past
@@ -163,6 +181,9 @@ bool KeptTextures::makeAhead(qsizetype bytes, const Make& make) {
             return false;
         }
         if (asked) made += image.image.sizeInBytes();  // one taken again costs nothing
+        // Painted again although its texture was kept (the week shown before, painted ahead as a neighbour):
+        // the image would stay in its cache, as no texture will be made of it.
+        else tellMade(image.key);
     }
     return hasAhead();
 }
@@ -200,12 +221,16 @@ void requestFrame(QQuickWindow* window) {
 // with those the frame draws from it.
 void makeSomeAhead(QQuickWindow* window, Window* w) {
     if (!w->kept.hasAhead()) return;
-    const bool left = w->showsNew || w->kept.makeAhead(kAheadBytesPerFrame, [window](const QImage& i) -> QSGTexture* {
-        QSGTexture* made = window->createTextureFromImage(i, QQuickWindow::TextureCanUseAtlas);
-        if (made && made->isAtlasTexture()) return made;
-        // Outside the atlas it would be drawn in a batch of its own; the atlas's room is for those shown.
-        delete made;
-        return nullptr;
+    const bool left = w->showsNew || w->kept.makeAhead(kAheadBytesPerFrame, [window, w](const QImage& i) -> QSGTexture* {
+        for (;;) {
+            QSGTexture* made = window->createTextureFromImage(i, QQuickWindow::TextureCanUseAtlas);
+            if (made && made->isAtlasTexture()) return made;
+            // Outside the atlas it would be drawn in a batch of its own; the atlas's room is for those shown.
+            delete made;
+            // The weeks about to be shown come before those shown longer ago: without their textures, their
+            // painted images would wait in memory until they are shown.
+            if (!w->kept.dropOldestIdle()) return nullptr;
+        }
     });
     if (left) requestFrame(window);
     else returnFreedMemorySoon();  // the images made ahead, uploaded, are dropped by their caches in time

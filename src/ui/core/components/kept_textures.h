@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <memory>
@@ -50,6 +51,9 @@ public:
     // The bytes of the kept textures no node shows.
     qsizetype idleBytes() const;
     void dropIdle();
+    // Drops the idle texture asked for least recently, of those not asked for since images were last
+    // added ahead (the ones made or taken for them stay); whether one went.
+    bool dropOldestIdle();
     void clear();
 
     // Images to make textures of ahead, after those added before. Safe on any thread.
@@ -82,6 +86,7 @@ private:
         qsizetype bytes;
         std::shared_ptr<QSGTexture> texture;
         std::weak_ptr<Use> use;  // expired: idle
+        quint64 round = 0;  // the round of images added ahead when last asked for
     };
     void dropIdleOverLimit();
 
@@ -92,6 +97,7 @@ private:
     std::shared_ptr<qsizetype> idle_ = std::make_shared<qsizetype>(0);  // the bytes of the idle ones
     mutable QMutex aheadMutex_;
     QList<Keyed> ahead_;
+    std::atomic<quint64> round_ = 0;  // counts the calls of addAhead
 };
 
 // Shows the window's kept texture of `image` in `node`, an image node that owns no texture and has no

@@ -17,13 +17,21 @@
 
 namespace {
 
-// Enough for the marks of several weeks (a day header's frame is some 40 KB).
+// Enough for the marks of several weeks (a day header's frame is some 40 KB). An item's picture stays
+// only until the window made its texture: the item finds the texture by the look's key then.
 constexpr qsizetype kKeptKilobytes = 8 * 1024;
 
 QMutex mutex;
 QCache<QString, QImage>& kept() {
-    static QCache<QString, QImage> cache(kKeptKilobytes);  // drops the least recently used
-    return cache;
+    static QCache<QString, QImage>* cache = [] {
+        auto* made = new QCache<QString, QImage>(kKeptKilobytes);  // drops the least recently used
+        KeptTextures::onMade([made](const QString& key) {
+            QMutexLocker lock(&mutex);
+            made->remove(key);
+        });
+        return made;
+    }();
+    return *cache;
 }
 QSet<QString>& underWay() {  // looks being painted ahead right now
     static QSet<QString> set;
@@ -67,10 +75,11 @@ QImage PictureItem::picture(const QString& key, QSizeF size, qreal dpr, const Pa
 void PictureItem::prepare(const QString& key, QSizeF size, qreal dpr, Painting paint, const QPointer<QQuickWindow>& window) {
     if (size.toSize().isEmpty()) return;
     const QString full = fullKey(key, size, dpr);
+    if (window && KeptTextures::keeps(window, full)) return;
     {
         QMutexLocker lock(&mutex);
         if (const QImage* image = kept().object(full)) {
-            KeptTextures::keepAhead(window, {*image});
+            KeptTextures::keepAhead(window, QList<KeptTextures::Keyed>{{full, *image}});
             return;
         }
         if (underWay().contains(full)) return;
@@ -84,7 +93,7 @@ void PictureItem::prepare(const QString& key, QSizeF size, qreal dpr, Painting p
             if (const QImage* painted = kept().object(full)) image = *painted;
             else keep(full, image);
         }
-        KeptTextures::keepAhead(window, {image});
+        KeptTextures::keepAhead(window, QList<KeptTextures::Keyed>{{full, image}});
     });
 }
 
@@ -105,20 +114,27 @@ QSGNode* PictureItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     // Hidden, nothing is painted; showing it again asks for a new node (itemChange).
     if (size().toSize().isEmpty() || !window() || !isVisible()) {
         delete node;
-        shownKey_ = 0;
+        shownKey_.clear();
         return nullptr;
     }
-    const QImage image = picture(pictureKey(), size(), pixelRatio(), painting());
+    const qreal dpr = pixelRatio();
+    const QString full = fullKey(pictureKey(), size(), dpr);
     if (!node) {
         node = window()->createImageNode();
-        shownKey_ = 0;
+        shownKey_.clear();
     }
-    if (image.cacheKey() != shownKey_) {
-        showKeptTexture(window(), node, image);
-        shownKey_ = image.cacheKey();
+    if (full != shownKey_) {
+        // Painted only when the window keeps no texture of the look.
+        showKeptTexture(window(), node, full, [&] { return picture(pictureKey(), size(), dpr, painting()); });
+        if (!node->texture()) {
+            delete node;
+            shownKey_.clear();
+            return nullptr;
+        }
+        shownKey_ = full;
     }
     node->setFiltering(smooth() ? QSGTexture::Linear : QSGTexture::Nearest);
-    node->setRect(QRectF(QPointF(0, 0), image.deviceIndependentSize()));
+    node->setRect(QRectF(QPointF(0, 0), QSizeF(node->texture()->textureSize()) / dpr));
     return node;
 }
 

@@ -48,5 +48,5 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& data) override;
 
 private:
-    qint64 shownKey_ = 0;
+    QString shownKey_;  // the look, size and pixel ratio the node shows
 };

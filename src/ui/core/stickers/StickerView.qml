@@ -1,4 +1,5 @@
 import QtQuick
+import Mirvo
 
 // The artwork of one built-in sticker: `width` at scale 1, the height from the sticker's aspect ratio,
 // turned about its centre by `angle` degrees without changing the space it takes in layout.
@@ -19,12 +20,21 @@ Item {
 
     Image {
         anchors.fill: parent
-        source: root.asset
+        visible: !root.ownTexture
+        source: root.ownTexture ? "" : root.asset
         sourceSize: Qt.size(Math.ceil(root.implicitWidth), Math.ceil(root.implicitHeight))
         fillMode: Image.Stretch
         smooth: true
         rotation: root.angle
-        mipmap: root.ownTexture  // mipmapped textures never go into the atlas
+        Accessible.role: Accessible.Graphic
+        Accessible.name: root.label
+    }
+    OwnTextureImage {
+        anchors.fill: parent
+        visible: root.ownTexture
+        source: root.ownTexture ? root.asset : ""
+        sourceSize: Qt.size(Math.ceil(root.implicitWidth), Math.ceil(root.implicitHeight))
+        rotation: root.angle
         Accessible.role: Accessible.Graphic
         Accessible.name: root.label
     }

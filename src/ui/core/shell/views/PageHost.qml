@@ -2,6 +2,8 @@ import QtQuick
 import Mirvo
 
 // Builds the page of a route's page key. Screens replace their placeholder here as they are built.
+// Each page is loaded by its file when its route is first shown: named as types here, every page and all
+// they use would be loaded with the shell, although at start only one is shown.
 Loader {
     id: host
     required property string pageKey
@@ -11,97 +13,69 @@ Loader {
     required property NavigationShellModel shellModel
     required property bool canGoBack
 
+    readonly property var pages: ["WeekPlanPage", "TimetablePage", "LessonsPage", "LessonDetailPage",
+        "SequenceDocumentPage", "TeachingMaterialPage", "YearPlanPage", "TodayPage", "SettingsPage",
+        "ProfilePage", "LicensesPage"]
+    readonly property string file: pages.indexOf(pageKey) >= 0 ? pageKey : "PlaceholderPage"
+    // What the page is given, by the properties it declares.
+    readonly property bool takesRouteKey: file === "LessonsPage" || file === "LessonDetailPage"
+                                          || file === "SequenceDocumentPage"
+    readonly property bool takesRouteArguments: file === "LessonDetailPage" || file === "SequenceDocumentPage"
+    readonly property bool takesCanGoBack: file === "ProfilePage" || file === "LicensesPage" || file === "PlaceholderPage"
+
     objectName: "page:" + pageKey
-    sourceComponent: pageKey === "WeekPlanPage" ? weekPlan
-                   : pageKey === "TimetablePage" ? timetable
-                   : pageKey === "LessonsPage" ? lessons
-                   : pageKey === "LessonDetailPage" ? lessonDetail
-                   : pageKey === "SequenceDocumentPage" ? sequenceDocument
-                   : pageKey === "TeachingMaterialPage" ? teachingMaterial
-                   : pageKey === "YearPlanPage" ? yearPlan
-                   : pageKey === "TodayPage" ? today
-                   : pageKey === "SettingsPage" ? settings
-                   : pageKey === "ProfilePage" ? profile
-                   : pageKey === "LicensesPage" ? licenses : placeholder
 
-    Component {
-        id: weekPlan
-        WeekPlanPage {}
-    }
-
-    Component {
-        id: timetable
-        TimetablePage {}
-    }
-
-    Component {
-        id: lessons
-        LessonsPage {
-            routeKey: host.routeKey
+    function load() {
+        const given = {}
+        if (takesRouteKey)
+            given.routeKey = routeKey
+        if (takesRouteArguments)
+            given.routeArguments = pageArguments
+        if (takesCanGoBack)
+            given.canGoBack = canGoBack
+        if (file === "PlaceholderPage") {
+            given.title = shellModel.pageTitle(pageKey)
+            given.arguments = pageArguments
         }
+        setSource(Qt.resolvedUrl(file + ".qml"), given)
     }
+    Component.onCompleted: load()
+    onFileChanged: if (status !== Loader.Null) load()
 
-    Component {
-        id: lessonDetail
-        LessonDetailPage {
-            routeArguments: host.pageArguments
-            routeKey: host.routeKey
-            onBack: host.shellModel.back()
-        }
+    // Kept in step afterwards, as bindings would.
+    Binding {
+        target: host.item
+        property: "routeKey"
+        value: host.routeKey
+        when: host.item !== null && host.takesRouteKey
     }
-
-    Component {
-        id: sequenceDocument
-        SequenceDocumentPage {
-            routeArguments: host.pageArguments
-            routeKey: host.routeKey
-            onBack: host.shellModel.back()
-        }
+    Binding {
+        target: host.item
+        property: "routeArguments"
+        value: host.pageArguments
+        when: host.item !== null && host.takesRouteArguments
     }
-
-    Component {
-        id: teachingMaterial
-        TeachingMaterialPage {}
+    Binding {
+        target: host.item
+        property: "canGoBack"
+        value: host.canGoBack
+        when: host.item !== null && host.takesCanGoBack
     }
-
-    Component {
-        id: settings
-        SettingsPage {}
+    Binding {
+        target: host.item
+        property: "title"
+        value: host.shellModel.pageTitle(host.pageKey)
+        when: host.item !== null && host.file === "PlaceholderPage"
     }
-
-    Component {
-        id: profile
-        ProfilePage {
-            canGoBack: host.canGoBack
-            onBack: host.shellModel.back()
-        }
+    Binding {
+        target: host.item
+        property: "arguments"
+        value: host.pageArguments
+        when: host.item !== null && host.file === "PlaceholderPage"
     }
-
-    Component {
-        id: licenses
-        LicensesPage {
-            canGoBack: host.canGoBack
-            onBack: host.shellModel.back()
-        }
-    }
-
-    Component {
-        id: yearPlan
-        YearPlanPage {}
-    }
-
-    Component {
-        id: today
-        TodayPage {}
-    }
-
-    Component {
-        id: placeholder
-        PlaceholderPage {
-            title: host.shellModel.pageTitle(host.pageKey)
-            arguments: host.pageArguments
-            canGoBack: host.canGoBack
-            onBack: host.shellModel.back()
-        }
+    Connections {
+        target: host.item
+        ignoreUnknownSignals: true
+        function onBack() { host.shellModel.back() }
     }
 }

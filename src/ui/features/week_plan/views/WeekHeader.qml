@@ -166,38 +166,46 @@ Item {
                     visible: themeButton.hovered
                     text: "Gestaltung dieser Woche"
                 }
-                onClicked: themeMenu.opened ? themeMenu.close() : themeMenu.open()
-                Menu {
-                    id: themeMenu
-                    objectName: "weekThemeMenu"
-                    y: themeButton.height
-                    Repeater {
-                        model: header.model.themes
-                        delegate: MenuItem {
-                            id: themeItem
-                            required property var modelData
-                            objectName: "weekTheme:" + modelData.key
-                            highlighted: modelData.key === header.model.themeKey
-                            contentItem: Row {
-                                spacing: 10
-                                Rectangle {
-                                    width: 16
-                                    height: 16
-                                    radius: 4
-                                    color: themeItem.modelData.swatch
-                                    border.width: 1
-                                    border.color: themeItem.modelData.outline
-                                    anchors.verticalCenter: parent.verticalCenter
+                // Made when first opened: at rest the page shows none of its menus.
+                property Menu madeMenu: null
+                onClicked: {
+                    if (!themeButton.madeMenu)
+                        themeButton.madeMenu = themeMenuComponent.createObject(themeButton)
+                    themeButton.madeMenu.opened ? themeButton.madeMenu.close() : themeButton.madeMenu.open()
+                }
+                Component {
+                    id: themeMenuComponent
+                    Menu {
+                        objectName: "weekThemeMenu"
+                        y: themeButton.height
+                        Repeater {
+                            model: header.model.themes
+                            delegate: MenuItem {
+                                id: themeItem
+                                required property var modelData
+                                objectName: "weekTheme:" + modelData.key
+                                highlighted: modelData.key === header.model.themeKey
+                                contentItem: Row {
+                                    spacing: 10
+                                    Rectangle {
+                                        width: 16
+                                        height: 16
+                                        radius: 4
+                                        color: themeItem.modelData.swatch
+                                        border.width: 1
+                                        border.color: themeItem.modelData.outline
+                                        anchors.verticalCenter: parent.verticalCenter
+                                    }
+                                    Text {
+                                        text: themeItem.modelData.name
+                                        color: AppTheme.colors.onSurface
+                                        font.family: "Noto Sans"
+                                        font.pixelSize: 14
+                                        anchors.verticalCenter: parent.verticalCenter
+                                    }
                                 }
-                                Text {
-                                    text: themeItem.modelData.name
-                                    color: AppTheme.colors.onSurface
-                                    font.family: "Noto Sans"
-                                    font.pixelSize: 14
-                                    anchors.verticalCenter: parent.verticalCenter
-                                }
+                                onTriggered: header.model.setTheme(modelData.key)
                             }
-                            onTriggered: header.model.setTheme(modelData.key)
                         }
                     }
                 }
@@ -274,12 +282,20 @@ Item {
                 visible: !header.model.decorating && !header.narrow && header.model.settingsLoaded
                 icon_: "visibility"
                 tip: "Anzeigen"
-                onClicked: displayMenu.visible ? displayMenu.close() : displayMenu.open()
-                DisplayMenu {
-                    id: displayMenu
-                    objectName: "weekShowMenu"
-                    y: showButton.height
-                    model: header.model
+                // Made when first opened: at rest the page shows none of its menus.
+                property Menu madeMenu: null
+                onClicked: {
+                    if (!showButton.madeMenu)
+                        showButton.madeMenu = showMenuComponent.createObject(showButton)
+                    showButton.madeMenu.visible ? showButton.madeMenu.close() : showButton.madeMenu.open()
+                }
+                Component {
+                    id: showMenuComponent
+                    DisplayMenu {
+                        objectName: "weekShowMenu"
+                        y: showButton.height
+                        model: header.model
+                    }
                 }
             }
             MarginButton {
@@ -300,36 +316,45 @@ Item {
                 visible: !header.model.decorating && header.model.hasWeek
                 icon_: "more_vert"
                 tip: "Mehr"
-                onClicked: moreMenu.visible ? moreMenu.close() : moreMenu.open()
-                Menu {
-                    id: moreMenu
-                    objectName: "weekMoreMenu"
-                    y: moreButton.height
-                    // The narrow header has no room for the eye button: "Anzeigen" is a submenu here, once
-                    // the settings it switches have loaded (they may arrive after the header was built).
-                    readonly property bool displayShown: header.narrow && header.model.settingsLoaded
-                    property DisplayMenu display: null
-                    function placeDisplay() {
-                        const placed = moreMenu.display !== null && moreMenu.menuAt(0) === moreMenu.display
-                        if (displayShown && !placed) {
-                            if (!moreMenu.display) moreMenu.display = displayMenuComponent.createObject(moreMenu)
-                            moreMenu.insertMenu(0, moreMenu.display)
-                        } else if (!displayShown && placed) {
-                            moreMenu.takeMenu(0)
+                // Made when first opened: at rest the page shows none of its menus.
+                property Menu madeMenu: null
+                onClicked: {
+                    if (!moreButton.madeMenu)
+                        moreButton.madeMenu = moreMenuComponent.createObject(moreButton)
+                    moreButton.madeMenu.visible ? moreButton.madeMenu.close() : moreButton.madeMenu.open()
+                }
+                Component {
+                    id: moreMenuComponent
+                    Menu {
+                        id: moreMenu
+                        objectName: "weekMoreMenu"
+                        y: moreButton.height
+                        // The narrow header has no room for the eye button: "Anzeigen" is a submenu here, once
+                        // the settings it switches have loaded (they may arrive after the header was built).
+                        readonly property bool displayShown: header.narrow && header.model.settingsLoaded
+                        property DisplayMenu display: null
+                        function placeDisplay() {
+                            const placed = moreMenu.display !== null && moreMenu.menuAt(0) === moreMenu.display
+                            if (displayShown && !placed) {
+                                if (!moreMenu.display) moreMenu.display = displayMenuComponent.createObject(moreMenu)
+                                moreMenu.insertMenu(0, moreMenu.display)
+                            } else if (!displayShown && placed) {
+                                moreMenu.takeMenu(0)
+                            }
                         }
-                    }
-                    onDisplayShownChanged: placeDisplay()
-                    Component.onCompleted: placeDisplay()
-                    // The submenu's row, with the eye the wide header's button shows.
-                    delegate: MenuRow {
-                        objectName: subMenu ? "weekShowMore" : ""
-                        iconGlyph: subMenu ? "visibility" : ""
-                    }
-                    MenuRow {
-                        objectName: "weekDelete"
-                        text: "Wochenplan löschen"
-                        iconGlyph: "delete"
-                        onTriggered: header.deleteAsked()
+                        onDisplayShownChanged: placeDisplay()
+                        Component.onCompleted: placeDisplay()
+                        // The submenu's row, with the eye the wide header's button shows.
+                        delegate: MenuRow {
+                            objectName: subMenu ? "weekShowMore" : ""
+                            iconGlyph: subMenu ? "visibility" : ""
+                        }
+                        MenuRow {
+                            objectName: "weekDelete"
+                            text: "Wochenplan löschen"
+                            iconGlyph: "delete"
+                            onTriggered: header.deleteAsked()
+                        }
                     }
                 }
             }
