@@ -1,10 +1,8 @@
 import QtQuick
 import Mirvo
 
-// What a topic card shows; the card in its place and the image a drag carries draw the same face. The
-// cards in place draw their backs all together under their texts (`back` false): a back between two
-// cards' texts would keep the texts from being drawn together.
-Item {
+// What a topic card shows; the card in its place and the image a drag carries draw the same face.
+Rectangle {
     id: face
     required property yearPlanFonts fonts
     required property string label
@@ -16,22 +14,22 @@ Item {
     required property color bandColor
     required property var marks
     required property var bands
-    property bool back: true
     property bool target: false
     property bool pressed: false
 
-    Loader {
+    radius: 8
+    color: surface
+    border.width: target ? 2.5 : 1
+    border.color: target ? AppTheme.colors.primary : edge
+    // No clip: what it shows stays inside, and a clip per card would keep the cards from being drawn together.
+
+    WeekMarksPainter {
         anchors.fill: parent
-        active: face.back
-        sourceComponent: YearPlanCardBack {
-            surface: face.surface
-            edge: face.edge
-            lineColor: face.lineColor
-            bandColor: face.bandColor
-            marks: face.marks
-            bands: face.bands
-            target: face.target
-        }
+        visible: face.marks.length > 0 || face.bands.length > 0
+        lines: face.marks
+        bands: face.bands
+        lineColor: face.lineColor
+        bandColor: face.bandColor
     }
     Text {
         id: labelText

@@ -317,86 +317,12 @@ FocusScope {
                         }
                     }
                 }
-                // The cards' backs, all under the cards' texts, so that the texts of all cards are drawn
-                // together; each back follows its card (same row of the model).
                 Repeater {
-                    id: cardBacks
-                    model: gridView.grid.cards
-                    delegate: Item {
-                        id: back
-                        required property string topicId
-                        required property real cardX
-                        required property real cardY
-                        required property real cardW
-                        required property real cardH
-                        required property color surface
-                        required property color border
-                        required property color lineColor
-                        required property color bandColor
-                        required property var marks
-                        required property var bands
-                        required property bool shown
-                        property YearPlanTopicCard card: null
-                        visible: topicId.length > 0 && shown
-                        x: cardX
-                        y: cardY
-                        width: cardW
-                        height: cardH
-                        opacity: back.card && back.card.dragging ? back.card.opacityWhileDragging : 1
-                        YearPlanCardBack {
-                            anchors.fill: parent
-                            surface: back.surface
-                            edge: back.border
-                            lineColor: back.lineColor
-                            bandColor: back.bandColor
-                            marks: back.marks
-                            bands: back.bands
-                            target: back.card ? back.card.swapTarget : false
-                            withMarks: false
-                        }
-                    }
-                    onItemAdded: (index, item) => item.card = cardItems.itemAt(index)
-                }
-                // Their week lines and holiday bands, over all backs, so that they are drawn together too.
-                Repeater {
-                    id: cardMarks
-                    model: gridView.grid.cards
-                    delegate: WeekMarksPainter {
-                        id: marksItem
-                        required property string topicId
-                        required property real cardX
-                        required property real cardY
-                        required property real cardW
-                        required property real cardH
-                        required lineColor
-                        required bandColor
-                        required bands
-                        required property var marks
-                        required property bool shown
-                        property YearPlanTopicCard card: null
-                        visible: topicId.length > 0 && shown && (marks.length > 0 || bands.length > 0)
-                        x: cardX
-                        y: cardY
-                        width: cardW
-                        height: cardH
-                        opacity: marksItem.card && marksItem.card.dragging ? marksItem.card.opacityWhileDragging : 1
-                        lines: marksItem.marks
-                    }
-                    onItemAdded: (index, item) => item.card = cardItems.itemAt(index)
-                }
-                Repeater {
-                    id: cardItems
                     model: gridView.grid.cards
                     delegate: YearPlanTopicCard {
                         grid: gridView.grid
                         gridItem: gridView
                         area: subjectArea
-                    }
-                    onItemAdded: (index, item) => {
-                        const back = cardBacks.itemAt(index)
-                        if (back) back.card = item
-                        const marks = cardMarks.itemAt(index)
-                        if (marks) marks.card = item
                     }
                 }
                 Repeater {

@@ -29,8 +29,6 @@ PointerAwareDraggable {
     required property var bands
     // Near the view; a card kept for a place the view left is hidden and costs the frames nothing.
     required property bool shown
-    // Another topic held over it would be swapped with it (its back, drawn with the other cards' backs, shows it).
-    readonly property bool swapTarget: swapArea.containsDrag
 
     objectName: topicId.length > 0 ? "yearTopicCard:" + topicId : ""
     visible: topicId.length > 0 && shown
@@ -98,7 +96,7 @@ PointerAwareDraggable {
         bandColor: card.bandColor
         marks: card.marks
         bands: card.bands
-        back: false
+        target: swapArea.containsDrag
         pressed: tapArea.pressed
     }
     MouseArea {
