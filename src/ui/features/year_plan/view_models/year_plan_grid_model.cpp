@@ -1129,11 +1129,16 @@ void WeekMarksPainter::geometryChange(const QRectF& newGeometry, const QRectF& o
 QList<YearPlanGridModel::Fill> WeekMarksPainter::fills() const {
     QList<YearPlanGridModel::Fill> out;
     const double w = width();
-    for (int i = 0; i + 1 < bands_.size(); i += 2)
-        out.append({QRectF(0, bands_[i].toDouble(), w, bands_[i + 1].toDouble()), bandColor_});
+    // Kept inside the card: the card does not clip (a clip per card would draw every card on its own).
+    const QRectF inside(0, 0, w, height());
+    for (int i = 0; i + 1 < bands_.size(); i += 2) {
+        const QRectF band = QRectF(0, bands_[i].toDouble(), w, bands_[i + 1].toDouble()).intersected(inside);
+        if (!band.isEmpty()) out.append({band, bandColor_});
+    }
     // Dashes 4 long with gaps of 4, 4 in from either side, one pixel row each.
     for (const QVariant& line : lines_) {
         const double y = std::floor(line.toDouble());
+        if (y < 0 || y + 1 > height()) continue;
         for (double x = 4; x < w - 4; x += 8) out.append({QRectF(x, y, std::min(x + 4, w - 4) - x, 1), lineColor_});
     }
     return out;

@@ -21,7 +21,7 @@ Rectangle {
     color: surface
     border.width: target ? 2.5 : 1
     border.color: target ? AppTheme.colors.primary : edge
-    clip: true
+    // No clip: what it shows stays inside, and a clip per card would keep the cards from being drawn together.
 
     WeekMarksPainter {
         anchors.fill: parent

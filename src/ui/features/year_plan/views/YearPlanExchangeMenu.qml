@@ -35,9 +35,10 @@ Item {
         menuLoader.active = true
         const menu = menuLoader.item
         while (menu.count > 0) menu.takeItem(0).destroy()
+        // Made with a parent: without one, a garbage collection could destroy them while the menu holds them.
         for (const entry of exchange.entries) {
-            menu.addItem(rowComponent.createObject(null, {entry: entry}))
-            if (entry.dividerAfter) menu.addItem(separatorComponent.createObject(null))
+            menu.addItem(rowComponent.createObject(menu, {entry: entry}))
+            if (entry.dividerAfter) menu.addItem(separatorComponent.createObject(menu))
         }
         // As wide as the longest label, so that none is cut, within the window.
         let widest = 200
