@@ -116,8 +116,10 @@ void installQtTranslations() {
 // The top of the heap is given back only once more than 4 MB of it lie free: drawn in software, every frame
 // frees and takes again a few megabytes there, and at glibc's default of 128 KB each frame shrank and grew
 // the heap, with a TLB flush on every core and fresh zeroed pages each time (a third of a software frame).
+// One arena for all threads: the painting threads' own arenas each kept their freed pieces resident.
 void keepLargeBlocksMapped() {
 #ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
 #endif
