@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -107,3 +108,15 @@ void showKeptTexture(QQuickWindow* window, QSGImageNode* node, const QImage& ima
 // The same for the look `key`, painted by `paint` only when the window keeps no texture of it.
 void showKeptTexture(QQuickWindow* window, QSGImageNode* node, const QString& key, const KeptTextures::Paint& paint,
                      bool inAtlas = true);
+
+// A cache of painted images of looks, at most `kilobytes` (the least recently used go first), that drops a
+// look's image once a texture of it was made. `mutex` guards it; made once, before any window draws.
+template <class Image>
+QCache<QString, Image>* paintedUntilUploaded(QMutex& mutex, qsizetype kilobytes) {
+    auto* cache = new QCache<QString, Image>(kilobytes);
+    KeptTextures::onMade([cache, &mutex](const QString& key) {
+        QMutexLocker lock(&mutex);
+        cache->remove(key);
+    });
+    return cache;
+}

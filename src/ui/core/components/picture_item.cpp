@@ -23,14 +23,7 @@ constexpr qsizetype kKeptKilobytes = 8 * 1024;
 
 QMutex mutex;
 QCache<QString, QImage>& kept() {
-    static QCache<QString, QImage>* cache = [] {
-        auto* made = new QCache<QString, QImage>(kKeptKilobytes);  // drops the least recently used
-        KeptTextures::onMade([made](const QString& key) {
-            QMutexLocker lock(&mutex);
-            made->remove(key);
-        });
-        return made;
-    }();
+    static QCache<QString, QImage>* cache = paintedUntilUploaded<QImage>(mutex, kKeptKilobytes);
     return *cache;
 }
 QSet<QString>& underWay() {  // looks being painted ahead right now

@@ -151,14 +151,7 @@ QImage SubjectMark::image(const QString& kind, QSizeF size, const QColor& color,
     const bool bar = kind == u"bar", drip = kind == u"drip";
     // Marks are painted during the scene-graph sync, which runs on a render thread of each window.
     static QMutex mutex;
-    static QCache<QString, QImage>* const cache = [] {
-        auto* made = new QCache<QString, QImage>(kCachedKilobytes);  // drops the least recently used
-        KeptTextures::onMade([made](const QString& key) {
-            QMutexLocker lock(&mutex);
-            made->remove(key);
-        });
-        return made;
-    }();
+    static QCache<QString, QImage>* const cache = paintedUntilUploaded<QImage>(mutex, kCachedKilobytes);
     const QString key = imageKey(kind, size, color, seed, dark, radius, devicePixelRatio);
     {
         QMutexLocker lock(&mutex);

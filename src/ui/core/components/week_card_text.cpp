@@ -318,14 +318,7 @@ QCache<QString, CardTextsImage>& laidOut() {
     return cache;
 }
 QCache<QString, CardTextsImage>& painted() {
-    static QCache<QString, CardTextsImage>* cache = [] {
-        auto* made = new QCache<QString, CardTextsImage>(kCachedKilobytes);  // drops the least recently used
-        KeptTextures::onMade([made](const QString& key) {
-            QMutexLocker lock(&cacheMutex);
-            made->remove(key);
-        });
-        return made;
-    }();
+    static QCache<QString, CardTextsImage>* cache = paintedUntilUploaded<CardTextsImage>(cacheMutex, kCachedKilobytes);
     return *cache;
 }
 
