@@ -1,9 +1,9 @@
 #include "ui/core/printing/print_route.h"
 
+#include "ui/core/printing/cups_library.h"
+
 #include <QPageRanges>
 #include <QPrinter>
-
-#include <cups/cups.h>
 
 #include <stdexcept>
 
@@ -33,24 +33,22 @@ CupsOptions cupsOptionsOf(const PrintJobSettings& settings) {
     return out;
 }
 
-namespace {
-
-bool serverKnows(const QString& queue) {
+bool serverKnowsQueue(const QString& queue, const CupsLibrary& cups) {
     if (queue.isEmpty()) return false;
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
+    const CupsFunctions& f = cups.functions();
+    cups_dest_t* dest = f.getNamedDest(CUPS_HTTP_DEFAULT, queue.toUtf8().constData(), nullptr);
     if (!dest) return false;
-    cupsFreeDests(1, dest);
+    f.freeDests(1, dest);
     return true;
 }
-
-}  // namespace
 
 PrinterState printerStateOf(const QPrinter& printer) {
     PrinterState state;
     state.pdfOutput = printer.outputFormat() == QPrinter::PdfFormat;
     state.outputFile = printer.outputFileName();
     state.queue = printer.printerName();
-    state.queueKnown = !state.pdfOutput && state.outputFile.isEmpty() && serverKnows(state.queue);
+    state.queueKnown =
+        !state.pdfOutput && state.outputFile.isEmpty() && serverKnowsQueue(state.queue, CupsLibrary::system());
     return state;
 }
 
@@ -70,24 +68,31 @@ PrintJobSettings jobSettingsOf(const QPrinter& printer) {
 }
 
 void submitPdfJob(const QString& queue, const QString& title, const QByteArray& pdf, const CupsOptions& options) {
+    submitPdfJob(queue, title, pdf, options, CupsLibrary::system());
+}
+
+void submitPdfJob(const QString& queue, const QString& title, const QByteArray& pdf, const CupsOptions& options,
+                  const CupsLibrary& cups) {
+    const CupsFunctions& f = cups.functions();
     const auto refused = [&] {
         return std::runtime_error(QStringLiteral("Der Drucker „%1“ hat den Auftrag nicht angenommen: %2")
-                                      .arg(queue, QString::fromUtf8(cupsLastErrorString()))
+                                      .arg(queue, QString::fromUtf8(f.lastErrorString()))
                                       .toStdString());
     };
     cups_option_t* list = nullptr;
     int count = 0;
-    for (const auto& [name, value] : options) count = cupsAddOption(name.constData(), value.constData(), count, &list);
+    for (const auto& [name, value] : options) count = f.addOption(name.constData(), value.constData(), count, &list);
     const QByteArray name = queue.toUtf8();
-    const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), title.toUtf8().constData(), count, list);
-    cupsFreeOptions(count, list);
+    const int job = f.createJob(CUPS_HTTP_DEFAULT, name.constData(), title.toUtf8().constData(), count, list);
+    f.freeOptions(count, list);
     if (job == 0) throw refused();
-    if (cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, "document", CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
+    if (f.startDocument(CUPS_HTTP_DEFAULT, name.constData(), job, "document", CUPS_FORMAT_PDF, 1)
+        != HTTP_STATUS_CONTINUE)
         throw refused();
-    if (cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData());
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
+    if (f.writeRequestData(CUPS_HTTP_DEFAULT, pdf.constData(), size_t(pdf.size())) != HTTP_STATUS_CONTINUE) {
+        f.finishDocument(CUPS_HTTP_DEFAULT, name.constData());
+        f.cancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
         throw refused();
     }
-    if (cupsFinishDocument(CUPS_HTTP_DEFAULT, name.constData()) != IPP_STATUS_OK) throw refused();
+    if (f.finishDocument(CUPS_HTTP_DEFAULT, name.constData()) != IPP_STATUS_OK) throw refused();
 }

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+class CupsLibrary;
 class QPrinter;
 
 enum class PrintRoute {
@@ -39,11 +40,17 @@ using CupsOptions = QList<std::pair<QByteArray, QByteArray>>;
 // The job's options for the print server: copies, collation, page ranges and sides as the dialog chose.
 CupsOptions cupsOptionsOf(const PrintJobSettings& settings);
 
-// The state and the settings of a printer after its dialog was accepted (the queue looked up with the
-// print server).
+// The state and the settings of a printer after its dialog was accepted (a queue looked up with the print
+// server).
 PrinterState printerStateOf(const QPrinter& printer);
 PrintJobSettings jobSettingsOf(const QPrinter& printer);
 
+// Whether the print server knows a queue of that name, asked through the given library; throws with a
+// German reason when the library cannot be loaded.
+bool serverKnowsQueue(const QString& queue, const CupsLibrary& cups);
+
 // Hands the PDF to the print server's queue as one PDF job; throws with a German reason when it is
-// refused.
+// refused or the library cannot be loaded.
 void submitPdfJob(const QString& queue, const QString& title, const QByteArray& pdf, const CupsOptions& options);
+void submitPdfJob(const QString& queue, const QString& title, const QByteArray& pdf, const CupsOptions& options,
+                  const CupsLibrary& cups);

@@ -1,7 +1,9 @@
 // The system printing: which way a document leaves the program, the job's options for the print server,
-// and the real print dialog in German printing the built PDF into a file unchanged.
+// the print server's library loaded only when a job needs it, and the real print dialog in German printing
+// the built PDF into a file unchanged.
 
 #include "ui/core/app_setup.h"
+#include "ui/core/printing/cups_library.h"
 #include "ui/core/printing/print_route.h"
 #include "ui/core/printing/print_service.h"
 
@@ -37,6 +39,17 @@ QString run(const QString& tool, const QStringList& args) {
 }
 
 QString withoutMnemonic(QString text) { return text.remove(u'&'); }
+
+// The reason a call failed with; empty when it did not fail.
+template <typename F>
+QString failureOf(F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -95,6 +108,39 @@ TEST(SystemPrinting, TheJobCarriesCopiesPagesAndSides) {
     printer.setFromTo(2, 3);
     EXPECT_EQ(cupsOptionsOf(jobSettingsOf(printer)),
               (CupsOptions{{"copies", "2"}, {"collate", "false"}, {"page-ranges", "2-3"}, {"sides", "one-sided"}}));
+}
+
+TEST(SystemPrinting, ThePrintServersLibraryIsLoadedWhenAJobNeedsItAndItsLackFailsInGerman) {
+    // The machine's library, called for a queue no print server here knows.
+    EXPECT_EQ(failureOf([] { CupsLibrary::system().functions(); }), QString());
+    bool known = true;
+    EXPECT_EQ(failureOf([&] { known = serverKnowsQueue(u"gibt-es-nicht-4711"_s, CupsLibrary::system()); }), QString());
+    EXPECT_FALSE(known);
+    const QString refused = failureOf([] {
+        submitPdfJob(u"gibt-es-nicht-4711"_s, u"Wochenplan"_s, "%PDF-1.4", {{"copies", "1"}}, CupsLibrary::system());
+    });
+    EXPECT_TRUE(refused.startsWith(u"Der Drucker „gibt-es-nicht-4711“ hat den Auftrag nicht angenommen: "_s))
+        << refused.toStdString();
+
+    struct Case {
+        const char* what;
+        QByteArray library;
+        QString reason;  // a part of the message
+    };
+    const Case cases[] = {
+        {"no such library", "libmirvo-gibt-es-nicht.so.2", u"„libmirvo-gibt-es-nicht.so.2“"_s},
+        {"a library without the functions", "libz.so.1", u"ihr fehlt die Funktion cupsGetNamedDest"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CupsLibrary cups(c.library);
+        const QString failure = failureOf([&] { cups.functions(); });
+        EXPECT_TRUE(failure.startsWith(u"Drucken ist nicht möglich: Die Druckbibliothek"_s)) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(c.reason)) << failure.toStdString();
+        EXPECT_EQ(failureOf([&] { serverKnowsQueue(u"buero"_s, cups); }), failure);
+        EXPECT_EQ(failureOf([&] { submitPdfJob(u"buero"_s, u"Wochenplan"_s, "%PDF-1.4", {{"copies", "1"}}, cups); }),
+                  failure);
+    }
 }
 
 // Look at: system-print-dialog.png, the dialog in German.
