@@ -20,7 +20,8 @@ CupsLibrary::CupsLibrary(const QByteArray& fileName) {
         return QStringLiteral("Drucken ist nicht möglich: Die Druckbibliothek „%1“ ließ sich nicht laden (%2).")
             .arg(QString::fromUtf8(fileName), why);
     };
-    // Local: its symbols must not stand in for those of Qt's own print plugin, which may load it too.
+    // Local: its symbols stay out of the scope later loaded libraries are linked against; only the table
+    // below reaches them.
     m_handle = dlopen(fileName.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         const char* reason = dlerror();
