@@ -14,6 +14,7 @@
 #include <QQuickStyle>
 #include <QResource>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTranslator>
 
 #ifdef __GLIBC__
@@ -125,6 +126,12 @@ void keepLargeBlocksMapped() {
 #endif
 }
 
+// The global pool's threads lay out and paint the texts of the weeks around the shown one ahead; each keeps
+// its own fonts, shaping tables and glyphs (about a megabyte) for as long as it lives, and Qt keeps an idle
+// one for 30 s. Ended after a second without work, they take those with them before the program rests
+// (see returnFreedMemorySoon); paging on meanwhile keeps them.
+void endIdleWorkersSoon() { QThreadPool::globalInstance()->setExpiryTimeout(1000); }
+
 }  // namespace
 
 void prepareApplication() {
@@ -132,6 +139,7 @@ void prepareApplication() {
     if (done) return;
     done = true;
     keepLargeBlocksMapped();
+    endIdleWorkersSoon();
     chooseRenderLoop();
     chooseAtlasSize();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
