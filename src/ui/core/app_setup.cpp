@@ -14,6 +14,7 @@
 #include <QQuickStyle>
 #include <QResource>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTranslator>
 
 #ifdef __GLIBC__
@@ -77,13 +78,13 @@ void chooseRenderLoop() {
         if (!qEnvironmentVariableIsSet(key)) qputenv(key, value);
 }
 
-// The texture atlas takes the painted cards, labels and marks of a week (some 5 MB at a pixel ratio of 1),
-// plus those of the week shown before and of the weeks before and after, which the window keeps for
-// paging (see KeptTextures). Qt sizes it by the window, which left a 1280 × 800 one 2048 × 1024 where the
-// tallest cards fell out of it and were drawn one by one. Sized by the screen, and at least 2048 × 3072, it
-// holds the four weeks and the gaps between their pieces; its memory (24 MB there, all of it resident
-// from the first card on with OpenGL drawn in software) is held for as long as the window lives, so it is
-// no larger. Given from outside, it stays.
+// The texture atlas takes the painted cards, labels and marks of a week (some 3.5 MB at a pixel ratio of
+// 1, the card texts packed to their inked parts), plus those of the week shown before and of the weeks
+// before and after, which the window keeps for paging (see KeptTextures). Qt sizes it by the window, which
+// left a 1280 × 800 one 2048 × 1024 where the tallest cards fell out of it and were drawn one by one.
+// Sized by the screen, and at least 2048 × 2048, it holds those weeks and the gaps between their pieces;
+// its memory (16 MB there, all of it resident from the first card on with OpenGL drawn in software) is
+// held for as long as the window lives, so it is no larger. Given from outside, it stays.
 void chooseAtlasSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize pixels = screen ? (QSizeF(screen->size()) * screen->devicePixelRatio()).toSize() : QSize();
@@ -91,7 +92,7 @@ void chooseAtlasSize() {
         return QByteArray::number(std::max(least, qNextPowerOfTwo(quint32(std::max(screenSide, 1) - 1))));
     };
     if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH")) qputenv("QSG_ATLAS_WIDTH", side(pixels.width(), 2048));
-    if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", side(pixels.height(), 3072));
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) qputenv("QSG_ATLAS_HEIGHT", side(pixels.height(), 2048));
 }
 
 // Qt's own texts (the print and file dialogs, standard buttons) in German, from the system's catalogue of
@@ -125,6 +126,12 @@ void keepLargeBlocksMapped() {
 #endif
 }
 
+// The global pool's threads lay out and paint the texts of the weeks around the shown one ahead; each keeps
+// its own fonts, shaping tables and glyphs (about a megabyte) for as long as it lives, and Qt keeps an idle
+// one for 30 s. Ended after a second without work, they take those with them before the program rests
+// (see returnFreedMemorySoon); paging on meanwhile keeps them.
+void endIdleWorkersSoon() { QThreadPool::globalInstance()->setExpiryTimeout(1000); }
+
 }  // namespace
 
 void prepareApplication() {
@@ -132,6 +139,7 @@ void prepareApplication() {
     if (done) return;
     done = true;
     keepLargeBlocksMapped();
+    endIdleWorkersSoon();
     chooseRenderLoop();
     chooseAtlasSize();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -19,7 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -206,9 +208,12 @@ QString lookKey(const WeekCardFonts& fonts, const CardTexts& texts, const CardIn
     return key;
 }
 
+}  // namespace
+
 // The places match the card's former item layout: the title strip 4 inside the card with the title 3
 // below its top and 8 from the card's sides, the body 4 below the strip and 8 from the sides.
-CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width, double dpr) {
+CardTextsImage paintedCardTexts(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
+                                double dpr) {
     namespace L = WeekCardLayout;
     CardTextsImage out;
     const double x = std::max(width - L::textInset, 1.0);
@@ -254,6 +259,7 @@ CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, co
     // In the texture's byte order: showing another week uploads it without converting it first.
     out.image = transparentImage(QSizeF(std::max(width, 1.0), std::ceil(y) + 1), dpr, QImage::Format_RGBA8888_Premultiplied);
     out.size = out.image.deviceIndependentSize();
+    out.imageSize = out.size;
     QPainter p(&out.image);
     p.setRenderHint(QPainter::Antialiasing);
     // The title, centred in its width; cut with an ellipsis when too long.
@@ -301,9 +307,62 @@ CardTextsImage paintTexts(const WeekCardFonts& fonts, const CardTexts& texts, co
             }
     out.inked.clear();
     for (const QRectF& r : std::as_const(inked))
-        if (!r.isEmpty()) out.inked << r;
+        if (!r.isEmpty()) {
+            out.inked << r;
+            out.inImage << r.topLeft();
+        }
     return out;
 }
+
+CardTextsImage packedCardTexts(const CardTextsImage& painted) {
+    const double dpr = painted.image.devicePixelRatio();
+    // Each part's whole pixels: moved by whole pixels, every pixel a part shows samples the texel it did.
+    QList<QRect> pixels;
+    for (qsizetype i = 0; i < painted.inked.size(); ++i) {
+        const QRectF r(painted.inImage[i], painted.inked[i].size());
+        const int left = int(std::floor(r.left() * dpr)), top = int(std::floor(r.top() * dpr));
+        const int right = int(std::ceil(r.right() * dpr)), bottom = int(std::ceil(r.bottom() * dpr));
+        pixels << (QRect(left, top, right - left, bottom - top) & painted.image.rect());
+    }
+    // On shelves, the tallest parts first: the lines of a card are about equally tall, the long ones take a
+    // shelf each and the short ones share one.
+    QList<qsizetype> order(pixels.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return pixels[a].height() > pixels[b].height(); });
+    int width = 1;
+    for (const QRect& r : std::as_const(pixels)) width = std::max(width, r.width());
+    QList<QPoint> at(pixels.size());
+    int x = 0, shelfTop = 0, shelfHeight = 0;
+    for (qsizetype i : std::as_const(order)) {
+        if (pixels[i].isEmpty()) continue;
+        if (x + pixels[i].width() > width) {
+            shelfTop += shelfHeight;
+            x = 0;
+            shelfHeight = 0;
+        }
+        at[i] = QPoint(x, shelfTop);
+        x += pixels[i].width();
+        shelfHeight = std::max(shelfHeight, pixels[i].height());
+    }
+    const int bytes = painted.image.depth() / 8;
+    CardTextsImage out = painted;
+    out.image = QImage(width, std::max(shelfTop + shelfHeight, 1), painted.image.format());
+    out.image.fill(Qt::transparent);
+    for (qsizetype i = 0; i < pixels.size(); ++i) {
+        const QRect& from = pixels[i];
+        for (int y = 0; y < from.height(); ++y)
+            std::memcpy(out.image.scanLine(at[i].y() + y) + at[i].x() * bytes,
+                        painted.image.constScanLine(from.top() + y) + from.left() * bytes, size_t(from.width()) * bytes);
+        // The part's top left, moved by the whole pixels its pixels moved.
+        out.inImage[i] = painted.inImage[i] + QPointF(at[i] - from.topLeft()) / dpr;
+    }
+    out.image.setDevicePixelRatio(dpr);
+    out.imageSize = out.image.deviceIndependentSize();
+    return out;
+}
+
+namespace {
 
 // The images painted (ahead, on the thread pool, for the weeks before and after) until their textures are
 // made: once the window keeps a texture of a look, it is found by the look's key and the image goes.
@@ -332,7 +391,7 @@ CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts
         QMutexLocker lock(&cacheMutex);
         if (const CardTextsImage* kept = cache.object(key)) return *kept;
     }
-    CardTextsImage made = paintTexts(fonts, texts, inks, width, devicePixelRatio);
+    CardTextsImage made = packedCardTexts(paintedCardTexts(fonts, texts, inks, width, devicePixelRatio));
     made.key = key;
     QMutexLocker lock(&cacheMutex);
     if (const CardTextsImage* kept = cache.object(key)) return *kept;  // painted meanwhile on another thread
@@ -388,10 +447,12 @@ void WeekCardTexts::updatePolish() {
     if (width() > 0) made = cardTextsShown(window(), fonts_, look_.texts, look_.inks, width(), dpr);
     key_ = made.size.isEmpty() ? QString() : made.key;
     image_ = made.image;
-    imageSize_ = made.size;
+    size_ = made.size;
+    imageSize_ = made.imageSize;
     polishedWidth_ = width();
     polishedDpr_ = dpr;
     inked_ = made.inked;
+    inImage_ = made.inImage;
     update();
     if (made.titleHeight != titleHeight_ || made.bodyHeight != bodyHeight_) {
         titleHeight_ = made.titleHeight;
@@ -421,19 +482,23 @@ public:
         markDirty(DirtyMaterial);
         return bool(texture_);
     }
-    // The parts above `bottom`, in item coordinates; the image's top left lies at the item's.
-    void place(const QList<QRectF>& parts, QSizeF imageSize, double bottom) {
+    // The parts above `bottom`, in item coordinates (the texts' top left lies at the item's), each drawn
+    // from its pixels at `inImage` in the image.
+    void place(const QList<QRectF>& parts, const QList<QPointF>& inImage, QSizeF size, QSizeF imageSize, double bottom) {
         const QRectF sub = texture_->normalizedTextureSubRect();
-        QList<QRectF> shown;
-        for (const QRectF& r : parts)
-            if (const QRectF cut = r & QRectF(0, 0, imageSize.width(), bottom); !cut.isEmpty()) shown << cut;
+        QList<std::pair<QRectF, QPointF>> shown;  // the part's shown rectangle and its top left in the image
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            const QRectF& r = parts[i];
+            if (const QRectF cut = r & QRectF(0, 0, size.width(), bottom); !cut.isEmpty())
+                shown.append({cut, inImage[i] + (cut.topLeft() - r.topLeft())});
+        }
         geometry_.allocate(int(shown.size()) * 6);
         QSGGeometry::TexturedPoint2D* v = geometry_.vertexDataAsTexturedPoint2D();
         const auto texel = [&](double x, double y) {
             return QPointF(sub.x() + sub.width() * x / imageSize.width(), sub.y() + sub.height() * y / imageSize.height());
         };
-        for (const QRectF& r : shown) {
-            const QPointF tl = texel(r.left(), r.top()), br = texel(r.right(), r.bottom());
+        for (const auto& [r, from] : shown) {
+            const QPointF tl = texel(from.x(), from.y()), br = texel(from.x() + r.width(), from.y() + r.height());
             const float l = float(r.left()), t = float(r.top()), rt = float(r.right()), b = float(r.bottom());
             const float tl_x = float(tl.x()), tl_y = float(tl.y()), br_x = float(br.x()), br_y = float(br.y());
             (v++)->set(l, t, tl_x, tl_y);
@@ -472,6 +537,6 @@ QSGNode* WeekCardTexts::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         return nullptr;
     }
     // What lies below the card's bottom is cut off, as the body clipped its texts.
-    node->place(inked_, imageSize_, height());
+    node->place(inked_, inImage_, size_, imageSize_, height());
     return node;
 }

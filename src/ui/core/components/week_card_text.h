@@ -68,20 +68,30 @@ struct CardInks {
     bool operator==(const CardInks&) const = default;
 };
 
-// The texts of a card of that width painted at the pixel ratio, in card coordinates from the top left
-// corner; the image ends below the last line. titleHeight is the title line's (the taller of title and
-// badge), bodyHeight the body's below the title strip, insets included.
+// The texts of a card of that width painted at the pixel ratio. titleHeight is the title line's (the
+// taller of title and badge), bodyHeight the body's below the title strip, insets included.
 struct CardTextsImage {
     QImage image;
     double titleHeight = 0;
     double bodyHeight = 0;
-    // Where the image holds ink, in card coordinates: a rectangle per line and the badge. Only these
-    // parts are drawn, so the card's blank paper is not blended over again.
+    // Where the texts hold ink, in card coordinates: a rectangle per line and the badge. Only these parts
+    // are drawn, so the card's blank paper is not blended over again.
     QList<QRectF> inked;
-    QSizeF size;  // the image's, in card coordinates
+    // Where each inked part's pixels lie in the image, in its logical units: the top left of `inked[i]`.
+    // Painted at card size, that is the part's own place; packed, the parts lie side by side.
+    QList<QPointF> inImage;
+    QSizeF size;       // the painted texts', in card coordinates from the top left corner, down to below the last line
+    QSizeF imageSize;  // the image's, in its logical units (known also when the image is not kept)
     QString key;  // everything the image shows: its kept texture's key
 };
-// Equal arguments give the one cached image while it is cached. Safe on any thread.
+// The texts painted at card size, the inked parts in their places.
+CardTextsImage paintedCardTexts(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
+                                double devicePixelRatio);
+// The same texts with only the inked parts' pixels, packed into a smaller image: half of a card's texts
+// image is blank paper between and beside the lines, and the textures of the weeks about to be shown
+// share the window's atlas.
+CardTextsImage packedCardTexts(const CardTextsImage& painted);
+// The packed texts. Equal arguments give the one cached image while it is cached. Safe on any thread.
 CardTextsImage cardTextsImage(const WeekCardFonts& fonts, const CardTexts& texts, const CardInks& inks, double width,
                               double devicePixelRatio);
 // The same without the image (null) when its texture is kept in `window`, the heights and inked parts
@@ -154,7 +164,9 @@ private:
     double titleHeight_ = 0, bodyHeight_ = 0;
     QString key_;    // the look the node shows, laid out at the last polish
     QImage image_;   // its image until the node made its texture; null when the window kept one
-    QSizeF imageSize_;
+    QSizeF size_;       // the texts' in card coordinates
+    QSizeF imageSize_;  // the image's, in its logical units
     double polishedWidth_ = 0, polishedDpr_ = 1;
-    QList<QRectF> inked_;  // the parts of it that hold ink
+    QList<QRectF> inked_;     // the parts of it that hold ink
+    QList<QPointF> inImage_;  // where their pixels lie in the image
 };

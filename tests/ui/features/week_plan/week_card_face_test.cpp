@@ -3,12 +3,16 @@
 #include "domain/hand_drawn.h"
 #include "domain/planner_theme.h"
 #include "ui/core/components/subject_card.h"
+#include "ui/core/components/week_card_text.h"
 #include "ui/features/week_plan/view_models/week_card_face.h"
 #include "ui/features/week_plan/view_models/week_card_paper.h"
 
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -129,4 +133,72 @@ TEST(WeekCardFace, ClicksTapAndDragsDoNot) {
     QTest::mouseClick(w, Qt::RightButton, {}, at(face, {30, 60}));
     EXPECT_EQ(w->property("taps").toInt(), 1);
     EXPECT_EQ(w->property("rightAt").toPointF(), QPointF(face->mapToGlobal(QPointF(30, 60))));
+}
+
+// In a window the texts show exactly what they painted at card size, though their texture holds only the
+// inked parts side by side; a card cut short shows nothing below its bottom.
+TEST(WeekCardTexts, DrawTheirPaintingFromThePackedParts) {
+    QmlHarness h(R"(
+import QtQuick
+import Mirvo
+
+Window {
+    width: 300
+    height: 260
+    visible: true
+    color: "white"
+    WeekCardTexts { objectName: "texts"; x: 20; y: 10; width: 190; height: 240 }
+}
+)");
+    ASSERT_TRUE(h.ok());
+    auto* texts = qobject_cast<WeekCardTexts*>(h.find(u"texts"_s));
+    ASSERT_TRUE(texts);
+    WeekCardLook look = lookOf(u"entry-1"_s, u"Sachunterricht"_s);
+    look.texts.badge = u"4a"_s;
+    look.texts.subtitle = u"Frühblüher im Schulgarten"_s;
+    look.texts.content = u"Zwiebelpflanzen untersuchen:\nSchneeglöckchen, Märzenbecher und Krokusse zeichnen."_s;
+    look.texts.extras = {{u"HA"_s, u"AH S. 4"_s, 2}, {u"Mat"_s, u"Lineal, Schere, Kleber"_s, 1}};
+    look.inks = {Qt::darkBlue, Qt::black, Qt::darkGray, Qt::white, Qt::darkGreen};
+    texts->setLook(look);
+    const WeekCardFonts fonts = WeekCardFonts::of(PlannerTheme::classic());
+
+    for (const double height : {240.0, 70.0}) {
+        SCOPED_TRACE(height);
+        texts->setHeight(height);
+        texts->ensurePolished();
+        const double dpr = h.window()->effectiveDevicePixelRatio();
+        const CardTextsImage painted = paintedCardTexts(fonts, look.texts, look.inks, texts->width(), dpr);
+        ASSERT_GT(painted.size.height(), 70.0);  // the short card cuts the texts
+        // The painting over white, only its inked parts and only above the card's bottom.
+        QImage expected(h.window()->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        expected.setDevicePixelRatio(dpr);
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            for (const QRectF& part : painted.inked) {
+                const QRectF shown = part & QRectF(0, 0, painted.size.width(), height);
+                if (shown.isEmpty()) continue;
+                p.save();
+                p.setClipRect(shown.translated(20, 10));
+                p.drawImage(QPointF(20, 10), painted.image);
+                p.restore();
+            }
+        }
+        QImage drawn;
+        ASSERT_TRUE(waitUntil([&] {
+            drawn = h.window()->grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            return drawn.size() == expected.size();
+        }));
+        int differing = 0, inked = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y), b = expected.pixel(x, y);
+                if (b != qRgb(255, 255, 255)) ++inked;
+                if (std::abs(qRed(a) - qRed(b)) > 3 || std::abs(qGreen(a) - qGreen(b)) > 3 ||
+                    std::abs(qBlue(a) - qBlue(b)) > 3)
+                    ++differing;
+            }
+        EXPECT_GT(inked, 500);
+        EXPECT_EQ(differing, 0);
+    }
 }

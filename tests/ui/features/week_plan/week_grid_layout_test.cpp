@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -235,7 +236,7 @@ TEST(CardTextsDrawing, HeightsEqualTheMeasureAndInkStaysInside) {
             e.material << m;
         }
         const CardTexts texts{e.title(), c.badge, e.subtitle(), e.content(), cardExtras(e, fields, label)};
-        const CardTextsImage drawn = cardTextsImage(fonts, texts, inks, width, dpr);
+        const CardTextsImage drawn = paintedCardTexts(fonts, texts, inks, width, dpr);
         // The card: 4 above the strip, the title line with its insets of 3, the body, 2 of slack.
         EXPECT_NEAR(4 + drawn.titleHeight + 6 + drawn.bodyHeight + 2, cardHeightFor(fonts, e, fields, width, label), 0.01)
             << c.title.toStdString();
@@ -258,8 +259,28 @@ TEST(CardTextsDrawing, HeightsEqualTheMeasureAndInkStaysInside) {
         EXPECT_EQ(outside, 0) << c.title.toStdString();
         EXPECT_EQ(undrawn, 0) << c.title.toStdString();
         EXPECT_EQ(twice, 0) << c.title.toStdString();
+        // Packed, every pixel of an inked part samples the pixel it did in the card-sized image, in fewer bytes.
+        const CardTextsImage packed = cardTextsImage(fonts, texts, inks, width, dpr);
+        ASSERT_EQ(packed.inked, drawn.inked);
+        ASSERT_EQ(packed.inImage.size(), drawn.inked.size());
+        EXPECT_EQ(packed.size, drawn.size);
+        EXPECT_EQ(packed.imageSize, packed.image.deviceIndependentSize());
+        EXPECT_LT(packed.image.sizeInBytes(), drawn.image.sizeInBytes()) << c.title.toStdString();
+        int differing = 0;
+        for (qsizetype i = 0; i < drawn.inked.size(); ++i) {
+            const QRectF& r = drawn.inked[i];
+            const QPointF shift = packed.inImage[i] - r.topLeft();
+            for (int y = int(r.top() * dpr); y < r.bottom() * dpr; ++y)
+                for (int x = int(r.left() * dpr); x < r.right() * dpr; ++x) {
+                    const QPointF at((x + 0.5) / dpr, (y + 0.5) / dpr);
+                    if (!r.contains(at)) continue;
+                    const QPoint texel(int(std::floor((at.x() + shift.x()) * dpr)), int(std::floor((at.y() + shift.y()) * dpr)));
+                    if (!packed.image.rect().contains(texel) || packed.image.pixel(texel) != drawn.image.pixel(x, y)) ++differing;
+                }
+        }
+        EXPECT_EQ(differing, 0) << c.title.toStdString();
         // Equal arguments: the one cached image, nothing painted again.
-        EXPECT_EQ(cardTextsImage(fonts, texts, inks, width, dpr).image.cacheKey(), drawn.image.cacheKey());
+        EXPECT_EQ(cardTextsImage(fonts, texts, inks, width, dpr).image.cacheKey(), packed.image.cacheKey());
     }
 }
 
