@@ -190,7 +190,7 @@ bool KeptTextures::makeAhead(qsizetype bytes, const Make& make) {
 
 namespace {
 
-// The week shown before and the weeks before and after the shown one (some 5 MB each): paging back and
+// The week shown before and the weeks before and after the shown one (some 3.5 MB each): paging back and
 // forth or on draws from kept textures, and the window's atlas (see chooseAtlasSize) has room for those
 // and the ones shown.
 constexpr qsizetype kIdleBytes = 16 * 1024 * 1024;
