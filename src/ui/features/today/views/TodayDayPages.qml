@@ -30,20 +30,23 @@ Item {
         if (at >= 0) recent.splice(at, 1)
         recent.push(key)
     }
+    // Drops the kept page of a day unless a slot shows it (or none is kept); whether it went.
+    function forget(key) {
+        const page = pages[key]
+        if (!page || page.parent !== keeper) return false
+        delete pages[key]
+        const at = recent.indexOf(key)
+        if (at >= 0) recent.splice(at, 1)
+        page.destroy()
+        return true
+    }
     function make(key, date) {
         const page = dayPage.createObject(keeper, { date: date, pageKey: key, kept: true })
         pages[key] = page
         touch(key)
         // Pages no slot shows go, the least recently used first.
         for (let i = 0; i < recent.length && recent.length > capacity;) {
-            const old = pages[recent[i]]
-            if (old && old.parent === keeper) {
-                delete pages[recent[i]]
-                recent.splice(i, 1)
-                old.destroy()
-            } else {
-                ++i
-            }
+            if (!forget(recent[i])) ++i
         }
         return page
     }
@@ -63,14 +66,7 @@ Item {
     }
     // A new width would lay every kept page out again: those no slot shows go instead.
     onWidthChanged: {
-        for (const key of Object.keys(pages)) {
-            const page = pages[key]
-            if (page.parent !== keeper) continue
-            delete pages[key]
-            const at = recent.indexOf(key)
-            if (at >= 0) recent.splice(at, 1)
-            page.destroy()
-        }
+        for (const key of Object.keys(pages)) forget(key)
     }
     function giveBack(page) {
         if (!page || page.parent === keeper) return

@@ -492,9 +492,8 @@ void YearPlanGridModel::rebuildRows() {
             madeCards_.insert(t.id);
             const bool shown = isLive(r) || t.id == dragging_;
             if (!shown && !cardCache_.contains(t.id)) {
-                const int slot = cardPool_.slotOf.value(t.id, -1);
-                if (slot >= 0 && slot < cardPool_.sources.size() && !cardPool_.sources[slot].isEmpty()) {
-                    cardRows.append({t.id, hiddenRow(cardPool_.sources[slot], u"c"_s + t.id, r, staleCards_, t.id)});
+                if (const QVariantMap* posted = cardPool_.placedFrom(t.id)) {
+                    cardRows.append({t.id, hiddenRow(*posted, u"c"_s + t.id, r, staleCards_, t.id)});
                     continue;
                 }
             }
@@ -562,9 +561,8 @@ void YearPlanGridModel::rebuildRows() {
                 }
                 madeChips_.insert(id);
                 if (!isLive(r)) {
-                    const int slot = chipPool_.slotOf.value(id, -1);
-                    if (slot >= 0 && slot < chipPool_.sources.size() && !chipPool_.sources[slot].isEmpty()) {
-                        chipRows.append({id, hiddenRow(chipPool_.sources[slot], u"d"_s + id, r, staleChips_, id)});
+                    if (const QVariantMap* posted = chipPool_.placedFrom(id)) {
+                        chipRows.append({id, hiddenRow(*posted, u"d"_s + id, r, staleChips_, id)});
                         continue;
                     }
                 }

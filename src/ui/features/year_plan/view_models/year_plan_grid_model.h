@@ -271,6 +271,11 @@ private:
         QList<QVariantMap> rows;     // by slot, with "key" = prefix + slot
         QList<QVariantMap> sources;  // by slot, the row it was placed from
         void release() { slotOf.clear(); }
+        // The row the item of `id` was last placed from; null when it has no item.
+        const QVariantMap* placedFrom(const QString& id) const {
+            const int slot = slotOf.value(id, -1);
+            return slot >= 0 && slot < sources.size() && !sources[slot].isEmpty() ? &sources[slot] : nullptr;
+        }
         // The rows of every slot for the wanted ids (in their order); a free slot's row has an empty id.
         QList<QVariantMap> place(const QList<std::pair<QString, QVariantMap>>& wanted, const QString& prefix,
                                  const QString& idRole);
