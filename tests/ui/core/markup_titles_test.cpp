@@ -49,10 +49,6 @@ protected:
         return u"%1 <b>fett</b> <a href=\"%2\">Link</a><img src=\"%3\">"_s.arg(
             kind, server.url(u"/link"_s).toString(), server.url(u"/"_s + kind + u".png"_s).toString());
     }
-    QStringList kinds() const {
-        return {u"Klasse"_s, u"Fach"_s, u"Lernbereich"_s, u"Sequenz"_s, u"Einheit"_s, u"Stunde"_s, u"Sonderzeit"_s,
-                u"Thema"_s, u"Probe"_s, u"Termin"_s, u"Profil"_s};
-    }
 
     void start(QSize window, const QString& theme) {
         auth->user = AppUser{u"u1"_s, title(u"Adresse"_s), std::nullopt, true};
@@ -153,9 +149,6 @@ protected:
     void expectLiteral(const QString& step, const QStringList& titleKinds) {
         QTest::qWait(150);
         const QStringList shown = shownTexts(step);
-        if (qEnvironmentVariableIsSet("MARKUP_DUMP"))
-            for (const QString& t : shown)
-                if (t.contains(u"fett"_s)) qWarning().noquote() << step << "|" << t;
         for (const QString& kind : titleKinds) {
             // Its start as written is enough: some places cut a long title or break it into lines.
             const QString start = kind + u" <b>fett"_s;
