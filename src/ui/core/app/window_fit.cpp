@@ -19,10 +19,11 @@ QRect fittedGeometry(QSize wanted, QSize minimum, QRect available, QMargins fram
 
 namespace {
 
-// Waits for the window's first exposure, fits it with its frame if that does not fit, then goes.
+// Waits for the window's first exposure, fits it with its frame if that does not fit, then goes. A size set
+// meanwhile (by the window system, or by whoever showed the window) is left as it is.
 class FitWhenShown : public QObject {
 public:
-    FitWhenShown(QWindow* window, QSize wanted) : QObject(window), window_(window), wanted_(wanted) {
+    FitWhenShown(QWindow* window, QSize fitted) : QObject(window), window_(window), fitted_(fitted) {
         window->installEventFilter(this);
     }
 
@@ -41,20 +42,20 @@ private:
         QScreen* screen = window_->screen();
         if (!screen) return;
         const QRect available = screen->availableGeometry();
-        if (available.contains(window_->frameGeometry())) return;
-        window_->setGeometry(fittedGeometry(wanted_, window_->minimumSize(), available, window_->frameMargins()));
+        if (window_->size() != fitted_ || available.contains(window_->frameGeometry())) return;
+        window_->setGeometry(fittedGeometry(window_->size(), window_->minimumSize(), available, window_->frameMargins()));
     }
 
     QPointer<QWindow> window_;
-    QSize wanted_;
+    QSize fitted_;
 };
 
 }  // namespace
 
 void fitToScreen(QWindow* window) {
     if (!window || !window->screen()) return;
-    const QSize wanted = window->size();
-    window->setGeometry(fittedGeometry(wanted, window->minimumSize(), window->screen()->availableGeometry(),
-                                       window->frameMargins()));
-    new FitWhenShown(window, wanted);
+    const QRect fitted = fittedGeometry(window->size(), window->minimumSize(), window->screen()->availableGeometry(),
+                                        window->frameMargins());
+    window->setGeometry(fitted);
+    new FitWhenShown(window, fitted.size());
 }

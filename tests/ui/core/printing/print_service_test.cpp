@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -221,13 +222,25 @@ TEST(SystemPrinting, EveryJobNameGivesAWritableDefaultFile) {
         SCOPED_TRACE(c.job.toStdString());
         TempDir home;  // the working folder (the build folder) lies outside it
         const ScopedEnv homeVariable("HOME", home.path().toUtf8());
-        QString offered;
+        QString offered, refused;
         bool answered = false;
         QTimer poll;
         poll.setInterval(20);
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible() || answered) return;
+            QWidget* modal = QApplication::activeModalWidget();
+            // The dialog refuses a file it cannot write with a message of its own: noted, and the print given up.
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                refused = box->text();
+                box->accept();
+                return;
+            }
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            if (!dialog || !dialog->isVisible()) return;
+            if (!refused.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            if (answered) return;
             answered = true;
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
             auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
@@ -239,7 +252,9 @@ TEST(SystemPrinting, EveryJobNameGivesAWritableDefaultFile) {
             }
             printers->setCurrentIndex(printers->count() - 1);  // "In PDF-Datei drucken", the name left as offered
             offered = fileName->text();
-            buttons->button(QDialogButtonBox::Ok)->click();
+            // Clicked after this turn: a message the click brings up runs its own loop, in which this timer
+            // would not fire again.
+            QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Ok), &QAbstractButton::click, Qt::QueuedConnection);
         });
         poll.start();
         QByteArray built;
@@ -254,6 +269,7 @@ TEST(SystemPrinting, EveryJobNameGivesAWritableDefaultFile) {
         }
         poll.stop();
         EXPECT_TRUE(answered);
+        EXPECT_EQ(refused, QString());
         EXPECT_EQ(offered, home.file(c.file));
         QFile file(home.file(c.file));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

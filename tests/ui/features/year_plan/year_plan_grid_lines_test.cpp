@@ -3,6 +3,8 @@
 
 #include "year_plan_fixture.h"
 
+#include "ui/features/year_plan/view_models/year_plan_view_model.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -28,12 +30,19 @@ protected:
 }  // namespace
 
 TEST_F(YearPlanGridLines, EveryBorderShowsAtEveryWidth) {
+    // A hairline is one device pixel at the least, never more than half a point.
+    for (const auto& [ratio, hairline] : {std::pair{1.0, 1.0}, {1.25, 0.8}, {1.5, 2.0 / 3}, {2.0, 0.5}, {3.0, 0.5}})
+        EXPECT_DOUBLE_EQ(YearPlanGridModel::hairlineOf(ratio), hairline) << ratio;
+
+    // Class 4a has three subjects of one lane each: their columns share the width and end on fractions of a
+    // pixel (the 3/4 class's seven lanes take their least width, whole pixels, at these window widths).
     for (const int width : {1000, 1200, 1273}) {
         SCOPED_TRACE(width);
         start({width, 800});
         seed();
+        YearPlanSelection::showClass(c(), u"k4"_s);
         goToPage();
-        showGrid();
+        showGrid(u"k4"_s);
         // Weeks without topics or tests: each cell shows only its borders.
         scrollToWeek(kw(47));
         const QImage shot = app->shot(u"yearplan-grid-lines-%1"_s.arg(width));
