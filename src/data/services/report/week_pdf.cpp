@@ -274,14 +274,14 @@ private:
             p_.fillRect(h.rect, colour(h.tint));
         }
         const QRectF inner = h.rect.adjusted(5, 2, -5, -2);
-        const pdf_fonts::FontFace& family = stone ? s_.displayFace : s_.accentFace;
+        const pdf_fonts::FontFace& face = stone ? s_.displayFace : s_.accentFace;
         const double nameSize = s_.accentSize(10);
         const double dateSize = s_.accentSize(8.5);
         const double firstHeight = nameSize * 1.25;
         const double secondHeight = h.twoLines ? 6.5 * 1.35 : 0;
         const double top = inner.top() + (inner.height() - firstHeight - secondHeight) / 2;
-        const QFont nameFont = fontOf(family, nameSize);
-        const QFont dateFont = fontOf(family, dateSize);
+        const QFont nameFont = fontOf(face, nameSize);
+        const QFont dateFont = fontOf(face, dateSize);
         // Name and date share their bottom edge; their widths decide where the date starts.
         const double nameWidth = QFontMetricsF(nameFont).horizontalAdvance(h.name);
         const double dateWidth = QFontMetricsF(dateFont).horizontalAdvance(h.date);
