@@ -431,14 +431,13 @@ TEST_F(Library, LooksNarrowInLight) {
     QQuickItem* menuButton = nullptr;
     for (auto* child : item(u"line2"_s)->findChildren<QQuickItem*>())
         if (child->objectName() == u"nodeMenuButton"_s && AppHarness::shown(child)) menuButton = child;
-    if (menuButton) {  // compact lines drop the handle, not the menu
-        click(menuButton);
-        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nodeMenu_rename"_s)); }));
-        QTest::qWait(300);
-        app->shot(u"library-line-menu-narrow"_s);
-        QTest::keyClick(app->window(), Qt::Key_Escape);
-        QTest::qWait(300);
-    }
+    ASSERT_NE(menuButton, nullptr) << "compact lines drop the handle, not the menu";
+    click(menuButton);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nodeMenu_rename"_s)); }));
+    QTest::qWait(300);
+    app->shot(u"library-line-menu-narrow"_s);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    QTest::qWait(300);
 
     QMetaObject::invokeMethod(item(u"lessonsPage"_s), "add", Q_ARG(QVariant, u"stunde"_s), Q_ARG(QVariant, seq),
                               Q_ARG(QVariant, u"sequenz"_s));
