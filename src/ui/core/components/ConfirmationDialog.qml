@@ -33,12 +33,12 @@ AppDialog {
             focusPolicy: Qt.TabFocus
             onClicked: dialog.finish(false)
         }
-        Button {
+        FilledButton {
             objectName: "confirmationConfirm"
             text: dialog.verb
-            highlighted: true
+            colors: dialog.callerTheme.colors
+            destructive: dialog.destructive
             focusPolicy: Qt.TabFocus
-            Material.accent: dialog.destructive ? dialog.callerTheme.colors.error : dialog.callerTheme.colors.primary
             onClicked: dialog.finish(true)
         }
     }

@@ -166,11 +166,11 @@ AppDialog {
             enabled: !feedback.sending
             onClicked: dialog.finish(false)
         }
-        Button {
+        FilledButton {
             id: sendButton
             objectName: "feedbackSend"
             visible: feedback.state === FeedbackDialogModel.Open
-            highlighted: true
+            colors: dialog.callerTheme.colors
             enabled: feedback.canSend
             text: "Senden"
             contentItem: Item {

@@ -108,11 +108,11 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "areaCreateButton"
             visible: dialog.area.creatable
             text: dialog.area.createLabel
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.finish("create")
         }
     }
