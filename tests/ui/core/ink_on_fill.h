@@ -64,4 +64,17 @@ inline InkOnFill inkOnFill(const QImage& shot, const QQuickItem* button) {
     return out;
 }
 
+// A text item's ink against what lies behind it: the fill is what most of its rectangle shows.
+inline InkOnFill inkOnText(const QImage& shot, const QQuickItem* text) {
+    const QRect r = sceneRect(text) & shot.rect();
+    InkOnFill out;
+    out.fill = dominant(shot, r);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = QColor::fromRgb(shot.pixel(x, y));
+            if (const double ratio = contrast(c, out.fill); ratio > out.ratio) out.ratio = ratio, out.ink = c;
+        }
+    return out;
+}
+
 }  // namespace looks

@@ -793,3 +793,39 @@ TEST_F(Library, CompactTouchHoldDragsAndASwipeScrolls) {
         return stored.size() == 15 && stored[7].node.title == held;
     }));
 }
+
+// A colour's tip shows once the pointer moves onto its swatch, not when "Fach hinzufügen" opens with a swatch
+// under the resting pointer.
+TEST_F(Library, AColourTipWaitsForThePointerToMove) {
+    start();
+    ASSERT_TRUE(binderShows(0, 0));
+    QQuickItem* lessons = item(u"lessonsPage"_s);
+    const auto openDialog = [&] {
+        QMetaObject::invokeMethod(lessons, "addFach", Q_ARG(QVariant, 0));
+        EXPECT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"swatch0"_s)); }));
+        QTest::qWait(400);  // opened and settled
+    };
+    const auto tipShown = [&] {
+        QList<QQuickItem*> items{app->window()->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem* i = items.takeFirst();
+            if (i->objectName() == u"toolTipText"_s && AppHarness::shown(i) && i->opacity() > 0) return true;
+            items << i->childItems();
+        }
+        return false;
+    };
+    openDialog();
+    const QPoint onSwatch = centreOf(item(u"swatch0"_s));
+    click(u"subjectCancel"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !item(u"swatch0"_s); }));
+
+    QTest::mouseMove(app->window(), onSwatch);  // where the swatch will open
+    QTest::qWait(200);
+    openDialog();
+    QTest::qWait(300);
+    app->shot(u"library-subject-dialog-resting-pointer"_s);
+    EXPECT_FALSE(tipShown());
+    QTest::mouseMove(app->window(), onSwatch + QPoint(2, 1));
+    EXPECT_TRUE(processEventsUntil(tipShown));
+    click(u"subjectCancel"_s);
+}
