@@ -87,10 +87,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "breakDutySave"
             text: dialog.hasDuty ? "Speichern" : "Aufsicht eintragen"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.save()
         }
     }

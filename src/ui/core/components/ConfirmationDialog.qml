@@ -34,14 +34,12 @@ AppDialog {
             focusPolicy: Qt.TabFocus
             onClicked: dialog.finish(false)
         }
-        Button {
-            id: confirmButton
+        FilledButton {
             objectName: "confirmationConfirm"
             text: dialog.verb
-            contentItem: ControlLabel { control: confirmButton; button: true }
-            highlighted: true
+            colors: dialog.callerTheme.colors
+            destructive: dialog.destructive
             focusPolicy: Qt.TabFocus
-            Material.accent: dialog.destructive ? dialog.callerTheme.colors.error : dialog.callerTheme.colors.primary
             onClicked: dialog.finish(true)
         }
     }

@@ -55,10 +55,9 @@ ColumnLayout {
         LegalLinks {
             Layout.fillWidth: true
         }
-        Button {
+        FilledButton {
             id: signInButton
             objectName: "accountSignIn"
-            highlighted: true
             font.capitalization: Font.MixedCase
             text: "Anmelden"
             icon.source: ""

@@ -73,10 +73,23 @@ AppDialog {
                     Layout.preferredHeight: Math.min(Math.max(contentHeight, 5 * 20), 10 * 20) + topPadding + bottomPadding
                     enabled: !feedback.sending
                     wrapMode: TextEdit.Wrap
-                    placeholderText: "Was ist passiert, und was hättest du erwartet? Oder: Was wünschst du dir?"
                     font.pixelSize: 14
                     Material.accent: AppTheme.colors.primary
                     onTextChanged: feedback.setMessage(text)
+
+                    // The hint in place of Qt's placeholder, which keeps to one line and cuts the rest.
+                    Text {
+                        objectName: "feedbackHint"
+                        x: messageField.leftPadding
+                        y: messageField.topPadding
+                        width: messageField.width - messageField.leftPadding - messageField.rightPadding
+                        visible: messageField.length === 0 && messageField.preeditText.length === 0
+                        text: "Was ist passiert, und was hättest du erwartet? Oder: Was wünschst du dir?"
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: messageField.font
+                        color: messageField.placeholderTextColor
+                    }
                 }
                 Label {
                     objectName: "feedbackCounter"
@@ -171,11 +184,11 @@ AppDialog {
             enabled: !feedback.sending
             onClicked: dialog.finish(false)
         }
-        Button {
+        FilledButton {
             id: sendButton
             objectName: "feedbackSend"
             visible: feedback.state === FeedbackDialogModel.Open
-            highlighted: true
+            colors: dialog.callerTheme.colors
             enabled: feedback.canSend
             text: "Senden"
             contentItem: Item {

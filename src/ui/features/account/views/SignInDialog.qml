@@ -259,12 +259,12 @@ AppDialog {
                     font.pixelSize: 14
                     color: signIn.messageIsError ? AppTheme.colors.error : AppTheme.colors.onSurfaceVariant
                 }
-                Button {
+                FilledButton {
                     id: submitButton
                     objectName: "signInSubmit"
                     Layout.fillWidth: true
                     Layout.topMargin: 8
-                    highlighted: true
+                    colors: dialog.callerTheme.colors
                     font.capitalization: Font.MixedCase
                     enabled: !dialog.busy && (!signIn.registerMode || dialog.ready)
                     text: signIn.registerMode ? "Konto erstellen" : "Anmelden"

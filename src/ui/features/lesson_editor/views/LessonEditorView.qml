@@ -155,11 +155,10 @@ Item {
                     }
                 }
             }
-            Button {
+            FilledButton {
                 objectName: "lessonSave"
                 text: "Speichern"
                 font.capitalization: Font.MixedCase
-                highlighted: true
                 focusPolicy: Qt.NoFocus
                 enabled: view.editorState.canSave
                 onClicked: view.editorState.save()

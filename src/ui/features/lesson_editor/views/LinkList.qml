@@ -234,9 +234,8 @@ Column {
             }
             footer: DialogButtonBox {
                 Button { text: "Abbrechen"; flat: true; onClicked: rename.close() }
-                Button {
+                FilledButton {
                     text: "Übernehmen"
-                    highlighted: true
                     onClicked: { model.rename(rename.linkId, renameField.text); rename.close() }
                 }
             }

@@ -115,13 +115,11 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
-            id: createButton
+        FilledButton {
             objectName: "areaCreateButton"
             visible: dialog.area.creatable
             text: dialog.area.createLabel
-            contentItem: ControlLabel { control: createButton; button: true }
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.finish("create")
         }
     }

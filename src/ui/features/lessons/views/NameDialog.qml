@@ -99,10 +99,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "nameSubmit"
             text: "Übernehmen"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.submit()
         }
     }

@@ -150,10 +150,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "subjectSubmit"
             text: "Übernehmen"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             enabled: model.canSubmit
             onClicked: dialog.submit()
         }

@@ -195,10 +195,10 @@ AppDialog {
             }
             onClicked: dialog.openForm(null)
         }
-        Button {
+        FilledButton {
             objectName: "classesClose"
             text: "Schließen"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.finish(true)
         }
     }

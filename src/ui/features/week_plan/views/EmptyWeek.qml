@@ -64,11 +64,10 @@ Flickable {
             color: AppTheme.planner.mutedInk
         }
         Item { width: 1; height: 16 }
-        Button {
+        FilledButton {
             id: createButton
             objectName: "createWeek"
             anchors.horizontalCenter: parent.horizontalCenter
-            highlighted: true
             enabled: !empty.model.creating
             text: "Wochenplan anlegen"
             icon.source: ""

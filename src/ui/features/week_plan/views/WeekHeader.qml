@@ -224,10 +224,9 @@ Item {
                 width: 4
                 height: 1
             }
-            Button {
+            FilledButton {
                 objectName: "weekDone"
                 visible: header.model.decorating && !header.narrow
-                highlighted: true
                 text: "Fertig"
                 onClicked: header.model.setDecorating(false)
             }

@@ -457,10 +457,9 @@ Popup {
                 font.capitalization: Font.MixedCase
                 onClicked: dialog.model.close()
             }
-            Button {
+            FilledButton {
                 objectName: "weekPrintPrint"
                 text: "Drucken"
-                highlighted: true
                 enabled: dialog.model.canPrint
                 icon.source: ""
                 leftPadding: 16

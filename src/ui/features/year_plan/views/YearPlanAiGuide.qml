@@ -105,10 +105,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(false)
         }
-        Button {
+        FilledButton {
             objectName: "yearPlanAiImport"
             text: "Antwort importieren"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             icon.source: ""
             onClicked: dialog.finish(true)
             contentItem: Row {

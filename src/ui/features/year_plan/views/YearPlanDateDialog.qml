@@ -100,10 +100,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "dateDialogSave"
             text: "Speichern"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             enabled: dialog.model.canSave
             onClicked: dialog.model.save()
         }

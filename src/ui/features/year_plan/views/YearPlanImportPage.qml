@@ -218,11 +218,11 @@ Popup {
                     font.pixelSize: 12
                     color: AppTheme.colors.error
                 }
-                Button {
+                FilledButton {
                     objectName: "yearPlanImportCheck"
                     Layout.alignment: Qt.AlignRight
                     text: "Prüfen"
-                    highlighted: true
+                    colors: page.callerTheme.colors
                     font.capitalization: Font.MixedCase
                     enabled: field.text.trim().length > 0 && !page.model.checking
                     onClicked: page.model.check(field.text)
@@ -465,10 +465,10 @@ Popup {
                                 enabled: !page.model.busy
                                 onClicked: page.model.back()
                             }
-                            Button {
+                            FilledButton {
                                 objectName: "yearPlanImportApply"
                                 text: "Übernehmen"
-                                highlighted: true
+                                colors: page.callerTheme.colors
                                 font.capitalization: Font.MixedCase
                                 enabled: page.model.canImport
                                 onClicked: page.model.importNow()

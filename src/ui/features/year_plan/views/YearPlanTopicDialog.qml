@@ -243,10 +243,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "topicDialogSave"
             text: "Speichern"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             enabled: dialog.model.canSave
             onClicked: dialog.model.save()
         }
