@@ -829,3 +829,46 @@ TEST_F(Library, AColourTipWaitsForThePointerToMove) {
     EXPECT_TRUE(processEventsUntil(tipShown));
     click(u"subjectCancel"_s);
 }
+
+// The aside takes room only when it shows something: a sheet without one never narrows as the window widens.
+TEST_F(Library, TheSheetNarrowsForTheAsideOnlyWhenTheAsideShowsSomething) {
+    start({1200, 800});
+    seed();
+    const QString lb2 = add(ContentLevel::lernbereich, u"Raum und Form"_s, {.parentId = mathe4});
+    const QString alone = add(ContentLevel::sequenz, u"Körper bauen und benennen mit einem langen Titel"_s, {.parentId = lb2});
+    add(ContentLevel::einheit, u"Würfel"_s, {.parentId = alone});
+    page()->openSubject(4, nodeOf(mathe4, u"Mathematik"_s));
+    page()->open(u"lernbereich"_s, nodeOf(lb2, u"Raum und Form"_s));
+    page()->open(u"sequenz"_s, nodeOf(alone, u"Körper bauen und benennen mit einem langen Titel"_s));
+    ASSERT_TRUE(sheetShows({u"Würfel"_s}));
+    auto paperWidth = [&] {
+        QQuickItem* paper = item(u"contentsPaper"_s);
+        return paper && AppHarness::shown(paper) ? paper->width() : -1.0;
+    };
+    auto asideShown = [&] {
+        QQuickItem* aside = item(u"sheetAside"_s);
+        return aside && AppHarness::shown(aside);
+    };
+    QTest::qWait(100);
+    double last = paperWidth();
+    ASSERT_GT(last, 0);
+    for (const int w : {1280, 1400, 1600, 1920}) {
+        SCOPED_TRACE(w);
+        app->resize({w, 800});
+        QTest::qWait(100);
+        EXPECT_FALSE(asideShown());
+        EXPECT_GE(paperWidth(), last);
+        EXPECT_LE(paperWidth(), 900 + 36 + 300);
+        last = paperWidth();
+    }
+    app->resize({1280, 800});
+    QTest::qWait(100);
+    app->shot(u"library-sequenz-without-aside"_s);
+
+    // A sibling gives the aside its cards: the sheet makes room for them, as wide layouts do.
+    add(ContentLevel::sequenz, u"Flächen legen"_s, {.parentId = lb2});
+    page()->raiseGeneration();
+    ASSERT_TRUE(processEventsUntil([&] { return asideShown() && item(u"sibling1"_s) && AppHarness::shown(item(u"sibling1"_s)); }));
+    const double body = item(u"sheetAside"_s)->parentItem()->width();
+    EXPECT_DOUBLE_EQ(paperWidth(), std::min(900.0, body - 36 - 300));
+}

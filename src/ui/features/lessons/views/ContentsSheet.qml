@@ -49,6 +49,9 @@ Item {
     readonly property color outline: AppTheme.planner.outline
     readonly property color card: AppTheme.planner.card
     readonly property bool hasCard: sheetModel.curriculum.mode !== undefined
+    // The aside takes room only when it has something to show: an empty one left the sheet narrower on a
+    // wider window.
+    readonly property bool withAside: wide && (hasCard || sheetModel.plannedNote.length > 0 || sheetModel.siblings.length > 0)
     // The card's plan: a node without one leaves the hidden card as it was.
     property var cardInfo: ({})
     Connections {
@@ -234,13 +237,15 @@ Item {
             x: sheet.compact ? 12 : 24
             y: 16
             width: scroller.width - 2 * x
-            height: Math.max(scroller.height - 48, sheet.wide ? Math.max(paper.height, aside.height)
+            height: Math.max(scroller.height - 48, sheet.withAside ? Math.max(paper.height, aside.height)
                                                               : paper.height + (sheet.hasCard ? 36 + belowCard.height : 0))
 
             NotebookSheet {
                 id: paper
                 objectName: "contentsPaper"
-                width: sheet.wide ? Math.min(900, layout.width - 36 - 300) : layout.width
+                // Without an aside the sheet keeps to the room the sheet and the aside take together.
+                width: sheet.withAside ? Math.min(900, layout.width - 36 - 300)
+                                       : sheet.wide ? Math.min(900 + 36 + 300, layout.width) : layout.width
                 minHeight: (sheet.wide || !sheet.hasCard) ? scroller.height - 48 : 0
                 tapeColor: sheet.subjectColor
                 title: sheetModel.listed
@@ -387,7 +392,7 @@ Item {
             Column {
                 id: aside
                 objectName: "sheetAside"
-                visible: sheet.wide
+                visible: sheet.withAside
                 x: paper.width + 36
                 width: 300
                 spacing: 28
