@@ -26,6 +26,9 @@ export CCACHE_BASEDIR="$PWD"
 # With debug info ccache also hashes the working directory unless told not to; paths inside the debug
 # info stay relative through CCACHE_BASEDIR, so the directory may be left out.
 export CCACHE_NOHASHDIR=1
+# Qt's resource compiler writes each file's modification time into the code it generates, which then differs
+# in every clone; one fixed time makes it the same everywhere, so the cache serves it too.
+export QT_RCC_SOURCE_DATE_OVERRIDE=1
 
 # Whether build/ needs the configure step: not yet configured with Ninja, or an option given here differs
 # from the value in its cache (an argument other than -D always configures). Otherwise the build alone
