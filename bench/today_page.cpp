@@ -280,11 +280,11 @@ int main(int argc, char** argv) {
                         "page " + std::to_string(p) + " back from today");
         QCoreApplication::processEvents();
     }
-    QTest::qWait(kSettleMs);
+    QTest::qWait(bench::rounds(500, 100));
     QMetaObject::invokeMethod(pager, "place", Q_ARG(QVariant, QVariant(TodayPageModel::todayPage)));
     bench::mustHave(waitUntil([&] { return dayModel(todayKey) && dayModel(todayKey)->status() == u"ready"_s; }),
                     "today shown again after the visits");
-    QTest::qWait(kSettleMs);
+    QTest::qWait(bench::rounds(500, 100));
     bench::figure("(c) setNichtFertig to its frame, after the visits");
     for (int i = 0; i < kWrites; ++i) {
         if (!write(i % 2 == 0, ms, loadsFar)) {
