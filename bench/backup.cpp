@@ -23,8 +23,6 @@ using bench::verdict;
 
 namespace {
 
-constexpr int kRuns = 5;
-
 // Waits for the future while the event loop runs, and measures the longest gap between two ticks of a 5 ms
 // timer meanwhile: what a screen would stall.
 template <class T>
@@ -40,7 +38,11 @@ T waitTicking(QFuture<T> future, double* longestGapMs = nullptr) {
     });
     timer.start();
     QEventLoop loop;
-    while (!future.isFinished()) loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    const QDeadlineTimer deadline(120'000);
+    while (!future.isFinished()) {
+        if (deadline.hasExpired()) bench::timedOut("after 120 s");
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
     loop.processEvents();  // the change report of a restore
     longest = std::max(longest, msSince(last));
     if (longestGapMs) *longestGapMs = longest;
@@ -60,7 +62,7 @@ qint64 rowCount(AppDatabase& db) {
 
 // The median time of inspecting a text that must be refused as no backup.
 double refusalMs(const QByteArray& text) {
-    return bench::median(bench::timed(3, [&](int) {
+    return bench::median(bench::timed(bench::rounds(3, 1), [&](int) {
         try {
             BackupService::inspect(text);
             std::exit(2);
@@ -72,6 +74,8 @@ double refusalMs(const QByteArray& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
+    const int kRuns = bench::rounds(5, 1);
     bench::useBerlinTime();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -82,6 +86,7 @@ int main(int argc, char** argv) {
     BackupService service(db, clock);
 
     QByteArray text;
+    bench::figure("exportText and inspect");
     const std::vector<double> exports = bench::timed(kRuns, [&](int) { text = waitTicking(service.exportText()); });
     const std::vector<double> inspects = bench::timed(kRuns, [&](int) {
         if (BackupService::inspect(text).rows() != rows) std::exit(2);
@@ -89,10 +94,12 @@ int main(int argc, char** argv) {
     double exportGap = 0, restoreGap = 0;
     waitTicking(service.exportText(), &exportGap);
 
+    bench::figure("restore over the same database");
     const std::vector<double> over = bench::timed(kRuns, [&](int i) {
         if (waitTicking(service.restore(text), i == 0 ? &restoreGap : nullptr).rows() != rows) std::exit(2);
     });
     std::vector<double> into;
+    bench::figure("restore into an empty database");
     for (int i = 0; i < kRuns; ++i) {
         auto empty = std::make_shared<AppDatabase>(dir.filePath(u"empty-%1.sqlite"_s.arg(i)));
         empty->run([](sql::Session&) {}).waitForFinished();  // the file is made before the clock runs
@@ -116,6 +123,7 @@ int main(int argc, char** argv) {
     while (widest.size() < 8 * 1000 * 1000) widest += row + ',';
     widest.chop(1);
     widest += "]}}";
+    bench::figure("the refusal of hostile texts");
     const double millionMs = refusalMs(million), widestMs = refusalMs(widest);
     const bool millionOk = millionMs <= 1000, widestOk = widestMs <= 3000;
 
@@ -135,5 +143,5 @@ int main(int argc, char** argv) {
                 double(million.size()) / 1e6, millionMs, verdict(millionOk));
     std::printf("a text of %.1f MB of objects with %d members each: read and refused in %.0f ms (target <= 3000 ms) %s\n",
                 double(widest.size()) / 1e6, json::ParseLimits::kMaxMembers, widestMs, verdict(widestOk));
-    return exportOk && overOk && intoOk && gapOk && millionOk && widestOk ? 0 : 1;
+    return bench::judged(exportOk && overOk && intoOk && gapOk && millionOk && widestOk);
 }

@@ -72,27 +72,13 @@ private:
 
 inline bool waitUntil(const std::function<bool()>& done, int ms = 20000) { return QTest::qWaitFor(done, ms); }
 
-// Waits for what is timed without QTest::qWaitFor's 10 ms naps between event batches: a nap holds back the
-// very events being timed (a load's delivery, the frame after it), so the figures would hold the harness's
-// sleep. The loop sleeps only until the next event; a timer wakes it for the deadline.
-inline bool waitAwake(const std::function<bool()>& done, int ms = 20000) {
-    const QDeadlineTimer deadline(ms);
-    QTimer wake;
-    wake.start(50);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return true;
-}
-
 // The floor of this display under the present load: the milliseconds from an update request to its
 // frame, nothing changed, `n` times (a request that brings no frame within 2 s is left out); `wait` waits
 // for each frame as the bench waits for what it times.
 inline std::vector<double> frameFloor(QQuickWindow* window, int n = 30,
                                       const std::function<bool(const std::function<bool()>&, int)>& wait = waitUntil) {
     using Clock = std::chrono::steady_clock;
+    if (quick()) n = std::min(n, 3);
     std::vector<double> out;
     Clock::time_point requested;
     std::atomic<bool> waiting = false;  // the frame may be swapped on the render thread

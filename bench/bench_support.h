@@ -5,15 +5,25 @@
 #include "data/services/database/app_database.h"
 #include "domain/iso_week.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <limits>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -25,7 +35,9 @@ inline void useBerlinTime() {
     tzset();
 }
 
+// Of no values at all: not a number, printed as "nan", which the quick runs' check takes for a missing figure.
 inline double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return std::numeric_limits<double>::quiet_NaN();
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
 }
@@ -75,7 +87,101 @@ quint64 statementsOf(const sql::Database& db, F&& f) {
     return db.statementCount() - before;
 }
 
-inline const char* verdict(bool ok) { return ok ? "ok" : "MISSED"; }
+// ---- Quick runs, named figures and bounded waits
+
+// A quick run ("--quick" among the arguments, or MIRVO_BENCH_QUICK=1): the same code paths with a few rounds,
+// every figure printed and no target judged. The normal test run makes one of each program (the tests
+// bench_smoke.<name>, tools/bench-smoke.sh), so that a benchmark the code has outgrown shows at once.
+inline bool quick() {
+    const char* value = std::getenv("MIRVO_BENCH_QUICK");
+    return value && std::string_view(value) == "1";
+}
+
+// `full` rounds, or `few` in a quick run.
+inline int rounds(int full, int few) { return quick() ? few : full; }
+
+inline const char* verdict(bool ok) { return quick() ? "(quick run, not judged)" : ok ? "ok" : "MISSED"; }
+
+// The exit status of a program whose targets all held or not; a quick run judges none.
+inline int judged(bool allOk) { return quick() || allOk ? 0 : 1; }
+
+namespace detail {
+struct Watch {
+    std::mutex lock;
+    std::string figure = "the data to measure on";
+};
+// Never destroyed: the watchdog thread may still read it while the program exits.
+inline Watch& watch() {
+    static Watch* w = new Watch;
+    return *w;
+}
+}  // namespace detail
+
+// Names what the program measures from now on: a program that runs out of time says which figure it was
+// waiting for.
+inline void figure(std::string what) {
+    detail::Watch& w = detail::watch();
+    const std::lock_guard guard(w.lock);
+    w.figure = std::move(what);
+}
+
+// Ends the program at once (no destructors: a hung worker could hold them up) with status 3, naming the
+// figure it was waiting for.
+[[noreturn]] inline void timedOut(std::string_view how) {
+    std::string what;
+    {
+        detail::Watch& w = detail::watch();
+        const std::lock_guard guard(w.lock);
+        what = w.figure;
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "benchmark timed out (%.*s) waiting for: %s\n", int(how.size()), how.data(), what.c_str());
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
+// Call first in main: takes "--quick" (handed on to the processes the program starts), and starts the
+// watchdog that ends a program still running after MIRVO_BENCH_TIMEOUT seconds (default 150 in a quick
+// run, 1800 otherwise), so no wait of a benchmark is unbounded: blocking ones included.
+inline void start(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--quick") setenv("MIRVO_BENCH_QUICK", "1", 1);
+    int seconds = quick() ? 150 : 1800;
+    if (const char* given = std::getenv("MIRVO_BENCH_TIMEOUT"); given && std::atoi(given) > 0) seconds = std::atoi(given);
+    std::thread([seconds] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        timedOut("the program ran " + std::to_string(seconds) + " s");
+    }).detach();
+}
+
+// Runs the event loop until `done` holds, asleep between events, without QTest::qWaitFor's 10 ms naps (a
+// nap holds back the very events being timed: a load's delivery, the frame after it); a timer wakes it for
+// the deadline. False when `ms` ran out first.
+inline bool waitAwake(const std::function<bool()>& done, int ms = 20000) {
+    const QDeadlineTimer deadline(ms);
+    QTimer wake;
+    wake.start(50);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// The same for a figure: a wait that runs out ends the program with `what` (or the figure named last).
+inline void await(const std::function<bool()>& done, const std::string& what = {}, int ms = 60000) {
+    if (waitAwake(done, ms)) return;
+    if (!what.empty()) figure(what);
+    timedOut("after " + std::to_string(ms / 1000) + " s");
+}
+
+// A wait that ran out (`waited` false) ends the program as `await` does.
+inline void mustHave(bool waited, const std::string& what) {
+    if (waited) return;
+    figure(what);
+    timedOut("a bounded wait ran out");
+}
 
 // ---- A teacher's five years
 
@@ -99,6 +205,10 @@ struct FiveYearsOptions {
     // Each subject gets a grade of the classes (5 + f mod 6) instead of none, so the library's binder
     // shows two subjects per grade tab.
     bool gradedSubjects = false;
+    // Less of it, for a quick run where the measured work grows with the rows (the sync).
+    int years = kYears;
+    int weeksPerYear = kWeeksPerYear;
+    int lessons = kLessons;
 };
 
 // Everything in one transaction through the typed layer.
@@ -131,7 +241,7 @@ inline void buildFiveYears(sql::Session& s, FiveYearsOptions options = {}) {
                     const QString einheit = u"%1-e%2"_s.arg(seq).arg(e);
                     s.insert(EinheitenCompanion::insert(einheit, t, seq, {.title = u"Einheit %1"_s.arg(e), .sortIndex = e}));
                     // 12 x 4 x 2 x 3 = 288 units; about 10.4 lessons each.
-                    const int count = (kLessons - lesson) / (kSubjects * 24 - (((f * 4 + l) * 2 + q) * 3 + e));
+                    const int count = (options.lessons - lesson) / (kSubjects * 24 - (((f * 4 + l) * 2 + q) * 3 + e));
                     for (int i = 0; i < count; ++i, ++lesson) {
                         s.insert(StundenCompanion::insert(
                             lessonId(lesson), t,
@@ -161,9 +271,9 @@ inline void buildFiveYears(sql::Session& s, FiveYearsOptions options = {}) {
     }
     // 200 weeks of 35 entries, most with a library lesson, some with own material, chains of continuations.
     int entryNo = 0;
-    for (int y = 0; y < kYears; ++y) {
+    for (int y = 0; y < options.years; ++y) {
         const int year = 2021 + y;
-        for (int w = 1; w <= kWeeksPerYear; ++w) {
+        for (int w = 1; w <= options.weeksPerYear; ++w) {
             const QString week = u"wochenplan-%1-%2"_s.arg(year).arg(w, 2, 10, QLatin1Char('0'));
             const DateTime monday = mondayOfIsoWeek(year, w);
             s.insert(WochenplaeneCompanion::insert(week, t, year, w));
@@ -178,7 +288,7 @@ inline void buildFiveYears(sql::Session& s, FiveYearsOptions options = {}) {
                     s.insert(WochenplanItemsCompanion::insert(
                         id, t, day, p,
                         {.title = u"Fach %1"_s.arg(f), .color = 0xFF1E88E5 + f,
-                         .stundeId = withLesson ? std::optional(lessonId(entryNo % kLessons)) : std::nullopt,
+                         .stundeId = withLesson ? std::optional(lessonId(entryNo % options.lessons)) : std::nullopt,
                          .fachId = subjectId(f), .klasseId = u"klasse-%1"_s.arg((d + p) % kClasses),
                          .eigenerStundeTitle = withLesson ? QString() : u"Eigene Stunde"_s,
                          .eigenerInhaltText = u"Notizen zur Stunde"_s,
@@ -231,6 +341,10 @@ struct YearPlanOptions {
 
 inline QString yearPlanClassId(int k) { return QStringLiteral("klasse-%1").arg(k); }
 inline QString yearPlanSubjectId(int f) { return QStringLiteral("fach-%1").arg(f); }
+// The i-th topic of subject f in a class.
+inline QString yearPlanTopicId(const QString& klasseId, int f, int i) {
+    return QStringLiteral("thema-%1-%2-%3").arg(klasseId).arg(f).arg(i);
+}
 
 // `classes` classes of the school year with full plans: every subject has 4 learning areas of 2 sequences of
 // 2 units, and each class per subject `topicsPerSubject` topics (one in six unlinked, the others linked to a
@@ -288,7 +402,7 @@ inline void buildYearPlans(sql::Session& s, const YearPlanOptions& o) {
                 case 2: node = lb + u"-seq0-e%1"_s.arg(i % 2), level = u"einheit"_s; break;
                 default: break;  // one in six without link
                 }
-                s.insert(JahresplanThemenCompanion::insert(u"thema-%1-%2-%3"_s.arg(c.id).arg(f).arg(i), t, c.id, fach, from,
+                s.insert(JahresplanThemenCompanion::insert(yearPlanTopicId(c.id, f, i), t, c.id, fach, from,
                                                            to < from ? from : to,
                                                            {.titel = i % 6 == 1 ? QString() : u"Thema %1"_s.arg(i),
                                                             .knotenId = node, .knotenEbene = level, .sortIndex = i}));

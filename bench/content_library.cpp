@@ -23,8 +23,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kReads = 200;
-constexpr int kCopies = 15;
 constexpr double kFrameMs = 16.0;
 constexpr double kCopyMs = 100.0;
 
@@ -49,6 +47,8 @@ void waitMs(int ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
+    const int kReads = bench::rounds(200, 3), kCopies = bench::rounds(15, 2);
     bench::useBerlinTime();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     const QList<ContentNode> smallSubject = wait(repo.subjectsOf(9));
 
     // ---- Reads
+    bench::figure("libraryItems, planningProgress and subjectSummaries");
     int items = 0;
     const double libraryMs = medianOf(kReads, [&] { items = int(wait(repo.libraryItems(classSubjects)).size()); });
     int nodes = 0;
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     const double summariesMs = medianOf(kReads, [&] { wait(repo.subjectSummaries(std::nullopt)); });
 
     // The contents sheet of one Sequenz: its entries, the child counts of its units, the status of its lessons.
+    bench::figure("the reads of a contents sheet");
     QStringList unitIds, lessonIds;
     for (const auto& entry : wait(repo.sequenzContents(sequenz))) {
         if (entry.level == ContentLevel::einheit) {
@@ -121,6 +123,7 @@ int main(int argc, char** argv) {
     }
 
     // ---- Statements, small against large
+    bench::figure("statements small against large");
     const auto statementsOf = [&](auto&& call) { return bench::statementsOf(db, call); };
     const quint64 itemsSmall = statementsOf([&] { wait(repo.libraryItems(smallSubject)); });
     const quint64 itemsLarge = statementsOf([&] { wait(repo.libraryItems(classSubjects)); });
@@ -130,6 +133,7 @@ int main(int argc, char** argv) {
     const quint64 summariesLarge = statementsOf([&] { wait(repo.subjectSummaries(std::nullopt)); });
 
     // ---- Deep copies of the largest Lernbereich, with the change reports and the counter they give
+    bench::figure("copyNode of the largest Lernbereich");
     waitMs(50);  // the reports of the writes so far reach the UI thread before counting starts
     int reports = 0;
     QObject::connect(&db, &sql::Database::tablesChanged, &app, [&] { ++reports; });
@@ -183,7 +187,7 @@ int main(int argc, char** argv) {
     std::printf("copyNode of the largest Lernbereich (%lld rows in %llu statements): median %.2f ms, max %.2f ms over %d; "
                 "one change report each %s, one counter value each %s (target <= 100 ms) %s\n",
                 static_cast<long long>(rowsPerCopy), static_cast<unsigned long long>(statementsPerCopy), copyMs,
-                *std::max_element(copies.begin(), copies.end()), kCopies, oneReportEach ? "yes" : "NO", oneValueEach ? "yes" : "NO",
+                bench::percentile(copies, 1.0), kCopies, oneReportEach ? "yes" : "NO", oneValueEach ? "yes" : "NO",
                 bench::verdict(copyOk));
     std::printf("statements small/largest subject: libraryItems %llu/%llu, planningProgress %llu/%llu, subjectSummaries "
                 "%llu/%llu (the same for any size) %s\n",
@@ -192,5 +196,5 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(summariesSmall), static_cast<unsigned long long>(summariesLarge),
                 bench::verdict(statementsOk));
     const bool ok = libraryOk && progressOk && summariesOk && sheetOk && copyOk && statementsOk;
-    return ok ? 0 : 1;
+    return bench::judged(ok);
 }

@@ -102,6 +102,9 @@ void line(const char* what, double value, const char* unit, const char* target, 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
+    const int kOpens = bench::rounds(25, 2), kKeys = bench::rounds(30, 2), kBolds = bench::rounds(9, 1);
+    const int kFields = bench::rounds(40, 2), kSaves = bench::rounds(12, 1);
     bench::useBerlinTime();
     const QByteArrayList args(argv + 1, argv + argc);
     const bool narrow = args.contains("narrow");
@@ -261,12 +264,13 @@ int main(int argc, char** argv) {
     // asks for one more frame while that frame is laid out; it syncs nothing new.)
     const auto shownAfter = [&](bench::Steady::time_point t) {
         bench::Steady::time_point shown{}, syncStart{}, syncEnd{};
-        bench::waitAwake([&] { return (shown = phasesAfter(t, syncStart, syncEnd)) != bench::Steady::time_point{}; }, 2000);
+        bench::await([&] { return (shown = phasesAfter(t, syncStart, syncEnd)) != bench::Steady::time_point{}; });
         return shown;
     };
 
     std::vector<double> openCpus, opens, fromRoute, creations, parses, builtIn, polishes, syncs, renders, lateEnds, wholeEnds, rests;
-    for (int i = 0; i < 25; ++i) {
+    bench::figure("(a) opening the lesson");
+    for (int i = 0; i < kOpens; ++i) {
         router->go(appRoutePath(AppRoute::lessons));
         QElapsedTimer leaving;
         leaving.start();
@@ -296,7 +300,7 @@ int main(int argc, char** argv) {
                 build0 = RichTextController::buildNanos();
                 rest0 = RichTextController::restNanos();
             });
-        if (i == 24)
+        if (i == kOpens - 1)
             deliveryLog = container.listen<AsyncValue<std::optional<EditableLesson>>>(
                 editableLessonProvider(key), [&](const AsyncValue<std::optional<EditableLesson>>& v) {
                     if (v.hasValue()) deliveries.push_back(bench::Steady::now());
@@ -357,7 +361,7 @@ int main(int argc, char** argv) {
     // The whole "Inhalt" built into a document of no text field (nothing laid out), for comparison.
     std::vector<double> builds;
     const RichTextDocument parsed = readRichText(content, {});
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < bench::rounds(10, 1); ++i) {
         QTextDocument doc;
         const auto t0 = bench::Steady::now();
         richText::build(doc, parsed, 28);
@@ -398,6 +402,7 @@ int main(int argc, char** argv) {
     QTextDocument* doc = field->property("textDocument").value<QQuickTextDocument*>()->textDocument();
 
     // (b) Typing at the start, middle and end.
+    bench::figure("(b) typing, key to shown frame");
     field->forceActiveFocus();
     // The format strip slides in when a field takes the focus; typing starts once it stands, as a
     // teacher's first key follows the click into the field.
@@ -416,7 +421,7 @@ int main(int argc, char** argv) {
         field->setProperty("cursorPosition", spot);
         bench::waitAwake([] { return false; }, 400);  // the field scrolls to the cursor, as after a click there
         const std::size_t first = keyToFrame.size();
-        for (int k = 0; k < 30; ++k) {
+        for (int k = 0; k < kKeys; ++k) {
             const qint64 work0 = RichTextController::workNanos();
             const auto t0 = bench::Steady::now();
             QTest::keyClick(window, 'x');
@@ -436,12 +441,13 @@ int main(int argc, char** argv) {
     auto* editor = model->editor();
     {
         RichTextController* inhalt = editor->inhalt();
+        bench::figure("(b) bold on 5,000 selected characters");
         const int end = std::min(5100, length);
         inhalt->select(100, end);
         bench::awaitNextFrame(window);  // the selection shows before the format is asked for, as for a teacher
         // Bold on and off again, nine times: one change is one sample of a noisy clock.
         std::vector<double> bolds, calls, toSync, boldSyncs, boldRenders;
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < kBolds; ++i) {
             const auto t0 = bench::Steady::now();
             inhalt->toggle(u"b"_s);
             const auto called = bench::Steady::now();
@@ -465,7 +471,8 @@ int main(int argc, char** argv) {
     }
 
     // (c) The fields of a save.
-    const auto fields = bench::timed(40, [&](int) { (void)editor->fields(); });
+    bench::figure("(c) the fields of a save");
+    const auto fields = bench::timed(kFields, [&](int) { (void)editor->fields(); });
     line("(c) _fields of the lesson, median", bench::median(fields), "ms", "<= 8", bench::median(fields) <= 8);
 
     // Reloads after saves, the editor kept with no document built again. Each round types a key, saves and
@@ -474,7 +481,8 @@ int main(int argc, char** argv) {
     const int loads = model->lessonLoads();
     const auto* before = editor;
     std::vector<double> reloads, reloadWaits, reloadSyncs, reloadRenders;
-    for (int i = 0; i < 12; ++i) {
+    bench::figure("the reload after a save");
+    for (int i = 0; i < kSaves; ++i) {
         QTest::keyClick(window, 'y');
         bench::awaitNextFrame(window);
         const std::size_t seen = deliveries.size();

@@ -45,7 +45,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double kFrame = 16.7;
-constexpr int kRuns = 16;
 const QString kLong = u"sequenz-lang"_s;
 
 using bench::msSince;
@@ -201,7 +200,11 @@ void printCount(const char* what, int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
     const QByteArrayList args(argv + 1, argv + argc);
+    const int kRuns = bench::rounds(16, 2);
+    const int kSteps = bench::rounds(40, 4);  // scroll steps each way
+    const int kMoves = bench::rounds(60, 6);  // moves of a drag each way
     bench::useBerlinTime();
     QApplication app(argc, argv);
     prepareApplication();
@@ -236,6 +239,7 @@ int main(int argc, char** argv) {
         auto* s = findShownIn(root, u"contentsSheet"_s);
         return s ? s->property("model").value<ContentsSheetModel*>() : nullptr;
     };
+    bench::figure("the library's binder");
     if (!waitUntil([&] { return binder() && binder()->cardsLoaded(); })) {
         std::fprintf(stderr, "the library did not show\n");
         return 2;
@@ -260,6 +264,7 @@ int main(int argc, char** argv) {
     probe.attach(window);
 
     // (a) A fresh page over the shown one: the tabs and the cards with their summaries.
+    bench::figure("(a) a fresh library page with its tabs and cards");
     {
         Stages opening;
         QQmlComponent component(&engine);
@@ -303,6 +308,7 @@ int main(int argc, char** argv) {
     }
 
     // (a) A tab change between grades 6 and 7 (two subjects each).
+    bench::figure("(a) a tab change");
     {
         Stages tabs;
         ClassBinderModel* model = binder();
@@ -333,8 +339,9 @@ int main(int argc, char** argv) {
     // (b) Mathematik from its card (grade 4), then back to the binder; then the long Sequenz from its line.
     {
         Stages subject;
+        bench::figure("(b) a subject from its card");
         pageModel()->chooseStufe(4);
-        waitUntil([&] { return binder()->selected() == 4 && binder()->cardsLoaded(); });
+        bench::mustHave(waitUntil([&] { return binder()->selected() == 4 && binder()->cardsLoaded(); }), "the binder of grade 4");
         QTest::qWait(200);
         for (int i = 0; i < kRuns; ++i) {
             QQuickItem* card = findShownIn(root, u"subjectCard0"_s);
@@ -359,7 +366,8 @@ int main(int argc, char** argv) {
             subject.record(probe);
             QObject::disconnect(loaded);
             pageModel()->back();
-            waitUntil([&] { return !sheet() && binder() && binder()->cardsLoaded(); });
+            bench::mustHave(waitUntil([&] { return !sheet() && binder() && binder()->cardsLoaded(); }),
+                            "the binder again after a subject");
             QTest::qWait(100);
         }
         printStages("(b) a subject from its card", subject);
@@ -386,10 +394,13 @@ int main(int argc, char** argv) {
             auto* s = sheet();
             return s && s->lineModel()->count() == 120 && findShownIn(root, u"line119"_s);
         };
+        bench::figure("(b) the long Sequenz with 120 lines");
         pageModel()->openSubject(4, binder()->cards().value(0).toMap().value(u"node"_s));
-        waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 4; });
+        bench::mustHave(waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 4; }),
+                        "the subject's sheet");
         pageModel()->open(u"lernbereich"_s, sheet()->lines().value(0).toMap().value(u"node"_s));
-        waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 3; });
+        bench::mustHave(waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 3; }),
+                        "the Lernbereich's sheet");
         QTest::qWait(200);
         for (int i = 0; i < kRuns; ++i) {
             QQuickItem* line = findShownIn(root, u"line2"_s);
@@ -418,12 +429,13 @@ int main(int argc, char** argv) {
                 swapped = allLinesMade();
             }, Qt::DirectConnection);
             window->update();
-            waitAwake([&] { return swapped; });
+            bench::mustHave(waitAwake([&] { return swapped; }), "(b) all 120 line items made");
             QObject::disconnect(frames);
             allMade.push_back(msSince(probe.input));
             if (i + 1 < kRuns) {
                 pageModel()->back();
-                waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 3; });
+                bench::mustHave(waitUntil([&] { return sheet() && sheet()->loaded() && sheet()->lines().size() == 3; }),
+                                "the Lernbereich's sheet again");
                 QTest::qWait(100);
             }
         }
@@ -434,6 +446,7 @@ int main(int argc, char** argv) {
 
     // (c) Scrolling the long Sequenz, one step per frame, wide and at a 599 body; its lines are all made
     // by then (see above).
+    bench::figure("(c) scrolling and dragging the long Sequenz");
     QQuickItem* body = findShownIn(root, u"lessonsBody"_s);
     QList<QQuickItem*> lines;
     collect(root, u"line"_s, lines);
@@ -454,8 +467,8 @@ int main(int argc, char** argv) {
         QQuickItem* flick = findShownIn(root, u"sheetScroll"_s);
         if (!flick) return {};
         const double maxY = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
-        for (int i = 0; i <= 80; ++i) {
-            const double y = maxY * (i <= 40 ? i : 80 - i) / 40.0;
+        for (int i = 0; i <= 2 * kSteps; ++i) {
+            const double y = maxY * (i <= kSteps ? i : 2 * kSteps - i) / kSteps;
             if (qFuzzyCompare(flick->property("contentY").toDouble() + 1, y + 1)) continue;
             stepAt = Steady::now();
             waiting = true;
@@ -508,11 +521,11 @@ int main(int argc, char** argv) {
         const QPoint to = from + QPoint(0, std::min(40 * lineHeight, int(window->height()) - from.y() - 20));
         QTest::mousePress(window, Qt::LeftButton, {}, from);
         frames.clear();
-        for (int i = 1; i <= 120; ++i) {
-            const int k = i <= 60 ? i : 120 - i;
+        for (int i = 1; i <= 2 * kMoves; ++i) {
+            const int k = i <= kMoves ? i : 2 * kMoves - i;
             stepAt = Steady::now();
             waiting = true;
-            QTest::mouseMove(window, from + (to - from) * k / 60);
+            QTest::mouseMove(window, from + (to - from) * k / kMoves);
             waitAwake([&] { return !waiting; }, 2000);
         }
         drag = frames;
@@ -529,6 +542,7 @@ int main(int argc, char** argv) {
     printFrames("(c) dragging a line across 40 lines and back", drag);
 
     // (d) A committed write to the fifth line's lesson, until the frame that shows its new title.
+    bench::figure("(d) a committed write to one shown line");
     {
         Stages writes;
         ContentsSheetModel* model = sheet();
@@ -546,7 +560,7 @@ int main(int argc, char** argv) {
                 if (!std::exchange(reported, true)) probe.restart();
             });
             const QFuture<void> written = content->rename(id, ContentLevel::stunde, title);
-            waitAwake([&] { return written.isFinished() && reported; });
+            bench::await([&] { return written.isFinished() && reported; });
             QObject::disconnect(report);
             if (!probe.finish()) {
                 std::fprintf(stderr, "the write did not show\n");
@@ -561,8 +575,8 @@ int main(int argc, char** argv) {
     printFloor("at the end");
     // The end's floor is the long Sequenz's (it is still shown); on the binder again it compares with the start.
     while (pageModel()->pathLength() > 0) pageModel()->back();
-    waitUntil([&] { return binder() && binder()->cardsLoaded(); });
+    bench::mustHave(waitUntil([&] { return binder() && binder()->cardsLoaded(); }), "the binder at the end");
     QTest::qWait(500);
     printFloor("at the end, back on the binder");
-    return missed ? 1 : 0;
+    return bench::judged(!missed);
 }

@@ -41,25 +41,28 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool spinUntil(const std::function<bool()>& done, int ms = 20000) {
+// Spins until done() holds; a wait that runs out ends the program, naming `what`.
+void spinUntil(const std::function<bool()>& done, const char* what, int ms = 20000) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > ms) return false;
+        if (t.elapsed() > ms) {
+            bench::figure(what);
+            bench::timedOut("after " + std::to_string(ms / 1000) + " s");
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    return true;
 }
 
 using bench::findIn;
 
-// The texts typed one after another, each measured.
+// The texts typed one after another, each measured; a quick run types shorter ones.
 QStringList keystrokes() {
     QStringList out;
-    const QString word = u"Bruchrechnung"_s;
+    const QString word = bench::quick() ? u"Br"_s : u"Bruchrechnung"_s;
     for (int i = 1; i <= word.size(); ++i) out << word.left(i);
     for (int i = word.size() - 1; i >= 0; --i) out << word.left(i);
-    const QString two = u"lernbereich stunde"_s;
+    const QString two = bench::quick() ? u"le s"_s : u"lernbereich stunde"_s;
     for (int i = 1; i <= two.size(); ++i) out << two.left(i);
     for (int i = two.size() - 1; i >= 0; --i) out << two.left(i);
     out << u"e"_s << QString();
@@ -112,6 +115,7 @@ struct Stages {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
     bench::useBerlinTime();
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "xcb" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
@@ -137,8 +141,8 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
 )", QUrl(u"qrc:/bench/Page.qml"_s));
     auto* window = qobject_cast<QQuickWindow*>(page.create());
     if (!window || !QTest::qWaitForWindowExposed(window)) {
-        std::printf("no window (run under xvfb-run)\n");
-        return 1;
+        std::fprintf(stderr, "no window (run under xvfb-run)\n");
+        return 2;
     }
     QQuickItem* root = findIn(window->contentItem(), u"page"_s);
     const QString klasse = u"klasse-0"_s, fach = bench::subjectId(0);
@@ -170,14 +174,15 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
                                      Qt::DirectConnection);
     auto picked = showLessonPicker(root, u"2024/2025"_s, fach, klasse, std::nullopt, options);
     QQuickItem* panel = nullptr;
-    spinUntil([&] { return (panel = findIn(window->contentItem(), u"lessonPicker"_s)) != nullptr; });
+    bench::figure("opening: the picker's first frame");
+    spinUntil([&] { return (panel = findIn(window->contentItem(), u"lessonPicker"_s)) != nullptr; }, "the picker shown");
     auto* model = panel->property("model").value<LessonPickerModel*>();
-    spinUntil([&] { return !model->opening() && !model->loading(); });
+    spinUntil([&] { return !model->opening() && !model->loading(); }, "the picker's tree level read");
     levelShown = true;
     window->requestUpdate();
-    spinUntil([&] { return openMs >= 0; }, 2000);
+    spinUntil([&] { return openMs >= 0; }, "opening: the first frame showing the tree level");
     QObject* route = findIn(window->contentItem(), u"lessonPickerRoute"_s);
-    spinUntil([&] { return route && route->property("settled").toBool(); });
+    spinUntil([&] { return route && route->property("settled").toBool(); }, "the picker settled");
     const auto settledAt = bench::Steady::now();
     for (auto c : {s0, s1, s2}) QObject::disconnect(c);
     double openGap = 0;
@@ -197,18 +202,18 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
     field->forceActiveFocus();
     auto t0 = bench::Steady::now();
     QTest::keyClick(window, Qt::Key_B);
-    spinUntil([&] { return !model->resultsLoading(); });
+    spinUntil([&] { return !model->resultsLoading(); }, "the scope read");
     const double scopeRead = bench::msSince(t0);
     QTest::keyClick(window, Qt::Key_Backspace);
-    spinUntil([&] { return model->searchText().isEmpty(); });
+    spinUntil([&] { return model->searchText().isEmpty(); }, "the search text deleted");
     QTest::qWait(100);
 
     // (a) on a second model holding the same scope.
     LessonPickerModel offscreen(container, {u"2024/2025"_s, fach, klasse, std::nullopt, {}});
-    spinUntil([&] { return !offscreen.opening() && !offscreen.loading(); });
+    spinUntil([&] { return !offscreen.opening() && !offscreen.loading(); }, "the second picker model's tree level");
     offscreen.setSearchAll(true);
     offscreen.setSearchText(u"b"_s);
-    spinUntil([&] { return !offscreen.resultsLoading() && !offscreen.resultsPending(); });
+    spinUntil([&] { return !offscreen.resultsLoading() && !offscreen.resultsPending(); }, "the second picker model's scope read");
 
     // A frame counts once it was synchronised after the results of the typed text were in the model.
     // The stages of each keystroke are stamped on the way (the render thread stamps its own).
@@ -262,12 +267,14 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
 
     std::vector<double> searchMs, frameMs, arriveMs;
     Stages stages;
-    for (int round = 0; round < 3; ++round) {
+    bench::figure("(a) and (b) per keystroke");
+    for (int round = 0; round < bench::rounds(3, 1); ++round) {
         QString previous;
         for (const QString& text : keystrokes()) {
             const auto a0 = bench::Steady::now();
             offscreen.setSearchText(text);
-            spinUntil([&] { return offscreen.resultsFor() == text && !offscreen.resultsPending(); }, 2000);
+            spinUntil([&] { return offscreen.resultsFor() == text && !offscreen.resultsPending(); },
+                      "(a) the search and result rows of a keystroke");
             searchMs.push_back(bench::msSince(a0));
 
             arrived = synced = swapped = false;
@@ -280,7 +287,8 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
                 QTest::keyClick(window, Qt::Key_Backspace);
             // Waited for as the program waits, asleep until the next event: a busy loop here would take a
             // core from the rasterizer's threads drawing the very frame being timed.
-            bench::waitAwake([&] { return model->resultsFor() == text && !model->resultsPending(); }, 2000);
+            bench::await([&] { return model->resultsFor() == text && !model->resultsPending(); },
+                         "(b) the results of a keystroke in the picker");
             arriveMs.push_back(bench::msSince(b0));
             arrived = true;
             window->requestUpdate();  // also when the results look as before
@@ -293,7 +301,7 @@ Window { width: 1280; height: 800; visible: true; Item { objectName: "page"; anc
         }
     }
     offscreen.setSearchText(u"e"_s);
-    spinUntil([&] { return offscreen.resultsFor() == u"e"_s && !offscreen.resultsPending(); });
+    spinUntil([&] { return offscreen.resultsFor() == u"e"_s && !offscreen.resultsPending(); }, "the one-letter query");
     const QString more = offscreen.moreLine();
 
     const double p95 = bench::percentile(frameMs, 0.95);

@@ -36,9 +36,10 @@ namespace {
 
 constexpr double kRestTarget = 1.3;
 constexpr double kPagedTarget = 1.6;
-constexpr int kPagings = 10;
-constexpr int kReadMs = 400;   // the rest on each week paged to
-constexpr int kRestMs = 3000;  // before a figure is taken: animations over, the work of idle frames done
+// A quick run pages twice and rests briefly: the figures are then no measure of anything.
+int pagings() { return bench::rounds(10, 2); }
+int readMs() { return bench::rounds(400, 50); }   // the rest on each week paged to
+int restMs() { return bench::rounds(3000, 300); }  // before a figure is taken: animations over, the work of idle frames done
 constexpr int kChildMs = 180000;
 const QString kBareQml = uR"(import QtQuick
 import QtQuick.Controls.Material
@@ -110,8 +111,8 @@ int runApp(int argc, char** argv, const QString& file, bool paged) {
             std::fprintf(stderr, "the week page did not show the week\n");
             return 2;
         }
-        for (int i = 1; i <= kPagings; ++i) {
-            QTest::qWait(kReadMs);
+        for (int i = 1; i <= pagings(); ++i) {
+            QTest::qWait(readMs());
             SelectedWeek::next(container);
             if (!shows(WeekPlanPageModel::Grid, week + i)) {
                 std::fprintf(stderr, "paging on to week %d did not show it\n", week + i);
@@ -119,7 +120,7 @@ int runApp(int argc, char** argv, const QString& file, bool paged) {
             }
         }
     }
-    QTest::qWait(kRestMs);
+    QTest::qWait(restMs());
     std::printf("resident %.1f\n", residentMb(QCoreApplication::applicationPid()));
     std::fflush(stdout);
     return 0;
@@ -162,7 +163,7 @@ double measuredBareWindow(const QString& qmlFile) {
         std::fprintf(stderr, "the bare window was not shown: %s\n", said.constData());
         return 0;
     }
-    QTest::qWait(kRestMs);
+    QTest::qWait(restMs());
     const double mb = residentMb(qml.processId());
     qml.kill();
     qml.waitForFinished(5000);
@@ -178,6 +179,7 @@ void printRatio(const char* what, double program, double bare, double target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
     if (argc >= 4 && QByteArray(argv[1]) == "--app") return runApp(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]) == "paged");
     QApplication app(argc, argv);
     QTemporaryDir dir;
@@ -192,10 +194,14 @@ int main(int argc, char** argv) {
         AppDatabase db(full);
         db.run([](sql::Session& s) { bench::buildFiveYears(s); }).waitForFinished();
     }
+    bench::figure("the bare window");
     const double bare = measuredBareWindow(qmlFile);
+    bench::figure("(a) the program at rest");
     const double rest = measuredApp(dir.filePath(u"empty.sqlite"_s), "rest");
+    bench::figure("(b) the program after paging");
     const double paged = measuredApp(full, "paged");
     printRatio("(a) resident memory at rest, empty database, week page at 1280 x 800", rest, bare, kRestTarget);
     printRatio("(b) resident memory after paging through ten weeks of a full plan", paged, bare, kPagedTarget);
-    return 0;
+    // A run that measured nothing fails, quick or not.
+    return bare > 0 && rest > 0 && paged > 0 ? 0 : 2;
 }

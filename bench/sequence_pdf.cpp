@@ -65,6 +65,7 @@ struct PdfFigures {
 };
 
 PdfFigures measure(const char* name, const SequenceDocument& doc, int runs) {
+    bench::figure(std::string("buildSequencePdf, ") + name);
     const DocumentFields fields = sequence_fixture::allFields();
     PdfFigures out;
     out.pages = int(sequencePdf(doc, fields, PdfPageFormat::a4()).pages.size());
@@ -152,6 +153,7 @@ int windowFigures(const SequenceDocument& doc, const QByteArrayList& args) {
     // (b) Opening, many times: the page shows its spinner while the load is held; the clock starts when
     // the document is delivered and stops at the swap of the first frame prepared after the page had it.
     std::vector<double> opens;
+    bench::figure("(b) opening the long sequence");
     {
         Steady::time_point prepared{};
         bool watching = false;
@@ -166,9 +168,11 @@ int windowFigures(const SequenceDocument& doc, const QByteArrayList& args) {
             swaps.push_back(Steady::now());
         }, Qt::DirectConnection);
         *hold = true;
-        for (int i = 0; i < 15; ++i) {
+        for (int i = 0; i < bench::rounds(15, 2); ++i) {
             router->go(appRoutePath(AppRoute::lessons));
-            bench::waitUntil([&] { return bench::findIn(window->contentItem(), u"sequenceDocumentPage"_s) == nullptr; }, 5000);
+            bench::mustHave(bench::waitUntil([&] {
+                return bench::findIn(window->contentItem(), u"sequenceDocumentPage"_s) == nullptr;
+            }, 5000), "the sequence document page closed");
             QTest::qWait(50);
             router->push(route);
             if (!bench::waitUntil([&] { return pageModel() != nullptr; }, 5000)) {
@@ -213,6 +217,7 @@ int windowFigures(const SequenceDocument& doc, const QByteArrayList& args) {
     // (a) The print: the fake dialog asks for the document at once; the UI thread is sampled by a 1 ms
     // timer until the build has landed. The longest gap between two samples is the longest stall. The same
     // sampling with nothing building, as long as a print took, gives the machine's own gaps beside it.
+    bench::figure("(a) the print of the long sequence");
     {
         // The longest gap between the samples while `start` runs and until `done` holds.
         const auto longestGap = [&](const std::function<void()>& start, const std::function<bool()>& done) {
@@ -237,7 +242,7 @@ int windowFigures(const SequenceDocument& doc, const QByteArrayList& args) {
         };
         std::vector<double> stalls;
         std::vector<double> idle;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < bench::rounds(7, 1); ++i) {
             QTest::qWait(200);
             printer->laidOut = {};
             const auto began = Steady::now();
@@ -265,7 +270,8 @@ int windowFigures(const SequenceDocument& doc, const QByteArrayList& args) {
                     stalls.size(), bench::median(stalls), p95, bench::verdict(p95 <= kFrame));
     }
 
-    // (c) Scrolling down and up the whole sheet, one step per frame.
+    // (c) Scrolling down and up the whole sheet, one step per frame (a quick run goes 20 steps down).
+    bench::figure("(c) scrolling the long sequence");
     {
         QQuickItem* list = bench::findShownIn(window->contentItem(), u"sequenceSheet"_s);
         if (!list) return 3;
@@ -302,13 +308,13 @@ int windowFigures(const SequenceDocument& doc, const QByteArrayList& args) {
         };
         double y = list->property("contentY").toDouble();
         int steps = 0;
-        while (y < end() && steps < 4000) {
+        while (y < end() && steps < bench::rounds(4000, 20)) {
             y = std::min(end(), y + 120);
             stepTo(y);
             ++steps;
         }
         const double top = list->property("originY").toDouble();
-        while (y > top && steps < 8000) {
+        while (y > top && steps < bench::rounds(8000, 40)) {
             y = std::max(top, y - 120);
             stepTo(y);
             ++steps;
@@ -335,6 +341,7 @@ int windowFigures(const SequenceDocument& doc, const QByteArrayList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
     bench::useBerlinTime();
     const QByteArrayList args(argv + 1, argv + argc);
     const bool display = std::getenv("DISPLAY") != nullptr;
@@ -348,8 +355,8 @@ int main(int argc, char** argv) {
     const auto t0 = Steady::now();
     build(longDoc, sequence_fixture::allFields());
     std::printf("buildSequencePdf, first call (cold fonts), long sequence: %.1f ms\n", msSince(t0));
-    const PdfFigures longFigures = measure("long sequence", longDoc, 11);
-    const PdfFigures shortFigures = measure("short sequence", shortDoc, 25);
+    const PdfFigures longFigures = measure("long sequence", longDoc, bench::rounds(11, 1));
+    const PdfFigures shortFigures = measure("short sequence", shortDoc, bench::rounds(25, 1));
     const double ratio = longFigures.msPerPage / shortFigures.msPerPage;
     std::printf("time per page, long / short: %.2f (target <= 1.25) %s\n", ratio, bench::verdict(ratio <= 1.25));
 

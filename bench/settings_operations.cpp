@@ -27,8 +27,6 @@ using bench::verdict;
 
 namespace {
 
-constexpr int kRuns = 5;
-
 struct Stall {
     double gap = 0;  // the longest gap between two ticks, on the clock
     double work = 0;  // the UI thread's own CPU time within that gap: a gap without it was the machine's load
@@ -51,7 +49,11 @@ Stall ticking(const QFuture<void>& future) {
     QObject::connect(&timer, &QTimer::timeout, tick);
     timer.start();
     QEventLoop loop;
-    while (!future.isFinished()) loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    const QDeadlineTimer deadline(120'000);
+    while (!future.isFinished()) {
+        if (deadline.hasExpired()) bench::timedOut("after 120 s");
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
     loop.processEvents();  // the change report of a restore
     tick();
     return longest;
@@ -60,6 +62,8 @@ Stall ticking(const QFuture<void>& future) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
+    const int kRuns = bench::rounds(5, 1);
     bench::useBerlinTime();
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
     std::vector<double> exports, restores;
     std::vector<Stall> exportGaps, restoreGaps;
     qint64 rows = 0;
+    bench::figure("the export of a backup file");
     for (int i = 0; i < kRuns; ++i) {
         const auto t0 = Steady::now();
         exportGaps.push_back(ticking(controller.exportBackup()));
@@ -95,6 +100,7 @@ int main(int argc, char** argv) {
         }
         rows = written->rows;
     }
+    bench::figure("the restore of a backup file");
     for (int i = 0; i < kRuns; ++i) {
         const auto t0 = Steady::now();
         restoreGaps.push_back(ticking(controller.restore([](const BackupSummary&) { return QtFuture::makeReadyFuture(true); })));
@@ -125,5 +131,5 @@ int main(int argc, char** argv) {
             std::printf("  run %zu: export gap %.1f ms (work %.1f ms), restore gap %.1f ms (work %.1f ms)\n", i,
                         exportGaps[i].gap, exportGaps[i].work, restoreGaps[i].gap, restoreGaps[i].work);
     }
-    return gapOk ? 0 : 1;
+    return bench::judged(gapOk);
 }

@@ -1,5 +1,6 @@
 // 10,000 StundeRow inserts in one transaction and a read back of all rows, through the typed query layer
-// and through raw sqlite3 calls, on the same schema and pragmas. Target: the layer within 1.5x of raw.
+// and through raw sqlite3 calls, on the same schema and pragmas, 40 rounds of each in turn; each part counts
+// with its fastest round. Target: the layer within 1.5x of raw.
 #include "bench_support.h"
 #include "data/services/database/app_database.h"
 
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int kRows = 10'000;
-constexpr int kRounds = 5;
 
 std::vector<StundeRow> makeRows() {
     std::vector<StundeRow> rows;
@@ -205,6 +205,10 @@ Times runRaw(sql::Database& thread, sqlite3* db, const std::vector<StundeRow>& r
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
+    // One round of each takes some 100 ms; a round is disturbed by whatever else the machine runs, so each
+    // part counts with its fastest of many rounds (the least disturbed one), raw and layer in turn.
+    const int kRounds = bench::rounds(40, 1);
     bench::useBerlinTime();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -215,20 +219,30 @@ int main(int argc, char** argv) {
     AppDatabase layerDb(dir.filePath(QStringLiteral("layer.sqlite")));
     layerDb.run([](sql::Session& s) { seed(s); }).waitForFinished();
     std::vector<double> layerInsert, layerRead, rawInsert, rawRead;
+    bench::figure("the inserts and reads of both");
     for (int round = 0; round < kRounds; ++round) {
-        const Times raw = runRaw(rawThread, rawDb, rows);
-        const Times layer = runLayer(layerDb, rows);
+        Times raw{}, layer{};
+        if (round % 2) {
+            layer = runLayer(layerDb, rows);
+            raw = runRaw(rawThread, rawDb, rows);
+        } else {
+            raw = runRaw(rawThread, rawDb, rows);
+            layer = runLayer(layerDb, rows);
+        }
         rawInsert.push_back(raw.insertMs);
         rawRead.push_back(raw.readMs);
         layerInsert.push_back(layer.insertMs);
         layerRead.push_back(layer.readMs);
     }
     rawThread.run([rawDb](sql::Session&) { sqlite3_close(rawDb); }).waitForFinished();
-    const double layer = bench::median(layerInsert) + bench::median(layerRead);
-    const double raw = bench::median(rawInsert) + bench::median(rawRead);
-    std::printf("%d StundeRow rows, median of %d rounds\n", kRows, kRounds);
-    std::printf("typed layer: insert %8.1f ms  read %8.1f ms  total %8.1f ms\n", bench::median(layerInsert), bench::median(layerRead), layer);
-    std::printf("raw sqlite3: insert %8.1f ms  read %8.1f ms  total %8.1f ms\n", bench::median(rawInsert), bench::median(rawRead), raw);
-    std::printf("ratio layer/raw: %.2fx (target <= 1.50x) %s\n", layer / raw, layer / raw <= 1.5 ? "ok" : "TOO SLOW");
-    return layer / raw <= 1.5 ? 0 : 1;
+    const auto fastest = [](const std::vector<double>& v) { return bench::percentile(v, 0); };
+    const double layer = fastest(layerInsert) + fastest(layerRead);
+    const double raw = fastest(rawInsert) + fastest(rawRead);
+    std::printf("%d StundeRow rows, the fastest of %d rounds (medians beside)\n", kRows, kRounds);
+    std::printf("typed layer: insert %8.1f ms  read %8.1f ms  total %8.1f ms  (%.1f + %.1f ms)\n", fastest(layerInsert),
+                fastest(layerRead), layer, bench::median(layerInsert), bench::median(layerRead));
+    std::printf("raw sqlite3: insert %8.1f ms  read %8.1f ms  total %8.1f ms  (%.1f + %.1f ms)\n", fastest(rawInsert),
+                fastest(rawRead), raw, bench::median(rawInsert), bench::median(rawRead));
+    std::printf("ratio layer/raw: %.2fx (target <= 1.50x) %s\n", layer / raw, bench::verdict(layer / raw <= 1.5));
+    return bench::judged(layer / raw <= 1.5);
 }

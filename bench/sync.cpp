@@ -30,12 +30,17 @@ namespace {
 
 // Runs the event loop until f is finished, sleeping while there is nothing to do (as the program's
 // own loop does), so that the UI thread leaves the cores to the worker, the pool and the emulators.
+// A run still unfinished after ten minutes ends the program, naming the figure it was waiting for.
 template <class T>
 T wait(QFuture<T> f) {
     if (!f.isFinished()) {
         QEventLoop loop;
         QFutureWatcher<T> watcher;
         QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [] { bench::timedOut("after 600 s"); });
+        limit.start(600'000);
         watcher.setFuture(f);
         if (!f.isFinished()) loop.exec();
     }
@@ -147,6 +152,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
     bench::useBerlinTime();
     TimedApp app(argc, argv);
     if (const auto why = backendTestsSkipped()) {
@@ -169,7 +175,10 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     auto first = std::make_shared<AppDatabase>(dir.filePath(u"first.sqlite"_s));
-    wait(first->run([](sql::Session& s) { bench::buildFiveYears(s); }));
+    // A quick run syncs less: still several commits and pages of a table, in a few seconds.
+    const bench::FiveYearsOptions data =
+        bench::quick() ? bench::FiveYearsOptions{.years = 1, .weeksPerYear = 12, .lessons = 250} : bench::FiveYearsOptions{};
+    wait(first->run([data](sql::Session& s) { bench::buildFiveYears(s, data); }));
     const auto counts = rowCounts(*first);
     qint64 rows = 0, expectedCommits = 0, expectedPages = 0;
     for (const auto& [table, n] : counts) {
@@ -183,6 +192,7 @@ int main(int argc, char** argv) {
     StallWatch stalls;
 
     // The push of the five years into the empty account.
+    bench::figure("the first full sync into the empty account");
     auto storeA = makeStore();
     auto engineA = SyncEngine::create(first, storeA, clock);
     stalls.start();
@@ -195,6 +205,7 @@ int main(int argc, char** argv) {
     const int pullPagesOfA = storeA->counts().pages;
 
     // A second, empty database pulls it all.
+    bench::figure("the first full sync of a second empty database");
     auto second = std::make_shared<AppDatabase>(dir.filePath(u"second.sqlite"_s));
     auto storeB = makeStore();
     auto timedB = std::make_shared<TimedStore>(storeB);
@@ -209,8 +220,9 @@ int main(int argc, char** argv) {
     for (const auto& [table, n] : rowCounts(*second)) pulledRows += n;
 
     // Push-only runs after one changed row.
+    bench::figure("a push-only run after one changed row");
     std::vector<double> pushes;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < bench::rounds(30, 1); ++i) {
         now = now.addSeconds(1);
         const QString stamp = *now.toSqlText();
         wait(first->run([stamp, i](sql::Session& s) {
@@ -222,16 +234,18 @@ int main(int argc, char** argv) {
         pushes.push_back(double(t.nsecsElapsed()) / 1e6);
     }
 
-    // Pulling runs with nothing changed, once the marks have settled (10 s after the last write).
+    // Pulling runs with nothing changed, once the marks have settled (10 s after the last write; a quick run
+    // takes what the marks are then).
+    bench::figure("a pulling run with nothing changed");
     {
         QEventLoop loop;
-        QTimer::singleShot(11'000, &loop, &QEventLoop::quit);
+        QTimer::singleShot(bench::quick() ? 0 : 11'000, &loop, &QEventLoop::quit);
         loop.exec();
     }
     wait(engineB->sync(account->uid(), true));
     std::vector<double> pulls;
     timedB->readMs = 0;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < bench::rounds(20, 1); ++i) {
         t.restart();
         wait(engineB->sync(account->uid(), true));
         pulls.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -260,5 +274,5 @@ int main(int argc, char** argv) {
                 stalls.worstMs(), bench::verdict(stallOk));
     std::printf("  longest single UI-thread task during the full syncs, in thread CPU time: %.1f ms (%s)\n",
                 app.worstCpuMs, qPrintable(app.worstWhat));
-    return commitsOk && pagesOk && pushOk && pullOk && stallOk ? 0 : 1;
+    return bench::judged(commitsOk && pagesOk && pushOk && pullOk && stallOk);
 }

@@ -41,9 +41,6 @@ namespace {
 constexpr double kFrame = 16.7;
 constexpr double kOpenMs = 250;
 constexpr double kWriteMs = 33;
-constexpr int kMoves = 20;
-constexpr int kReturns = 10;
-constexpr int kVisited = 200;
 
 using bench::findIn;
 using bench::msSince;
@@ -60,6 +57,10 @@ void printFigure(const char* what, const std::vector<double>& v, double target, 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
+    const int kMoves = bench::rounds(20, 2), kReturns = bench::rounds(10, 1), kVisited = bench::rounds(200, 5);
+    const int kWrites = bench::rounds(6, 2);
+    const int kSettleMs = bench::rounds(600, 100);  // after a write: every stream it woke has run
     bench::useBerlinTime();
     QApplication app(argc, argv);
     prepareApplication();
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
     if (!window) return 2;
     window->resize(1280, 800);
     if (auto* splash = window->findChild<QObject*>(u"splashLoader"_s)) splash->setProperty("active", false);
-    if (!QTest::qWaitForWindowExposed(window)) return 2;
+    bench::mustHave(QTest::qWaitForWindowExposed(window), "the window shown (run under xvfb-run or on a display)");
     QTest::qWait(500);
 
     {
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     const QString todayKey = u"2024-3-5"_s;
 
     // (a) From creating the page to the first frame with today's lessons.
+    bench::figure("(a) the first frame with today's lessons");
     {
         std::atomic<bool> shown = false, swapped = false;
         Steady::time_point at{};
@@ -197,6 +199,7 @@ int main(int argc, char** argv) {
         recording = false;
         return ok;
     };
+    bench::figure("(b) the pager's moves");
     moveKind = "arrow";
     for (int i = 0; i < kMoves; ++i) {
         moveIndex = i;
@@ -209,7 +212,7 @@ int main(int argc, char** argv) {
         for (int k = 0; k < 6; ++k) {
             const int target = model->page() + 1;
             QTest::keyClick(window, Qt::Key_Right);
-            if (!waitAwake([&] { return model->page() == target; }, 5000)) return 2;
+            bench::mustHave(waitAwake([&] { return model->page() == target; }, 5000), "an arrow move away from today");
         }
         QTest::qWait(320);
         moveKind = "return";
@@ -255,28 +258,39 @@ int main(int argc, char** argv) {
             return swapped.load();
         });
         QObject::disconnect(c);
-        QTest::qWait(600);  // every stream the write woke has run
+        QTest::qWait(kSettleMs);  // every stream the write woke has run
         ms = std::chrono::duration<double, std::milli>(at - committed).count();
         weekLoads = double(database->statementCount() - before) / double(perWeek);
         return ok;
     };
     std::vector<double> near, far;
     double loadsNear = 0, loadsFar = 0, ms = 0;
-    for (int i = 0; i < 6; ++i) {
-        if (!write(i % 2 == 0, ms, loadsNear)) return 2;
+    bench::figure("(c) setNichtFertig to its frame, nothing visited");
+    for (int i = 0; i < kWrites; ++i) {
+        if (!write(i % 2 == 0, ms, loadsNear)) {
+            std::fprintf(stderr, "write %d was not shown\n", i);
+            return 2;
+        }
         near.push_back(ms);
     }
+    bench::figure("visiting pages back from today");
     for (int p = 1; p <= kVisited; ++p) {
         QMetaObject::invokeMethod(pager, "place", Q_ARG(QVariant, QVariant(TodayPageModel::todayPage - p)));
-        waitAwake([&] { return model->page() == TodayPageModel::todayPage - p; }, 5000);
+        bench::mustHave(waitAwake([&] { return model->page() == TodayPageModel::todayPage - p; }, 5000),
+                        "page " + std::to_string(p) + " back from today");
         QCoreApplication::processEvents();
     }
-    QTest::qWait(500);
+    QTest::qWait(bench::rounds(500, 100));
     QMetaObject::invokeMethod(pager, "place", Q_ARG(QVariant, QVariant(TodayPageModel::todayPage)));
-    waitUntil([&] { return dayModel(todayKey) && dayModel(todayKey)->status() == u"ready"_s; });
-    QTest::qWait(500);
-    for (int i = 0; i < 6; ++i) {
-        if (!write(i % 2 == 0, ms, loadsFar)) return 2;
+    bench::mustHave(waitUntil([&] { return dayModel(todayKey) && dayModel(todayKey)->status() == u"ready"_s; }),
+                    "today shown again after the visits");
+    QTest::qWait(bench::rounds(500, 100));
+    bench::figure("(c) setNichtFertig to its frame, after the visits");
+    for (int i = 0; i < kWrites; ++i) {
+        if (!write(i % 2 == 0, ms, loadsFar)) {
+            std::fprintf(stderr, "write %d after the visits was not shown\n", i);
+            return 2;
+        }
         far.push_back(ms);
     }
     printFigure("(c) setNichtFertig to its frame, nothing visited", near, kWriteMs, false);

@@ -22,9 +22,6 @@ using bench::Steady;
 
 namespace {
 
-constexpr int kReads = 200;
-constexpr int kMoves = 7;
-
 template <class T>
 T wait(QFuture<T> future) {
     future.waitForFinished();
@@ -49,6 +46,8 @@ using bench::verdict;
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
+    const int kReads = bench::rounds(200, 3), kMoves = bench::rounds(7, 1);
     bench::useBerlinTime();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -92,7 +91,9 @@ int main(int argc, char** argv) {
             bench::statementsOf(db, [&] { if (!wait(repository.movedOffBy(id))) std::exit(2); }),
         };
     };
+    bench::figure("statements per read");
     const Reads bigCount = statementsOf(middle), smallCount = statementsOf(smallMiddle);
+    bench::figure("continuationTargets, continuationSourceFor and movedOffBy");
 
     std::vector<double> targets, source, movedOff, together;
     for (int i = 0; i < kReads; ++i) {
@@ -114,7 +115,6 @@ int main(int argc, char** argv) {
     bool continued = false, delivered = false;
     Steady::time_point startedAt;
     std::vector<double> moves;
-    QEventLoop loop;
     auto query = repository.watchWeek(
         {.week = placement->week, .year = placement->year},
         [&](const std::optional<WeekPlan>& plan) {
@@ -125,26 +125,27 @@ int main(int argc, char** argv) {
             if (shows == continued) {
                 if (continued && !delivered) moves.push_back(msSince(startedAt));
                 delivered = true;
-                loop.quit();
             }
         },
         [](std::exception_ptr) {
             std::fprintf(stderr, "watchWeek failed\n");
             std::exit(2);
         });
-    while (!delivered) loop.exec();
+    bench::figure("the first watchWeek delivery");
+    bench::await([&] { return delivered; });
+    bench::figure("the watchWeek delivery that shows a continueLesson with move-on, or its undo");
     qsizetype shifted = 0;
     for (int i = 0; i < kMoves; ++i) {
         delivered = false;
         continued = true;
         startedAt = Steady::now();
         const auto done = repository.continueLesson(sourceId, true, u"Seite 4"_s, targetId);
-        while (!delivered) loop.exec();
+        bench::await([&] { return delivered; });
         shifted = done.result().shifted.size();
         delivered = false;
         continued = false;
         if (!wait(repository.undoContinuation(done.result()))) return 2;
-        while (!delivered) loop.exec();
+        bench::await([&] { return delivered; });
     }
     query.reset();
     db.close();
@@ -167,6 +168,6 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(smallCount.movedOff), verdict(countsOk));
     std::printf("continueLesson with move-on over %lld entries to watchWeek delivery: median %.2f ms, max %.2f ms over %d "
                 "runs (target <= 50 ms) %s\n",
-                qint64(shifted), moveMedian, *std::max_element(moves.begin(), moves.end()), kMoves, verdict(moveOk));
-    return readsOk && countsOk && moveOk ? 0 : 1;
+                qint64(shifted), moveMedian, bench::percentile(moves, 1.0), kMoves, verdict(moveOk));
+    return bench::judged(readsOk && countsOk && moveOk);
 }

@@ -42,10 +42,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double kFrame = 16.7;
-constexpr int kPagings = 24;
-constexpr int kWrites = 24;
-constexpr int kOnward = 8;    // weeks paged on to that were not shown before
-constexpr int kRestMs = 400;  // the rest on each of them
 
 using bench::msSince;
 
@@ -62,7 +58,13 @@ void printStages(const char* what, const Stages& s) { bench::printStages(what, s
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
     const QByteArrayList args(argv + 1, argv + argc);
+    const int kPagings = bench::rounds(24, 2), kWrites = bench::rounds(24, 2);
+    const int kOnward = bench::rounds(8, 1);       // weeks paged on to that were not shown before
+    const int kRestMs = bench::rounds(400, 50);    // the rest on each of them
+    const int kSteps = bench::rounds(30, 3);       // scroll steps each way
+    const int kMoves = bench::rounds(60, 6);       // moves of a drag
     bench::useBerlinTime();
     QApplication app(argc, argv);
     prepareApplication();
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    bench::figure("the week page showing the week");
     SelectedWeek::set(container, IsoWeek{week, year});
     WeekPlanPageModel* model = nullptr;
     // One update: the clock starts at the provider's delivery (listened to before the page exists, so
@@ -176,6 +179,7 @@ int main(int argc, char** argv) {
     };
 
     // (a) Paging back and forth between full weeks.
+    bench::figure("(a) paging to another week");
     for (int i = 0; i < kPagings; ++i) {
         if (!pageTo(i % 2 == 0, i % 2 == 0 ? week + 1 : week, i % 2 == 0 ? firstOfNext : firstOfWeek, paging)) {
             std::fprintf(stderr, "paging %d did not show the week\n", i);
@@ -187,6 +191,7 @@ int main(int argc, char** argv) {
 
     // (a) Paging on to weeks not shown before, resting on each as a teacher reading it would.
     {
+        bench::figure("(a) paging on to weeks not shown before");
         Stages onward;
         Stages seen;
         if (!pageTo(true, week + 1, firstOfNext, seen)) return 2;
@@ -207,11 +212,14 @@ int main(int argc, char** argv) {
         printStages("(a) paging on to weeks not shown before, 0.4 s on each", onward);
         // Back to the measured week for (b) and (c).
         SelectedWeek::set(container, IsoWeek{week, year});
-        waitUntil([&] { return model->week() == week && bench::findShownIn(window->contentItem(), u"entryCard:"_s + firstOfWeek); });
+        bench::mustHave(waitUntil([&] {
+            return model->week() == week && bench::findShownIn(window->contentItem(), u"entryCard:"_s + firstOfWeek);
+        }), "the measured week shown again");
         QTest::qWait(300);
     }
 
     // (b) A write to one entry of the shown week.
+    bench::figure("(b) a write to one entry");
     for (int i = 0; i < kWrites; ++i) {
         clock->arm();
         const QString title = u"Titel %1"_s.arg(i);
@@ -243,7 +251,7 @@ int main(int argc, char** argv) {
         const auto shown = weeks->loadWeek(week, year, std::nullopt).takeResult();
         const WeekCardFonts fonts = model->cardFonts();
         const auto label = [](const LessonPlacement&) { return u"KW 10 · Mo, 1. Stunde"_s; };
-        const auto times = bench::timed(50, [&](int) {
+        const auto times = bench::timed(bench::rounds(50, 2), [&](int) {
             for (const auto& day : shown->days)
                 for (const auto& e : day.entries) cardHeightFor(fonts, e, {}, model->columnWidth() - 16, label);
         });
@@ -251,6 +259,7 @@ int main(int argc, char** argv) {
     }
 
     // (c) Scrolling: one step per frame; the frame time is from the step to its swap.
+    bench::figure("(c) scrolling");
     auto* grid = findIn(window->contentItem(), u"weekGrid"_s);
     QList<QQuickItem*> before;
     collect(window->contentItem(), u"entryCard:"_s, before);
@@ -275,7 +284,7 @@ int main(int argc, char** argv) {
         waitAwake([&] { return !waiting; }, 2000);
     };
     const double maxY = std::max(0.0, grid->property("contentHeight").toDouble() - grid->height());
-    for (int i = 0; i <= 60; ++i) step("contentY", maxY * (i <= 30 ? i : 60 - i) / 30.0);
+    for (int i = 0; i <= 2 * kSteps; ++i) step("contentY", maxY * (i <= kSteps ? i : 2 * kSteps - i) / kSteps);
     const int laidOutVertically = layouts;
     QList<QQuickItem*> wide;
     collect(window->contentItem(), u"entryCard:"_s, wide);
@@ -291,7 +300,7 @@ int main(int argc, char** argv) {
     collect(window->contentItem(), u"sticker:"_s, narrow);
     const int layoutsBeforeSideways = layouts;
     const double maxX = std::max(0.0, grid->property("contentWidth").toDouble() - grid->width());
-    for (int i = 0; i <= 60; ++i) step("contentX", maxX * (i <= 30 ? i : 60 - i) / 30.0);
+    for (int i = 0; i <= 2 * kSteps; ++i) step("contentX", maxX * (i <= kSteps ? i : 2 * kSteps - i) / kSteps);
     const int laidOut = laidOutVertically + (layouts - layoutsBeforeSideways);
     QList<QQuickItem*> after;
     collect(window->contentItem(), u"entryCard:"_s, after);
@@ -303,6 +312,7 @@ int main(int argc, char** argv) {
     QTest::qWait(500);
 
     // A drag of a card across three columns, one move per frame.
+    bench::figure("(c) dragging a card");
     std::vector<double> dragFrames;
     QList<QQuickItem*> cards;
     collect(window->contentItem(), u"entryCard:"_s, cards);
@@ -320,10 +330,10 @@ int main(int argc, char** argv) {
             waiting = false;
             dragFrames.push_back(msSince(stepAt));
         }, Qt::DirectConnection);
-        for (int i = 1; i <= 60; ++i) {
+        for (int i = 1; i <= kMoves; ++i) {
             stepAt = Steady::now();
             waiting = true;
-            QTest::mouseMove(window, from + (to - from) * i / 60);
+            QTest::mouseMove(window, from + (to - from) * i / kMoves);
             waitAwake([&] { return !waiting; }, 2000);
         }
         QTest::keyClick(window, Qt::Key_Escape);  // cancel: nothing is written

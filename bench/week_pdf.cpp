@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kRuns = 25;
-
 WeekReport styled(const PlannerTheme& theme, WeekPrintStyle style, int words = 14) {
     WeekReport r = week_fixture::sampleWeek(theme, words);
     r.style = style;
@@ -28,6 +26,8 @@ WeekReport styled(const PlannerTheme& theme, WeekPrintStyle style, int words = 1
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
+    const int kRuns = bench::rounds(25, 1);
     bench::useBerlinTime();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
@@ -51,17 +51,19 @@ int main(int argc, char** argv) {
         {"crowded, two sheets", styled(PlannerTheme::classic(), WeekPrintStyle::styled, 40), 300},
     };
     for (const Look& look : looks) {
+        bench::figure(std::string("buildWeekPdf ") + look.name);
         QByteArray bytes = buildWeekPdfNow(look.report, format);
         const double ms = bench::median(bench::timed(kRuns, [&](int) { bytes = buildWeekPdfNow(look.report, format); }));
         const bool ok = ms <= look.target;
         const bool small = bytes.size() <= 1024 * 1024;
         allOk = allOk && ok && small;
         std::printf("buildWeekPdf %s: median %.1f ms over %d builds (target <= %.0f ms) %s; %.0f KB (budget <= 1024 KB) %s\n",
-                    look.name, ms, kRuns, look.target, ok ? "ok" : "MISSED", bytes.size() / 1024.0,
-                    small ? "ok" : "MISSED");
+                    look.name, ms, kRuns, look.target, bench::verdict(ok), bytes.size() / 1024.0,
+                    bench::verdict(small));
     }
 
     // Build plus the first preview image at 120 dpi, drawn onto white as the dialog does.
+    bench::figure("build plus the first preview image");
     const WeekReport first = styled(PlannerTheme::classic(), WeekPrintStyle::styled);
     double rasterMs = 0;
     const double previewMs = bench::median(bench::timed(kRuns, [&](int) {
@@ -83,6 +85,6 @@ int main(int argc, char** argv) {
     allOk = allOk && previewOk;
     std::printf("rasterising page 1 at 120 dpi: %.1f ms (last run)\n", rasterMs);
     std::printf("build plus first preview image: median %.1f ms over %d runs (target <= 300 ms) %s\n", previewMs, kRuns,
-                previewOk ? "ok" : "MISSED");
-    return allOk ? 0 : 1;
+                bench::verdict(previewOk));
+    return bench::judged(allOk);
 }

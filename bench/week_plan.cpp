@@ -29,15 +29,14 @@ using bench::kWeeksPerYear;
 using bench::kYears;
 using bench::lessonId;
 
-constexpr int kLoads = 300;
-constexpr int kWrites = 60;
-
 using bench::msSince;
 using bench::Steady;
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
+    const int kLoads = bench::rounds(300, 3), kWrites = bench::rounds(60, 2);
     bench::useBerlinTime();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -60,6 +59,7 @@ int main(int argc, char** argv) {
     const HolidayCalendar bavaria(Bundesland::bayern);
 
     // loadWeek of full weeks, as the week screen asks (with the holiday calendar), read on the UI thread.
+    bench::figure("loadWeek of a full week");
     std::vector<double> loads;
     for (int i = 0; i < kLoads; ++i) {
         const int week = 1 + (i * 7) % kWeeksPerYear, year = 2021 + i % kYears;
@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
 
     // Statements per loadWeek: a full week, a week of 5 entries with the same kinds of rows (lessons, own
     // material, a special period, a continuation), a week without days.
+    bench::figure("statements per loadWeek");
     const auto statementsOf = [&](int week, int year) {
         const quint64 before = db.statementCount();
         repository.loadWeek(week, year, bavaria).waitForFinished();
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     // Write-to-delivery: a watched full week, then entries added one at a time. The clock starts when the
     // addEntry job has committed (a continuation run as the job's future finishes) and stops in the first
     // watchWeek delivery on the UI thread that shows the new entry.
+    bench::figure("the first watchWeek delivery");
     std::mutex mutex;
     QString written;
     Steady::time_point committedAt;
@@ -135,7 +137,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "watchWeek failed\n");
             std::exit(2);
         });
-    while (!seen) loop.exec();
+    bench::await([&] { return seen; });
+    bench::figure("the watchWeek delivery that shows a committed addEntry");
     for (int i = 0; i < kWrites; ++i) {
         seen = false;
         repository
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
                 committedAt = Steady::now();
                 written = id;
             });
-        while (!seen) loop.exec();
+        bench::await([&] { return seen; });
         QTimer::singleShot(5, &loop, &QEventLoop::quit);  // an idle moment between edits, as a teacher's are
         loop.exec();
     }
@@ -160,14 +163,13 @@ int main(int argc, char** argv) {
     const bool writeOk = writeMedian <= 16.0;
     const bool countOk = fullStatements == smallStatements && fullStatements <= 13 && emptyStatements < fullStatements;
     std::printf("loadWeek of a full week (35 entries): median %.2f ms, p95 %.2f ms over %d loads (target <= 3 ms) %s\n",
-                loadMedian, bench::percentile(loads, 0.95), kLoads, loadOk ? "ok" : "TOO SLOW");
+                loadMedian, bench::percentile(loads, 0.95), kLoads, bench::verdict(loadOk));
     std::printf("committed addEntry to watchWeek delivery: median %.2f ms, p95 %.2f ms, max %.2f ms over %zu writes "
                 "(target <= 16 ms) %s\n",
-                writeMedian, writeP95, *std::max_element(deliveries.begin(), deliveries.end()), deliveries.size(),
-                writeOk ? "ok" : "TOO SLOW");
+                writeMedian, writeP95, bench::percentile(deliveries, 1.0), deliveries.size(), bench::verdict(writeOk));
     std::printf("statements per loadWeek: full week %llu, week of 5 entries %llu, week without days %llu "
                 "(independent of the size) %s\n",
                 static_cast<unsigned long long>(fullStatements), static_cast<unsigned long long>(smallStatements),
-                static_cast<unsigned long long>(emptyStatements), countOk ? "ok" : "GROWS");
-    return loadOk && writeOk && countOk ? 0 : 1;
+                static_cast<unsigned long long>(emptyStatements), bench::verdict(countOk));
+    return bench::judged(loadOk && writeOk && countOk);
 }

@@ -33,9 +33,6 @@ constexpr int kClasses = 6;
 constexpr int kSubjects = 10;
 constexpr int kTopicsPerSubject = 12;
 constexpr int kDatesPerClass = 40;
-constexpr int kLoads = 200;
-constexpr int kWrites = 60;
-constexpr int kImports = 15;
 constexpr int kImportEntries = 200;
 
 using bench::msSince;
@@ -74,6 +71,8 @@ YearPlanImport importOf(const QList<DateTime>& weeks) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
+    const int kLoads = bench::rounds(200, 3), kWrites = bench::rounds(60, 2), kImports = bench::rounds(15, 1);
     bench::useBerlinTime();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -91,6 +90,7 @@ int main(int argc, char** argv) {
     const TimetableRepository timetable(db, clock);
 
     // loadPlan of one full class, as the grid reloads it.
+    bench::figure("loadPlan of one class");
     const auto planLoads = timed(kLoads, [&](int i) {
         const YearPlan plan = plans.loadPlan(klasseId(i % kClasses)).takeResult();
         if (plan.topics.size() != kSubjects * kTopicsPerSubject || plan.dates.size() != kDatesPerClass) std::exit(2);
@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     const quint64 smallPlanStatements = statementsOf([&] { plans.loadPlan(u"klasse-klein"_s).waitForFinished(); });
 
     // loadWeek of a busy week (every class has a topic of every subject) and loadSlots.
+    bench::figure("loadWeek of a busy week and loadSlots");
     const DateTime busy = weeks[weeks.size() / 2];
     const auto weekLoads = timed(kLoads, [&](int) {
         const auto week = plans.loadWeek(busy).takeResult();
@@ -117,23 +118,29 @@ int main(int argc, char** argv) {
 
     // Write-to-delivery: a watched plan, then one topic moved a week on and back. The clock starts when the
     // moveTopics job has committed (a continuation run as its future finishes) and stops in the first
-    // watchPlan delivery on the UI thread that shows the move.
+    // watchPlan delivery on the UI thread that shows the move. The weeks are stored as calendar days (UTC
+    // midnights) while schoolYearRows gives local Mondays: the two compare by their calendar day.
+    bench::figure("the first watchPlan delivery");
     std::mutex mutex;
     std::optional<DateTime> expected;
     Steady::time_point committedAt;
     std::vector<double> deliveries;
     bool seen = false;
     QEventLoop loop;
-    const QString moved = u"thema-2-3-5"_s;
+    const QString moved = bench::yearPlanTopicId(klasseId(2), 3, 5);
     auto query = plans.watchPlan(
         klasseId(2),
         [&](const YearPlan& plan) {
             const auto at = Steady::now();
             std::lock_guard lock(mutex);
             const auto topic = std::find_if(plan.topics.begin(), plan.topics.end(), [&](const YearTopic& t) { return t.id == moved; });
+            if (topic == plan.topics.end()) {
+                std::fprintf(stderr, "the watched plan has no topic %s\n", qPrintable(moved));
+                std::exit(2);
+            }
             if (!expected) {
                 seen = true;  // the first delivery
-            } else if (topic != plan.topics.end() && topic->from == *expected) {
+            } else if (topic->from.calendarDay() == expected->calendarDay()) {
                 deliveries.push_back(msSince(committedAt, at));
                 expected.reset();
                 seen = true;
@@ -144,7 +151,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "watchPlan failed\n");
             std::exit(2);
         });
-    while (!seen) loop.exec();
+    bench::await([&] { return seen; });
+    bench::figure("the watchPlan delivery that shows a committed moveTopics");
     for (int i = 0; i < kWrites; ++i) {
         seen = false;
         const DateTime from = weeks[16 + i % 2];
@@ -157,13 +165,14 @@ int main(int argc, char** argv) {
                 std::lock_guard lock(mutex);
                 committedAt = Steady::now();
             });
-        while (!seen) loop.exec();
+        bench::await([&] { return seen; });
         QTimer::singleShot(5, &loop, &QEventLoop::quit);  // an idle moment between edits, as a teacher's are
         loop.exec();
     }
     query.reset();
 
     // importPlan with replace of a 200-entry file into a full class, then its undo.
+    bench::figure("importPlan with replace plus undoImport");
     const YearPlanImport file = importOf(weeks);
     const auto imports = timed(kImports, [&](int) {
         const DateTime stamp = plans.importPlan(klasseId(4), file, true).takeResult();
@@ -194,5 +203,5 @@ int main(int argc, char** argv) {
     std::printf("statements per loadPlan: full plan %llu, plan of one topic %llu (independent of the number of topics) %s\n",
                 static_cast<unsigned long long>(fullPlanStatements), static_cast<unsigned long long>(smallPlanStatements),
                 verdict(countOk));
-    return planOk && weekOk && slotOk && writeOk && importOk && countOk ? 0 : 1;
+    return bench::judged(planOk && weekOk && slotOk && writeOk && importOk && countOk);
 }

@@ -41,9 +41,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr double kFrame = 16.7;
-constexpr int kOpens = 24;
-constexpr int kDrops = 16;
-constexpr int kTaps = 16;
 
 using bench::collect;
 using bench::findIn;
@@ -81,7 +78,12 @@ struct Made {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
     const QByteArrayList args(argv + 1, argv + argc);
+    const int kOpens = bench::rounds(24, 2), kDrops = bench::rounds(16, 2), kTaps = bench::rounds(16, 2);
+    const int kSteps = bench::rounds(40, 4);  // scroll steps each way
+    const int kMoves = bench::rounds(60, 6);  // moves of a drag
+    const int kTimed = bench::rounds(50, 2);  // the layout and the model alone
     bench::useBerlinTime();
     QApplication app(argc, argv);
     prepareApplication();
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
     AppScope::install(engine, container);
     QQuickWindow* window = bench::openAppWindow(engine);
     if (!window) return 2;
+    bench::figure("the year plan showing the 3/4 class at KW 41");
     container.read(routerProvider)->go(appRoutePath(AppRoute::yearPlan));
 
     YearPlanPageModel* page = nullptr;
@@ -155,6 +158,7 @@ int main(int argc, char** argv) {
     // (a) Opening a class's grid, switching between the two classes. The data of the class comes in two
     // deliveries (plan and subjects); the clock starts at the later of them.
     Stages opening;
+    bench::figure("(a) opening a class's grid");
     for (int i = 0; i < kOpens; ++i) {
         const QString target = i % 2 == 0 ? u"klasse-3"_s : u"klasse-34"_s;
         bool plan = false, subjects = false;
@@ -190,7 +194,7 @@ int main(int argc, char** argv) {
     // The layout alone (rows, lanes, widths, focus-free) and the grid model with its models, for the breakdown.
     {
         const YearPlanGridModel::Input input = grid->input();
-        const auto layoutTimes = bench::timed(50, [&](int) {
+        const auto layoutTimes = bench::timed(kTimed, [&](int) {
             const YearPlanLayout layout(input.rows, input.plan, input.subjects, std::nullopt, 0);
             const auto lanes = yearPlanGeometry::lanes(input.plan, input.subjects, layout.first(), layout.last());
             yearPlanGeometry::widths(input.subjects, lanes, 1184);
@@ -200,7 +204,7 @@ int main(int argc, char** argv) {
         YearPlanGridModel alone;
         alone.setAvailableWidth(1184);
         alone.viewReady();
-        const auto modelTimes = bench::timed(50, [&](int i) {
+        const auto modelTimes = bench::timed(kTimed, [&](int i) {
             YearPlanGridModel::Input in = input;
             in.klasse.id = u"k%1"_s.arg(i);  // another class each time: everything is laid out afresh
             alone.setViewport(0, 640, 0, 1068);
@@ -214,6 +218,7 @@ int main(int argc, char** argv) {
     made.scan(window->contentItem());
     const int beforeUpdates = made.made;
     Stages dropping;
+    bench::figure("(b) the delivery after a drop");
     QString moved;
     // A topic of the first subject shown (its cards are in view), beginning in KW 41.
     const QString firstSubject = grid->input().subjects.isEmpty() ? QString() : grid->input().subjects.first().id;
@@ -254,6 +259,7 @@ int main(int argc, char** argv) {
     printStages("(b) the delivery after a drop", dropping);
     // A tap on a week: from the tap to the frame that shows it in focus.
     Stages tapping;
+    bench::figure("(b) a tap on a week");
     for (int i = 0; i < kTaps; ++i) {
         const QString key = i % 2 == 0 ? u"2025-10-13"_s : u"2025-10-20"_s;
         auto* cell = bench::findShownIn(window->contentItem(), u"yearWeekCell:"_s + key);
@@ -304,12 +310,15 @@ int main(int argc, char** argv) {
         made.scan(window->contentItem());
     };
     const int twiceBefore = made.twice;
+    bench::figure("(c) scrolling and dragging");
     const double maxY = std::max(0.0, body->property("contentHeight").toDouble() - body->height());
-    for (int i = 0; i <= 80; ++i) step(body, "contentY", maxY * (i <= 40 ? i : 80 - i) / 40.0, vertical);
+    for (int i = 0; i <= 2 * kSteps; ++i)
+        step(body, "contentY", maxY * (i <= kSteps ? i : 2 * kSteps - i) / kSteps, vertical);
     grid->scrollTo(kw41, false);
     QTest::qWait(200);
     const double maxX = std::max(0.0, subjects->property("contentWidth").toDouble() - subjects->width());
-    for (int i = 0; i <= 60; ++i) step(subjects, "contentX", maxX * (i <= 30 ? i : 60 - i) / 30.0, horizontal);
+    for (int i = 0; i <= 2 * kSteps; ++i)
+        step(subjects, "contentX", maxX * (i <= kSteps ? i : 2 * kSteps - i) / kSteps, horizontal);
     // A card dragged down over 10 weeks, one move per frame; Escape ends it without a drop.
     QList<QQuickItem*> cards;
     collect(window->contentItem(), u"yearTopicCard:"_s, cards);
@@ -319,10 +328,10 @@ int main(int argc, char** argv) {
         const QPoint to = from + QPoint(0, int(10 * 56));
         QTest::mousePress(window, Qt::LeftButton, {}, from);
         into = &dragging;
-        for (int i = 1; i <= 60; ++i) {
+        for (int i = 1; i <= kMoves; ++i) {
             stepAt = Steady::now();
             waiting = true;
-            QTest::mouseMove(window, from + (to - from) * i / 60);
+            QTest::mouseMove(window, from + (to - from) * i / kMoves);
             waitAwake([&] { return !waiting; }, 2000);
         }
         QTest::keyClick(window, Qt::Key_Escape);
@@ -346,5 +355,5 @@ int main(int argc, char** argv) {
     std::printf("(c) card and chip items made twice while scrolling and dragging: %d (target 0) %s\n", made.twice - twiceBefore,
                 bench::verdict(made.twice == twiceBefore));
     std::printf("  card and chip items made in all: %d\n", made.made);
-    return ok ? 0 : 1;
+    return bench::judged(ok);
 }

@@ -20,12 +20,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kRuns = 25;
 constexpr int kSubjects = 12;
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::start(argc, argv);
+    const int kRuns = bench::rounds(25, 1);
     bench::useBerlinTime();
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
         PdfPageFormat format;
     } formats[] = {{"A4 landscape", landscape}, {"A4 portrait", PdfPageFormat::a4()}};
     for (const auto& f : formats) {
+        bench::figure(std::string("buildYearPlanPdf ") + f.name);
         QByteArray bytes = buildYearPlanPdfNow(report, f.format);
         const double ms =
             bench::median(bench::timed(kRuns, [&](int) { bytes = buildYearPlanPdfNow(report, f.format); }));
@@ -92,5 +94,5 @@ int main(int argc, char** argv) {
         std::printf("year plan PDF %s: %.0f KB (target <= 1024 KB) %s\n", f.name, bytes.size() / 1024.0,
                     bench::verdict(small));
     }
-    return allOk ? 0 : 1;
+    return bench::judged(allOk);
 }

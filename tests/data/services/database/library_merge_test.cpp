@@ -272,7 +272,7 @@ TEST_F(LibraryMergeTest, AFailingCallerTransactionTakesTheMergeBack) {
 // times while it is filled. The older year's rows carry the later stamps, so only the inherited year can
 // make the newer year's node the keeper at every level.
 TEST_F(LibraryMergeTest, ALargeLibraryKeepsTheLatestYearAtEveryLevel) {
-    constexpr int kAreas = 6, kSequences = 5, kUnits = 4, kLessons = 10;
+    static constexpr int kAreas = 6, kSequences = 5, kUnits = 4, kLessons = 10;
     job([](Session& s) {
         s.transaction([&] {
             for (const auto& [tree, stamp] : {std::pair{u"neu"_s, t1()}, {u"alt"_s, t2()}}) {

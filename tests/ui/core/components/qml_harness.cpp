@@ -87,25 +87,25 @@ QImage QmlHarness::shot(const QString& name) {
 
 namespace {
 // Fails the running test at the caller's line when a wait ran out.
-bool reported(bool arrived, int ms, const std::source_location& at, const std::string& what) {
+bool reported(bool arrived, int ms, const SourceLocation& at, const std::string& what) {
     if (!arrived) ADD_FAILURE_AT(at.file_name(), int(at.line())) << "Waited " << ms << " ms in vain for " << what;
     return arrived;
 }
 std::string quoted(const QString& name) { return "\"" + name.toStdString() + "\""; }
 }  // namespace
 
-bool waitUntil(const std::function<bool()>& condition, int ms, std::source_location at) {
+bool waitUntil(const std::function<bool()>& condition, int ms, SourceLocation at) {
     return reported(QTest::qWaitFor(condition, ms), ms, at, "the condition given here");
 }
 
-QQuickItem* waitFor(const QmlHarness& harness, const QString& objectName, int ms, std::source_location at) {
+QQuickItem* waitFor(const QmlHarness& harness, const QString& objectName, int ms, SourceLocation at) {
     QQuickItem* found = nullptr;
     reported(QTest::qWaitFor([&] { return (found = harness.find(objectName)) != nullptr; }, ms), ms, at,
              "the item " + quoted(objectName));
     return found;
 }
 
-QObject* waitForOpened(const QmlHarness& harness, const QString& popupName, int ms, std::source_location at) {
+QObject* waitForOpened(const QmlHarness& harness, const QString& popupName, int ms, SourceLocation at) {
     QObject* found = nullptr;
     const bool opened = QTest::qWaitFor([&] {
         found = harness.findPopup(popupName);
@@ -115,7 +115,7 @@ QObject* waitForOpened(const QmlHarness& harness, const QString& popupName, int 
     return opened ? found : nullptr;
 }
 
-QQuickItem* waitForSettled(const QmlHarness& harness, const QString& routeName, int ms, std::source_location at) {
+QQuickItem* waitForSettled(const QmlHarness& harness, const QString& routeName, int ms, SourceLocation at) {
     QQuickItem* found = nullptr;
     const bool settled = QTest::qWaitFor([&] {
         found = harness.find(routeName);
@@ -125,7 +125,7 @@ QQuickItem* waitForSettled(const QmlHarness& harness, const QString& routeName, 
     return settled ? found : nullptr;
 }
 
-bool waitForGone(const QmlHarness& harness, const QString& objectName, int ms, std::source_location at) {
+bool waitForGone(const QmlHarness& harness, const QString& objectName, int ms, SourceLocation at) {
     return reported(QTest::qWaitFor([&] { return !harness.find(objectName) && !harness.findPopup(objectName); }, ms), ms,
                     at, "no item or popup " + quoted(objectName) + " to be left");
 }

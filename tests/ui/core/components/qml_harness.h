@@ -16,7 +16,17 @@
 
 #include <functional>
 #include <memory>
+#include <version>
+
+// Where a wait was called from. clang 14 with GCC 12's library has no std::source_location (the sanitizer
+// and fuzz builds use clang 14); the experimental one tells the same.
+#ifdef __cpp_lib_source_location
 #include <source_location>
+using SourceLocation = std::source_location;
+#else
+#include <experimental/source_location>
+using SourceLocation = std::experimental::source_location;
+#endif
 
 class QmlHarness {
 public:
@@ -52,19 +62,19 @@ void typeText(QWindow* window, const QString& text);
 constexpr int kSettleMs = 10000;
 
 bool waitUntil(const std::function<bool()>& condition, int ms = kSettleMs,
-               std::source_location at = std::source_location::current());
+               SourceLocation at = SourceLocation::current());
 // Until `item` (looked up by name each time) exists.
 QQuickItem* waitFor(const QmlHarness& harness, const QString& objectName, int ms = kSettleMs,
-                    std::source_location at = std::source_location::current());
+                    SourceLocation at = SourceLocation::current());
 // Until the popup (dialog, menu) of that name has finished opening; null when it did not.
 QObject* waitForOpened(const QmlHarness& harness, const QString& popupName, int ms = kSettleMs,
-                       std::source_location at = std::source_location::current());
+                       SourceLocation at = SourceLocation::current());
 // Until a fly-out or bottom-sheet route of that name is fully open (it takes input from then on).
 QQuickItem* waitForSettled(const QmlHarness& harness, const QString& routeName, int ms = kSettleMs,
-                           std::source_location at = std::source_location::current());
+                           SourceLocation at = SourceLocation::current());
 // Until no item or popup of that name is left.
 bool waitForGone(const QmlHarness& harness, const QString& objectName, int ms = kSettleMs,
-                 std::source_location at = std::source_location::current());
+                 SourceLocation at = SourceLocation::current());
 
 // Where a shown popup's paper lies in the window, and its mean lightness (0..255) in `image`: what a
 // screenshot check of a dialog's place and theme needs.

@@ -189,7 +189,7 @@ struct Field {
         c.setCursorPosition(at + int(text.size()));
         drainEvents();
     }
-    Json delta() const { return plain(Json::parse(c.value().delta->toStdString())); }
+    nlohmann::json delta() const { return plain(Json::parse(c.value().delta->toStdString())); }
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ WeekPlan planWith(const QList<QPair<int, WeekEntry>>& entries) {
     plan.year = 2025;
     plan.week = 7;
     for (const auto& [weekday, e] : entries) {
-        auto it = std::find_if(plan.days.begin(), plan.days.end(), [&](const WeekDay& d) { return d.weekday == weekday; });
+        auto it = std::find_if(plan.days.begin(), plan.days.end(), [wd = weekday](const WeekDay& d) { return d.weekday == wd; });
         if (it == plan.days.end()) {
             WeekDay day;
             day.weekday = weekday;
