@@ -60,8 +60,12 @@ protected:
     void note(int i, const QString& what) {
         log << u"%1 %2 %3 (%4)"_s.arg(log.size()).arg(name(i), what, dev(i).now->toLocal().toDisplayString());
     }
+    DateTime latest[2];  // the latest time each clock has shown
     // Moves a clock by an even number of milliseconds, so that it keeps its parity.
-    void move(int i, qint64 ms) { *dev(i).now = dev(i).now->addMilliseconds(ms - ms % 2); }
+    void move(int i, qint64 ms) {
+        *dev(i).now = dev(i).now->addMilliseconds(ms - ms % 2);
+        latest[i] = std::max(latest[i], *dev(i).now);
+    }
 
     static qint64 storedStamp(const QString& sqlText) { return DateTime::fromSqlText(sqlText).value_or(DateTime()).microsecondsSinceEpoch(); }
     static qint64 jsonStamp(const QString& iso) { return DateTime::parseIso8601(iso).value_or(DateTime()).microsecondsSinceEpoch(); }
@@ -282,8 +286,16 @@ protected:
         note(i, u"löscht die Gerätedaten"_s);
     }
 
+    // Forward up to 3 h, back up to 90 min, or corrected: a little past the latest time it showed.
     void clock(int i) {
-        const qint64 ms = pick(2) ? qint64(pick(3 * 3600)) * 1000 + pick(1000) : -(qint64(pick(90 * 60)) * 1000 + pick(1000));
+        qint64 ms = 0;
+        const int how = pick(20);
+        if (how < 7)
+            ms = qint64(pick(3 * 3600)) * 1000 + pick(1000);
+        else if (how < 16)
+            ms = -(qint64(pick(90 * 60)) * 1000 + pick(1000));
+        else
+            ms = dev(i).now->microsecondsTo(latest[i]) / 1000 + 2 + pick(60'000);
         move(i, ms);
         note(i, u"stellt die Uhr um %1 s"_s.arg(ms / 1000));
     }
@@ -293,18 +305,20 @@ protected:
         log << u"%1 Die Zeit des Speichers vergeht um 11 s"_s.arg(log.size());
     }
 
+    int last = 0;
     void step() {
-        const int i = pick(2);
+        // A device often goes on for a few steps, as a teacher works on one for a while.
+        const int i = last = pick(10) < 6 ? last : pick(2);
         const int what = pick(100);
-        if (what < 45)
+        if (what < 41)
             edit(i);
-        else if (what < 75)
+        else if (what < 70)
             run(i);
-        else if (what < 80)
+        else if (what < 74)
             backup(i);
-        else if (what < 85)
+        else if (what < 79)
             restore(i);
-        else if (what < 87)
+        else if (what < 81)
             erase(i);
         else if (what < 94)
             clock(i);
@@ -347,7 +361,7 @@ protected:
 std::vector<unsigned> modelSeeds() {
     if (const char* one = std::getenv("MIRVO_SYNC_MODEL_SEED")) return {unsigned(std::strtoul(one, nullptr, 10))};
     const char* count = std::getenv("MIRVO_SYNC_MODEL_SEEDS");
-    const unsigned n = count ? unsigned(std::strtoul(count, nullptr, 10)) : 5;
+    const unsigned n = count ? unsigned(std::strtoul(count, nullptr, 10)) : 8;
     std::vector<unsigned> out;
     for (unsigned s = 1; s <= n; ++s) out.push_back(s);
     return out;
@@ -357,7 +371,7 @@ std::vector<unsigned> modelSeeds() {
 
 TEST_F(TwoDeviceModel, RandomStepsAgreeWithTheModel) {
     const char* stepsGiven = std::getenv("MIRVO_SYNC_MODEL_STEPS");
-    const int steps = stepsGiven ? int(std::strtol(stepsGiven, nullptr, 10)) : 60;
+    const int steps = stepsGiven ? int(std::strtol(stepsGiven, nullptr, 10)) : 100;
     for (const unsigned seed : modelSeeds()) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed << " (again: MIRVO_SYNC_MODEL_SEED=" << seed << ")");
         rng.seed(seed);
@@ -366,13 +380,14 @@ TEST_F(TwoDeviceModel, RandomStepsAgreeWithTheModel) {
         for (int i = 0; i < 2; ++i) {
             hooks[i] = std::make_shared<HookedStore>(makeStore(account));
             devs[i] = std::make_unique<Device>(hooks[i], DateTime::local(2025, 3, 10, 8, 0, 0, i));
+            latest[i] = *devs[i]->now;
         }
         model.clear();
         backups.clear();
         log.clear();
         for (int n = 1; n <= steps && !HasFailure(); ++n) {
             step();
-            if (n % 40 == 0 || n == steps) settle();
+            if (n % 20 == 0 || n == steps) settle();
         }
         if (HasFailure()) {
             ADD_FAILURE() << "Schritte:\n" << log.join(u'\n').toStdString();
