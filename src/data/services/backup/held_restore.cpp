@@ -9,9 +9,6 @@ namespace {
 
 QFuture<void> restoreInto(std::shared_ptr<SyncController> sync, std::shared_ptr<BackupService> backup, QByteArray text,
                           std::shared_ptr<std::optional<BackupSummary>> summary) {
-    // Refused files change nothing, not even by a pull.
-    const QFuture<BackupSummary> checking = async::onPool([text] { return BackupService::inspect(text); });
-    co_await checking;
     // The rows the file lacks are removed everywhere: also those the account holds and this device has
     // not pulled yet. Unreachable, the restore goes on with what the device holds.
     const QFuture<bool> pulling = sync->pullHeld();

@@ -3,9 +3,11 @@
 // Keeps the 25 synced tables in step with the documents of one account. One sync() is one run: it
 // checks that the database belongs to the account, pulls every table's changed documents (when asked
 // to) and pushes every row changed since the start of the last completed run, never over a newer
-// version on the account (every row when the clock reads earlier than that start). The later updatedAt
-// wins, compared as instants; device-local columns never travel. Database work runs as jobs on the
-// worker, network work asynchronously on the UI thread; the caller never starts two runs at once.
+// version on the account: that version comes to this device in the same run instead. When the clock
+// reads earlier than that start, at a run or at a local write (noteWrite), the next completed run
+// pushes every row. The later updatedAt wins, compared as instants; device-local columns never travel.
+// Database work runs as jobs on the worker, network work asynchronously on the UI thread; the caller
+// never starts two runs at once.
 //
 // Bookkeeping in sync_state: "owner" (the account), "pushed" (start of the last completed run, UTC
 // with milliseconds and "Z"; none: push every row), "pushing" (start of the run in progress, or of the
