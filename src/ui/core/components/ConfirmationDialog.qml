@@ -19,6 +19,7 @@ AppDialog {
         objectName: "confirmationText"
         width: parent.width
         text: dialog.text
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 14
         color: dialog.callerTheme.colors.onSurfaceVariant
@@ -34,8 +35,10 @@ AppDialog {
             onClicked: dialog.finish(false)
         }
         Button {
+            id: confirmButton
             objectName: "confirmationConfirm"
             text: dialog.verb
+            contentItem: ControlLabel { control: confirmButton; button: true }
             highlighted: true
             focusPolicy: Qt.TabFocus
             Material.accent: dialog.destructive ? dialog.callerTheme.colors.error : dialog.callerTheme.colors.primary

@@ -10,9 +10,8 @@ import Mirvo
 ToolTipHost {
     id: host
     property bool visible: false
+    // Shown as plain text: a tip often shows a title.
     property string text: ""
-    // Text.PlainText for texts a user typed or a file brought in, which must never be read as markup.
-    property int textFormat: Text.AutoText
     property int delay: 0
     property ToolTip popup: null
 
@@ -44,7 +43,7 @@ ToolTipHost {
             contentItem: Text {
                 objectName: "toolTipText"
                 text: tip.text
-                textFormat: host.textFormat
+                textFormat: Text.PlainText
                 font: tip.font
                 wrapMode: Text.Wrap
                 color: tip.themeColors.onInverseSurface

@@ -3,6 +3,7 @@
 #include "fake_file_dialogs.h"
 #include "fake_print_service.h"
 #include "file_mode.h"
+#include "ui/core/files/file_names.h"
 #include "ui/features/year_plan/view_models/year_plan_exchange.h"
 
 #include <QApplication>
@@ -52,8 +53,8 @@ TEST(YearPlanExchangeNames, SuggestedFileAndJobNames) {
         EXPECT_EQ(yearPlanExchange::exportName(k), c.file) << c.title.toStdString();
         EXPECT_EQ(yearPlanExchange::jobName(k), c.job) << c.title.toStdString();
     }
-    EXPECT_EQ(yearPlanExchange::fileSafe(u"Klasse 3/4 (Mo)"_s), u"Klasse-3-4-Mo-"_s);
-    EXPECT_EQ(yearPlanExchange::fileSafe({}), QString());
+    EXPECT_EQ(fileSafe(u"Klasse 3/4 (Mo)"_s), u"Klasse-3-4-Mo-"_s);
+    EXPECT_EQ(fileSafe({}), QString());
 }
 
 TEST(YearPlanExchangeNames, MenuEntriesWideAndNarrow) {

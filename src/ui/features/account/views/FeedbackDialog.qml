@@ -46,6 +46,7 @@ AppDialog {
             width: parent.width
             visible: feedback.state !== FeedbackDialogModel.Open && feedback.state !== FeedbackDialogModel.Checking
             text: feedback.stateText
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 14
             color: AppTheme.colors.onSurface
@@ -81,6 +82,7 @@ AppDialog {
                     objectName: "feedbackCounter"
                     Layout.alignment: Qt.AlignRight
                     text: messageField.length + "/" + feedback.maxLength
+                    textFormat: Text.PlainText
                     font.pixelSize: 12
                     color: AppTheme.colors.onSurfaceVariant
                 }
@@ -122,6 +124,7 @@ AppDialog {
                             objectName: "feedbackWithNameText"
                             Layout.fillWidth: true
                             text: feedback.withNameText
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 14
                             color: AppTheme.colors.onSurface
@@ -139,6 +142,7 @@ AppDialog {
                     objectName: "feedbackSentAlong"
                     Layout.fillWidth: true
                     text: feedback.sentAlongText
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 12
                     color: AppTheme.colors.onSurfaceVariant
@@ -149,6 +153,7 @@ AppDialog {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     text: feedback.errorText
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 14
                     color: AppTheme.colors.error
@@ -181,6 +186,7 @@ AppDialog {
                     anchors.centerIn: parent
                     visible: !feedback.sending
                     text: sendButton.text
+                    textFormat: Text.PlainText
                     font: sendButton.font
                     color: sendButton.enabled ? dialog.callerTheme.colors.onPrimary : dialog.callerTheme.colors.onSurfaceVariant
                 }

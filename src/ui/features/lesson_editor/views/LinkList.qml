@@ -63,6 +63,7 @@ Column {
                 Text {
                     width: parent.width
                     text: line.modelData.label
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: "Noto Sans"
                     font.pixelSize: 14
@@ -73,6 +74,7 @@ Column {
                 Text {
                     width: parent.width
                     text: line.modelData.subtitle
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: "Noto Sans"
                     font.pixelSize: 12

@@ -198,6 +198,7 @@ Item {
                                     }
                                     Text {
                                         text: themeItem.modelData.name
+                                        textFormat: Text.PlainText
                                         color: AppTheme.colors.onSurface
                                         font.family: "Noto Sans"
                                         font.pixelSize: 14
@@ -261,6 +262,7 @@ Item {
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
                         text: decorateButton.text
+                        textFormat: Text.PlainText
                         font: decorateButton.font
                         color: AppTheme.colors.primary
                         opacity: decorateButton.enabled ? 1 : 0.38

@@ -87,6 +87,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: pageModel.message
+                    textFormat: Text.PlainText
                     font.family: "Noto Sans"
                     font.pixelSize: 14
                     color: AppTheme.planner.ink

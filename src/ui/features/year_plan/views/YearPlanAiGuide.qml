@@ -147,6 +147,7 @@ AppDialog {
             Label {
                 anchors.centerIn: parent
                 text: step.number
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.bold: true
                 color: dialog.callerTheme.colors.onPrimaryContainer

@@ -71,6 +71,7 @@ AppDialog {
                         Label {
                             visible: line.modelData.grade.length > 0
                             text: line.modelData.grade
+                            textFormat: Text.PlainText
                             font.pixelSize: 12
                             color: dialog.callerTheme.colors.onSurfaceVariant
                         }
