@@ -51,7 +51,7 @@ public:
         }
         QPromise<PutResult> p;
         p.start();
-        p.addResult(PutResult{int(rows.size()), 0});
+        p.addResult(PutResult{int(rows.size()), 0, {}});
         p.finish();
         return p.future();
     }

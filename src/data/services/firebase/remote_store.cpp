@@ -27,6 +27,17 @@ QString idOf(const Json& row) {
     return json::qstr(*it);
 }
 
+// A document as a pull reads it: its fields without the "_" keys, and its server time (0 without one).
+RemoteRow remoteRowOf(const FirestoreDocument& doc) {
+    RemoteRow row;
+    row.data = Json::object();
+    for (const auto& [key, value] : doc.fields.values.items())
+        if (!key.starts_with('_')) row.data[key] = value;
+    if (const auto time = doc.fields.timestamps.constFind(kServerTime); time != doc.fields.timestamps.constEnd())
+        row.serverMicros = time->micros;
+    return row;
+}
+
 bool refusedAsChanged(const FirebaseError& e) {
     return e.code() == QLatin1String("failed-precondition") || e.code() == QLatin1String("already-exists") ||
            e.code() == QLatin1String("aborted");
@@ -60,8 +71,12 @@ QFuture<PutResult> FirestoreRemoteStore::put(const QString& uid, const QString& 
                 ++counts->reads;
             }
             // The writes of a batch are made off the UI thread.
+            struct Prepared {
+                QList<FirestoreWrite> writes;
+                QList<RemoteRow> newer;
+            };
             const auto prepare = [all, offset, paths, existing, mode] {
-                std::pair<QList<FirestoreWrite>, int> out{{}, 0};
+                Prepared out;
                 for (qsizetype i = 0; i < paths.size(); ++i) {
                     const Json& row = all[offset + i];
                     FirestoreWrite w = FirestoreWrite::update(paths[i], row);
@@ -74,19 +89,21 @@ QFuture<PutResult> FirestoreRemoteStore::put(const QString& uid, const QString& 
                             const auto remote = updatedAtOf(doc->fields.values);
                             const auto local = updatedAtOf(row);
                             if (remote && local && remote->isAfter(*local)) {
-                                ++out.second;  // the next pull brings the newer version
+                                out.newer << remoteRowOf(*doc);
                                 continue;
                             }
                             w.updateTime = doc->updateTime;
                         }
                     }
-                    out.first << std::move(w);
+                    out.writes << std::move(w);
                 }
                 return out;
             };
-            auto [writes, kept] = co_await async::onPool(prepare);
+            auto [writes, newer] = co_await async::onPool(prepare);
+            const int kept = int(newer.size());
             if (writes.isEmpty()) {
                 result.keptNewer += kept;
+                result.newer << std::move(newer);
                 break;
             }
             const int count = int(writes.size());
@@ -97,6 +114,7 @@ QFuture<PutResult> FirestoreRemoteStore::put(const QString& uid, const QString& 
                 ++counts->commits;
                 result.written += count;
                 result.keptNewer += kept;
+                result.newer << std::move(newer);
                 break;
             } catch (const FirebaseError& e) {
                 if (mode != PutMode::keepNewer || !refusedAsChanged(e) || attempt >= kPutAttempts) throw;

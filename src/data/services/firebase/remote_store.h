@@ -40,6 +40,9 @@ enum class PutMode {
 struct PutResult {
     int written = 0;
     int keptNewer = 0;  // rows left out because the account holds a newer version
+    // Those newer versions as read (keepNewer only): the device takes them as from a pull, since a pull
+    // whose mark has passed them would never bring them again.
+    QList<RemoteRow> newer;
 };
 
 class RemoteStore {

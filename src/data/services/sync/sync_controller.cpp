@@ -62,6 +62,8 @@ SyncController::~SyncController() { releaseBuild(); }
 void SyncController::attach() {
     timers_ = container_.read(timerSourceProvider);
     clock_ = container_.read(clockProvider);
+    // Also while no account syncs: an edit stamped before the push mark is pushed by the next run.
+    lateWrites_ = SyncEngine::watchWrites(*container_.read(databaseProvider), clock_, this);
     if (!container_.read(firebaseAvailableProvider)) {
         setStatus({SyncPhase::unavailable});
         return;
@@ -324,6 +326,28 @@ QFuture<void> SyncController::exclusive(std::function<QFuture<void>()> job) {
     }
     self->release(Release::asChange);
     if (error) std::rethrow_exception(error);
+}
+
+QFuture<bool> SyncController::pullHeld() {
+    const auto self = shared_from_this();
+    if (!holding_ || !engine_ || !uid_) co_return false;
+    const auto engine = engine_;
+    const QString uid = *uid_;
+    const auto auth = container_.read(authRepositoryProvider);
+    try {
+        co_await auth->ensureFreshToken(false);
+        try {
+            co_return co_await engine->pullOnly(uid) == SyncResult::done;
+        } catch (const FirebaseError& e) {
+            if (e.code() != kPermissionDenied) throw;
+        }
+        co_await auth->ensureFreshToken(true);
+        co_return co_await engine->pullOnly(uid) == SyncResult::done;
+    } catch (...) {
+        qDebug().noquote() << QStringLiteral("Sync: Abgleich vor dem Zurückspielen fehlgeschlagen: ") +
+                                  syncErrorText(std::current_exception());
+    }
+    co_return false;
 }
 
 void SyncController::scheduleChangePush() {

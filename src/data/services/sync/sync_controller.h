@@ -77,6 +77,10 @@ public:
     // Runs `job` once no run is in progress, holding the run flag meanwhile (runs asked for meanwhile wait);
     // on release it counts as one local change.
     QFuture<void> exclusive(std::function<QFuture<void>()> job);
+    // Inside an exclusive() job: pulls the confirmed account's documents (no push), so that the job
+    // sees what the account holds. False without such an account, for another account's database or
+    // when the account cannot be reached (logged).
+    QFuture<bool> pullHeld();
 
     // The provider's end: no more builds, timers, listeners or status changes.
     void dispose();
@@ -137,6 +141,7 @@ private:
     QFuture<void> current_;
     std::unique_ptr<TimerHandle> debounce_;
     QSet<QString> syncedTables_;
+    QMetaObject::Connection lateWrites_;  // SyncEngine::watchWrites, for the whole run
 
     // Released before every build.
     std::unique_ptr<TimerHandle> periodic_;

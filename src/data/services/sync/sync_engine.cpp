@@ -38,6 +38,9 @@ const QSet<QString>& weekTables() {
     return tables;
 }
 const QString kTimetable = QStringLiteral("stundenplan_slots");
+const QString kPushed = QStringLiteral("pushed");
+// The start of the run in progress (or of the last one that failed), written when it plans its push.
+const QString kPushing = QStringLiteral("pushing");
 
 std::optional<QString> readKey(Session& s, const QString& key) {
     const auto row = s.selectFirst(QStringLiteral("SELECT value FROM sync_state WHERE key = ?"), {key});
@@ -103,6 +106,29 @@ Applied applyDocument(Session& s, const TableCodec& codec, const Json& json, Dat
     return Applied::written;
 }
 
+struct AppliedRows {
+    QHash<QString, DateTime> written;  // "table/id" -> the stamp written
+    qint64 highest = 0;                // the newest server time among the documents
+    std::optional<qint64> firstRefused;  // the server time of the first one refused for its missing parent
+};
+
+// Documents of one table into the database, inside the caller's transaction, then the table's folds.
+AppliedRows applyRows(Session& s, AppDatabase& db, const Clock& clock, const QString& table, const QList<RemoteRow>& rows) {
+    const auto codecs = tableCodecs(db);
+    const TableCodec& codec = codecNamed(codecs, table);
+    AppliedRows out;
+    for (const RemoteRow& row : rows) {
+        out.highest = std::max(out.highest, row.serverMicros);
+        DateTime stamp;
+        const Applied applied = applyDocument(s, codec, row.data, &stamp);
+        if (applied == Applied::written) out.written.insert(table + QLatin1Char('/') + json::qstr(row.data["id"]), stamp);
+        if (applied == Applied::refusedForParent && !out.firstRefused) out.firstRefused = row.serverMicros;
+    }
+    if (weekTables().contains(table)) WeekTwins(db, clock).fold(s);
+    if (table == kTimetable) TimetableTwins(db, clock).fold(s);
+    return out;
+}
+
 }  // namespace
 
 QString syncErrorText(std::exception_ptr error) {
@@ -133,52 +159,82 @@ QFuture<std::optional<QString>> SyncEngine::owner() {
     return db_->run([](Session& s) { return readKey(s, QStringLiteral("owner")); });
 }
 
+QFuture<bool> SyncEngine::adopt(QString uid) {
+    const auto self = shared_from_this();
+    const std::optional<QString> owner = co_await self->owner();
+    if (owner && *owner != uid) co_return false;
+    if (!owner) {
+        const auto write = [uid](Session& s) { writeKey(s, QStringLiteral("owner"), uid); };
+        co_await self->db_->run(write);
+    }
+    co_return true;
+}
+
+QFuture<void> SyncEngine::pullAll(QString uid, QStringList tables) {
+    const auto self = shared_from_this();
+    // Every table's mark in one job; what the last pulling run wrote is forgotten there too.
+    const auto readMarks = [justPulled = self->justPulled_](Session& s) {
+        justPulled->clear();
+        QHash<QString, qint64> marks;
+        const QString prefix = pulledKey(QString());
+        for (const auto& row : s.select(QStringLiteral("SELECT key, value FROM sync_state WHERE substr(key, 1, ?) = ?"),
+                                        {prefix.size(), prefix})) {
+            bool ok = false;
+            const qint64 mark = row.text(u"value").toLongLong(&ok);
+            if (ok) marks.insert(row.text(u"key").mid(prefix.size()), mark);
+        }
+        return marks;
+    };
+    const QHash<QString, qint64> marks = co_await self->db_->run(readMarks);
+    co_await self->pullTables(uid, tables, marks);
+}
+
+QStringList SyncEngine::tableNames() const {
+    QStringList tables;
+    for (const auto& codec : tableCodecs(*db_)) tables << codec->name();
+    return tables;
+}
+
+QFuture<SyncResult> SyncEngine::pullOnly(const QString& uid) {
+    const auto self = shared_from_this();
+    const QString account = uid;
+    const bool ours = co_await self->adopt(account);
+    if (!ours) co_return SyncResult::otherAccount;
+    co_await self->pullAll(account, self->tableNames());
+    co_return SyncResult::done;
+}
+
 QFuture<SyncResult> SyncEngine::sync(const QString& uid, bool pull) {
     const auto self = shared_from_this();
     const QString account = uid;
 
-    const std::optional<QString> owner = co_await self->owner();
-    if (owner && *owner != account) co_return SyncResult::otherAccount;
-    if (!owner) {
-        const auto adopt = [account](Session& s) { writeKey(s, QStringLiteral("owner"), account); };
-        co_await self->db_->run(adopt);
-    }
+    const bool ours = co_await self->adopt(account);
+    if (!ours) co_return SyncResult::otherAccount;
 
     const DateTime start = self->clock_();
-    QStringList tables;
-    for (const auto& codec : tableCodecs(*self->db_)) tables << codec->name();
-
-    if (pull) {
-        // Every table's mark in one job; what the last pulling run wrote is forgotten there too.
-        const auto readMarks = [justPulled = self->justPulled_](Session& s) {
-            justPulled->clear();
-            QHash<QString, qint64> marks;
-            const QString prefix = pulledKey(QString());
-            for (const auto& row : s.select(QStringLiteral("SELECT key, value FROM sync_state WHERE substr(key, 1, ?) = ?"),
-                                            {prefix.size(), prefix})) {
-                bool ok = false;
-                const qint64 mark = row.text(u"value").toLongLong(&ok);
-                if (ok) marks.insert(row.text(u"key").mid(prefix.size()), mark);
-            }
-            return marks;
-        };
-        const QHash<QString, qint64> marks = co_await self->db_->run(readMarks);
-        co_await self->pullTables(account, tables, marks);
-    }
+    const QStringList tables = self->tableNames();
+    if (pull) co_await self->pullAll(account, tables);
 
     // "pushed" and the tables holding rows stamped near or after it, in one job: an unchanged table
     // costs no further job. A clock that reads earlier than the mark was set back since the mark was
-    // written: edits stamped meanwhile lie before the mark and would never be selected, so this run
-    // pushes every row (keep-newer, as always) and writes the earlier start as the new mark.
+    // written: edits stamped meanwhile lie before the mark and would never be selected, so every row
+    // is pushed (keep-newer, as always), by this run or, when it fails, by the next. The run's start
+    // is kept as "pushing" meanwhile: a write stamped before it (noteWrite) takes that claim away,
+    // and then this run does not move the mark.
     struct PushPlan {
         std::optional<DateTime> since;
         QStringList tables;
         int unsyncable = 0;
     };
-    const auto plan = [tables, start](Session& s) {
+    const QString mark = DateTime::fromMillisecondsSinceEpoch(start.millisecondsSinceEpoch(), true).toIso8601();
+    const auto plan = [tables, start, mark](Session& s) {
         PushPlan out;
-        if (const auto pushed = readKey(s, QStringLiteral("pushed"))) out.since = DateTime::parseIso8601(*pushed);
-        if (out.since && start.isBefore(*out.since)) out.since.reset();
+        if (const auto pushed = readKey(s, kPushed)) out.since = DateTime::parseIso8601(*pushed);
+        if (out.since && start.isBefore(*out.since)) {
+            out.since.reset();
+            pushEverythingNextTime(s);
+        }
+        writeKey(s, kPushing, mark);
         for (const QString& table : tables) {
             QString sqlText = QStringLiteral("SELECT 1 FROM \"") + table + QLatin1Char('"');
             sql::Args args;
@@ -194,8 +250,13 @@ QFuture<SyncResult> SyncEngine::sync(const QString& uid, bool pull) {
     const PushPlan pushPlan = co_await self->db_->run(plan);
     for (const QString& table : pushPlan.tables) co_await self->pushTable(account, table, pushPlan.since);
 
-    const QString mark = DateTime::fromMillisecondsSinceEpoch(start.millisecondsSinceEpoch(), true).toIso8601();
-    const auto writePushed = [mark](Session& s) { writeKey(s, QStringLiteral("pushed"), mark); };
+    const auto writePushed = [mark](Session& s) {
+        if (readKey(s, kPushing) != mark) return;  // a write stamped before this run's start came meanwhile
+        sql::Transaction tx(s);
+        writeKey(s, kPushed, mark);
+        s.exec(QStringLiteral("DELETE FROM sync_state WHERE key = ?"), {kPushing});
+        tx.commit();
+    };
     co_await self->db_->run(writePushed);
     self->unsyncable_ = pushPlan.unsyncable;
     co_return SyncResult::done;
@@ -241,32 +302,41 @@ QFuture<void> SyncEngine::applyPulled(QString table, std::optional<qint64> mark,
     // worker, not here; what it wrote goes straight into _justPulled there.
     auto apply = [db, clock, rows = std::exchange(changes.rows, {}), justPulled = self->justPulled_, table, key, mark,
                   readMicros](Session& s) mutable {
-        const auto codecs = tableCodecs(*db);
-        const TableCodec& codec = codecNamed(codecs, table);
-        QHash<QString, DateTime> written;
         sql::Transaction tx(s);
-        qint64 highest = mark.value_or(0);
-        std::optional<qint64> firstRefused;
-        for (const RemoteRow& row : rows) {
-            highest = std::max(highest, row.serverMicros);
-            DateTime stamp;
-            const Applied applied = applyDocument(s, codec, row.data, &stamp);
-            if (applied == Applied::written) written.insert(table + QLatin1Char('/') + json::qstr(row.data["id"]), stamp);
-            if (applied == Applied::refusedForParent && !firstRefused) firstRefused = row.serverMicros;
-        }
+        const AppliedRows applied = applyRows(s, *db, clock, table, rows);
         rows = {};
-        if (weekTables().contains(table)) WeekTwins(*db, clock).fold(s);
-        if (table == kTimetable) TimetableTwins(*db, clock).fold(s);
-
         // The mark stays below a document refused for its missing parent (the parent may come with
         // another table of the next pull) and below writes that may still become visible.
-        qint64 next = firstRefused ? *firstRefused - 1 : highest;
+        qint64 next = applied.firstRefused ? *applied.firstRefused - 1 : std::max(applied.highest, mark.value_or(0));
         if (readMicros) next = std::min(next, *readMicros - kLateVisibleMicros);
         if (mark) next = std::max(next, *mark);
         writeKey(s, key, QString::number(next));
         tx.commit();
         // Filled only once the table's rows are in.
-        justPulled->insert(written);
+        justPulled->insert(applied.written);
+    };
+    const QFuture<void> applying = db->run(std::move(apply));
+    co_await applying;
+}
+
+// Versions the push left out because the account holds them newer: taken like pulled documents, since
+// the pull mark may have passed them already (this device pulled them before it wrote its older version).
+QFuture<void> SyncEngine::applyNewer(QString table, QList<RemoteRow> rows) {
+    const auto self = shared_from_this();
+    AppDatabase* db = self->db_.get();
+    auto apply = [db, clock = self->clock_, rows = std::move(rows), justPulled = self->justPulled_, table](Session& s) mutable {
+        sql::Transaction tx(s);
+        const AppliedRows applied = applyRows(s, *db, clock, table, rows);
+        rows = {};
+        // One refused for its missing parent is read again by the next pull: the mark goes back below it.
+        if (applied.firstRefused)
+            if (const auto stored = readKey(s, pulledKey(table))) {
+                bool ok = false;
+                const qint64 mark = stored->toLongLong(&ok);
+                if (ok && mark >= *applied.firstRefused) writeKey(s, pulledKey(table), QString::number(*applied.firstRefused - 1));
+            }
+        tx.commit();
+        justPulled->insert(applied.written);
     };
     const QFuture<void> applying = db->run(std::move(apply));
     co_await applying;
@@ -306,10 +376,12 @@ QFuture<void> SyncEngine::pushTable(QString uid, QString table, std::optional<Da
     QList<Json> rows = co_await db->run(select);
     if (rows.isEmpty()) co_return;
     std::exception_ptr error;
+    PutResult result;
     try {
         // Never over a newer version: not on a first run, nor after a restore or a clock set back, when
         // this device may hold rows older than what another device wrote meanwhile.
-        co_await self->remote_->put(uid, table, rows, PutMode::keepNewer);
+        const QFuture<PutResult> putting = self->remote_->put(uid, table, rows, PutMode::keepNewer);
+        result = co_await putting;
     } catch (...) {
         error = std::current_exception();
     }
@@ -321,6 +393,7 @@ QFuture<void> SyncEngine::pushTable(QString uid, QString table, std::optional<Da
                                   QStringLiteral(" abgewiesen: ") + syncErrorText(error);
         std::rethrow_exception(error);
     }
+    if (!result.newer.isEmpty()) co_await self->applyNewer(table, std::move(result.newer));
 }
 
 QFuture<void> SyncEngine::forgetDevice() {
@@ -362,10 +435,33 @@ QFuture<void> SyncEngine::eraseDevice(AppDatabase& db) {
     co_await db.run(compact);
 }
 
+QFuture<void> SyncEngine::noteWrite(AppDatabase& db, DateTime at) {
+    return db.run([at](Session& s) {
+        for (const QString& key : {kPushed, kPushing}) {
+            const auto value = readKey(s, key);
+            const auto mark = value ? DateTime::parseIso8601(*value) : std::nullopt;
+            if (mark && at.isBefore(*mark)) {
+                s.exec(QStringLiteral("DELETE FROM sync_state WHERE key IN (?, ?)"), {kPushed, kPushing});
+                return;
+            }
+        }
+    });
+}
+
+QMetaObject::Connection SyncEngine::watchWrites(AppDatabase& db, Clock clock, QObject* context) {
+    QSet<QString> synced;
+    for (const auto& codec : tableCodecs(db)) synced.insert(codec->name());
+    // The clock is read when the write is reported, right after its commit: the nearest to its stamps.
+    return QObject::connect(&db, &sql::Database::tablesChanged, context,
+                            [db = &db, clock = std::move(clock), synced = std::move(synced)](const QSet<QString>& tables) {
+                                if (tables.intersects(synced)) noteWrite(*db, clock());
+                            });
+}
+
 QFuture<void> SyncEngine::pushEverythingNextTime(AppDatabase& db) {
     return db.run([](Session& s) { pushEverythingNextTime(s); });
 }
 
 void SyncEngine::pushEverythingNextTime(Session& s) {
-    s.exec(QStringLiteral("DELETE FROM sync_state WHERE key = ?"), {QStringLiteral("pushed")});
+    s.exec(QStringLiteral("DELETE FROM sync_state WHERE key = ?"), {kPushed});
 }

@@ -3,12 +3,15 @@
 // Keeps the 25 synced tables in step with the documents of one account. One sync() is one run: it
 // checks that the database belongs to the account, pulls every table's changed documents (when asked
 // to) and pushes every row changed since the start of the last completed run, never over a newer
-// version on the account (every row when the clock reads earlier than that start). The later updatedAt
-// wins, compared as instants; device-local columns never travel. Database work runs as jobs on the
-// worker, network work asynchronously on the UI thread; the caller never starts two runs at once.
+// version on the account: that version comes to this device in the same run instead. When the clock
+// reads earlier than that start, at a run or at a local write (noteWrite), the next completed run
+// pushes every row. The later updatedAt wins, compared as instants; device-local columns never travel.
+// Database work runs as jobs on the worker, network work asynchronously on the UI thread; the caller
+// never starts two runs at once.
 //
 // Bookkeeping in sync_state: "owner" (the account), "pushed" (start of the last completed run, UTC
-// with milliseconds and "Z"), "pulled:<table>" (server-time mark in decimal microseconds).
+// with milliseconds and "Z"; none: push every row), "pushing" (start of the run in progress, or of the
+// last failed one, in the same form), "pulled:<table>" (server-time mark in decimal microseconds).
 
 #include "data/services/database/app_database.h"
 #include "data/services/firebase/remote_store.h"
@@ -16,6 +19,7 @@
 
 #include <QFuture>
 #include <QHash>
+#include <QMetaObject>
 #include <QString>
 
 #include <memory>
@@ -34,6 +38,8 @@ public:
 
     // One run for the account uid. Fails with the first error of a pull or push.
     QFuture<SyncResult> sync(const QString& uid, bool pull);
+    // The pull of a run alone: brings the device up to date, pushes nothing and leaves "pushed" alone.
+    QFuture<SyncResult> pullOnly(const QString& uid);
     QFuture<std::optional<QString>> owner();
     // Rows that the last completed run found without a usable document id: they stay on this device.
     int unsyncable() const { return unsyncable_; }
@@ -50,14 +56,25 @@ public:
     // Deletes "pushed", so that the next run pushes every row (after a restore).
     static QFuture<void> pushEverythingNextTime(AppDatabase& db);
     static void pushEverythingNextTime(sql::Session& s);
+    // A synced table was written at `at` (the clock when the write was reported). Stamped before
+    // "pushed", or before the start of the run in progress, the write would never be selected once the
+    // clock has caught up: the next run that completes its push then pushes every row.
+    static QFuture<void> noteWrite(AppDatabase& db, DateTime at);
+    // Hands every reported write of a synced table to noteWrite with the clock's time, while `context` lives.
+    static QMetaObject::Connection watchWrites(AppDatabase& db, Clock clock, QObject* context);
 
     // Keys of sync_state.
     static QString pulledKey(const QString& table) { return QStringLiteral("pulled:") + table; }
 
 private:
     SyncEngine(std::shared_ptr<AppDatabase> db, std::shared_ptr<RemoteStore> remote, Clock clock);
+    QStringList tableNames() const;
+    // False when the database belongs to another account; a database without owner is adopted.
+    QFuture<bool> adopt(QString uid);
+    QFuture<void> pullAll(QString uid, QStringList tables);
     QFuture<void> pullTables(QString uid, QStringList tables, QHash<QString, qint64> marks);
     QFuture<void> applyPulled(QString table, std::optional<qint64> mark, RemoteChanges changes);
+    QFuture<void> applyNewer(QString table, QList<RemoteRow> rows);
     QFuture<void> pushTable(QString uid, QString table, std::optional<DateTime> since);
 
     std::shared_ptr<AppDatabase> db_;

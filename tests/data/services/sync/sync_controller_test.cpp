@@ -563,3 +563,28 @@ TEST_F(SyncControllerTest, ARestoreWaitsForTheRunningSyncAndItsPushSendsEveryRow
         EXPECT_EQ(doc.data.is_object() ? json::qstr(doc.data["updatedAt"]) : QString(), it.value()) << it.key().toStdString();
     }
 }
+
+// The controller follows every write of a synced table, signed in or not: one made while the clock reads
+// earlier than the "pushed" mark (14:05 here) removes the mark, so that the next run pushes every row
+// even when the clock has been corrected by then; one made later leaves it.
+TEST_F(SyncControllerTest, AWriteWhileTheClockIsBehindThePushMarkMakesTheNextRunPushEverything) {
+    start();
+    EXPECT_EQ(phase(), SyncPhase::signedOut);
+    const auto db = container->read(databaseProvider);
+    const auto pushed = [&db] {
+        return await(db->run([](sql::Session& s) -> std::optional<QString> {
+            const auto r = s.selectFirst(u"SELECT value FROM sync_state WHERE key = 'pushed'"_s);
+            return r ? std::optional(r->text(u"value")) : std::nullopt;
+        }));
+    };
+    for (const auto& [mark, kept] : {std::pair{u"2025-03-10T13:05:00.000Z"_s, true}, std::pair{u"2025-03-10T13:05:00.001Z"_s, false}}) {
+        SCOPED_TRACE(mark.toStdString());
+        await(db->run([mark](sql::Session& s) {
+            s.exec(u"INSERT OR REPLACE INTO sync_state (key, value) VALUES ('pushed', ?)"_s, {mark});
+        }));
+        localChange();
+        drainEvents();
+        await(db->run([](sql::Session&) {}));  // after the controller's look at the mark
+        EXPECT_EQ(pushed().has_value(), kept);
+    }
+}

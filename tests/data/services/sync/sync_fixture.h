@@ -28,7 +28,10 @@ struct Device {
         : now(std::make_shared<DateTime>(start)),
           db(std::make_shared<AppDatabase>(dir.file(QStringLiteral("device.sqlite")))),
           store(std::move(remote)),
-          engine(SyncEngine::create(db, store, clock())) {}
+          engine(SyncEngine::create(db, store, clock())) {
+        // As the sync controller does for the whole run.
+        SyncEngine::watchWrites(*db, clock(), db.get());
+    }
     ~Device() { db->close(); }
 
     Clock clock() const {
@@ -77,6 +80,9 @@ public:
     explicit HookedStore(std::shared_ptr<RemoteStore> inner) : inner_(std::move(inner)) {}
     // Called with ("put" or "read", table) before the operation; a returned future is awaited first.
     std::function<QFuture<void>(const QString& op, const QString& table)> before;
+    // How much later than the store's own the read times look: a pause of the store's time without
+    // waiting for it (10 s and more let a pull's mark reach the newest document it read).
+    qint64 readAheadMicros = 0;
 
     QFuture<PutResult> put(const QString& uid, const QString& table, const QList<Json>& rows, PutMode mode) override {
         const QString op = QStringLiteral("put");
@@ -86,7 +92,10 @@ public:
     QFuture<RemoteChanges> changedSince(const QString& uid, const QString& table, std::optional<qint64> since) override {
         const QString op = QStringLiteral("read");
         co_await hook(op, table);
-        co_return co_await inner_->changedSince(uid, table, since);
+        const QFuture<RemoteChanges> reading = inner_->changedSince(uid, table, since);
+        RemoteChanges changes = co_await reading;
+        if (changes.readMicros) *changes.readMicros += readAheadMicros;
+        co_return changes;
     }
     QFuture<void> deleteAll(const QString& uid, const QStringList& tables) override { return inner_->deleteAll(uid, tables); }
 

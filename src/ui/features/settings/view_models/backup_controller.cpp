@@ -1,5 +1,6 @@
 #include "ui/features/settings/view_models/backup_controller.h"
 
+#include "data/services/backup/held_restore.h"
 #include "data/services/sync/sync_controller.h"
 #include "platform/async/coroutine.h"
 #include "platform/time/clock.h"
@@ -63,12 +64,6 @@ ReadBackup readBackup(const QString& path) {
     if (!isUtf8(text)) throw FileProblem(path, u"der Text ist nicht in UTF-8 geschrieben"_s, u"invalid UTF-8"_s);
     BackupSummary summary = BackupService::inspect(text);
     return {std::move(text), std::move(summary)};
-}
-
-// The restore itself, as a job the sync controller runs once no run is in progress.
-QFuture<void> restoreText(std::shared_ptr<BackupService> service, QByteArray text) {
-    const QFuture<BackupSummary> restored = service->restore(text);
-    co_await restored;
 }
 
 }  // namespace
@@ -153,11 +148,10 @@ QFuture<void> BackupController::restore(Confirm confirm, QWindow* parent) {
         }
         self->setState(BackupBusy{});
         // A sync run in progress would stamp its end over the restored rows and never push them: the
-        // restore waits for it and holds the run flag while it writes.
+        // restore waits for it and holds the run flag while it brings the device up to date and writes.
         const auto service = container_.read(backupServiceProvider);
         const auto sync = container_.read(syncControllerProvider);
-        const QByteArray text = read.text;
-        const QFuture<void> restored = sync->exclusive([service, text] { return restoreText(service, text); });
+        const QFuture<BackupSummary> restored = restoreHeld(sync, service, read.text);
         co_await restored;
         self->setState(BackupRestored{read.summary.rows()});
     } catch (...) {
