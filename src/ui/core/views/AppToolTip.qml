@@ -19,7 +19,7 @@ ToolTipHost {
     // Made after the event that showed it: a popup made while a pointer event is delivered, as another
     // popup closes, could keep that one from finishing its close.
     function make() {
-        if (popup || !visible) return
+        if (popup || !visible || gone) return
         popup = tipComponent.createObject(host, { parent: host.parent })
         // Only while its item is shown: a pointer area that is hidden with its dialog can still think the
         // pointer is over it, and the tip lies in the window's overlay, which stays.
@@ -27,6 +27,10 @@ ToolTipHost {
     }
     onVisibleChanged: if (visible && !popup) Qt.callLater(make)
     Component.onCompleted: if (visible) Qt.callLater(make)
+    // Its item may go before the call comes (a dialog closed by the press that showed the tip): nothing
+    // can be made in a context that has gone.
+    property bool gone: false
+    Component.onDestruction: gone = true
 
     property Component tipComponent: Component {
         ToolTip {
