@@ -22,8 +22,10 @@ ToolTipHost {
         if (popup || !visible || gone) return
         popup = tipComponent.createObject(host, { parent: host.parent })
         // Only while its item is shown: a pointer area that is hidden with its dialog can still think the
-        // pointer is over it, and the tip lies in the window's overlay, which stays.
-        popup.visible = Qt.binding(() => host.visible && host.parent !== null && host.parent.visible)
+        // pointer is over it, and the tip lies in the window's overlay, which stays. An item taken out of the
+        // window (its page closed under the pointer) still counts as visible, but has no window to show a tip in.
+        popup.visible = Qt.binding(() => host.visible && host.parent !== null && host.parent.visible
+                                         && host.parent.Window.window !== null)
     }
     onVisibleChanged: if (visible && !popup) Qt.callLater(make)
     Component.onCompleted: if (visible) Qt.callLater(make)
