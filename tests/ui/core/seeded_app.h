@@ -2,11 +2,13 @@
 
 // The app over a small database with something on every page, on Wednesday 8 October 2025 (KW 41): a class
 // 4a with Mathematik, a learning area, a sequence with a unit and a lesson, the lesson in the week and a
-// period in the timetable, a year plan topic and a test, a special period. File dialogs answer "cancelled"
+// period in the timetable, materials and links, a year plan topic and a test, a special period. File dialogs answer "cancelled"
 // and printing goes nowhere, so nothing a walk presses waits for a person. The display can be changed while
 // the app runs, as when the window moves to another screen.
 
 #include "app_page_test.h"
+#include "data/repositories/link_repository.h"
+#include "data/repositories/material_repository.h"
 #include "data/repositories/timetable_repository.h"
 #include "data/repositories/week_plan_repository.h"
 #include "data/services/database/tables.h"
@@ -77,6 +79,13 @@ protected:
         const QString week = await(weeks.createWeek({.fromTimetable = false, .week = 41, .year = 2025}));
         entryId = await(weeks.addEntry({.position = 0, .title = {}, .weekday = 3, .wochenplanId = week,
                                         .fachId = QStringLiteral("ma4"), .klasseId = kClass, .stundeId = kLesson}));
+        auto materials = c().read(materialRepositoryProvider);
+        await(materials->add(QStringLiteral("Pizzakarton"), ContentOwner{kLesson, true}));
+        await(materials->add(QStringLiteral("Bruchstreifen"), ContentOwner{entryId, false}));
+        auto links = c().read(linkRepositoryProvider);
+        await(links->addWeb(QStringLiteral("www.grundschule-mathe.de/brueche"), ContentOwner{kLesson, true},
+                            QStringLiteral("Bruchrechnen erklärt")));
+        await(links->addFile(QStringLiteral("C:\\Unterricht\\Brüche.pdf"), ContentOwner{kLesson, true}));
         await(c().read(timetableRepositoryProvider)
                   ->addSlot({.position = 1, .title = QStringLiteral("Mathematik"), .weekday = 2,
                              .fachId = QStringLiteral("ma4"), .klasseId = kClass}));
