@@ -17,20 +17,23 @@ Q_IMPORT_QML_PLUGIN(MirvoPlugin)
 
 AppHarness::AppHarness(AppOptions options) : launcher_(std::make_shared<FakeLauncher>()) {
     prepareApplication();
+    const auto given = [&](const auto& provider) {
+        return std::any_of(options.extra.begin(), options.extra.end(),
+                           [&](const state::Override& o) { return o.target == &provider; });
+    };
     std::vector<state::Override> overrides = {
-        displaySizeProvider.overrideWithValue([d = options.display] { return d; }),
         reducedMotionProvider.overrideWithValue(options.reducedMotion),
         systemLauncherProvider.overrideWithValue(launcher_),
     };
+    if (!given(displaySizeProvider))
+        overrides.push_back(displaySizeProvider.overrideWithValue([d = options.display] { return d; }));
     if (options.themeMode) overrides.push_back(themeModeProvider.overrideWithValue(*options.themeMode));
     if (options.updateCheck)
         overrides.push_back(updateCheckConfigProvider.overrideWithValue(*options.updateCheck));
     else
         overrides.push_back(availableUpdateProvider.overrideWithValue(UpdateCheckState::data(std::nullopt)));
     overrides.insert(overrides.end(), options.extra.begin(), options.extra.end());
-    const bool ownDatabase = std::none_of(options.extra.begin(), options.extra.end(),
-                                          [](const state::Override& o) { return o.target == &databaseProvider; });
-    if (ownDatabase) {  // never the user's own data folder
+    if (!given(databaseProvider)) {  // never the user's own data folder
         dataDir_ = std::make_unique<TempDir>();
         overrides.push_back(databaseProviderOverride(dataDir_->file(QStringLiteral("mirvo.sqlite"))));
     }
@@ -59,8 +62,12 @@ AppHarness::AppHarness(AppOptions options) : launcher_(std::make_shared<FakeLaun
 }
 
 AppHarness::~AppHarness() {
-    engine_.reset();  // views go before the providers they read
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // also those deleted later
+    // The views go while their engine still lives, and so does what they deleted later: a layer effect read
+    // after its engine has gone warns. All before the providers they read.
+    if (engine_) qDeleteAll(engine_->rootObjects());  // each leaves the engine's list as it goes
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    engine_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     container_.reset();
     dataDir_.reset();  // after the database has closed
 }

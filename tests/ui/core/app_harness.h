@@ -21,9 +21,10 @@ class TempDir;
 struct FakeLauncher : SystemLauncher {
     QList<QUrl> opened;
     QList<QStringList> started;
+    bool noHandler = false;  // as on a machine without a browser: every address is refused
     bool openUrl(const QUrl& url) override {
         opened << url;
-        return true;
+        return !noHandler;
     }
     bool startDetached(const QString& program, const QStringList& arguments) override {
         started << (QStringList{program} + arguments);
@@ -33,6 +34,7 @@ struct FakeLauncher : SystemLauncher {
 
 struct AppOptions {
     QSize window{1200, 800};  // an invalid size: the size the window opens with
+    // An override of displaySizeProvider in `extra` takes its place.
     std::optional<QSizeF> display = QSizeF(1920, 1080);
     // None: the theme mode comes from the settings row (give the database in `extra`).
     std::optional<QString> themeMode = QStringLiteral("light");

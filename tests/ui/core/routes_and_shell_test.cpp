@@ -154,10 +154,10 @@ TEST_F(ShellFixture, SelectingBranchesKeepsOrResetsTheirPages) {
     EXPECT_EQ(more.count(), 1);
     model.moreChosen(5);
     EXPECT_EQ(router->stack(5).size(), 1u);
-    const QVariantList entries = model.moreDestinations();
-    ASSERT_EQ(entries.size(), 3);
-    EXPECT_TRUE(entries[1].toMap().value("selected").toBool());
-    EXPECT_FALSE(entries[0].toMap().value("selected").toBool());
+    EXPECT_EQ(model.currentBranch(), 5);
+    QStringList behindMore;
+    for (const QVariant& d : model.moreDestinations()) behindMore << d.toMap().value("label").toString();
+    EXPECT_EQ(behindMore, QStringList({"Jahresplan", "Stundenplan", "Einstellungen"}));
 
     // The profile goes (not pushes) to the settings branch.
     model.moreChosen(-1);

@@ -9,6 +9,7 @@
 #include "platform/desktop/system_preferences.h"
 #include "ui/core/app/window_fit.h"
 #include "ui/core/app_scope.h"
+#include "ui/core/links/web_page.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/theme/theme_mode.h"
 
@@ -59,8 +60,12 @@ void MirvoAppModel::attach(state::ProviderContainer& container) {
             if (!messenger_->mounted()) return;
             const AvailableUpdate update = **carried;
             auto launcher = container_->read(systemLauncherProvider);
+            const QPointer<SnackBarController> messenger(messenger_);
             messenger_->show({AppLocalizations::of().updateAvailable(update.version), QStringLiteral("Herunterladen"),
-                              [launcher, page = update.page] { openWebAddress(*launcher, page); }, 12'000});
+                              [launcher, page = update.page, messenger] {
+                                  if (!openWebAddress(*launcher, page)) webPage::sayNotOpened(messenger, page);
+                              },
+                              12'000});
         },
         true));
     emit attachedChanged();

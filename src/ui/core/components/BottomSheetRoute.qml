@@ -87,7 +87,12 @@ FocusScope {
         objectName: "bottomSheet"
         readonly property real maxHeight: route.height * route.maxHeightFraction
         width: Math.min(route.width, 640)
-        height: Math.min(maxHeight, handle.height + (loader.item ? loader.item.implicitHeight : 0))
+        // Delayed: the content's height follows its width once it is laid out in the sheet, which happens
+        // while the sheet takes its height; at once, the height would be asked for again inside its own update.
+        Binding on height {
+            value: Math.min(sheet.maxHeight, handle.height + (loader.item ? loader.item.implicitHeight : 0))
+            delayed: true
+        }
         anchors.horizontalCenter: parent.horizontalCenter
         y: route.height - height * route.a + dragOffset
         property real dragOffset: 0

@@ -3,13 +3,14 @@
 #include "data/services/links/file_links.h"
 #include "platform/desktop/system_launcher.h"
 #include "ui/core/app_scope.h"
+#include "ui/core/links/web_page.h"
 
 void LegalLinksModel::classBegin() { container_ = AppScope::of(this); }
 
 void LegalLinksModel::openPrivacyPolicy() const {
-    if (container_) openLegalPage(*container_->read(systemLauncherProvider), privacyPolicyPage());
+    if (container_) webPage::open(*container_->read(systemLauncherProvider), privacyPolicyPage(), this);
 }
 
 void LegalLinksModel::openImprint() const {
-    if (container_) openLegalPage(*container_->read(systemLauncherProvider), imprintPage());
+    if (container_) webPage::open(*container_->read(systemLauncherProvider), imprintPage(), this);
 }

@@ -156,13 +156,11 @@ QVariantList NavigationShellModel::railDestinations() const {
     return out;
 }
 
+// Constant: the sheet marks the current branch itself. A list made anew at each navigation would make
+// the closed sheet's entries anew, and Qt 6.4's layouts keep the old ones until shown.
 QVariantList NavigationShellModel::moreDestinations() const {
     QVariantList out;
-    for (int b = 4; b <= 6; ++b) {
-        QVariantMap d = toVariant(shellDestinations()[b]);
-        d.insert(QStringLiteral("selected"), b == currentBranch());
-        out << d;
-    }
+    for (int b = 4; b <= 6; ++b) out << toVariant(shellDestinations()[b]);
     return out;
 }
 

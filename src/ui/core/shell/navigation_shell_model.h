@@ -51,7 +51,7 @@ class NavigationShellModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int railSelectedIndex READ railSelectedIndex NOTIFY navigated)
     Q_PROPERTY(QVariantList compactDestinations READ compactDestinations CONSTANT)
     Q_PROPERTY(QVariantList railDestinations READ railDestinations CONSTANT)
-    Q_PROPERTY(QVariantList moreDestinations READ moreDestinations NOTIFY navigated)
+    Q_PROPERTY(QVariantList moreDestinations READ moreDestinations CONSTANT)
     Q_PROPERTY(QVariantList branches READ branches CONSTANT)
     Q_PROPERTY(bool error READ error NOTIFY navigated)
     Q_PROPERTY(QString errorLocation READ errorLocation NOTIFY navigated)

@@ -20,13 +20,19 @@ ToolTipHost {
     // Made after the event that showed it: a popup made while a pointer event is delivered, as another
     // popup closes, could keep that one from finishing its close.
     function make() {
-        if (popup || !shown) return
+        if (popup || !shown || gone) return
         popup = tipComponent.createObject(host, { parent: host.parent })
         // Only while its item is shown: a pointer area that is hidden with its dialog can still think the
-        // pointer is over it, and the tip lies in the window's overlay, which stays.
-        popup.visible = Qt.binding(() => host.shown && host.parent !== null && host.parent.visible)
+        // pointer is over it, and the tip lies in the window's overlay, which stays. An item taken out of the
+        // window (its page closed under the pointer) still counts as visible, but has no window to show a tip in.
+        popup.visible = Qt.binding(() => host.shown && host.parent !== null && host.parent.visible
+                                         && host.parent.Window.window !== null)
     }
     onShownChanged: if (shown && !popup) Qt.callLater(make)
+    // Its item may go before the call comes (a dialog closed by the press that showed the tip): nothing
+    // can be made in a context that has gone.
+    property bool gone: false
+    Component.onDestruction: gone = true
 
     property Component tipComponent: Component {
         ToolTip {

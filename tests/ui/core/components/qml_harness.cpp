@@ -24,6 +24,7 @@ QmlHarness::QmlHarness(const QByteArray& qml, state::ProviderContainer* containe
         return;
     }
     root->setParent(engine_.get());
+    root_ = root;
     window_ = qobject_cast<QQuickWindow*>(root);
     if (window_ && !QTest::qWaitForWindowExposed(window_)) {
         ADD_FAILURE() << "The test window was not shown within 5 s";
@@ -37,7 +38,14 @@ QmlHarness::QmlHarness(const QByteArray& qml, state::ProviderContainer* containe
     }
 }
 
-QmlHarness::~QmlHarness() { engine_.reset(); }
+QmlHarness::~QmlHarness() {
+    // The views go while their engine still lives, and so does what was deleted later: a layer effect read
+    // after its engine has gone warns. Then the engine, then what it deleted later.
+    delete root_.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    engine_.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 namespace {
 QQuickItem* findIn(QQuickItem* item, const QString& name) {

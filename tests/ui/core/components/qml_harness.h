@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -50,6 +51,7 @@ private:
     std::unique_ptr<QQmlApplicationEngine> engine_;
     std::unique_ptr<QQmlComponent> component_;
     QQuickWindow* window_ = nullptr;
+    QPointer<QObject> root_;
 };
 
 // Types the text into the window's focus item, one key click per character.

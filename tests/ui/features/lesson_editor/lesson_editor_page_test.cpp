@@ -129,6 +129,22 @@ protected:
 
 }  // namespace
 
+// A web link no browser opens: the snack bar says so, with the address to copy.
+TEST_F(LessonPage, AWebLinkNoBrowserOpensShowsItsAddress) {
+    start();
+    app->launcher().noHandler = true;
+    openLibrary();
+    click(u"link:Bruchrechnen erklärt"_s);
+    ASSERT_EQ(app->launcher().opened.size(), 1);
+    EXPECT_EQ(app->launcher().opened.first(), QUrl(u"https://www.grundschule-mathe.de/brueche"_s));
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->showing(); }));
+    EXPECT_EQ(messenger()->text(),
+              u"Kein Browser hat die Seite geöffnet. Die Adresse: https://www.grundschule-mathe.de/brueche"_s);
+    EXPECT_EQ(messenger()->actionLabel(), u"Adresse kopieren"_s);
+    messenger()->triggerAction();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"https://www.grundschule-mathe.de/brueche"_s);
+}
+
 TEST_F(LessonPage, FormattingSavedBesideThePlainTextAndShownAgain) {
     start();
     openLibrary();

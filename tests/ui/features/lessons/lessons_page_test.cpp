@@ -552,6 +552,43 @@ TEST_F(Library, TheColourTooltipsOfFachHinzufuegenDoNotStay) {
     app->shot(u"library-after-fach-dialog"_s);
 }
 
+// A suggested name, clicked: it fills the field (the cursor at its end, the field keeps the focus), its colour
+// follows as if typed, and "Übernehmen" adds the subject with both.
+TEST_F(Library, ASuggestedNameIsTakenOverWithItsColour) {
+    start();
+    constexpr qint64 kRed = 0xFFE53935;
+    await(content().add(ContentLevel::fach, u"Deutsch"_s, {.color = kRed, .stufe = 3}));
+    QMetaObject::invokeMethod(item(u"lessonsPage"_s), "addFach", Q_ARG(QVariant, 4));
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"subjectName"_s)); }));
+    // Names used in other grades come first.
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"subjectChip0"_s) != nullptr; }));
+    QQuickItem* chip = item(u"subjectChip0"_s);
+    ASSERT_EQ(chip->property("text").toString(), u"Deutsch"_s);
+    const QVariant before = item(u"subjectColorGrid"_s)->property("selected");
+    ASSERT_NE(qint64(before.toDouble()), kRed);
+
+    click(chip);
+    QQuickItem* field = item(u"subjectName"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return field->property("text").toString() == u"Deutsch"_s; }));
+    EXPECT_EQ(field->property("cursorPosition").toInt(), 7);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(item(u"subjectPreview"_s)->property("text").toString(), u"Deutsch"_s);
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return qint64(item(u"subjectColorGrid"_s)->property("selected").toDouble()) == kRed; }));
+
+    click(u"subjectSubmit"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !AppHarness::shown(item(u"subjectName"_s)); }));
+    const auto added = [&] {
+        return job([db = c().read(databaseProvider)](sql::Session& s) {
+            const auto rows = s.selectRows(db->faecher(), u"WHERE klassenstufe = 4"_s);
+            return QList<FachRow>(rows.begin(), rows.end());
+        });
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return added().size() == 1; }));
+    EXPECT_EQ(added().at(0).title, u"Deutsch"_s);
+    EXPECT_EQ(added().at(0).color, kRed);
+}
+
 // "Lernbereich hinzufügen" right after the start waits for the state's curriculum, so its chips are there.
 TEST_F(Library, TheSuggestionsWaitForTheCurriculum) {
     // The plans are read on a worker; this one waits until the test lets it go on. The held reads occupy

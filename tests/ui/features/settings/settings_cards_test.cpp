@@ -12,6 +12,8 @@
 #include "ui/features/settings/view_models/version_tile_model.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QPromise>
@@ -295,6 +297,68 @@ TEST_F(SettingsCardsTest, TheVersionTileShowsAnUpdateAndItsNotes) {
     click(u"downloadUpdate"_s);
     ASSERT_FALSE(app->launcher().opened.isEmpty());
     EXPECT_EQ(app->launcher().opened.last(), QUrl(u"https://example.org/download/"_s));
+}
+
+// On a machine without a browser every web page the settings open is told in the snack bar, with its address
+// and an action that copies it: the legal pages, the download page from the tile and from the update's bar.
+TEST_F(SettingsCardsTest, AnAddressNoBrowserOpensIsShownToCopy) {
+    startWithDialogs();
+    app->launcher().noHandler = true;
+    const auto toldAndCopied = [&](const QString& address) {
+        SCOPED_TRACE(address.toStdString());
+        ASSERT_TRUE(processEventsUntil([&] {
+            return messenger()->text() == u"Kein Browser hat die Seite geöffnet. Die Adresse: "_s + address;
+        })) << messenger()->text().toStdString();
+        EXPECT_EQ(messenger()->actionLabel(), u"Adresse kopieren"_s);
+        EXPECT_TRUE(messenger()->persistent());
+        QGuiApplication::clipboard()->clear();
+        messenger()->triggerAction();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), address);
+        EXPECT_FALSE(messenger()->showing());
+    };
+    clickShown(u"privacyRow"_s);
+    ASSERT_EQ(app->launcher().opened.size(), 1);
+    EXPECT_TRUE(app->launcher().opened.last().path().endsWith(u"/datenschutz/"_s));
+    toldAndCopied(app->launcher().opened.last().toString());
+    clickShown(u"imprintRow"_s);
+    ASSERT_EQ(app->launcher().opened.size(), 2);
+    toldAndCopied(app->launcher().opened.last().toString());
+
+    const AvailableUpdate update{u"1.5.0"_s, {{u"1.5.0"_s, {u"Schnellere Wochen"_s}}}, QUrl(u"https://example.org/download/"_s)};
+    c().setState(availableUpdateProvider, UpdateCheckState::data(update));
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->actionLabel() == u"Herunterladen"_s; }));
+    messenger()->triggerAction();
+    toldAndCopied(u"https://example.org/download/"_s);
+    clickShown(u"downloadUpdate"_s);
+    toldAndCopied(u"https://example.org/download/"_s);
+    EXPECT_EQ(app->launcher().opened.size(), 4);
+}
+
+// After "Daten löschen" the import card no longer says that data is there, and the import runs again.
+TEST_F(SettingsCardsTest, AfterErasingTheImportCanRunAgain) {
+    startWithDialogs();
+    seed();
+    reveal(u"importCard"_s);
+    dialogs->answers.openPaths = {importFixture(u"collection.json"_s)};
+    click(u"importPick"_s);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return textOf(u"importMessageText"_s) == u"Es sind bereits Daten vorhanden. Der Import ist einmalig."_s;
+    }));
+
+    reveal(u"eraseDataCard"_s);
+    click(u"eraseData"_s);
+    ASSERT_TRUE(opened(u"confirmationDialog"_s));
+    click(u"confirmationConfirm"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return messenger()->text() == u"Die Daten auf diesem Gerät sind gelöscht."_s; }));
+    EXPECT_EQ(importCard()->phase(), u"idle"_s);
+    EXPECT_FALSE(AppHarness::shown(item(u"importMessage"_s)));
+    reveal(u"importCard"_s);
+    ASSERT_TRUE(AppHarness::shown(item(u"importPick"_s)));
+    app->shot(u"import-after-erase"_s);
+
+    click(u"importPick"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return importCard()->phase() == u"succeeded"_s; }));
+    EXPECT_GT(classes(), 0);
 }
 
 // The system's save dialog for a backup: modal over the window, the backup group, the suggested name and

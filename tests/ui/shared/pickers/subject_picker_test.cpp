@@ -141,6 +141,8 @@ TEST_F(SubjectPickerTest, PasteRowAndDismissing) {
 
 TEST_F(SubjectPickerTest, NewSpecialPeriodIsAddedAndChosen) {
     QFuture<std::optional<SlotChoice>> picked = showSubjectPicker(f.page(), std::nullopt, u"2024/2025"_s, u"x"_s);
+    // Laid out for the sheet's width first: the row moves into the column of its own.
+    ASSERT_TRUE(waitForSettled(f.h(), u"subjectPickerRoute"_s));
     ASSERT_TRUE(f.click(u"addSpecialPeriod"_s));
     ASSERT_TRUE(waitFor(f.h(), u"specialPeriodName"_s));
     QTest::qWait(300);

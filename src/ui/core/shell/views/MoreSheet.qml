@@ -75,28 +75,31 @@ Drawer {
             Layout.fillWidth: true
         }
 
+        // The entries stay: the sheet lives closed for the whole run, and while closed its layout is never
+        // polished, so Qt 6.4 would keep entries made anew under it and lay out deleted ones at the next resize.
         Repeater {
             model: sheet.model.moreDestinations
             delegate: ItemDelegate {
                 id: entry
                 required property var modelData
+                readonly property bool current: entry.modelData.branch === sheet.model.currentBranch
                 objectName: "more:" + entry.modelData.label
                 Layout.fillWidth: true
                 leftPadding: 16
-                highlighted: entry.modelData.selected
+                highlighted: entry.current
                 contentItem: RowLayout {
                     spacing: 16
                     MaterialIcon {
                         Layout.preferredWidth: 28
-                        text: entry.modelData.selected ? entry.modelData.selectedIcon : entry.modelData.icon
-                        color: entry.modelData.selected ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
+                        text: entry.current ? entry.modelData.selectedIcon : entry.modelData.icon
+                        color: entry.current ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
                     }
                     Label {
                         text: entry.modelData.label
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
                         font.pixelSize: 16
-                        color: entry.modelData.selected ? AppTheme.colors.primary : AppTheme.colors.onSurface
+                        color: entry.current ? AppTheme.colors.primary : AppTheme.colors.onSurface
                     }
                 }
                 onClicked: sheet.choose(entry.modelData.branch)

@@ -10,6 +10,7 @@
 #include "platform/desktop/system_launcher.h"
 #include "platform/sql/deliver.h"
 #include "ui/core/app_scope.h"
+#include "ui/core/links/web_page.h"
 #include "ui/core/components/dialogs.h"
 #include "ui/core/files/file_dialogs.h"
 #include "ui/core/snack_bar/snack_bar_controller.h"
@@ -266,7 +267,14 @@ void LinkListModel::launch(const StundenLinkRow& link) {
     const bool isFile = StundenLinkRowView(link).kind() == LinkKind::file;
     const QPointer<LinkListModel> self(this);
     if (!isFile) {
-        if (!openLink(*launcher, link)) message(kNotOpened);
+        if (openLink(*launcher, link)) return;
+        // Where no browser took it, the address to copy; an address that is none cannot be opened at all.
+        const std::optional<QString> address = webAddressOf(link.ziel);
+        if (address)
+            webPage::sayNotOpened(SnackBarController::of(context_ ? static_cast<const QObject*>(context_.data()) : this),
+                                  QUrl(*address, QUrl::StrictMode));
+        else
+            message(kNotOpened);
         return;
     }
     sql::deliver(fileExists(link.ziel), this, [self, launcher, link](QFuture<bool> here) {

@@ -3,6 +3,7 @@
 #include "data/services/links/file_links.h"
 #include "domain/planner_palette.h"
 #include "ui/core/app_scope.h"
+#include "ui/core/links/web_page.h"
 #include "ui/core/components/overlay_launcher.h"
 #include "ui/features/lessons/view_models/content_variant.h"
 #include "ui/features/lessons/view_models/library_rules.h"
@@ -21,7 +22,7 @@ void LibraryDialogs::open(QQuickItem* context, const QString& dialog, const QVar
 bool LibraryDialogs::openWebAddress(QQuickItem* context, const QString& url) {
     auto* container = AppScope::of(context);
     if (!container) return false;
-    return ::openWebAddress(*container->read(systemLauncherProvider), QUrl(url, QUrl::StrictMode));
+    return webPage::open(*container->read(systemLauncherProvider), QUrl(url, QUrl::StrictMode), context);
 }
 
 QVariantList LibraryDialogs::menuItems(const QString& level, bool hasParent, bool hasEarlier, bool hasLater) const {

@@ -23,6 +23,14 @@ AppDialog {
     }
 
     function submit() { if (model.canSubmit) dialog.finish(model.result()) }
+    // A suggestion taken over. Run here, not in the chip: the new text gives new suggestions, whose chips
+    // replace the pressed one while its handler still runs, and nothing can be looked up from a chip that went.
+    function choose(name) {
+        field.text = name
+        model.choose(name)
+        field.cursorPosition = field.text.length
+        field.forceActiveFocus()
+    }
 
     onOpened: field.forceActiveFocus()
     onAboutToShow: field.forceActiveFocus()
@@ -73,12 +81,7 @@ AppDialog {
                             color: parent.hovered ? Qt.alpha(dialog.callerTheme.colors.primary, 0.08) : "transparent"
                             border.color: dialog.callerTheme.colors.outline
                         }
-                        onClicked: {
-                            field.text = modelData
-                            model.choose(modelData)
-                            field.cursorPosition = field.text.length
-                            field.forceActiveFocus()
-                        }
+                        onClicked: dialog.choose(modelData)
                     }
                 }
             }

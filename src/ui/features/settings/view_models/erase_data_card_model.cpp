@@ -5,6 +5,7 @@
 #include "ui/core/app_scope.h"
 #include "ui/core/components/dialogs.h"
 #include "ui/core/snack_bar/write_feedback.h"
+#include "ui/features/settings/view_models/import_controller.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -59,6 +60,7 @@ void EraseDataCardModel::erase(QQuickItem* context) {
     if (!container_ || busy_) return;
     const QPointer<SnackBarController> messenger = writeFeedback::messengerOf(this);
     const QPointer<EraseDataCardModel> self(this);
+    const std::shared_ptr<ImportController> importer = container_->read(importControllerProvider);
     const auto done = askAndErase(this, context, container_->read(syncControllerProvider), [self] {
         if (!self) return;
         self->busy_ = true;
@@ -67,7 +69,7 @@ void EraseDataCardModel::erase(QQuickItem* context) {
     });
     // Told through the page's messenger also when the card has gone meanwhile.
     auto* receiver = messenger ? static_cast<QObject*>(messenger.data()) : static_cast<QObject*>(this);
-    sql::deliver(done, receiver, [self, messenger](QFuture<bool> f) {
+    sql::deliver(done, receiver, [self, messenger, importer](QFuture<bool> f) {
         QString failure;
         bool erased = false;
         try {
@@ -76,6 +78,7 @@ void EraseDataCardModel::erase(QQuickItem* context) {
             qWarning().noquote() << "Löschen der Daten fehlgeschlagen:" << writeFeedback::errorText(std::current_exception());
             failure = eraseCard::kFailed;
         }
+        if (erased) importer->dataErased();
         if (erased && messenger) messenger->replaceCurrent({eraseCard::kDone, {}, {}, 4000});
         if (!self) return;
         self->busy_ = false;

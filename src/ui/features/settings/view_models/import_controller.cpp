@@ -35,6 +35,10 @@ void ImportController::setState(ImportState state) {
 
 void ImportController::dismiss() { setState(ImportIdle{}); }
 
+void ImportController::dataErased() {
+    if (!running()) setState(ImportIdle{});
+}
+
 namespace {
 
 ImportFailed failedImport(std::exception_ptr error) {

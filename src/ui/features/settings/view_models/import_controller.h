@@ -53,6 +53,9 @@ public:
     QFuture<void> pickAndImport(QWindow* parent = nullptr);
     // Back to ImportIdle.
     void dismiss();
+    // The data on this device was erased: what the last import said is about data that has gone ("already
+    // imported", a report), so back to ImportIdle, unless an import runs.
+    void dataErased();
 
 signals:
     void stateChanged();

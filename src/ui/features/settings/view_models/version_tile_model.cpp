@@ -4,6 +4,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/desktop/system_launcher.h"
 #include "ui/core/app_scope.h"
+#include "ui/core/links/web_page.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,5 +51,5 @@ QString VersionTileModel::updateLine() const {
 
 void VersionTileModel::download() {
     if (!container_ || !update_) return;
-    openWebAddress(*container_->read(systemLauncherProvider), update_->page);
+    webPage::open(*container_->read(systemLauncherProvider), update_->page, this);
 }

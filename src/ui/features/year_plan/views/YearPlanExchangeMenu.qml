@@ -36,9 +36,11 @@ Item {
         const menu = menuLoader.item
         while (menu.count > 0) menu.takeItem(0).destroy()
         // Made with a parent: without one, a garbage collection could destroy them while the menu holds them.
+        // The parent is the menu's list, an item: rows made under the menu itself (no item) are not drawn
+        // until the menu places them, and Qt warns of each.
         for (const entry of exchange.entries) {
-            menu.addItem(rowComponent.createObject(menu, {entry: entry}))
-            if (entry.dividerAfter) menu.addItem(separatorComponent.createObject(menu))
+            menu.addItem(rowComponent.createObject(menu.contentItem, {entry: entry}))
+            if (entry.dividerAfter) menu.addItem(separatorComponent.createObject(menu.contentItem))
         }
         // As wide as the longest label, so that none is cut, within the window.
         let widest = 200
