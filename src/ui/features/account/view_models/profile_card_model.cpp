@@ -14,6 +14,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -69,7 +71,18 @@ QString ProfileCardModel::userLabel() const {
     return user ? user->label() : QString();
 }
 
-void ProfileCardModel::saveName(const QString& typed) {
+bool ProfileCardModel::loaded() const { return container_ && !container_->read(profileProvider).isLoading(); }
+
+void ProfileCardModel::editName(const QString& text) {
+    const bool was = nameEdited();
+    draft_ = text;
+    if (!was) emit nameEditedChanged();
+}
+
+void ProfileCardModel::saveName() {
+    if (!draft_) return;
+    const QString typed = *std::exchange(draft_, std::nullopt);
+    emit nameEditedChanged();
     if (!container_ || typed.trimmed() == storedName()) return;
     // The messenger outlives the card: a name saved as the page goes still reports a failure.
     QPointer<SnackBarController> messenger = writeFeedback::messengerOf(this);
