@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 QString settingsPage::themeModeOf(const QString& stored) {
@@ -143,10 +145,16 @@ void SettingsPageModel::stepHours(int delta) {
     write(Column::hours, next, std::move(change));
 }
 
-void SettingsPageModel::editBreaks(const QString& text) { draft_ = text; }
+void SettingsPageModel::editBreaks(const QString& text) {
+    const bool was = breaksEdited();
+    draft_ = text;
+    if (!was) emit breaksEditedChanged();
+}
 
-void SettingsPageModel::saveBreaks(const QString& text) {
-    draft_.reset();
+void SettingsPageModel::saveBreaks() {
+    if (!draft_) return;
+    const QString text = *std::exchange(draft_, std::nullopt);
+    if (!destroying_) emit breaksEditedChanged();
     if (!row_.hasValue()) return;
     const QString trimmed = text.trimmed();
     if (trimmed == shown(Column::breaks, row_.value().pausenNachStunden).toString()) return;
@@ -155,9 +163,7 @@ void SettingsPageModel::saveBreaks(const QString& text) {
     write(Column::breaks, trimmed, std::move(change));
 }
 
-void SettingsPageModel::flushBreaks() {
-    if (draft_) saveBreaks(*draft_);
-}
+void SettingsPageModel::flushBreaks() { saveBreaks(); }
 
 void SettingsPageModel::setShowSaturday(bool on) {
     if (!row_.hasValue() || on == showSaturday()) return;
