@@ -166,34 +166,44 @@ TEST_F(ProfilePageTest, TheNameFieldSavesOnlyWhatTheTeacherTyped) {
     ASSERT_TRUE(processEventsUntil([&] { return row()->anzeigename == u"Klassenleitung 4a"_s; }));
 }
 
-// A card made before the stored profile arrived takes no typing until it has: then it shows the stored
-// name, and leaving it writes nothing.
+// A name typed before the stored profile arrived is saved only once it has (the stored name then
+// known), and stays in the field; a field filled later without typing writes nothing on leaving.
 TEST_F(ProfilePageTest, TheNameFieldWaitsForTheStoredName) {
     using Profile = AsyncValue<std::optional<ProfilRow>>;
     start(confirmedTeacher(), {1200, 800}, u"light"_s, true, {profileProvider.overrideWithValue(Profile::loading())});
     openProfile();
     const auto written = [&] {
-        return job([](sql::Session& s) { return s.selectFirst(u"SELECT count(*) AS n FROM profil"_s)->integer(u"n"); });
+        return job([](sql::Session& s) {
+            QStringList out;
+            for (const auto& r : s.select(u"SELECT anzeigename FROM profil"_s)) out << r.text(u"anzeigename"_s);
+            return out;
+        });
     };
     auto* input = item(u"profileNameInput"_s);
     ASSERT_NE(input, nullptr);
     click(u"profileName"_s);
-    typeText(app->window(), u"x"_s);
-    EXPECT_EQ(input->property("text").toString(), QString());
+    typeText(app->window(), u"Frau K."_s);
     QTest::keyClick(app->window(), Qt::Key_Tab);
     QTest::qWait(200);
-    EXPECT_EQ(written(), 0);
+    EXPECT_EQ(written(), QStringList());
 
     ProfilRow stored;
     stored.id = u"profil"_s;
     stored.anzeigename = u"Klassenleitung 4a"_s;
     c().setState(profileProvider, Profile::data(stored));
-    ASSERT_TRUE(processEventsUntil([&] { return input->property("text").toString() == u"Klassenleitung 4a"_s; }));
+    ASSERT_TRUE(processEventsUntil([&] { return written() == QStringList{u"Frau K."_s}; })) << written().join(u", "_s).toStdString();
+    EXPECT_EQ(input->property("text").toString(), u"Frau K."_s);
+
+    // Loading again, then another name arrives: shown, and leaving without typing writes nothing.
+    c().setState(profileProvider, Profile::loading());
+    stored.anzeigename = u"Herr M."_s;
+    c().setState(profileProvider, Profile::data(stored));
+    ASSERT_TRUE(processEventsUntil([&] { return input->property("text").toString() == u"Herr M."_s; }));
     click(u"profileName"_s);
     QTest::keyClick(app->window(), Qt::Key_Tab);
     c().read(routerProvider)->go(appRoutePath(AppRoute::settings));
     QTest::qWait(200);
-    EXPECT_EQ(written(), 0);
+    EXPECT_EQ(written(), QStringList{u"Frau K."_s});
 }
 
 // A picture file is read and stored; a file over 40 MiB is refused by its size with the German text.

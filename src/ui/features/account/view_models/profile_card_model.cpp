@@ -48,7 +48,10 @@ void ProfileCardModel::classBegin() {
 
 void ProfileCardModel::attach(state::ProviderContainer& container) {
     container_ = &container;
-    row_ = container.listen<AsyncValue<std::optional<ProfilRow>>>(profileProvider, [this](const auto&) { emit delivered(); });
+    row_ = container.listen<AsyncValue<std::optional<ProfilRow>>>(profileProvider, [this](const auto&) {
+        emit delivered();
+        if (saveWhenLoaded_ && loaded()) saveName();
+    });
     user_ = container.listen<AsyncValue<std::optional<AppUser>>>(currentUserProvider, [this](const auto&) { emit delivered(); });
     emit delivered();
 }
@@ -81,6 +84,8 @@ void ProfileCardModel::editName(const QString& text) {
 
 void ProfileCardModel::saveName() {
     if (!draft_) return;
+    saveWhenLoaded_ = !loaded();
+    if (saveWhenLoaded_) return;
     const QString typed = *std::exchange(draft_, std::nullopt);
     emit nameEditedChanged();
     if (!container_ || typed.trimmed() == storedName()) return;

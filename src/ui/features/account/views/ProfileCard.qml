@@ -91,7 +91,6 @@ SettingsSection {
                 maxCount: card.maxName
                 limitTyping: true
                 backgroundColor: card.color
-                field.readOnly: !profile.loaded
                 onTextEdited: profile.editName(nameField.text)
                 onAccepted: card.forceActiveFocus()
             }
