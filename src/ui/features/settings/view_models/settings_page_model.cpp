@@ -44,6 +44,7 @@ void SettingsPageModel::attach(state::ProviderContainer& container) {
             if (v.isLoading() && row_.hasValue()) return;
             row_ = v;
             emit rowChanged();
+            if (saveBreaksWhenLoaded_ && row_.hasValue()) saveBreaks();
         },
         true);
     userSub_ = container.listen<AsyncValue<std::optional<AppUser>>>(
@@ -153,9 +154,10 @@ void SettingsPageModel::editBreaks(const QString& text) {
 
 void SettingsPageModel::saveBreaks() {
     if (!draft_) return;
+    saveBreaksWhenLoaded_ = !row_.hasValue();
+    if (saveBreaksWhenLoaded_) return;
     const QString text = *std::exchange(draft_, std::nullopt);
     if (!destroying_) emit breaksEditedChanged();
-    if (!row_.hasValue()) return;
     const QString trimmed = text.trimmed();
     if (trimmed == shown(Column::breaks, row_.value().pausenNachStunden).toString()) return;
     EinstellungenCompanion change;

@@ -83,8 +83,8 @@ public:
     // field saves it.
     Q_INVOKABLE void editBreaks(const QString& text);
     // Writes what the teacher typed, trimmed, when it differs from the stored (or the just written)
-    // value. A text the field was only filled with is never written back, such as a value a sync has
-    // replaced while the field held the focus.
+    // value; before the row has arrived the save waits for it. A text the field was only filled with is
+    // never written back, such as a value a sync has replaced while the field held the focus.
     Q_INVOKABLE void saveBreaks();
     Q_INVOKABLE void setShowSaturday(bool on);
     Q_INVOKABLE void setShowHolidays(bool on);
@@ -113,6 +113,7 @@ private:
     AsyncValue<EinstellungenRow> row_ = AsyncValue<EinstellungenRow>::loading();
     QHash<int, Pending> pending_;
     std::optional<QString> draft_;
+    bool saveBreaksWhenLoaded_ = false;
     std::optional<AppUser> user_;
     std::optional<ProfilRow> profile_;
     bool active_ = true;

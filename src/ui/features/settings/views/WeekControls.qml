@@ -66,7 +66,6 @@ Column {
         // A new stored value (another device, a restore) replaces the text unless the teacher has changed
         // it; only what the teacher typed is saved, never the text the field was filled with.
         onStoredChanged: if (!controls.model.breaksEdited && breaks.text !== stored) breaks.text = stored
-        field.readOnly: controls.model.loading
         onTextEdited: controls.model.editBreaks(breaks.text)
         onAccepted: {
             controls.model.saveBreaks()
