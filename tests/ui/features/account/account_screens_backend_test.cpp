@@ -262,8 +262,18 @@ TEST_F(AccountScreensBackendTest, FeedbackSentThenTooSoon) {
     toTheEnd();
 
     // Switched off after the dialog opened: the send is refused, the text stays.
+    const auto where = [&] {
+        auto* tile = item(u"feedbackTile"_s);
+        const QRectF r = tile ? tile->mapRectToScene(tile->boundingRect()) : QRectF();
+        return QStringLiteral("tile %1,%2 %3x%4 scroll %5/%6 dialog %7 checking %8 state '%9'")
+            .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+            .arg(scroll->property("contentY").toDouble()).arg(scroll->property("contentHeight").toDouble())
+            .arg(item(u"feedbackDialog"_s) != nullptr).arg(shown(u"feedbackChecking"_s)).arg(text(u"feedbackStateText"_s))
+            .toStdString();
+    };
+    const std::string before = where();
     click(u"feedbackTile"_s);
-    ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackMessage"_s); }, 30'000));
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackMessage"_s); }, 30'000)) << before << " / " << where();
     click(u"feedbackMessage"_s);
     typeText(app->window(), u"Der Export hängt."_s);
     setSwitch(false);
