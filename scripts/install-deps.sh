@@ -11,7 +11,7 @@ PACKAGES=(
   qml6-module-qt5compat-graphicaleffects
   libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev
   fonts-material-design-icons-iconfont tzdata
-  xvfb xauth libgl1-mesa-dri poppler-utils
+  xvfb xauth x11-utils libgl1-mesa-dri poppler-utils
   openjdk-17-jre-headless curl
   qtkeychain-qt6-dev qt6-image-formats-plugins qml-qt6
   libcups2-dev qt6-translations-l10n

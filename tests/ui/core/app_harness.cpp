@@ -48,7 +48,7 @@ AppHarness::AppHarness(AppOptions options) : launcher_(std::make_shared<FakeLaun
         ADD_FAILURE() << "The root view is no window";
         return;
     }
-    window_->resize(options.window);
+    if (options.window.isValid()) window_->resize(options.window);
     if (!options.keepSplash) {
         if (auto* splash = window_->findChild<QObject*>(QStringLiteral("splashLoader"))) splash->setProperty("active", false);
     }

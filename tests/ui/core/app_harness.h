@@ -32,7 +32,7 @@ struct FakeLauncher : SystemLauncher {
 };
 
 struct AppOptions {
-    QSize window{1200, 800};
+    QSize window{1200, 800};  // an invalid size: the size the window opens with
     std::optional<QSizeF> display = QSizeF(1920, 1080);
     // None: the theme mode comes from the settings row (give the database in `extra`).
     std::optional<QString> themeMode = QStringLiteral("light");

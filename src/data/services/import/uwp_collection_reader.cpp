@@ -90,19 +90,27 @@ void ImportRun::_readEinheit(const Json& e, const QString& sequenzId, int index)
 void ImportRun::_readStunde(const Json& e, const QString& einheitId, int index) {
     const QString id = _allocateId(_text(e, "Id"), u"Stunden"_s);
     stundeIds.insert(id);
+    const LessonTexts& texts = stundeTexts[id] = {_text(e, "Title"),
+                                                  _content(e, "Inhalt"),
+                                                  _content(e, "Hausaufgabe"),
+                                                  _content(e, "Schuelerbeobachtung"),
+                                                  _content(e, "Differenzierung"),
+                                                  _content(e, "Fachbegriffe"),
+                                                  _content(e, "AUE"),
+                                                  _content(e, "Psy")};
     stunden.push_back(StundenCompanion::insert(
         id, stamp,
-        {.title = _text(e, "Title"),
+        {.title = texts.title,
          .color = _color(e),
          .sortIndex = index,
          .einheitId = std::optional(einheitId),
-         .inhaltText = _content(e, "Inhalt"),
-         .hausaufgabeText = _content(e, "Hausaufgabe"),
-         .schuelerbeobachtungText = _content(e, "Schuelerbeobachtung"),
-         .differenzierungText = _content(e, "Differenzierung"),
-         .fachbegriffe = _content(e, "Fachbegriffe"),
-         .aue = _content(e, "AUE"),
-         .psy = _content(e, "Psy"),
+         .inhaltText = texts.inhalt,
+         .hausaufgabeText = texts.hausaufgabe,
+         .schuelerbeobachtungText = texts.schuelerbeobachtung,
+         .differenzierungText = texts.differenzierung,
+         .fachbegriffe = texts.fachbegriffe,
+         .aue = texts.aue,
+         .psy = texts.psy,
          .geplant = _flag(e, "geplant"),
          .durchgefuehrt = _flag(e, "durchgefuehrt"),
          .isDoppelstunde = _flag(e, "isDoppelstunde")}));

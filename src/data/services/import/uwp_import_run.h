@@ -27,6 +27,19 @@ struct KlasseInfo {
     QList<int> stufen;
 };
 
+// A lesson's texts that a week entry holds too: a linked entry shows the lesson's unless it is its own
+// version of the lesson.
+struct LessonTexts {
+    QString title;
+    QString inhalt;
+    QString hausaufgabe;
+    QString schuelerbeobachtung;
+    QString differenzierung;
+    QString fachbegriffe;
+    QString aue;
+    QString psy;
+};
+
 // One import: every input read into insert records and lookups before anything is written.
 class ImportRun {
 public:
@@ -87,6 +100,7 @@ public:
     QHash<QString, QString> klasseOfFach;
     QHash<QString, QSet<QString>> usedIds;
     QSet<QString> stundeIds;
+    QHash<QString, LessonTexts> stundeTexts;
     QSet<QString> fachIds;
     QSet<QString> aueIds;
     QSet<QString> weekKeys;

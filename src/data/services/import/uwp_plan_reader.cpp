@@ -75,6 +75,42 @@ void ImportRun::_readWeekItem(const Json& e, const QString& dayId, int index) {
     const std::optional<QString> stundeId = _reference(e, "zugeordneteStunde", stundeIds, droppedStundeRefs);
     const std::optional<QString> fachId = _reference(e, "zugeordnetesFach", fachIds, droppedFachRefs);
     const std::optional<QString> aueId = _reference(e, "zugeordneteAUE", aueIds, droppedAueRefs);
+    LessonTexts own{stundeId ? QString() : _text(e, "zugeordneteStundeTitle"),
+                    // The old app's key is spelt this way.
+                    _content(e, "InhaltOhneZuordnug"),
+                    _content(e, "Hausaufgabe"),
+                    _content(e, "Schuelerbeobachtung"),
+                    _content(e, "Differenzierung"),
+                    QString(),
+                    _content(e, "AUE"),
+                    _content(e, "Psy")};
+    // A linked entry shows its lesson's texts. Where the old app's entry says something else, it was changed
+    // for its week: it becomes its own version of the lesson, with the lesson's texts where it left one
+    // empty (so the card keeps the lesson's title and content), instead of texts that are never seen.
+    bool ownVersion = false;
+    if (stundeId) {
+        const LessonTexts lesson = stundeTexts.value(*stundeId);
+        const auto says = [](const QString& mine, const QString& its) {
+            return !mine.trimmed().isEmpty() && mine.trimmed() != its.trimmed();
+        };
+        ownVersion = says(own.inhalt, lesson.inhalt) || says(own.hausaufgabe, lesson.hausaufgabe) ||
+                     says(own.schuelerbeobachtung, lesson.schuelerbeobachtung) ||
+                     says(own.differenzierung, lesson.differenzierung) || says(own.aue, lesson.aue) ||
+                     says(own.psy, lesson.psy);
+        if (ownVersion) {
+            const auto orLesson = [](QString& mine, const QString& its) {
+                if (mine.trimmed().isEmpty()) mine = its;
+            };
+            own.title = lesson.title;
+            orLesson(own.inhalt, lesson.inhalt);
+            orLesson(own.hausaufgabe, lesson.hausaufgabe);
+            orLesson(own.schuelerbeobachtung, lesson.schuelerbeobachtung);
+            orLesson(own.differenzierung, lesson.differenzierung);
+            own.fachbegriffe = lesson.fachbegriffe;
+            orLesson(own.aue, lesson.aue);
+            orLesson(own.psy, lesson.psy);
+        }
+    }
     wochenplanItems.push_back(WochenplanItemsCompanion::insert(
         id, stamp, dayId, _number(e, "position").value_or(index),
         {.title = _text(e, "Title"),
@@ -83,15 +119,16 @@ void ImportRun::_readWeekItem(const Json& e, const QString& dayId, int index) {
          .fachId = fachId,
          .klasseId = _klasseOf(fachId),
          .aueId = aueId,
-         .eigenerStundeTitle = stundeId ? QString() : _text(e, "zugeordneteStundeTitle"),
-         // The old app's key is spelt this way.
-         .eigenerInhaltText = _content(e, "InhaltOhneZuordnug"),
-         .hausaufgabeText = _content(e, "Hausaufgabe"),
-         .schuelerbeobachtungText = _content(e, "Schuelerbeobachtung"),
-         .differenzierungText = _content(e, "Differenzierung"),
-         .aue = _content(e, "AUE"),
-         .psy = _content(e, "Psy"),
-         .isDoppelstunde = _flag(e, "isDoppelstunde")}));
+         .eigenerStundeTitle = own.title,
+         .eigenerInhaltText = own.inhalt,
+         .hausaufgabeText = own.hausaufgabe,
+         .schuelerbeobachtungText = own.schuelerbeobachtung,
+         .differenzierungText = own.differenzierung,
+         .aue = own.aue,
+         .psy = own.psy,
+         .fachbegriffe = own.fachbegriffe,
+         .isDoppelstunde = _flag(e, "isDoppelstunde"),
+         .eigeneFassung = ownVersion}));
     _count(u"WochenplanItems"_s);
     _readMaterial(_value(e, "MaterialListe"), std::nullopt, id);
 }

@@ -21,6 +21,14 @@ QFont font(const QString& family, double size, bool bold) {
     return f;
 }
 
+QFont font(const FontFace& face, double size) {
+    QFont f = font(face.family, size);
+    // The style picks the face; the weight keeps the face's own, so nothing is emboldened on top of it.
+    if (!face.style.isEmpty()) f.setStyleName(face.style);
+    f.setWeight(QFont::Weight(face.weight));
+    return f;
+}
+
 namespace {
 
 // Which code points a family (at a weight) has glyphs for; the raw font is only touched under the lock.

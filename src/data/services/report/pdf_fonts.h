@@ -13,6 +13,18 @@ class QPaintDevice;
 
 namespace pdf_fonts {
 
+// One bundled face by its own family and style: a family holds several faces ("Caveat" Regular and Bold,
+// both loaded when the screen's fonts are), and a font asked for by family alone gets the regular one.
+struct FontFace {
+    QString family;
+    QString style;  // as the font file names it, e.g. "Bold"
+    int weight = QFont::Normal;
+    bool operator==(const FontFace&) const = default;
+};
+
+// A bundled face at a size in points, as `font` below makes a family's.
+QFont font(const FontFace& face, double size);
+
 // A bundled family at a size in points: its own glyphs only (no system font merged in) and its plain
 // forms (contextual alternates of the hand fonts would leave letters without a text mapping, so the
 // document could not be searched or copied from).

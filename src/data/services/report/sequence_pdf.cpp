@@ -40,12 +40,12 @@ namespace {
 const QString kHandAsset = u"assets/fonts/Caveat-Regular.ttf"_s;
 
 struct Fonts {
-    QString text;  // Noto Sans, regular and bold
-    QString hand;  // Caveat
+    QString text;              // Noto Sans, regular and bold
+    pdf_fonts::FontFace hand;  // Caveat Regular, by its style: the year plan loads Caveat Bold too
 };
 
 // Read from the asset bundle once per process; throws when a font cannot be read.
-Fonts loadFonts() { return {week_print::PrintFonts::text(), week_print::PrintFonts::family(kHandAsset)}; }
+Fonts loadFonts() { return {week_print::PrintFonts::text(), week_print::PrintFonts::face(kHandAsset)}; }
 
 struct Style {
     Face face = Face::regular;
@@ -105,8 +105,9 @@ public:
     }
 
     void _lesson(const DocumentLesson& lesson, const DocumentFields& fields, quint32 accent) {
-        head(lesson, accent);
-        for (const auto& [field, text] : shown(lesson, fields)) {
+        const auto blocks = shown(lesson, fields);
+        head(lesson, accent, !blocks.isEmpty());
+        for (const auto& [field, text] : blocks) {
             space(3);
             lines(layOut(documentFieldHeading(field), {Face::bold, 7, kLightGrey, 0.6}, width_ - kIndent), kIndent, 0, true);
             QString body = text;
@@ -139,7 +140,8 @@ private:
     double takeSpace() { return std::exchange(pending_, 0.0); }
 
     QFont fontOf(const Style& s) const {
-        QFont f = pdf_fonts::font(s.face == Face::hand ? fonts_.hand : fonts_.text, s.size, s.face == Face::bold);
+        QFont f = s.face == Face::hand ? pdf_fonts::font(fonts_.hand, s.size)
+                                       : pdf_fonts::font(fonts_.text, s.size, s.face == Face::bold);
         if (s.letterSpacing != 0) f.setLetterSpacing(QFont::AbsoluteSpacing, s.letterSpacing);
         return f;
     }
@@ -179,8 +181,9 @@ private:
 
     // The number, the title filling the width and the week label at the right, aligned at their bottom
     // edges; 3 below them the rule along the head's bottom edge. A title too long for one page breaks
-    // between its lines; otherwise the head stays together and with the line after it.
-    void head(const DocumentLesson& lesson, quint32 accent) {
+    // between its lines; otherwise the head stays together, and with its own first block when it has one:
+    // a head without blocks is kept with nothing, or a run of bare heads would move as one.
+    void head(const DocumentLesson& lesson, quint32 accent, bool hasBlocks) {
         space(8);
         const Style numberStyle{Face::bold, 12, accent};
         const Style titleStyle{Face::bold, 12, kInk};
@@ -199,7 +202,7 @@ private:
         for (int i = 0; i <= last; ++i) {
             Atom atom;
             atom.above = i == 0 ? takeSpace() : 0;
-            atom.keepWithNext = true;
+            atom.keepWithNext = i < last || hasBlocks;
             const double lineH = t.lineAt(i).height();
             if (i < last) {
                 atom.height = lineH;

@@ -43,6 +43,7 @@ QString readText(const QString& asset) {
 QColor colour(quint32 argb) { return QColor::fromRgba(argb); }
 
 QFont fontOf(const QString& family, double size, bool bold = false) { return pdf_fonts::font(family, size, bold); }
+QFont fontOf(const pdf_fonts::FontFace& face, double size) { return pdf_fonts::font(face, size); }
 
 // One line of text in a box: never wrapped, clipped to the box, vertically centred.
 void drawLine(QPainter& p, const QFont& font, quint32 ink, const QRectF& box, const QString& text,
@@ -207,9 +208,9 @@ private:
         const double month = s_.accentSize(17);
         const double week = s_.accentSize(10.5);
         const QRectF monthBox(row.left(), row.top(), row.width(), month * 1.35);
-        drawLine(p_, fontOf(s_.displayFamily, month), s_.ink(), monthBox, sheet.monthLine);
+        drawLine(p_, fontOf(s_.displayFace, month), s_.ink(), monthBox, sheet.monthLine);
         const QRectF weekBox(row.left(), monthBox.bottom() + 1, row.width(), week * 1.35);
-        drawLine(p_, fontOf(s_.accentFamily, week), s_.mutedInk(), weekBox, sheet.weekLine);
+        drawLine(p_, fontOf(s_.accentFace, week), s_.mutedInk(), weekBox, sheet.weekLine);
         if (!sheet.label.isEmpty())
             drawLine(p_, fontOf(s_.textFamily, 9), s_.mutedInk(), QRectF(row.left(), row.top(), row.width(), 13),
                      sheet.label, Qt::AlignRight);
@@ -217,7 +218,7 @@ private:
 
     void paintBanner(const QRectF& r, const QString& name) {
         fillRounded(p_, r, 5, s_.clean ? 0xFFE0E0E0u : theme().specialTint);
-        drawLine(p_, fontOf(s_.accentFamily, 11), s_.ink(), r, name, Qt::AlignHCenter);
+        drawLine(p_, fontOf(s_.accentFace, 11), s_.ink(), r, name, Qt::AlignHCenter);
     }
 
     void paintColumn(const ColumnBox& c) {
@@ -273,14 +274,14 @@ private:
             p_.fillRect(h.rect, colour(h.tint));
         }
         const QRectF inner = h.rect.adjusted(5, 2, -5, -2);
-        const QString family = stone ? s_.displayFamily : s_.accentFamily;
+        const pdf_fonts::FontFace& face = stone ? s_.displayFace : s_.accentFace;
         const double nameSize = s_.accentSize(10);
         const double dateSize = s_.accentSize(8.5);
         const double firstHeight = nameSize * 1.25;
         const double secondHeight = h.twoLines ? 6.5 * 1.35 : 0;
         const double top = inner.top() + (inner.height() - firstHeight - secondHeight) / 2;
-        const QFont nameFont = fontOf(family, nameSize);
-        const QFont dateFont = fontOf(family, dateSize);
+        const QFont nameFont = fontOf(face, nameSize);
+        const QFont dateFont = fontOf(face, dateSize);
         // Name and date share their bottom edge; their widths decide where the date starts.
         const double nameWidth = QFontMetricsF(nameFont).horizontalAdvance(h.name);
         const double dateWidth = QFontMetricsF(dateFont).horizontalAdvance(h.date);
@@ -439,7 +440,7 @@ private:
             if (!slot.klasseLabel.isEmpty())
                 badgeWidth = std::min(inner.width() / 2, QFontMetricsF(badgeFont).horizontalAdvance(slot.klasseLabel) + 5);
             const double titleWidth = inner.width() - (badgeWidth > 0 ? badgeWidth + 3 : 0);
-            drawLine(p_, fontOf(s_.accentBoldFamily, s_.accentSize(9.5)), ink,
+            drawLine(p_, fontOf(s_.accentBoldFace, s_.accentSize(9.5)), ink,
                      QRectF(inner.left(), inner.top(), titleWidth, inner.height()), slot.title, Qt::AlignHCenter);
             if (badgeWidth > 0) {
                 const QRectF badge(inner.left() + titleWidth + 3, inner.center().y() - 4.5, badgeWidth, 9);
@@ -472,7 +473,7 @@ private:
         // second line's descenders some 1.4 pt above the box's bottom.
         constexpr double kLineHeight = 8.1;
         constexpr double kLinesTop = 8;
-        drawLine(p_, fontOf(s_.accentFamily, 7), s_.faintInk(), QRectF(r.left() + 4, r.top() + 1.5, r.width() - 8, 6.5),
+        drawLine(p_, fontOf(s_.accentFace, 7), s_.faintInk(), QRectF(r.left() + 4, r.top() + 1.5, r.width() - 8, 6.5),
                  QStringLiteral("Notizen"));
         if (note.isEmpty()) return;
         p_.save();

@@ -31,7 +31,7 @@ const QString kBold = QStringLiteral("assets/fonts/NotoSans-Bold.ttf");
 
 struct FontCache {
     QMutex mutex;
-    QHash<QString, QString> families;  // asset -> family
+    QHash<QString, pdf_fonts::FontFace> faces;  // asset -> its face
     std::shared_ptr<const QRawFont> measure;  // regular text font at 1 em = 1000 px
     QHash<char32_t, double> advances;
 };
@@ -48,22 +48,28 @@ QByteArray readAsset(const QString& asset) {
     return file.readAll();
 }
 
-QString loadFamily(const QString& asset) {
+pdf_fonts::FontFace loadFace(const QString& asset) {
     FontCache& c = cache();
     {
         QMutexLocker lock(&c.mutex);
-        const auto it = c.families.constFind(asset);
-        if (it != c.families.constEnd()) return *it;
+        const auto it = c.faces.constFind(asset);
+        if (it != c.faces.constEnd()) return *it;
     }
     const QByteArray bytes = readAsset(asset);
     const int id = QFontDatabase::addApplicationFontFromData(bytes);
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) throw std::runtime_error("Schrift nicht lesbar: " + asset.toStdString());
+    // The file's own style and weight, as the font database registered it.
+    const QRawFont raw(bytes, 12);
+    const pdf_fonts::FontFace face{families.first(), raw.isValid() ? raw.styleName() : QString(),
+                                   raw.isValid() ? raw.weight() : int(QFont::Normal)};
     QMutexLocker lock(&c.mutex);
-    c.families.insert(asset, families.first());
+    c.faces.insert(asset, face);
     if (asset == kRegular && !c.measure) c.measure = std::make_shared<const QRawFont>(bytes, 1000);
-    return families.first();
+    return face;
 }
+
+QString loadFamily(const QString& asset) { return loadFace(asset).family; }
 
 double advanceOf(char32_t codePoint) {
     FontCache& c = cache();
@@ -95,6 +101,8 @@ double advanceOf(char32_t codePoint) {
 
 QString PrintFonts::family(const QString& asset) { return loadFamily(asset); }
 
+pdf_fonts::FontFace PrintFonts::face(const QString& asset) { return loadFace(asset); }
+
 void PrintFonts::loadText() {
     loadFamily(kRegular);
     loadFamily(kBold);
@@ -112,9 +120,9 @@ PrintStyle PrintStyle::of(const WeekReport& report) {
     s.clean = s.report.style == WeekPrintStyle::clean;
     s.printedPage = printedPageColour(s.report);
     s.textFamily = PrintFonts::text();
-    s.accentFamily = PrintFonts::family(s.theme->accentFontAsset);
-    s.accentBoldFamily = PrintFonts::family(s.theme->accentBoldAsset);
-    s.displayFamily = s.theme->displayFontAsset ? PrintFonts::family(*s.theme->displayFontAsset) : s.accentFamily;
+    s.accentFace = PrintFonts::face(s.theme->accentFontAsset);
+    s.accentBoldFace = PrintFonts::face(s.theme->accentBoldAsset);
+    s.displayFace = s.theme->displayFontAsset ? PrintFonts::face(*s.theme->displayFontAsset) : s.accentFace;
     return s;
 }
 

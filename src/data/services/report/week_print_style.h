@@ -3,6 +3,7 @@
 // The print style shared by the week sheets: the theme a report prints with, its colour roles, the fonts
 // (each loaded once per process from the bundled assets) and the measuring of text without a layout pass.
 
+#include "data/services/report/pdf_fonts.h"
 #include "domain/models/week_report.h"
 
 #include <QString>
@@ -22,6 +23,8 @@ class PrintFonts {
 public:
     static QString text();                         // Noto Sans (regular and bold)
     static QString family(const QString& asset);  // "assets/fonts/..."
+    // The face the asset holds, to be asked for by its own style: another face of its family may be loaded.
+    static pdf_fonts::FontFace face(const QString& asset);
     static void loadText();
 };
 
@@ -32,9 +35,9 @@ struct PrintStyle {
     bool clean = false;
     qint64 printedPage = -1;
     QString textFamily;
-    QString accentFamily;      // _accent
-    QString accentBoldFamily;  // _accentBold
-    QString displayFamily;     // _display: the theme's display font, else the hand font
+    pdf_fonts::FontFace accentFace;      // _accent
+    pdf_fonts::FontFace accentBoldFace;  // _accentBold
+    pdf_fonts::FontFace displayFace;     // _display: the theme's display font, else the hand font
 
     // Loads the fonts the report needs (throws when one cannot be loaded).
     static PrintStyle of(const WeekReport& report);

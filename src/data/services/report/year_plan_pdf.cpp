@@ -29,14 +29,14 @@ const QString kHandAsset = u"assets/fonts/Caveat-Bold.ttf"_s;
 constexpr double kPageMargin = 26;
 
 struct Fonts {
-    QString text;  // Noto Sans, regular and bold
-    QString hand;  // Caveat Bold
+    QString text;              // Noto Sans, regular and bold
+    pdf_fonts::FontFace hand;  // Caveat Bold, by its style: the screen loads Caveat Regular too
 
     static Fonts load() {
         Fonts f;
         f.text = week_print::PrintFonts::family(kRegularAsset);
         week_print::PrintFonts::family(kBoldAsset);
-        f.hand = week_print::PrintFonts::family(kHandAsset);
+        f.hand = week_print::PrintFonts::face(kHandAsset);
         return f;
     }
 };
@@ -44,6 +44,7 @@ struct Fonts {
 QColor colour(quint32 argb) { return QColor::fromRgba(argb); }
 
 QFont fontOf(const QString& family, double size, bool bold = false) { return pdf_fonts::font(family, size, bold); }
+QFont fontOf(const pdf_fonts::FontFace& face, double size) { return pdf_fonts::font(face, size); }
 
 // One line: no wrapping, clipped to the box, vertically centred. Glyphs `font` lacks are set in
 // `fallback` when one is given (the hand font has no Greek, no arrows …).

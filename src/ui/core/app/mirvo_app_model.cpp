@@ -7,6 +7,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/desktop/system_launcher.h"
 #include "platform/desktop/system_preferences.h"
+#include "ui/core/app/window_fit.h"
 #include "ui/core/app_scope.h"
 #include "ui/core/routing/app_routes.h"
 #include "ui/core/theme/theme_mode.h"
@@ -101,6 +102,8 @@ bool MirvoAppModel::mayClose(QWindow* window) {
         if (w) QMetaObject::invokeMethod(w, &QWindow::close, Qt::QueuedConnection);
     });
 }
+
+void MirvoAppModel::fitToScreen(QWindow* window) { ::fitToScreen(window); }
 
 void MirvoAppModel::showDatabaseFolder() {
     if (!databaseFailure_ || databaseFailure_->filePath.isEmpty()) return;

@@ -58,6 +58,8 @@ public:
     // Closing the window: false while a page guards unsaved edits (it asks, and closes the window itself
     // once the teacher lets the edits go).
     Q_INVOKABLE bool mayClose(QWindow* window);
+    // Before the window is first shown: its size made to fit the screen's available area with its frame.
+    Q_INVOKABLE void fitToScreen(QWindow* window);
 
 signals:
     void themeChanged();

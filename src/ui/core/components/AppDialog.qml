@@ -48,6 +48,7 @@ Dialog {
     header: Label {
         visible: dialog.title.length > 0
         text: dialog.title
+        textFormat: Text.PlainText
         padding: 24
         bottomPadding: 0
         font.pixelSize: 24

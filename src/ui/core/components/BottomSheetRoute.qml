@@ -75,6 +75,8 @@ FocusScope {
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
+            // The page beneath is not hovered while the barrier lies over it (nor are its tooltips shown).
+            hoverEnabled: true
             onClicked: if (!route.keepOnBarrierTap) route.pop(null)
             onWheel: (wheel) => wheel.accepted = true
         }

@@ -90,6 +90,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.max(0, Math.min(implicitWidth, label.room))
                 text: BreakBars.label(bar.place)
+                textFormat: Text.PlainText
                 elide: bar.duty ? Text.ElideRight : Text.ElideNone
                 font.pixelSize: 11
                 font.letterSpacing: 1.2

@@ -37,6 +37,7 @@ AppDialog {
             objectName: "breakDutyWhen"
             Layout.fillWidth: true
             text: BreakBars.dutyWhen(dialog.weekday, dialog.period)
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 14
             color: dialog.callerTheme.colors.onSurfaceVariant
@@ -64,6 +65,7 @@ AppDialog {
             Layout.fillWidth: true
             Layout.topMargin: 12
             text: dialog.note
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 12
             color: dialog.callerTheme.colors.outline
@@ -85,10 +87,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "breakDutySave"
             text: dialog.hasDuty ? "Speichern" : "Aufsicht eintragen"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.save()
         }
     }

@@ -19,6 +19,7 @@ AppDialog {
         objectName: "confirmationText"
         width: parent.width
         text: dialog.text
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 14
         color: dialog.callerTheme.colors.onSurfaceVariant
@@ -33,12 +34,12 @@ AppDialog {
             focusPolicy: Qt.TabFocus
             onClicked: dialog.finish(false)
         }
-        Button {
+        FilledButton {
             objectName: "confirmationConfirm"
             text: dialog.verb
-            highlighted: true
+            colors: dialog.callerTheme.colors
+            destructive: dialog.destructive
             focusPolicy: Qt.TabFocus
-            Material.accent: dialog.destructive ? dialog.callerTheme.colors.error : dialog.callerTheme.colors.primary
             onClicked: dialog.finish(true)
         }
     }

@@ -170,10 +170,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "freeColourApply"
             text: "Übernehmen"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.finish(dialog.current)
         }
     }

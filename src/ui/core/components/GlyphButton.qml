@@ -4,14 +4,17 @@ import QtQuick.Controls.Material
 import Mirvo
 
 // A button with a glyph of the icon font before its text, filled (`highlighted`), flat or `outlined` (a
-// hairline in the outline colour around a flat button, the look Qt 6.4's Material style lacks).
+// hairline in the outline colour around a flat button, the look Qt 6.4's Material style lacks). Filled,
+// it takes the primary and onPrimary roles of `colors` (see FilledButton).
 Button {
     id: button
     property string glyph: ""
     property bool outlined: false
+    property colorScheme colors: AppTheme.colors
     readonly property color ink: !enabled ? Material.hintTextColor
-                                 : highlighted && !flat ? Material.primaryHighlightedTextColor
-                                 : flat ? AppTheme.colors.primary : Material.foreground
+                                 : highlighted && !flat ? colors.onPrimary
+                                 : flat ? colors.primary : Material.foreground
+    Material.accent: colors.primary
 
     flat: outlined
     leftPadding: glyph.length > 0 ? 16 : 24
@@ -29,6 +32,7 @@ Button {
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
+            textFormat: Text.PlainText
             font: button.font
             color: button.ink
         }

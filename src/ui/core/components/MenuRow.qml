@@ -48,6 +48,7 @@ MenuItem {
                 objectName: "menuRowLabel"
                 width: parent.width
                 text: row.text
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 wrapMode: row.labelLines > 1 ? Text.Wrap : Text.NoWrap
                 maximumLineCount: row.labelLines
@@ -61,6 +62,7 @@ MenuItem {
                 visible: row.secondLine.length > 0
                 width: parent.width
                 text: row.secondLine
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 12
                 color: AppTheme.colors.onSurfaceVariant

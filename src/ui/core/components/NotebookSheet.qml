@@ -107,6 +107,7 @@ Item {
         objectName: "sheetTitle"
         visible: sheet.title.length > 0
         text: sheet.title
+        textFormat: Text.PlainText
         anchors.right: parent.right
         anchors.rightMargin: 20
         y: 18

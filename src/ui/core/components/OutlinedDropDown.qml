@@ -21,15 +21,13 @@ ComboBox {
     Material.accent: AppTheme.colors.primary
     Material.foreground: AppTheme.colors.onSurface
 
-    delegate: MenuItem {
-        required property int index
+    delegate: DropDownItem {
         required property var modelData
+        dropDown: root
         objectName: root.objectName.length > 0 ? root.objectName + "_item_" + index : ""
-        width: ListView.view ? ListView.view.width : implicitWidth
         text: modelData
         font.pixelSize: 16
-        highlighted: root.highlightedIndex === index
-        hoverEnabled: root.hoverEnabled
+        Material.foreground: AppTheme.colors.onSurface
     }
 
     background: Rectangle {
@@ -42,6 +40,7 @@ ComboBox {
 
     contentItem: Label {
         text: root.displayText
+        textFormat: Text.PlainText
         font: root.font
         color: AppTheme.colors.onSurface
         verticalAlignment: Text.AlignVCenter
@@ -61,6 +60,7 @@ ComboBox {
         leftPadding: 4
         rightPadding: 4
         text: root.label
+        textFormat: Text.PlainText
         font.pixelSize: 12
         color: root.activeFocus || root.popup.visible ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
         background: Rectangle {

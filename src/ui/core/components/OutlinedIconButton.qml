@@ -49,6 +49,7 @@ Button {
         }
         Label {
             text: button.text
+            textFormat: Text.PlainText
             font.pixelSize: 14
             font.weight: Font.Medium
             color: button.shownInk

@@ -83,6 +83,7 @@ Item {
         leftPadding: up ? 4 : 0
         rightPadding: up ? 4 : 0
         text: root.label
+        textFormat: Text.PlainText
         font.pixelSize: up ? 12 : 16
         color: root.hasError ? AppTheme.colors.error
              : input.activeFocus ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
@@ -105,6 +106,7 @@ Item {
             objectName: root.objectName.length > 0 ? root.objectName + "Supporting" : ""
             width: parent.width - (counter.visible ? counter.implicitWidth + 16 : 0)
             text: root.errorText.length > 0 ? root.errorText : root.supportingText
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 12
             color: root.errorText.length > 0 ? AppTheme.colors.error : AppTheme.colors.onSurfaceVariant
@@ -115,6 +117,7 @@ Item {
             visible: root.maxCount > 0
             anchors.right: parent.right
             text: input.length + " / " + root.maxCount
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: input.length > root.maxCount ? AppTheme.colors.error : AppTheme.colors.onSurfaceVariant
         }

@@ -17,6 +17,7 @@ Item {
         id: label
         x: 7
         y: 5
+        textFormat: Text.PlainText
         color: ring.textColor
     }
     PenRingPainter {

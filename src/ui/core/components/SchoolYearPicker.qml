@@ -19,7 +19,7 @@ Item {
     }
 
     visible: years.shown
-    implicitWidth: years.shown ? box.implicitWidth : 0
+    implicitWidth: years.shown ? box.width : 0
     implicitHeight: years.shown ? box.implicitHeight : 0
 
     ComboBox {
@@ -32,7 +32,14 @@ Item {
         displayText: years.displayText
         font.pixelSize: 14
         implicitContentWidthPolicy: ComboBox.WidestText
+        // A long label is cut in the list: the bar keeps its other controls.
+        width: Math.min(implicitWidth, 200)
         onActivated: (index) => picker.changed(years.valueAt(index))
+        delegate: DropDownItem {
+            required property string modelData
+            dropDown: box
+            text: modelData
+        }
         popup.background: Rectangle {
             radius: 12
             color: AppTheme.colors.surfaceContainer

@@ -81,6 +81,7 @@ Item {
                         }
                         Label {
                             text: segment.modelData.label
+                            textFormat: Text.PlainText
                             font.pixelSize: 14
                             font.weight: Font.Medium
                             anchors.verticalCenter: parent.verticalCenter

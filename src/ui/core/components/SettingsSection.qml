@@ -22,6 +22,7 @@ Rectangle {
         Label {
             width: parent.width
             text: section.title
+            textFormat: Text.PlainText
             font.pixelSize: 16
             font.weight: Font.DemiBold
             color: AppTheme.colors.onSurface

@@ -3,7 +3,10 @@
 #include "platform/async/coroutine.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 #include <QPromise>
 #include <QStandardPaths>
 #include <QWindow>
@@ -32,6 +35,28 @@ FileTypeGroup anyFile() { return {u"Alle Dateien"_s, {}}; }
 
 namespace {
 
+// The folder of the last file of each group (by its label) saved or opened in this run.
+QHash<QString, QString>& lastFolders() {
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+void remember(const FileTypeGroup& group, const QStringList& files) {
+    if (!files.isEmpty()) lastFolders().insert(group.label, QFileInfo(files.first()).absolutePath());
+}
+
+}  // namespace
+
+QString startFolderOf(const FileTypeGroup& group) {
+    const QString last = lastFolders().value(group.label);
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+    return QDir::homePath();
+}
+
+namespace {
+
 // A dialog that goes when it closes; its answer is handed to `answered` once.
 template <class Answer>
 QFileDialog* openDialog(QWindow* parent, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode,
@@ -42,13 +67,16 @@ QFileDialog* openDialog(QWindow* parent, QFileDialog::AcceptMode mode, QFileDial
     dialog->setAcceptMode(mode);
     dialog->setFileMode(fileMode);
     dialog->setNameFilter(group.nameFilter());
+    // Never the working directory (started from a source checkout, the checkout).
+    dialog->setDirectory(startFolderOf(group));
     if (prepare) prepare(dialog);
     dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     dialog->winId();  // makes the window handle, so it can stand above the program's window
     if (parent && dialog->windowHandle()) dialog->windowHandle()->setTransientParent(parent);
     auto settled = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [promise, settled, answer](const QStringList& files) {
+    QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [promise, settled, answer, group](const QStringList& files) {
         if (std::exchange(*settled, true)) return;
+        remember(group, files);
         promise->addResult(answer(files));
         promise->finish();
     });
@@ -69,13 +97,11 @@ public:
         if (!widgets()) return async::failed<Answer>(std::make_exception_ptr(NoFileDialog()));
         auto promise = std::make_shared<QPromise<Answer>>();
         promise->start();
-        const QString directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         const QString suffix = group.extensions.value(0);
         openDialog<Answer>(
             parent, QFileDialog::AcceptSave, QFileDialog::AnyFile, group,
-            [directory, suggestedName, suffix](QFileDialog* d) {
+            [suggestedName, suffix](QFileDialog* d) {
                 d->setWindowTitle(u"Speichern unter"_s);
-                if (!directory.isEmpty()) d->setDirectory(directory);
                 if (!suffix.isEmpty()) d->setDefaultSuffix(suffix);
                 d->selectFile(suggestedName);
             },

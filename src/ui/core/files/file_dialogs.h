@@ -42,10 +42,15 @@ public:
     NoFileDialog() : std::runtime_error("Es lässt sich kein Dateidialog öffnen.") {}
 };
 
+// Where Qt's dialogs for files of `group` start: the folder where the teacher last saved or opened such a
+// file (a group is known by its label) in this run, else the documents folder when it exists, else the
+// home folder; never the working directory.
+QString startFolderOf(const FileTypeGroup& group);
+
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
-    // Where to save: the suggested name in the documents folder, the group's first extension added when
+    // Where to save: the suggested name in the group's start folder, the group's first extension added when
     // the teacher types none; the dialog asks before an existing file is replaced.
     virtual QFuture<std::optional<QString>> saveFile(QWindow* parent, const QString& suggestedName,
                                                      const FileTypeGroup& group) = 0;

@@ -20,6 +20,7 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: page.title
+            textFormat: Text.PlainText
             font: AppTheme.planner.accent(Qt.font({ pixelSize: 40 }))
             color: AppTheme.planner.ink
         }
@@ -29,6 +30,7 @@ Item {
             wrapMode: Text.Wrap
             text: page.arguments && page.arguments.id !== undefined ? "„" + page.arguments.id + "“"
                 : page.arguments && page.arguments.sequenzId !== undefined ? "„" + page.arguments.sequenzId + "“" : ""
+            textFormat: Text.PlainText
             visible: text.length > 0
             color: AppTheme.planner.mutedInk
         }

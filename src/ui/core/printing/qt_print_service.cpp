@@ -2,6 +2,7 @@
 
 #include "platform/async/coroutine.h"
 #include "platform/sql/deliver.h"
+#include "ui/core/files/file_names.h"
 #include "ui/core/printing/print_route.h"
 
 #include <QBuffer>
@@ -136,14 +137,19 @@ public:
         promise->start();
         QFuture<void> done = promise->future();
         auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-        printer->setDocName(jobName);
         printer->setPageLayout(QPageLayout(
             QPageSize(QSizeF(std::min(format.width, format.height), std::max(format.width, format.height)),
                       QPageSize::Point),
             format.width > format.height ? QPageLayout::Landscape : QPageLayout::Portrait,
             QMarginsF(format.marginLeft, format.marginTop, format.marginRight, format.marginBottom), QPageLayout::Point));
+        // Qt's dialog offers "<document name>.pdf" as the file to print into: a job name such as "Jahresplan 4a
+        // 2026/2027" would name a folder that does not exist. The dialog sees a name a file can hold; the
+        // job keeps its own.
+        printer->setDocName(fileSafe(jobName));
         QPrintDialog dialog(printer.get());
-        if (dialog.exec() != QDialog::Accepted) {
+        const int answer = dialog.exec();
+        printer->setDocName(jobName);
+        if (answer != QDialog::Accepted) {
             promise->finish();
             return done;
         }

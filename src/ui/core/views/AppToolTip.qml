@@ -6,27 +6,27 @@ import Mirvo
 // (dark text in the light theme) on its own dark grey; use this one instead, as a child of the control:
 //     AppToolTip { visible: button.hovered; text: "Profil" }
 // The popup is made when the tip is first shown: a list would otherwise build one per line and button,
-// each with its text, background and transitions, while nobody points at them.
+// each with its text, background and transitions, while nobody points at them. `visible` is the caller's
+// condition; the tip shows while it holds and the pointer, moved, rests on the item (ToolTipHost).
 ToolTipHost {
     id: host
     property bool visible: false
+    wanted: visible
+    // Shown as plain text: a tip often shows a title.
     property string text: ""
-    // Text.PlainText for texts a user typed or a file brought in, which must never be read as markup.
-    property int textFormat: Text.AutoText
     property int delay: 0
     property ToolTip popup: null
 
     // Made after the event that showed it: a popup made while a pointer event is delivered, as another
     // popup closes, could keep that one from finishing its close.
     function make() {
-        if (popup || !visible) return
+        if (popup || !shown) return
         popup = tipComponent.createObject(host, { parent: host.parent })
         // Only while its item is shown: a pointer area that is hidden with its dialog can still think the
         // pointer is over it, and the tip lies in the window's overlay, which stays.
-        popup.visible = Qt.binding(() => host.visible && host.parent !== null && host.parent.visible)
+        popup.visible = Qt.binding(() => host.shown && host.parent !== null && host.parent.visible)
     }
-    onVisibleChanged: if (visible && !popup) Qt.callLater(make)
-    Component.onCompleted: if (visible) Qt.callLater(make)
+    onShownChanged: if (shown && !popup) Qt.callLater(make)
 
     property Component tipComponent: Component {
         ToolTip {
@@ -44,7 +44,7 @@ ToolTipHost {
             contentItem: Text {
                 objectName: "toolTipText"
                 text: tip.text
-                textFormat: host.textFormat
+                textFormat: Text.PlainText
                 font: tip.font
                 wrapMode: Text.Wrap
                 color: tip.themeColors.onInverseSurface

@@ -33,6 +33,7 @@ Item {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.model.databaseProblemTitle
+                textFormat: Text.PlainText
                 font: AppTheme.planner.accent(Qt.font({ pixelSize: 32 }))
                 color: AppTheme.planner.ink
             }
@@ -41,6 +42,7 @@ Item {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: page.model.databaseProblemText
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 color: AppTheme.colors.onSurface
             }

@@ -11,8 +11,12 @@ ApplicationWindow {
     height: 800
     minimumWidth: 360
     minimumHeight: 400
-    visible: true
     title: app.title
+    // Shown once it fits the screen's available area, its title bar included.
+    Component.onCompleted: {
+        app.fitToScreen(window)
+        window.visible = true
+    }
     // Unsaved edits are asked about before the window goes.
     onClosing: close => { if (!app.mayClose(window)) close.accepted = false }
 

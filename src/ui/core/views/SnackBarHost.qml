@@ -48,6 +48,7 @@ Item {
                        - (dismiss.visible ? dismiss.width + parent.spacing : 0)
                 anchors.verticalCenter: parent.verticalCenter
                 text: host.controller.text
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: host.textColor
                 font.pixelSize: 14
@@ -58,6 +59,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: host.controller.actionLabel.length > 0
                 text: host.controller.actionLabel
+                contentItem: ControlLabel { control: action; button: true }
                 flat: true
                 font.capitalization: Font.MixedCase
                 Material.foreground: host.actionColor

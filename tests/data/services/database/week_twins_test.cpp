@@ -168,14 +168,17 @@ TEST_F(WeekTwinsTest, TwoDevicesPlannedOneWeek) {
         EXPECT_EQ(stateOf(s, u"wochenplan_aufsichten"_s, u"wochenplan_id"_s, u"d3"_s), (State{true, keeper, true}));
 
         QStringList live, dropped;
+        bool goneSeen = false;
         for (const auto& e : s.selectRows(db->wochenplanItems(), u"ORDER BY id"_s)) {
             if (e.id == u"gone") {
+                goneSeen = true;
                 EXPECT_EQ(e.tagId, u"0abc_tag1"_s);
                 continue;
             }
             EXPECT_EQ(e.tagId, keeperMonday) << e.id.toStdString();
             (e.deletedAt ? dropped : live) << e.id;
         }
+        EXPECT_TRUE(goneSeen);
         EXPECT_EQ(dropped, (QStringList{u"e2"_s, u"e3"_s, u"e5"_s, u"e9"_s, u"g1"_s}));
         EXPECT_EQ(live, (QStringList{u"e1"_s, u"e4"_s, u"e6"_s, u"e7"_s, u"e8"_s, u"f1"_s, u"f2"_s, u"g2"_s}));
     });

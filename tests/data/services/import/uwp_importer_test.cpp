@@ -1,4 +1,5 @@
 #include "data/services/database/document_ids.h"
+#include "domain/models/week_plan.h"
 #include "platform/sql/sql_error.h"
 #include "uwp_import_fixture.h"
 
@@ -103,7 +104,7 @@ TEST_F(UwpImporterTest, TimetableWeeksDaysEntriesAndNotes) {
     EXPECT_EQ(values(u"SELECT id || '|' || position || '|' || ifnull(stunde_id, '-') || '|' || ifnull(fach_id, '-') "
                      "|| '|' || ifnull(klasse_id, '-') || '|' || ifnull(aue_id, '-') || '|' || eigener_stunde_title || "
                      "'|' || eigener_inhalt_text || '|' || hausaufgabe_text FROM wochenplan_items ORDER BY id"_s),
-              (QStringList{u"w-1|0|s-1|f-mathe-neu|k-3a|aue-1|||Rechnen\nüben"_s,
+              (QStringList{u"w-1|0|s-1|f-mathe-neu|k-3a|aue-1|Bündeln||Rechnen\nüben"_s,
                            u"w-2|4|-|-|-|-|Eigene Stunde|Text\nzweite Zeile|"_s}));
     EXPECT_EQ(value(u"SELECT id FROM material_items WHERE wochenplan_item_id = 'w-1'"_s),
               u"e9e8c36b-4aac-5885-8a35-ab7b74a37c02"_s);  // "MaterialItems/m-1/1"
@@ -133,6 +134,64 @@ TEST_F(UwpImporterTest, AnExportWithoutProblemsHasNoWarnings) {
                                  "  StundenplanSlots     1\n"_s);
     EXPECT_EQ(value(u"SELECT klassenstufe FROM faecher"_s), u"5"_s);
     EXPECT_EQ(value(u"SELECT weekday || ' ' || klasse_id FROM stundenplan_slots"_s), u"5 k"_s);
+}
+
+// An entry linked to a lesson shows the lesson's texts (Part 10.133 imports every entry so). Where the old app's
+// entry holds texts of its own that say something else, it is imported as its own version, with the lesson's
+// texts where it has none, so what it shows is what the old app kept for that week.
+TEST_F(UwpImporterTest, AnEntryWithTextsOfItsOwnIsItsOwnVersion) {
+    collection = uR"([{"Id": "k", "Title": "3a", "Faecher": [{"Id": "f", "Title": "Mathe", "LBs": [{"Id": "lb",
+        "Sequenzen": [{"Id": "seq", "Einheiten": [{"Id": "e", "Stunden": [{"Id": "s", "Title": "Bündeln",
+        "Inhalt": "Zehner bündeln", "Hausaufgabe": "AH S. 4", "Differenzierung": "Plättchen", "Fachbegriffe": "Zehner",
+        "MaterialListe": [{"Id": "m", "Material": "Folie"}]}]}]}]}]}]}])"_s;
+    struct Case {
+        const char* what;
+        const char* entry;  // the keys of the week entry beside its id
+        bool own;
+        QString subtitle, content, homework, differentiation;
+    };
+    const Case cases[] = {
+        {"the lesson's homework", R"("zugeordneteStunde": "s", "Hausaufgabe": "AH S. 4")", false, u"Bündeln"_s,
+         u"Zehner bündeln"_s, u"AH S. 4"_s, u"Plättchen"_s},
+        {"no texts", R"("zugeordneteStunde": "s", "zugeordneteStundeTitle": "Bündeln")", false, u"Bündeln"_s,
+         u"Zehner bündeln"_s, u"AH S. 4"_s, u"Plättchen"_s},
+        {"only blanks differ", R"("zugeordneteStunde": "s", "Hausaufgabe": " AH S. 4\r\n")", false, u"Bündeln"_s,
+         u"Zehner bündeln"_s, u"AH S. 4"_s, u"Plättchen"_s},
+        {"its own homework and material",
+         R"("zugeordneteStunde": "s", "Hausaufgabe": "AH S. 5", "MaterialListe": [{"Id": "t", "Material": "Tafel"}])",
+         true, u"Bündeln"_s, u"Zehner bündeln"_s, u"AH S. 5"_s, u"Plättchen"_s},
+        {"its own content", R"("zugeordneteStunde": "s", "InhaltOhneZuordnug": "Mit Stäbchen")", true, u"Bündeln"_s,
+         u"Mit Stäbchen"_s, u"AH S. 4"_s, u"Plättchen"_s},
+        {"its own differentiation", R"("zugeordneteStunde": "s", "Differenzierung": "Rechengeld")", true,
+         u"Bündeln"_s, u"Zehner bündeln"_s, u"AH S. 4"_s, u"Rechengeld"_s},
+        {"a lesson that is gone", R"("zugeordneteStunde": "weg", "zugeordneteStundeTitle": "Alt", "Hausaufgabe": "AH S. 9")",
+         false, u"Alt"_s, QString(), u"AH S. 9"_s, QString()},
+    };
+    QStringList entries;
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        entries << u"{\"Id\": \"w%1\", \"position\": %1, %2}"_s.arg(i).arg(QString::fromUtf8(cases[i].entry));
+    weekPlans = uR"({"Wochen": [{"Year": 2023, "KW": 37, "Tage": [{"Title": "Montag", "Datum": "2023-09-11",
+        "Stunden": [)"_s + entries.join(u", "_s) + u"]}]}]}"_s;
+    notes = {};
+    importFixtures();
+
+    const auto lesson = job([this](Session& s) { return s.selectRows(db->stunden()); });
+    ASSERT_EQ(lesson.size(), 1u);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const auto rows = job([this, i](Session& s) { return s.selectRows(db->wochenplanItems(), u"WHERE id = ?"_s, {u"w%1"_s.arg(i)}); });
+        ASSERT_EQ(rows.size(), 1u);
+        WeekEntry entry{.item = rows[0]};
+        if (rows[0].stundeId) entry.lesson = lesson[0];
+        EXPECT_EQ(rows[0].eigeneFassung, c.own);
+        EXPECT_EQ(entry.subtitle(), c.subtitle);
+        EXPECT_EQ(entry.content(), c.content);
+        EXPECT_EQ(entry.homework(), c.homework);
+        EXPECT_EQ(entry.differentiation(), c.differentiation);
+        // An own version holds the whole lesson: its terms too, which the old app's entry does not carry.
+        EXPECT_EQ(rows[0].fachbegriffe, c.own ? u"Zehner"_s : QString());
+    }
 }
 
 // ---- Refusals: nothing of the import stays

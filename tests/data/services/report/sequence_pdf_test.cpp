@@ -3,8 +3,11 @@
 #include "data/services/report/sequence_pdf.h"
 
 #include "data/services/report/pdf_fonts.h"
+#include "pdf_tools.h"
 #include "sequence_document_fixture.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -228,6 +231,97 @@ TEST(SequencePdfLayout, ALongParagraphBreaksBetweenItsLinesAndStaysInside) {
     int xLines = 0;
     for (const QString& t : allTexts(layout)) xLines += t.startsWith(u"xxxx"_s) ? 1 : 0;
     EXPECT_GE(xLines, 2);
+}
+
+// Lessons that print only their heads (every switch off, or every field empty) fill each page as far as it
+// goes: a head without blocks is kept with nothing, so a run of them does not move to the next page as one.
+// Checked on the layout and, page by page, in the printed text.
+TEST(SequencePdfLayout, HeadsWithoutBlocksFillEveryPage) {
+    const auto lessons = [](int count, bool filled) {
+        SequenceDocument doc = withLessons(count);
+        if (filled)
+            for (DocumentLesson& l : doc.sections.first().lessons) {
+                const int number = l.number;
+                l = fullLesson(l.title, std::nullopt);
+                l.number = number;
+            }
+        return doc;
+    };
+    // The lessons of each page by their numbers, and how far the flow reaches down each page.
+    struct Pages {
+        QList<QList<int>> numbers;
+        QList<double> bottoms;
+        double pitch = 0;  // from one head's rule to the next one's
+    };
+    const auto pagesOf = [](const SequenceLayout& layout) {
+        Pages out;
+        for (const Page& page : layout.pages) {
+            QList<int> numbers;
+            QList<double> rules;
+            for (const Piece& p : page.pieces) {
+                if (p.kind == Piece::bar && p.colour == kRule) rules << p.rect.bottom();
+                if (p.kind == Piece::text && p.line.startsWith(u"Stunde "_s)) numbers << p.line.mid(7).toInt();
+            }
+            if (rules.size() >= 2) out.pitch = rules[1] - rules[0];
+            out.numbers << numbers;
+            out.bottoms << (rules.isEmpty() ? 0.0 : rules.last());
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int lessons;
+        bool filled;  // every field filled, every switch off; otherwise every field empty, every switch on
+        int pages;
+    };
+    // How many heads page 1 holds below the heading: the 30 lessons show it.
+    const Pages thirty = pagesOf(sequencePdf(lessons(30, false), allFields(), kA4));
+    ASSERT_EQ(thirty.numbers.size(), 2);
+    const int first = int(thirty.numbers[0].size());
+    ASSERT_GT(first, 10);
+    const Case cases[] = {
+        {"as many as page 1 holds, fields empty", first, false, 1},
+        {"as many as page 1 holds, switches off", first, true, 1},
+        {"22, fields empty", 22, false, 2},
+        {"22, switches off", 22, true, 2},
+        {"30, fields empty", 30, false, 2},
+        {"30, switches off", 30, true, 2},
+        {"one more than page 1 holds", first + 1, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SequenceDocument doc = lessons(c.lessons, c.filled);
+        const DocumentFields fields = c.filled ? noFields() : allFields();
+        const SequenceLayout layout = sequencePdf(doc, fields, kA4);
+        const Pages pages = pagesOf(layout);
+        ASSERT_EQ(pages.numbers.size(), c.pages);
+        // Every lesson once, in order; page 1 holds as many as fit below the heading.
+        QList<int> all;
+        for (const QList<int>& numbers : pages.numbers) all << numbers;
+        QList<int> expected;
+        for (int n = 1; n <= c.lessons; ++n) expected << n;
+        EXPECT_EQ(all, expected);
+        EXPECT_EQ(pages.numbers[0].size(), std::min(c.lessons, first));
+        // A page ends when the next head does not fit below its last one.
+        for (int n = 0; n + 1 < pages.numbers.size(); ++n)
+            EXPECT_GT(pages.bottoms[n] + pages.pitch, layout.content.bottom()) << "page " << n + 1;
+
+        if (!pdf_tools::haveTools()) continue;
+        const QString path = pdf_tools::artifacts(u"sequence-pdf"_s) + u"/heads-%1-%2.pdf"_s.arg(c.lessons).arg(c.filled);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(buildSequencePdfNow(doc, fields, kA4));
+        file.close();
+        static const QRegularExpression title(u"\\bStunde (\\d+)\\b"_s);
+        for (int n = 0; n < pages.numbers.size(); ++n) {
+            const QString text = pdf_tools::run(u"pdftotext"_s, {u"-f"_s, QString::number(n + 1), u"-l"_s,
+                                                                 QString::number(n + 1), path, u"-"_s});
+            QList<int> printed;
+            for (auto it = title.globalMatch(text); it.hasNext();) printed << it.next().captured(1).toInt();
+            EXPECT_EQ(printed, pages.numbers[n]) << "printed page " << n + 1;
+            EXPECT_TRUE(text.contains(u"Seite %1/%2"_s.arg(n + 1).arg(pages.numbers.size())));
+        }
+    }
 }
 
 TEST(SequencePdfLayout, APageTooSmallFailsWithAMessage) {

@@ -112,11 +112,18 @@ TEST(WeekPdfTools, PagesFontsAndTexts) {
         const QStringList fonts = run(u"pdffonts"_s, {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
         EXPECT_FALSE(fonts.isEmpty());
         static const QRegularExpression bundled(u"NotoSans|Caveat|ArchivoBlack|Creepster|Griffy|PatrickHand"_s);
+        QStringList names;
         for (const QString& line : fonts) {
             EXPECT_TRUE(line.contains(bundled)) << line.toStdString();
             const QStringList cols = line.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
             ASSERT_GE(cols.size(), 5);
             EXPECT_EQ(cols.at(cols.size() - 5), u"yes"_s) << line.toStdString();  // emb
+            names << cols.first().section(u'+', -1);
+        }
+        // The classic theme's two hand faces, each by its own style: the lesson titles in the bold one.
+        if (f.name == u"styled-classic"_s) {
+            EXPECT_TRUE(names.contains(u"Caveat-Bold"_s)) << names.join(u' ').toStdString();
+            EXPECT_TRUE(names.contains(u"Caveat-Regular"_s)) << names.join(u' ').toStdString();
         }
 
         const QString text = run(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});

@@ -8,6 +8,8 @@
 #include "domain/iso_week.h"
 #include "pdf_tools.h"
 
+#include <QDirIterator>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -67,6 +69,17 @@ YearPlanReport sampleYear() {
     return r;
 }
 
+// Every bundled font registered, as the program does at its start for the screen: Caveat's Regular face
+// is there beside the Bold one the year plan prints with.
+void registerScreenFonts() {
+    static const bool done = [] {
+        QDirIterator it(u":/assets/fonts"_s, {u"*.ttf"_s}, QDir::Files);
+        while (it.hasNext()) QFontDatabase::addApplicationFont(it.next());
+        return true;
+    }();
+    (void)done;
+}
+
 QString written(const QString& name, const QByteArray& pdf) {
     const QString path = artifacts() + u"/"_s + name + u".pdf"_s;
     QFile file(path);
@@ -78,6 +91,8 @@ QString written(const QString& name, const QByteArray& pdf) {
 
 TEST(YearPlanPdfTools, PagesFontsAndTexts) {
     if (!haveTools()) GTEST_SKIP() << "poppler-utils fehlen (scripts/install-deps.sh)";
+    registerScreenFonts();
+    ASSERT_TRUE(QFontDatabase::styles(u"Caveat"_s).contains(u"Regular"_s));
     const YearPlanReport report = sampleYear();
     const QString path = written(u"year-2025"_s, buildYearPlanPdfNow(report, PdfPageFormat::a4().landscape()));
 
@@ -86,14 +101,19 @@ TEST(YearPlanPdfTools, PagesFontsAndTexts) {
     EXPECT_TRUE(info.contains(QRegularExpression(u"Page size:\\s+842 x 595"_s))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(u"Page rot:\\s+0\\n"_s))) << info.toStdString();
 
+    // Noto Sans Regular and Bold and the hand font Caveat Bold, each embedded, by their full names.
     const QString fonts = run(u"pdffonts"_s, {path});
     const QStringList lines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(lines.isEmpty()) << fonts.toStdString();
+    QStringList names;
     for (const QString& line : lines) {
-        EXPECT_TRUE(line.contains(u"NotoSans"_s) || line.contains(u"Caveat"_s)) << line.toStdString();
         EXPECT_TRUE(line.contains(QRegularExpression(u"\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"_s)))
             << "not embedded: " << line.toStdString();
+        names << line.section(u' ', 0, 0).section(u'+', -1);
     }
+    names.removeDuplicates();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{u"Caveat-Bold"_s, u"NotoSans-Bold"_s, u"NotoSans-Regular"_s})) << fonts.toStdString();
 
     const QString text = run(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
     for (const QString& expected : {u"Jahresplanung 2025/26"_s, u"Klasse 4b"_s, u"KW 38 – KW 44 · 15.9. – 31.10.2025"_s,

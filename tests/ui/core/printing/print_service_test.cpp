@@ -10,6 +10,7 @@
 #include "../../../data/services/report/week_report_fixture.h"
 #include "await.h"
 #include "data/services/report/week_pdf.h"
+#include "scoped_env.h"
 #include "temp_dir.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -200,4 +202,77 @@ TEST(SystemPrinting, TheDialogSpeaksGermanAndPrintToFileKeepsThePdf) {
     const QString text = run(u"pdftotext"_s, {u"-layout"_s, target, u"-"_s});
     EXPECT_TRUE(text.contains(u"KW 44 · 28. Oktober – 3. November 2024"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Wortarten wiederholen und"_s)) << text.toStdString();
+}
+
+// The dialog's print-to-file name comes from the job name. The year plan's and the week's job names, as the
+// print actions give them, each name a file in the home folder that the print then writes, whatever a
+// job name holds that no file name can ("/").
+TEST(SystemPrinting, EveryJobNameGivesAWritableDefaultFile) {
+    prepareApplication();
+    struct Case {
+        QString job;
+        QString file;
+    };
+    const Case cases[] = {
+        {u"Jahresplan 4a 2026/2027"_s, u"Jahresplan-4a-2026-2027.pdf"_s},
+        {u"Jahresplan 5a/b"_s, u"Jahresplan-5a-b.pdf"_s},
+        {u"Wochenplan-KW44-2024"_s, u"Wochenplan-KW44-2024.pdf"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job.toStdString());
+        TempDir home;  // the working folder (the build folder) lies outside it
+        const ScopedEnv homeVariable("HOME", home.path().toUtf8());
+        QString offered, refused;
+        bool answered = false;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            // The dialog refuses a file it cannot write with a message of its own: noted, and the print given up.
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                refused = box->text();
+                box->accept();
+                return;
+            }
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            if (!dialog || !dialog->isVisible()) return;
+            if (!refused.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            if (answered) return;
+            answered = true;
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
+            auto* fileName = dialog->findChild<QLineEdit*>(u"filename"_s);
+            if (!buttons || !printers || !fileName) {
+                ADD_FAILURE() << "the print dialog's parts were not found";
+                dialog->reject();
+                return;
+            }
+            printers->setCurrentIndex(printers->count() - 1);  // "In PDF-Datei drucken", the name left as offered
+            offered = fileName->text();
+            // Clicked after this turn: a message the click brings up runs its own loop, in which this timer
+            // would not fire again.
+            QMetaObject::invokeMethod(buttons->button(QDialogButtonBox::Ok), &QAbstractButton::click, Qt::QueuedConnection);
+        });
+        poll.start();
+        QByteArray built;
+        const auto done = systemPrintService()->printPdf(c.job, PdfPageFormat::a4().landscape(), [&](const PdfPageFormat& f) {
+            built = buildWeekPdfNow(week_fixture::sampleWeek(), f);
+            return QtFuture::makeReadyFuture(built);
+        });
+        try {
+            await(done, 30000);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "printing failed: " << e.what();
+        }
+        poll.stop();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(refused, QString());
+        EXPECT_EQ(offered, home.file(c.file));
+        QFile file(home.file(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(!built.isEmpty() && file.readAll() == built) << "the file holds other bytes than the built PDF";
+    }
 }

@@ -146,7 +146,14 @@ TEST_F(AccountScreensBackendTest, RegisterConfirmOnResumeAndSignOut) {
     EXPECT_TRUE(shown(u"syncWaitingForConfirmation"_s));
     app->shot(u"account-backend-unconfirmed"_s);
 
-    applyCode(oobCodes(email, "VERIFY_EMAIL").value(0));
+    // The confirmation mail is asked for after the sign-up answered: its code may come a moment later.
+    QStringList codes = oobCodes(email, "VERIFY_EMAIL");
+    for (int tries = 0; codes.isEmpty() && tries < 300; ++tries) {
+        QTest::qWait(100);
+        codes = oobCodes(email, "VERIFY_EMAIL");
+    }
+    ASSERT_FALSE(codes.isEmpty()) << "no confirmation code for " << email.toStdString();
+    applyCode(codes.first());
     lifecycle->send(LifecycleEvent::resumed);
     ASSERT_TRUE(processEventsUntil([&] { return !shown(u"accountUnconfirmed"_s); }, 30'000));
     ASSERT_TRUE(processEventsUntil([&] { return text(u"syncStatusText"_s).startsWith(u"Zuletzt abgeglichen um "_s); }, 60'000))

@@ -1,5 +1,6 @@
 #include "sync_shell.h"
 
+#include "ui/core/theme/theme_data.h"
 #include "ui/features/account/view_models/profile_avatar_model.h"
 
 #include <QTest>
@@ -75,15 +76,51 @@ TEST(SyncRefresh, PullOnTheEmptyWeekStartsOneRun) {
     EXPECT_EQ(shell.phase(), SyncPhase::idle);
 }
 
+// Signed out, or without the backend: nothing would sync, so a pull neither shows the indicator (read from
+// the window while the pull is held) nor starts anything.
 TEST(SyncRefresh, PullWhileSignedOutDoesNothing) {
-    SyncShell shell(std::nullopt);
-    ASSERT_TRUE(shell.app->ok());
-    shell.settle();
-    QQuickItem* guide = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] { return (guide = shell.app->find(u"emptyWeek"_s)) && AppHarness::shown(guide); }));
-    shell.app->shot(u"sync-refresh-signed-out"_s);
-    shell.pull(guide, 300);
-    shell.settle();
-    EXPECT_TRUE(shell.store->calls.isEmpty());
-    EXPECT_FALSE(shell.app->find(u"syncRefresh"_s)->property("refreshing").toBool());
+    for (const bool available : {true, false}) {
+        SCOPED_TRACE(available ? "signed out" : "backend unavailable");
+        SyncShell shell({1200, 800}, {1920, 1080}, available, std::nullopt);
+        ASSERT_TRUE(shell.app->ok());
+        shell.settle();
+        QQuickItem* guide = nullptr;
+        ASSERT_TRUE(processEventsUntil([&] { return (guide = shell.app->find(u"emptyWeek"_s)) && AppHarness::shown(guide); }));
+        QQuickItem* area = guide->parentItem();
+        while (area && area->objectName() != u"syncRefresh"_s) area = area->parentItem();
+        ASSERT_NE(area, nullptr);
+        auto* indicator = area->findChild<QQuickItem*>(u"syncRefreshIndicator"_s);
+        ASSERT_NE(indicator, nullptr);
+
+        // Pulled far down and held there.
+        QQuickWindow* window = shell.app->window();
+        const QPoint from = guide->mapToScene(QPointF(guide->width() / 2, 60)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 12; ++i) {
+            QTest::mouseMove(window, from + QPoint(0, 300 * i / 12));
+            QTest::qWait(16);
+        }
+        QTest::qWait(150);
+        const QImage held = shell.app->shot(available ? u"sync-refresh-signed-out"_s : u"sync-refresh-unavailable"_s);
+        EXPECT_EQ(area->property("pull").toReal(), 0);
+        EXPECT_FALSE(AppHarness::shown(indicator));
+        // Where the indicator comes down over its first 100 pixels: not one pixel of its arrow, which turns
+        // to the primary colour once pulled far enough.
+        const QColor primary = AppTheme::light().colors.primary;  // the shell shows the light theme
+        const double ratio = held.devicePixelRatio();
+        const QPointF top = area->mapToScene(QPointF(area->width() / 2, 0));
+        int arrow = 0;
+        for (int y = int(top.y() * ratio); y < int((top.y() + 100) * ratio) && y < held.height(); ++y)
+            for (int x = int((top.x() - 24) * ratio); x < int((top.x() + 24) * ratio); ++x) {
+                const QColor c = held.pixelColor(x, y);
+                if (std::abs(c.red() - primary.red()) + std::abs(c.green() - primary.green()) +
+                        std::abs(c.blue() - primary.blue()) < 60)
+                    ++arrow;
+            }
+        EXPECT_EQ(arrow, 0) << "the arrow shows while nothing would sync";
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, 300));
+        shell.settle();
+        EXPECT_TRUE(shell.store->calls.isEmpty());
+        EXPECT_FALSE(area->property("refreshing").toBool());
+    }
 }

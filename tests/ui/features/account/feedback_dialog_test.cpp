@@ -186,3 +186,32 @@ TEST(FeedbackDialog, DarkAndWide) {
     EXPECT_GE(error->mapToScene({0, 0}).y(), message->mapToScene({0, message->height()}).y());
     check(u"feedback-send-error-dark-wide"_s);
 }
+
+// The field's hint shows whole, wrapped onto a second line where the field is narrow, and goes with the
+// first letter typed.
+TEST(FeedbackDialog, TheHintShowsWhole) {
+    for (const QSize window : {QSize(800, 700), QSize(390, 844)}) {
+        SCOPED_TRACE(window.width());
+        FeedbackFixture f(window);
+        ASSERT_TRUE(f.open());
+        ASSERT_TRUE(waitUntil([&] { return f.shown(u"feedbackHint"_s); }));
+        QQuickItem* hint = f.item(u"feedbackHint"_s);
+        QQuickItem* field = f.item(u"feedbackMessage"_s);
+        EXPECT_EQ(hint->property("text").toString(), u"Was ist passiert, und was hättest du erwartet? Oder: Was wünschst du dir?"_s);
+        EXPECT_FALSE(hint->property("truncated").toBool());
+        EXPECT_GE(hint->property("lineCount").toInt(), 2);
+        EXPECT_LE(hint->mapRectToItem(field, hint->boundingRect()).right(), field->width());
+        QTest::qWait(300);
+        const QImage shot = f.h->shot(u"feedback-hint-"_s + QString::number(window.width()));
+        // Its last line is drawn: ink in the lower half of its rectangle.
+        const QRect r = hint->mapRectToScene(QRectF(0, hint->height() / 2, hint->width(), hint->height() / 2)).toAlignedRect();
+        const QRgb fill = shot.pixel(r.right() - 1, r.bottom());
+        int ink = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) ink += shot.pixel(x, y) != fill;
+        EXPECT_GT(ink, 50);
+        field->forceActiveFocus();
+        typeText(f.h->window(), u"W"_s);
+        EXPECT_TRUE(waitUntil([&] { return !f.shown(u"feedbackHint"_s); }));
+    }
+}

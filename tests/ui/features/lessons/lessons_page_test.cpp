@@ -431,14 +431,13 @@ TEST_F(Library, LooksNarrowInLight) {
     QQuickItem* menuButton = nullptr;
     for (auto* child : item(u"line2"_s)->findChildren<QQuickItem*>())
         if (child->objectName() == u"nodeMenuButton"_s && AppHarness::shown(child)) menuButton = child;
-    if (menuButton) {  // compact lines drop the handle, not the menu
-        click(menuButton);
-        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nodeMenu_rename"_s)); }));
-        QTest::qWait(300);
-        app->shot(u"library-line-menu-narrow"_s);
-        QTest::keyClick(app->window(), Qt::Key_Escape);
-        QTest::qWait(300);
-    }
+    ASSERT_NE(menuButton, nullptr) << "compact lines drop the handle, not the menu";
+    click(menuButton);
+    ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"nodeMenu_rename"_s)); }));
+    QTest::qWait(300);
+    app->shot(u"library-line-menu-narrow"_s);
+    QTest::keyClick(app->window(), Qt::Key_Escape);
+    QTest::qWait(300);
 
     QMetaObject::invokeMethod(item(u"lessonsPage"_s), "add", Q_ARG(QVariant, u"stunde"_s), Q_ARG(QVariant, seq),
                               Q_ARG(QVariant, u"sequenz"_s));
@@ -793,4 +792,40 @@ TEST_F(Library, CompactTouchHoldDragsAndASwipeScrolls) {
         const auto stored = await(content().sequenzContents(seq));
         return stored.size() == 15 && stored[7].node.title == held;
     }));
+}
+
+// A colour's tip shows once the pointer moves onto its swatch, not when "Fach hinzufügen" opens with a swatch
+// under the resting pointer.
+TEST_F(Library, AColourTipWaitsForThePointerToMove) {
+    start();
+    ASSERT_TRUE(binderShows(0, 0));
+    QQuickItem* lessons = item(u"lessonsPage"_s);
+    const auto openDialog = [&] {
+        QMetaObject::invokeMethod(lessons, "addFach", Q_ARG(QVariant, 0));
+        EXPECT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"swatch0"_s)); }));
+        QTest::qWait(400);  // opened and settled
+    };
+    const auto tipShown = [&] {
+        QList<QQuickItem*> items{app->window()->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem* i = items.takeFirst();
+            if (i->objectName() == u"toolTipText"_s && AppHarness::shown(i) && i->opacity() > 0) return true;
+            items << i->childItems();
+        }
+        return false;
+    };
+    openDialog();
+    const QPoint onSwatch = centreOf(item(u"swatch0"_s));
+    click(u"subjectCancel"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return !item(u"swatch0"_s); }));
+
+    QTest::mouseMove(app->window(), onSwatch);  // where the swatch will open
+    QTest::qWait(200);
+    openDialog();
+    QTest::qWait(300);
+    app->shot(u"library-subject-dialog-resting-pointer"_s);
+    EXPECT_FALSE(tipShown());
+    QTest::mouseMove(app->window(), onSwatch + QPoint(2, 1));
+    EXPECT_TRUE(processEventsUntil(tipShown));
+    click(u"subjectCancel"_s);
 }

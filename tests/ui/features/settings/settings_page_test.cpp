@@ -1,4 +1,6 @@
 #include "settings_fixture.h"
+#include "../../core/ink_on_fill.h"
+#include "ui/core/theme/theme_data.h"
 
 #include "data/repositories/auth_repository.h"
 #include "data/repositories/profile_repository.h"
@@ -274,16 +276,85 @@ TEST_F(SettingsPageTest, TheLegalRowsAndTheLicencePage) {
     LicenseRegistry::clearForTests();
 }
 
-// The page in both themes, wide and narrow, from top to bottom.
+// The page in both themes, wide, at the step of its side padding (600 and 599) and narrow, from top to
+// bottom: every section with its controls, no text cut or reaching past its card or the window, and the
+// theme's colours as the picture shows them.
 TEST_F(SettingsPageTest, LooksInBothThemesWideAndNarrow) {
+    const QStringList sections{u"Darstellung"_s, u"Wochenplan"_s, u"Sonderstunden"_s, u"Sicherung"_s,
+                               u"Daten auf diesem Gerät"_s, u"Daten aus der alten App"_s, u"Über die App"_s};
+    const QStringList controls{u"profileLine"_s, u"themeSegments"_s, u"hoursMinus"_s, u"hoursValue"_s, u"hoursPlus"_s,
+                               u"breaksField"_s, u"showSaturday"_s, u"showHolidays"_s, u"stateDropDown"_s,
+                               u"addSpecialPeriod"_s, u"backupSave"_s, u"backupRestore"_s, u"eraseData"_s, u"importPick"_s,
+                               u"versionTile"_s, u"privacyRow"_s, u"imprintRow"_s, u"licensesRow"_s};
     for (const auto& [theme, size, name] : std::vector<std::tuple<QString, QSize, QString>>{
              {u"light"_s, QSize(1280, 800), u"wide-light"_s},
              {u"dark"_s, QSize(1280, 800), u"wide-dark"_s},
+             {u"dark"_s, QSize(600, 800), u"600-dark"_s},
+             {u"light"_s, QSize(599, 800), u"599-light"_s},
              {u"light"_s, QSize(390, 844), u"narrow-light"_s},
              {u"dark"_s, QSize(390, 844), u"narrow-dark"_s}}) {
+        SCOPED_TRACE(name.toStdString());
         start(size, theme);
         QTest::qWait(300);
-        app->shot(u"settings-"_s + name + u"-top"_s);
+        const QImage top = app->shot(u"settings-"_s + name + u"-top"_s);
+        QQuickItem* page = item(u"settingsPage"_s);
+        QQuickItem* column = item(u"appearanceSection"_s)->parentItem();
+        ASSERT_TRUE(page && column);
+        if (size.width() < 640) {
+            EXPECT_EQ(page->width(), size.width()) << "the bottom bar below 640, no rail";
+        }
+
+        // The sections in order, and their controls shown inside their cards.
+        QStringList titles;
+        for (QQuickItem* child : column->childItems())
+            if (child->property("title").isValid()) titles << child->property("title").toString();
+        EXPECT_EQ(titles, sections);
+        const auto cardOf = [&](QQuickItem* it) {
+            while (it && it->parentItem() != column) it = it->parentItem();
+            return it;
+        };
+        const auto inside = [](QQuickItem* outer, QQuickItem* it, double inset) {
+            const QRectF r = it->mapRectToItem(outer, QRectF(0, 0, it->width(), it->height()));
+            return r.left() >= inset - 0.5 && r.right() <= outer->width() - inset + 0.5;
+        };
+        for (const QString& control : controls) {
+            QQuickItem* it = item(control);
+            ASSERT_TRUE(it) << control.toStdString();
+            EXPECT_TRUE(AppHarness::shown(it)) << control.toStdString();
+            EXPECT_TRUE(inside(cardOf(it), it, control == u"profileLine"_s ? 0 : 16)) << control.toStdString() << " reaches past its card";
+        }
+        // Every shown text whole: not elided, and within its card and the window.
+        QList<QQuickItem*> items{column};
+        int texts = 0;
+        while (!items.isEmpty()) {
+            QQuickItem* it = items.takeFirst();
+            items << it->childItems();
+            if (!it->inherits("QQuickText") || !AppHarness::shown(it) || it->property("text").toString().isEmpty()) continue;
+            ++texts;
+            const std::string what = it->property("text").toString().left(40).toStdString();
+            EXPECT_FALSE(it->property("truncated").toBool()) << what;
+            const double drawn = std::max(it->width(), it->property("contentWidth").toDouble());
+            const QRectF r = it->mapRectToItem(cardOf(it), QRectF(0, 0, drawn, it->height()));
+            EXPECT_GE(r.left(), -0.5) << what;
+            EXPECT_LE(r.right(), cardOf(it)->width() + 0.5) << what << " is cut at the card's edge";
+            EXPECT_LE(it->mapToScene(QPointF(drawn, 0)).x(), size.width() + 0.5) << what;
+        }
+        EXPECT_GT(texts, 40);
+
+        // The theme's colours: the page's surface, the cards a step lighter (dark) or darker (light), and
+        // titles that stand out from both.
+        const ThemeData look = theme == u"dark"_s ? AppTheme::dark() : AppTheme::light();
+        const QPoint pageCorner = page->mapToScene(QPointF(2, 2)).toPoint();
+        EXPECT_EQ(top.pixelColor(pageCorner).rgb(), look.colors.surface.rgb()) << top.pixelColor(pageCorner).name().toStdString();
+        QQuickItem* card = item(u"appearanceSection"_s);
+        const QPoint inCard = card->mapToScene(QPointF(6, card->height() / 2)).toPoint();
+        EXPECT_EQ(top.pixelColor(inCard).rgb(), look.colors.surfaceContainerLow.rgb()) << top.pixelColor(inCard).name().toStdString();
+        for (QQuickItem* title : {item(u"settingsTitle"_s), item(u"profileLineTitle"_s)}) {
+            const looks::InkOnFill seen = looks::inkOnText(top, title);
+            EXPECT_GE(seen.ratio, 4.5) << title->objectName().toStdString() << ": " << seen.ink.name().toStdString() << " on "
+                                       << seen.fill.name().toStdString();
+        }
+
         reveal(u"specialPeriodsCard"_s);
         app->shot(u"settings-"_s + name + u"-middle"_s);
         reveal(u"versionTile"_s);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -481,12 +483,12 @@ TEST_F(TimetablePageTest, FillingEmptyCellsThroughTheSubjectPicker) {
     EXPECT_EQ(item(u"subjectPickerTitle"_s)->property("text").toString(), u"Fach für die B-Woche eintragen"_s);
     click(u"specialRow0"_s);
     ASSERT_TRUE(processEventsUntil([&] { return slotsAt(3, 3).size() == 3; }));
-    for (const auto& r : slotsAt(3, 3))
-        if (r.sonderstundeId == u"chor"_s) {
-            EXPECT_EQ(r.wochentyp, u"B"_s);
-            EXPECT_EQ(r.title, u"Chor"_s);
-            EXPECT_FALSE(r.klasseId);
-        }
+    const QList<StundenplanSlotRow> inB = slotsAt(3, 3);
+    const auto chor = std::find_if(inB.begin(), inB.end(), [](const auto& r) { return r.sonderstundeId == u"chor"_s; });
+    ASSERT_NE(chor, inB.end());
+    EXPECT_EQ(chor->wochentyp, u"B"_s);
+    EXPECT_EQ(chor->title, u"Chor"_s);
+    EXPECT_FALSE(chor->klasseId);
     settle();
     EXPECT_EQ(app->find(u"timetableEmptySlot:3:3:B"_s), nullptr);
 

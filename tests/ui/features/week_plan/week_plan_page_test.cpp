@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -899,4 +900,60 @@ TEST_F(WeekPage, SlotTooltipGoesWhenACardTakesThePeriod) {
     EXPECT_TRUE(processEventsUntil([&] { return !tipShown(); }, 3000));
     settle();
     app->shot(u"week-slot-tip-after-card"_s);
+}
+
+// With Saturday shown every day can be brought into view at every width the page allows: while the columns
+// are wider than the area the sideways bar is drawn, and shift with the wheel or a drag of the bar moves the
+// week to its last day and back.
+TEST_F(WeekPage, EveryShownDayCanBeScrolledIntoView) {
+    start();
+    seed();
+    await(c().read(settingsRepositoryProvider)->update({.zeigeSamstag = true}));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"weekDay:6"_s) != nullptr; }));
+    auto* grid = item(u"weekGrid"_s);
+    auto* bar = item(u"weekGridSideways"_s);
+    ASSERT_TRUE(grid && bar);
+    const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+        const QPointF at = grid->mapToScene(QPointF(grid->width() / 2, grid->height() / 2));
+        QWheelEvent event(at, at, QPoint(), QPoint(0, -120), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(app->window(), &event);
+        QTest::qWait(20);
+    };
+    const auto rightEdge = [&] {
+        QQuickItem* saturday = item(u"dayHeader:6"_s);
+        return saturday->mapToItem(grid, QPointF(saturday->width(), 0)).x();
+    };
+    for (const QSize size : {QSize(1280, 800), QSize(1000, 700), QSize(600, 800), QSize(360, 640)}) {
+        SCOPED_TRACE(size.width());
+        app->resize(size);
+        ASSERT_TRUE(processEventsUntil([&] { return qAbs(grid->width() - item(u"weekArea"_s)->width()) < 1 && model()->scrollsHorizontally(); }));
+        grid->setProperty("contentX", 0);
+        settle();
+        EXPECT_GT(rightEdge(), grid->width()) << "Saturday reaches past the area";
+        // The bar is drawn at the bottom of the grid, its handle in the scroll bar colour over the paper.
+        auto* handle = bar->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(handle);
+        const QImage start = app->shot(u"week-saturday-start-"_s + QString::number(size.width()));
+        const QPoint onHandle = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        const QPoint besideBar = bar->mapToScene(QPointF(bar->width() - 4, -6)).toPoint();
+        EXPECT_TRUE(AppHarness::shown(handle) && handle->opacity() > 0.9) << "opacity " << handle->opacity();
+        EXPECT_NE(start.pixel(onHandle), start.pixel(besideBar));
+
+        // A plain wheel scrolls down, not sideways; with shift it reaches Saturday.
+        wheel(Qt::NoModifier);
+        EXPECT_EQ(grid->property("contentX").toDouble(), 0);
+        grid->setProperty("contentY", 0);
+        for (int i = 0; i < 40 && rightEdge() > grid->width() + 0.5; ++i) wheel(Qt::ShiftModifier);
+        EXPECT_LE(rightEdge(), grid->width() + 0.5);
+        EXPECT_EQ(grid->property("contentY").toDouble(), 0) << "shift and the wheel keep the height";
+        app->shot(u"week-saturday-end-"_s + QString::number(size.width()));
+
+        // Dragging the bar's handle to the start brings Monday back.
+        const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
+        QTest::mousePress(app->window(), Qt::LeftButton, {}, from);
+        for (int x = from.x(); x >= 0; x -= 20) QTest::mouseMove(app->window(), QPoint(x, from.y()));
+        QTest::mouseRelease(app->window(), Qt::LeftButton, {}, QPoint(0, from.y()));
+        EXPECT_TRUE(processEventsUntil([&] { return grid->property("contentX").toDouble() < 0.5; }))
+            << grid->property("contentX").toDouble();
+    }
 }

@@ -3,6 +3,7 @@
 #include "fake_file_dialogs.h"
 #include "fake_print_service.h"
 #include "file_mode.h"
+#include "ui/core/files/file_names.h"
 #include "ui/features/year_plan/view_models/year_plan_exchange.h"
 
 #include <QApplication>
@@ -52,8 +53,8 @@ TEST(YearPlanExchangeNames, SuggestedFileAndJobNames) {
         EXPECT_EQ(yearPlanExchange::exportName(k), c.file) << c.title.toStdString();
         EXPECT_EQ(yearPlanExchange::jobName(k), c.job) << c.title.toStdString();
     }
-    EXPECT_EQ(yearPlanExchange::fileSafe(u"Klasse 3/4 (Mo)"_s), u"Klasse-3-4-Mo-"_s);
-    EXPECT_EQ(yearPlanExchange::fileSafe({}), QString());
+    EXPECT_EQ(fileSafe(u"Klasse 3/4 (Mo)"_s), u"Klasse-3-4-Mo-"_s);
+    EXPECT_EQ(fileSafe({}), QString());
 }
 
 TEST(YearPlanExchangeNames, MenuEntriesWideAndNarrow) {
@@ -75,6 +76,28 @@ protected:
     std::shared_ptr<FakePrintService> printer = std::make_shared<FakePrintService>();
 
     bool systemDialogs = false;  // Qt's own file dialogs instead of the fake
+
+    // The text of a printed document as pdftotext reads it.
+    QString printedText(const QByteArray& pdf) {
+        if (!pdf.startsWith("%PDF-")) {
+            ADD_FAILURE() << "not a PDF";
+            return {};
+        }
+        const QString path = dir.file(u"druck.pdf"_s);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size()) {
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+            return {};
+        }
+        f.close();
+        QProcess p;
+        p.start(u"pdftotext"_s, {path, u"-"_s});
+        if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+            ADD_FAILURE() << "pdftotext failed: " << p.readAllStandardError().toStdString();
+            return {};
+        }
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
 
     void launch(QSize window = {1280, 800}, const QString& theme = u"light"_s) {
         AppOptions options;
@@ -270,11 +293,9 @@ TEST_F(YearPlanExchangeTest, ClearingAsksAndUndoRestoresExactlyTheClearedRows) {
     undo(u"Jahresplan gelöscht"_s);
     ASSERT_TRUE(processEventsUntil([&] { return !topicRow(u"kl4"_s)->deletedAt; }));
     QTest::qWait(200);
-    for (const auto& d : dates()) {
-        if (d.id == u"alt"_s) {
-            EXPECT_TRUE(d.deletedAt) << "removed before the clearing";
-        }
-    }
+    const auto removedBefore = dateRow(u"alt"_s);
+    ASSERT_TRUE(removedBefore);
+    EXPECT_TRUE(removedBefore->deletedAt) << "removed before the clearing";
 }
 
 TEST_F(YearPlanExchangeTest, TheMenuShowsEveryLabelWholeInsideTheWindow) {
@@ -354,20 +375,10 @@ TEST_F(YearPlanExchangeTest, PrintingBuildsTheShownSubjectsInLandscape) {
     ASSERT_TRUE(processEventsUntil([&] { return printer->laidOut.isFinished(); }, 20000));
     const QByteArray pdf = printer->laidOut.result();
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
-    if (!QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty()) {
-        const QString path = dir.file(u"druck.pdf"_s);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(pdf);
-        f.close();
-        QProcess p;
-        p.start(u"pdftotext"_s, {path, u"-"_s});
-        p.waitForFinished(60000);
-        const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        EXPECT_TRUE(text.contains(u"Mathematik"_s)) << text.left(400).toStdString();
-        EXPECT_TRUE(text.contains(u"Klasse 3/4"_s));
-        EXPECT_FALSE(text.contains(u"Musik"_s)) << "hidden in the class row";
-    }
+    const QString text = printedText(pdf);
+    EXPECT_TRUE(text.contains(u"Mathematik"_s)) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains(u"Klasse 3/4"_s));
+    EXPECT_FALSE(text.contains(u"Musik"_s)) << "hidden in the class row";
 
     // The print fails later, or the dialog cannot open at all: said so, both times.
     for (bool* failure : {&printer->printFails, &printer->printThrows}) {
@@ -394,7 +405,12 @@ TEST_F(YearPlanExchangeTest, PrintingWaitsForItsDataAndSkipsClassesWithoutAYear)
     ASSERT_TRUE(processEventsUntil([&] { return printing.isFinished(); }, 10000));
     EXPECT_EQ(printer->printedJob, u"Jahresplan 3/4 2025/2026"_s);
     ASSERT_TRUE(processEventsUntil([&] { return printer->laidOut.isFinished(); }, 20000));
-    EXPECT_TRUE(printer->laidOut.result().startsWith("%PDF-"));
+    // The class's subjects and topics as the database has them, not an empty plan.
+    const QString text = printedText(printer->laidOut.result());
+    for (const QString& shown : {u"Klasse 3/4"_s, u"Mathematik"_s, u"Deutsch"_s, u"Zahlen bis 1000"_s, u"Märchen"_s,
+                                 u"Der Wald im Herbst"_s})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in:\n" << text.left(600).toStdString();
+    EXPECT_FALSE(text.contains(u"Brüche"_s)) << "another class's topic";
 
     // "25/26" has no four-digit start year: no dialog, no message.
     printer->printedJob.clear();

@@ -161,6 +161,11 @@ protected:
             return QList<JahresplanTerminRow>(rows.begin(), rows.end());
         });
     }
+    std::optional<JahresplanTerminRow> dateRow(const QString& id) {
+        for (const auto& r : dates())
+            if (r.id == id) return r;
+        return std::nullopt;
+    }
     // Until the grid's plan is the database's (every live topic and date in its last version).
     void settle() {
         const auto shown = [&] {

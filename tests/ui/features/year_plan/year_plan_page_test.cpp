@@ -408,13 +408,12 @@ TEST_F(YearPlanPageTest, TestsAndDatesInTheirDialog) {
     click(u"dateDialogSave"_s);
     ASSERT_TRUE(gone(u"yearPlanDateDialog"_s));
     settle();
-    for (const auto& d : dates())
-        if (d.id == u"probe2"_s) {
-            EXPECT_EQ(d.woche, kw(46));
-            EXPECT_EQ(d.fachId, u"ma3"_s);
-            EXPECT_EQ(d.art, u"probe"_s);
-            EXPECT_EQ(d.sortIndex, 1);
-        }
+    const auto moved = dateRow(u"probe2"_s);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->woche, kw(46));
+    EXPECT_EQ(moved->fachId, u"ma3"_s);
+    EXPECT_EQ(moved->art, u"probe"_s);
+    EXPECT_EQ(moved->sortIndex, 1);
 
     // An appointment from the week column: no subject line; removed, then back.
     scrollToWeek(kw(41));
@@ -426,11 +425,9 @@ TEST_F(YearPlanPageTest, TestsAndDatesInTheirDialog) {
     ASSERT_TRUE(gone(u"yearPlanDateDialog"_s));
     undo(u"Eintrag entfernt"_s);
     settle();
-    for (const auto& d : dates()) {
-        if (d.id == u"eltern"_s) {
-            EXPECT_FALSE(d.deletedAt.has_value());
-        }
-    }
+    const auto back = dateRow(u"eltern"_s);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(back->deletedAt.has_value());
 }
 
 TEST_F(YearPlanPageTest, SubjectChoiceHidesAndShowsAgain) {

@@ -150,7 +150,9 @@ TEST_F(EntryActionsTest, ContinueDialogMarksOrContinuesAndKeepsItsNote) {
         ASSERT_TRUE(f.click(u"continueMark"_s));
         EXPECT_TRUE(await(confirmed));
         EXPECT_EQ(f.entry(friday).nichtFertig, !marked);
-        ASSERT_TRUE(processEventsUntil([&] { return !f.h().findPopup(u"continueDialog"_s); }, 5000));
+        // A closed dialog lingers until its exit transition ends and it is deleted: the next round must not
+        // read the old one's buttons.
+        ASSERT_TRUE(waitForGone(f.h(), u"continueMark"_s, 5000));
     }
 
     // An occupied target: cancelling the second question keeps the dialog with the note; a free one continues.

@@ -278,7 +278,21 @@ TEST_P(WeekPagePickers, CardMenusAndTheContinueDialogs) {
         EXPECT_EQ(last->objectName(), menu.last);
         for (const QString& name : menu.offered) EXPECT_TRUE(menuItem(name)) << name.toStdString();
         for (const QString& name : menu.left) EXPECT_FALSE(menuItem(name)) << name.toStdString();
-        app->shot(u"pickers-card-menu-"_s + menu.shot + u"-"_s + mode);
+        const QImage shot = app->shot(u"pickers-card-menu-"_s + menu.shot + u"-"_s + mode);
+        // The divider above the last item is drawn: its line stands out from the menu beside it.
+        if (QQuickItem* divider = menuItem(u"entryMenuDivider"_s)) {
+            const QPointF mid(divider->width() / 2, divider->height() / 2);
+            QColor line, beside = shot.pixelColor(divider->mapToScene(mid - QPointF(0, 5)).toPoint());
+            for (int dy = -1; dy <= 1; ++dy) {
+                const QColor c = shot.pixelColor(divider->mapToScene(mid + QPointF(0, dy)).toPoint());
+                if (!line.isValid() || std::abs(c.lightness() - beside.lightness()) > std::abs(line.lightness() - beside.lightness()))
+                    line = c;
+            }
+            EXPECT_GE(std::abs(line.lightness() - beside.lightness()), 20)
+                << line.name().toStdString() << " on " << beside.name().toStdString();
+        } else {
+            ADD_FAILURE() << "no divider";
+        }
         ASSERT_TRUE(closeCardMenu(last));
     }
 

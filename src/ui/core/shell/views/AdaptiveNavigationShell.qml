@@ -67,6 +67,7 @@ Item {
             anchors.centerIn: parent
             visible: nav.error
             text: "Seite nicht gefunden: " + nav.errorLocation
+            textFormat: Text.PlainText
             color: AppTheme.planner.mutedInk
         }
     }

@@ -93,6 +93,7 @@ Drawer {
                     }
                     Label {
                         text: entry.modelData.label
+                        textFormat: Text.PlainText
                         Layout.fillWidth: true
                         font.pixelSize: 16
                         color: entry.modelData.selected ? AppTheme.colors.primary : AppTheme.colors.onSurface

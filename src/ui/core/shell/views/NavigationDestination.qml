@@ -46,6 +46,7 @@ AbstractButton {
             id: labelText
             objectName: "destinationLabel:" + destination.label
             text: destination.label
+            textFormat: Text.PlainText
             font.family: "Noto Sans"
             font.pixelSize: destination.extended ? 14 : Math.max(1, 12 * destination.labelScale)
             font.weight: destination.selected ? Font.DemiBold : Font.Medium

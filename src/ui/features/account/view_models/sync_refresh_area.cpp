@@ -32,6 +32,17 @@ SyncRefreshArea::~SyncRefreshArea() = default;
 void SyncRefreshArea::componentComplete() {
     QQuickItem::componentComplete();
     if (auto* c = AppScope::of(this)) controller_ = c->read(syncControllerProvider);
+    // A pull under way when the sync stops being usable (signed out meanwhile) shows no more.
+    if (controller_)
+        connect(controller_.get(), &SyncController::statusChanged, this, [this] {
+            if (!usable()) release();
+        });
+}
+
+bool SyncRefreshArea::usable() const {
+    if (!controller_) return false;
+    const SyncPhase phase = controller_->status().phase;
+    return phase == SyncPhase::idle || phase == SyncPhase::syncing || phase == SyncPhase::failed;
 }
 
 void SyncRefreshArea::setNestedScroll(bool nested) {
@@ -55,6 +66,8 @@ bool SyncRefreshArea::childMouseEventFilter(QQuickItem* item, QEvent* event) {
 void SyncRefreshArea::track(QQuickItem* target) {
     if (dragging_) return;
     release();
+    // Where nothing would sync, the pull is not followed at all: no indicator comes down.
+    if (!usable()) return;
     QList<QQuickItem*> chain;  // outermost first
     for (QQuickItem* it = target; it && it != this; it = it->parentItem())
         if (scrollsVertically(it)) chain.prepend(it);
@@ -103,9 +116,7 @@ void SyncRefreshArea::setPull(qreal pull) {
 }
 
 void SyncRefreshArea::refresh() {
-    if (refreshing_ || !controller_) return;
-    const SyncPhase phase = controller_->status().phase;
-    if (phase != SyncPhase::idle && phase != SyncPhase::syncing && phase != SyncPhase::failed) return;
+    if (refreshing_ || !usable()) return;
     refreshing_ = true;
     emit refreshingChanged();
     // A run in progress answers its own future: the indicator spins until that run ends.

@@ -56,6 +56,8 @@ private slots:
     void draggingChanged();
 
 private:
+    // The sync can run: idle, syncing or failed.
+    bool usable() const;
     void track(QQuickItem* target);
     void release();
     void setPull(qreal pull);

@@ -47,6 +47,7 @@ ColumnLayout {
         Label {
             Layout.fillWidth: true
             text: card.privacyNote
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 12
             color: AppTheme.colors.onSurfaceVariant
@@ -54,10 +55,9 @@ ColumnLayout {
         LegalLinks {
             Layout.fillWidth: true
         }
-        Button {
+        FilledButton {
             id: signInButton
             objectName: "accountSignIn"
-            highlighted: true
             font.capitalization: Font.MixedCase
             text: "Anmelden"
             icon.source: ""
@@ -70,6 +70,7 @@ ColumnLayout {
                 }
                 Label {
                     text: signInButton.text
+                    textFormat: Text.PlainText
                     font: signInButton.font
                     color: AppTheme.colors.onPrimary
                 }
@@ -96,6 +97,7 @@ ColumnLayout {
                 objectName: "accountAddress"
                 Layout.fillWidth: true
                 text: account.account
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 14
                 color: AppTheme.colors.onSurface
@@ -170,6 +172,7 @@ ColumnLayout {
                     objectName: "syncStatusText"
                     Layout.fillWidth: true
                     text: sync.summary
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: sync.failed ? 14 : 12
                     color: sync.failed ? AppTheme.colors.error : AppTheme.colors.onSurfaceVariant
@@ -191,6 +194,7 @@ ColumnLayout {
                     }
                     Label {
                         text: syncNowButton.text
+                        textFormat: Text.PlainText
                         font: syncNowButton.font
                         color: AppTheme.colors.primary
                     }
@@ -228,6 +232,7 @@ ColumnLayout {
                     }
                     Label {
                         text: forgetButton.text
+                        textFormat: Text.PlainText
                         font: forgetButton.font
                         color: AppTheme.colors.primary
                     }
@@ -263,6 +268,7 @@ ColumnLayout {
                     }
                     Label {
                         text: signOutButton.text
+                        textFormat: Text.PlainText
                         font: signOutButton.font
                         color: AppTheme.colors.primary
                     }
@@ -301,6 +307,7 @@ ColumnLayout {
                     }
                     Label {
                         text: deleteButton.text
+                        textFormat: Text.PlainText
                         font: deleteButton.font
                         color: AppTheme.colors.error
                     }

@@ -46,6 +46,7 @@ AppDialog {
             width: parent.width
             visible: feedback.state !== FeedbackDialogModel.Open && feedback.state !== FeedbackDialogModel.Checking
             text: feedback.stateText
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 14
             color: AppTheme.colors.onSurface
@@ -72,15 +73,29 @@ AppDialog {
                     Layout.preferredHeight: Math.min(Math.max(contentHeight, 5 * 20), 10 * 20) + topPadding + bottomPadding
                     enabled: !feedback.sending
                     wrapMode: TextEdit.Wrap
-                    placeholderText: "Was ist passiert, und was hättest du erwartet? Oder: Was wünschst du dir?"
                     font.pixelSize: 14
                     Material.accent: AppTheme.colors.primary
                     onTextChanged: feedback.setMessage(text)
+
+                    // The hint in place of Qt's placeholder, which keeps to one line and cuts the rest.
+                    Text {
+                        objectName: "feedbackHint"
+                        x: messageField.leftPadding
+                        y: messageField.topPadding
+                        width: messageField.width - messageField.leftPadding - messageField.rightPadding
+                        visible: messageField.length === 0 && messageField.preeditText.length === 0
+                        text: "Was ist passiert, und was hättest du erwartet? Oder: Was wünschst du dir?"
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: messageField.font
+                        color: messageField.placeholderTextColor
+                    }
                 }
                 Label {
                     objectName: "feedbackCounter"
                     Layout.alignment: Qt.AlignRight
                     text: messageField.length + "/" + feedback.maxLength
+                    textFormat: Text.PlainText
                     font.pixelSize: 12
                     color: AppTheme.colors.onSurfaceVariant
                 }
@@ -122,6 +137,7 @@ AppDialog {
                             objectName: "feedbackWithNameText"
                             Layout.fillWidth: true
                             text: feedback.withNameText
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 14
                             color: AppTheme.colors.onSurface
@@ -139,6 +155,7 @@ AppDialog {
                     objectName: "feedbackSentAlong"
                     Layout.fillWidth: true
                     text: feedback.sentAlongText
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 12
                     color: AppTheme.colors.onSurfaceVariant
@@ -149,6 +166,7 @@ AppDialog {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     text: feedback.errorText
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 14
                     color: AppTheme.colors.error
@@ -166,11 +184,11 @@ AppDialog {
             enabled: !feedback.sending
             onClicked: dialog.finish(false)
         }
-        Button {
+        FilledButton {
             id: sendButton
             objectName: "feedbackSend"
             visible: feedback.state === FeedbackDialogModel.Open
-            highlighted: true
+            colors: dialog.callerTheme.colors
             enabled: feedback.canSend
             text: "Senden"
             contentItem: Item {
@@ -181,6 +199,7 @@ AppDialog {
                     anchors.centerIn: parent
                     visible: !feedback.sending
                     text: sendButton.text
+                    textFormat: Text.PlainText
                     font: sendButton.font
                     color: sendButton.enabled ? dialog.callerTheme.colors.onPrimary : dialog.callerTheme.colors.onSurfaceVariant
                 }

@@ -47,6 +47,7 @@ ItemDelegate {
                 objectName: "feedbackTileSubtitle"
                 Layout.fillWidth: true
                 text: feedback.subtitle
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
                 color: AppTheme.colors.onSurfaceVariant

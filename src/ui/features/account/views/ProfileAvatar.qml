@@ -38,6 +38,7 @@ Rectangle {
         anchors.centerIn: parent
         visible: avatarModel.signedIn && !avatarModel.hasPicture
         text: avatarModel.initials
+        textFormat: Text.PlainText
         font.pixelSize: avatar.radiusSize * 0.8
         font.weight: 600
         color: AppTheme.colors.onPrimaryContainer

@@ -214,6 +214,7 @@ AppDialog {
                             }
                             Label {
                                 text: rule.modelData
+                                textFormat: Text.PlainText
                                 font.pixelSize: 12
                                 color: rule.met ? AppTheme.colors.primary : AppTheme.colors.onSurfaceVariant
                             }
@@ -253,16 +254,17 @@ AppDialog {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     text: signIn.message
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.pixelSize: 14
                     color: signIn.messageIsError ? AppTheme.colors.error : AppTheme.colors.onSurfaceVariant
                 }
-                Button {
+                FilledButton {
                     id: submitButton
                     objectName: "signInSubmit"
                     Layout.fillWidth: true
                     Layout.topMargin: 8
-                    highlighted: true
+                    colors: dialog.callerTheme.colors
                     font.capitalization: Font.MixedCase
                     enabled: !dialog.busy && (!signIn.registerMode || dialog.ready)
                     text: signIn.registerMode ? "Konto erstellen" : "Anmelden"
@@ -274,6 +276,7 @@ AppDialog {
                             anchors.centerIn: parent
                             visible: signIn.busy !== SignInDialogModel.BusyEmail
                             text: submitButton.text
+                            textFormat: Text.PlainText
                             font: submitButton.font
                             color: submitButton.enabled ? AppTheme.colors.onPrimary : AppTheme.colors.onSurfaceVariant
                         }
@@ -316,6 +319,7 @@ AppDialog {
                 visible: !signIn.offersEmail && signIn.message.length > 0
                 Layout.fillWidth: true
                 text: signIn.message
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
                 color: AppTheme.colors.error

@@ -21,9 +21,17 @@ Item {
         id: hover
     }
     ToolTip {
+        id: tip
         objectName: "syncToolTip"
         visible: hover.hovered
         text: status.tooltip
+        contentItem: Text {
+            text: tip.text
+            textFormat: Text.PlainText
+            font: tip.font
+            wrapMode: Text.Wrap
+            color: tip.Material.toolTextColor
+        }
         width: Math.min(implicitWidth, 360)
         x: (root.width - width) / 2
         y: -height - 8

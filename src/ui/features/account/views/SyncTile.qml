@@ -53,6 +53,7 @@ ItemDelegate {
             Label {
                 objectName: "syncTileSummary"
                 text: status.summary
+                textFormat: Text.PlainText
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 font.pixelSize: 14

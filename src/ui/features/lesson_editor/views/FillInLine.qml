@@ -18,6 +18,7 @@ Item {
         width: 150
         anchors.baseline: field.baseline
         text: line.label
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         font: AppTheme.planner.accent(Qt.font({ pixelSize: 22, bold: true }))
         color: AppTheme.colors.primary

@@ -54,6 +54,7 @@ Item {
             visible: tool.letter.length > 0
             anchors.centerIn: parent
             text: tool.letter
+            textFormat: Text.PlainText
             font: AppTheme.planner.accent(Qt.font({ pixelSize: 22, bold: tool.letter === "B",
                                                     italic: tool.isItalic, underline: tool.isUnderline }))
             color: AppTheme.planner.ink
@@ -134,6 +135,7 @@ Item {
                 width: Math.min(implicitWidth, 150)
                 anchors.verticalCenter: parent.verticalCenter
                 text: strip.label
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 rightPadding: 10
                 font: AppTheme.planner.accent(Qt.font({ pixelSize: 18, weight: Font.Medium }))

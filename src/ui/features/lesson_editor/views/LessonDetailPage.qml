@@ -70,6 +70,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: pageModel.status === LessonDetailModel.Missing ? "Diese Stunde gibt es nicht mehr." : pageModel.errorText
+            textFormat: Text.PlainText
             font.family: "Noto Sans"
             font.pixelSize: 15
             color: AppTheme.planner.ink

@@ -73,6 +73,7 @@ Item {
                 objectName: "lessonBreadcrumb"
                 Layout.fillWidth: true
                 text: view.editorState.breadcrumb
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: "Noto Sans"
                 font.pixelSize: 14
@@ -107,10 +108,12 @@ Item {
                         Repeater {
                             model: view.editorState.switches
                             delegate: MenuItem {
+                                id: fieldSwitch
                                 required property var modelData
                                 required property int index
                                 objectName: "fieldSwitch:" + modelData.label
                                 text: modelData.label
+                                contentItem: ControlLabel { control: fieldSwitch }
                                 checkable: true
                                 checked: modelData.on
                                 onTriggered: view.editorState.setSwitch(index, checked)
@@ -152,11 +155,10 @@ Item {
                     }
                 }
             }
-            Button {
+            FilledButton {
                 objectName: "lessonSave"
                 text: "Speichern"
                 font.capitalization: Font.MixedCase
-                highlighted: true
                 focusPolicy: Qt.NoFocus
                 enabled: view.editorState.canSave
                 onClicked: view.editorState.save()

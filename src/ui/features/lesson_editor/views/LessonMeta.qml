@@ -24,6 +24,7 @@ Flow {
             id: badge
             anchors.centerIn: parent
             text: meta.editorState.classBadge
+            textFormat: Text.PlainText
             font.family: "Noto Sans"
             font.pixelSize: 14
             font.weight: Font.DemiBold
@@ -36,6 +37,7 @@ Flow {
         height: 28
         verticalAlignment: Text.AlignVCenter
         text: meta.editorState.positionText
+        textFormat: Text.PlainText
         font.family: "Noto Sans"
         font.pixelSize: 14
         color: AppTheme.planner.mutedInk
@@ -60,6 +62,7 @@ Flow {
                 width: Math.min(implicitWidth, meta.width - 20 - eventIcon.width - chipRow.spacing
                                                - (more.visible ? more.width + chipRow.spacing : 0))
                 text: meta.editorState.placementText
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: "Noto Sans"
                 font.pixelSize: 13
@@ -70,6 +73,7 @@ Flow {
                 id: more
                 visible: meta.editorState.morePlacements.length > 0
                 text: meta.editorState.morePlacements
+                textFormat: Text.PlainText
                 font.family: "Noto Sans"
                 font.pixelSize: 13
                 color: AppTheme.planner.faintInk

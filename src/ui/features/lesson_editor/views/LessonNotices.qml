@@ -27,6 +27,7 @@ Column {
             objectName: "sharedNotice"
             width: notices.width - noticeIcon.width - 8
             text: notices.editorState.noticeText
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: "Noto Sans"
             font.pixelSize: 13
@@ -50,7 +51,7 @@ Column {
             contentItem: Row {
                 spacing: 6
                 MaterialIcon { text: nb.glyph; size: 18; color: nb.enabled ? AppTheme.colors.primary : AppTheme.planner.faintInk; anchors.verticalCenter: parent.verticalCenter }
-                Text { text: nb.text; font.family: "Noto Sans"; font.pixelSize: 14; color: nb.enabled ? AppTheme.colors.primary : AppTheme.planner.faintInk; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: nb.text; font.family: "Noto Sans"; font.pixelSize: 14; color: nb.enabled ? AppTheme.colors.primary : AppTheme.planner.faintInk; anchors.verticalCenter: parent.verticalCenter }
             }
         }
         NoticeButton {
@@ -90,6 +91,7 @@ Column {
                 Text {
                     width: notices.width - 24
                     text: cl.modelData.text
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: "Noto Sans"
                     font.pixelSize: 13
@@ -100,6 +102,7 @@ Column {
                 visible: cl.modelData.note.length > 0
                 x: 24
                 text: cl.modelData.note
+                textFormat: Text.PlainText
                 font.family: "Noto Sans"
                 font.pixelSize: 13
                 font.weight: Font.DemiBold

@@ -63,6 +63,7 @@ Column {
                 Text {
                     width: parent.width
                     text: line.modelData.label
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: "Noto Sans"
                     font.pixelSize: 14
@@ -73,6 +74,7 @@ Column {
                 Text {
                     width: parent.width
                     text: line.modelData.subtitle
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: "Noto Sans"
                     font.pixelSize: 12
@@ -232,9 +234,8 @@ Column {
             }
             footer: DialogButtonBox {
                 Button { text: "Abbrechen"; flat: true; onClicked: rename.close() }
-                Button {
+                FilledButton {
                     text: "Übernehmen"
-                    highlighted: true
                     onClicked: { model.rename(rename.linkId, renameField.text); rename.close() }
                 }
             }

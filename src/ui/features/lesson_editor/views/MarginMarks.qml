@@ -60,6 +60,7 @@ Item {
                     Text {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: mark.modelData.number
+                        textFormat: Text.PlainText
                         font.family: "Noto Sans"
                         font.pixelSize: 15
                         font.bold: true
@@ -69,6 +70,7 @@ Item {
                         visible: mark.modelData.caption.length > 0
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: mark.modelData.caption
+                        textFormat: Text.PlainText
                         font.family: "Noto Sans"
                         font.pointSize: 9
                         color: AppTheme.planner.faintInk

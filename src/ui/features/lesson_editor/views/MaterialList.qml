@@ -49,6 +49,7 @@ Item {
                 Text {
                     objectName: "materialCount"
                     text: model.countText
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignRight
                     elide: Text.ElideRight
                     font: AppTheme.planner.accent(Qt.font({ pixelSize: 16, weight: Font.Medium }))
@@ -61,6 +62,7 @@ Item {
             width: parent.width
             wrapMode: Text.Wrap
             text: model.errorText
+            textFormat: Text.PlainText
             font.family: "Noto Sans"
             font.pixelSize: 13
             color: AppTheme.colors.error
@@ -109,6 +111,7 @@ Item {
                     anchors.right: remove.left
                     anchors.verticalCenter: parent.verticalCenter
                     text: line.modelData.text
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font.family: "Noto Sans"
                     font.pixelSize: 14

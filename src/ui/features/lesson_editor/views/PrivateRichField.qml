@@ -32,6 +32,7 @@ Rectangle {
             }
             Text {
                 text: card.heading
+                textFormat: Text.PlainText
                 font: AppTheme.planner.accent(Qt.font({ pixelSize: 22, bold: true }))
                 color: AppTheme.notebook.privateInk
             }
@@ -39,6 +40,7 @@ Rectangle {
         Text {
             width: parent.width
             text: card.note
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: "Noto Sans"
             font.pixelSize: 12

@@ -93,6 +93,7 @@ Popup {
                     }
                     Text {
                         text: entry.modelData.label
+                        textFormat: Text.PlainText
                         font.family: "Noto Sans"
                         font.pixelSize: 14
                         color: AppTheme.colors.onSurface
@@ -101,6 +102,7 @@ Popup {
                     Text {
                         id: hint
                         text: entry.modelData.key
+                        textFormat: Text.PlainText
                         font.family: "Noto Sans"
                         font.pixelSize: 12
                         color: AppTheme.colors.onSurfaceVariant

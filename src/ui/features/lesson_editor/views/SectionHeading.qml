@@ -17,6 +17,7 @@ Item {
         id: label
         width: heading.trailing ? heading.width / 2 : heading.width
         text: heading.text
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         font: AppTheme.planner.accent(Qt.font({ pixelSize: 24, bold: true }))
         color: heading.color

@@ -13,6 +13,7 @@ StickyNote {
     Text {
         width: note.width - note.leftPadding - note.rightPadding
         text: note.heading
+        textFormat: Text.PlainText
         font: AppTheme.planner.accent(Qt.font({ pixelSize: 24, bold: true }))
         color: AppTheme.planner.ink
     }

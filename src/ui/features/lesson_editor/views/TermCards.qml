@@ -45,6 +45,7 @@ Column {
                     spacing: 2
                     Text {
                         text: chip.modelData
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         font.family: "Noto Sans"
                         font.pixelSize: 14

@@ -65,6 +65,6 @@ Dialog {
     }
     footer: DialogButtonBox {
         Button { objectName: "webCancel"; text: "Abbrechen"; flat: true; onClicked: dialog.close() }
-        Button { objectName: "webAdd"; text: "Hinzufügen"; highlighted: true; onClicked: dialog.submit() }
+        FilledButton { objectName: "webAdd"; text: "Hinzufügen"; onClicked: dialog.submit() }
     }
 }

@@ -29,6 +29,7 @@ Item {
             }
             Text {
                 text: add.text
+                textFormat: Text.PlainText
                 font: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
                 color: AppTheme.planner.mutedInk
             }

@@ -27,6 +27,7 @@ AppDialog {
             AppTheme.data: dialog.callerTheme
             Label {
                 text: dialog.area.planName
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: AppTheme.planner.mutedInk
             }
@@ -41,6 +42,7 @@ AppDialog {
                         visible: modelData.title.length > 0
                         Layout.fillWidth: true
                         text: modelData.title
+                        textFormat: Text.PlainText
                         font: AppTheme.planner.accent(Qt.font({ pixelSize: 16, bold: true }))
                         color: AppTheme.planner.ink
                         wrapMode: Text.Wrap
@@ -48,6 +50,7 @@ AppDialog {
                     Label {
                         visible: modelData.scopeLine.length > 0
                         text: modelData.scopeLine
+                        textFormat: Text.PlainText
                         font.pixelSize: 12
                         color: AppTheme.planner.mutedInk
                     }
@@ -63,6 +66,7 @@ AppDialog {
                             required property string modelData
                             Layout.fillWidth: true
                             text: "•  " + modelData
+                            textFormat: Text.PlainText
                             color: AppTheme.planner.ink
                             font.pixelSize: 14
                             wrapMode: Text.Wrap
@@ -80,11 +84,13 @@ AppDialog {
             }
             // Only a web address opens; a source named in words stays text.
             Button {
+                id: sourceButton
                 objectName: "areaSource"
                 visible: dialog.area.source !== null && dialog.area.source.url !== undefined
                 flat: true
                 font.capitalization: Font.MixedCase
                 text: visible ? dialog.area.source.host : ""
+                contentItem: ControlLabel { control: sourceButton; button: true }
                 icon.width: 16
                 onClicked: LibraryDialogs.openWebAddress(dialog.overlayParent, dialog.area.source.url)
             }
@@ -93,6 +99,7 @@ AppDialog {
                 visible: dialog.area.source !== null && dialog.area.source.text !== undefined
                 Layout.fillWidth: true
                 text: visible ? dialog.area.source.text : ""
+                textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: AppTheme.planner.mutedInk
                 wrapMode: Text.Wrap
@@ -108,11 +115,11 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "areaCreateButton"
             visible: dialog.area.creatable
             text: dialog.area.createLabel
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.finish("create")
         }
     }

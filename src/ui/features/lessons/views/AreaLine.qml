@@ -38,6 +38,7 @@ Item {
             id: label
             Layout.fillWidth: true
             text: area.title
+            textFormat: Text.PlainText
             color: area.covered === 0 ? AppTheme.planner.mutedInk : AppTheme.planner.ink
             font.pixelSize: 14
             wrapMode: Text.Wrap

@@ -50,6 +50,7 @@ Item {
                     objectName: "subjectTitle"
                     width: parent.width - menu.width
                     text: card.card.title
+                    textFormat: Text.PlainText
                     font: AppTheme.planner.accent(Qt.font({ pixelSize: 20, bold: true }))
                     color: AppTheme.planner.ink
                     wrapMode: Text.Wrap
@@ -68,6 +69,7 @@ Item {
                 objectName: "subjectSummary"
                 width: parent.width
                 text: card.card.summary
+                textFormat: Text.PlainText
                 color: AppTheme.planner.mutedInk
                 font.pixelSize: 14
                 elide: Text.ElideRight

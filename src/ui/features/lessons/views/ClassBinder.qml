@@ -29,6 +29,7 @@ Item {
         width: parent.width - 48
         visible: binderModel.loadError.length > 0 && !binderModel.cardsLoaded
         text: binderModel.loadError
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         color: AppTheme.planner.ink

@@ -208,6 +208,7 @@ Item {
         width: parent.width - 48
         visible: !sheetModel.loaded && sheetModel.loadError.length > 0
         text: sheetModel.loadError
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         color: AppTheme.planner.ink
@@ -271,6 +272,7 @@ Item {
                                 objectName: "sheetTitle"
                                 width: parent.width
                                 text: sheetModel.title
+                                textFormat: Text.PlainText
                                 font: AppTheme.planner.accent(Qt.font({ pixelSize: sheet.compact ? 28 : 36, bold: true }))
                                 color: AppTheme.planner.ink
                                 elide: Text.ElideRight
@@ -419,6 +421,7 @@ Item {
                         width: parent.width
                         // Laid out only while the note shows: most nodes have none.
                         text: plannedNote.visible ? sheetModel.title : ""
+                        textFormat: Text.PlainText
                         font: AppTheme.planner.accent(Qt.font({ pixelSize: 17, bold: true }))
                         color: AppTheme.notebook.marginInk
                         wrapMode: Text.Wrap
@@ -426,6 +429,7 @@ Item {
                     Text {
                         width: parent.width
                         text: sheetModel.plannedNote
+                        textFormat: Text.PlainText
                         color: AppTheme.planner.ink
                         font.pixelSize: 14
                         wrapMode: Text.Wrap
@@ -437,6 +441,7 @@ Item {
                     spacing: 8
                     Text {
                         text: sheetModel.moreLabel
+                        textFormat: Text.PlainText
                         color: AppTheme.planner.mutedInk
                         font: AppTheme.planner.accent(Qt.font({ pixelSize: 15 }))
                     }

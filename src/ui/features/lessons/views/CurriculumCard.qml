@@ -45,6 +45,7 @@ Item {
         Text {
             Layout.fillWidth: true
             text: card.info.stateLine || ""
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: AppTheme.planner.mutedInk
             wrapMode: Text.Wrap
@@ -56,6 +57,7 @@ Item {
             Layout.topMargin: 10
             Layout.fillWidth: true
             text: card.info.heading || ""
+            textFormat: Text.PlainText
             font: AppTheme.planner.accent(Qt.font({ pixelSize: 15 }))
             color: AppTheme.planner.mutedInk
             wrapMode: Text.Wrap
@@ -110,6 +112,7 @@ Item {
             Layout.topMargin: 10
             Layout.fillWidth: true
             text: card.info.areaTitle || ""
+            textFormat: Text.PlainText
             font: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
             color: AppTheme.planner.ink
             wrapMode: Text.Wrap
@@ -117,6 +120,7 @@ Item {
         Text {
             visible: card.info.mode === "parts" && (card.info.partLabel || "").length > 0
             text: card.info.partLabel || ""
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: AppTheme.planner.mutedInk
         }
@@ -126,6 +130,7 @@ Item {
                 required property string modelData
                 Layout.fillWidth: true
                 text: modelData
+                textFormat: Text.PlainText
                 color: AppTheme.planner.ink
                 font.pixelSize: 14
                 wrapMode: Text.Wrap

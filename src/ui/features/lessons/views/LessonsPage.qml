@@ -248,6 +248,7 @@ Item {
                                     id: crumbText
                                     anchors.centerIn: parent
                                     text: label
+                                    textFormat: Text.PlainText
                                     font.pixelSize: 14
                                     font.weight: Font.Medium
                                     color: crumb.enabled ? AppTheme.planner.mutedInk : crumb.Material.hintTextColor

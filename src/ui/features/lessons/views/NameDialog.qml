@@ -57,6 +57,7 @@ AppDialog {
                 visible: dialog.visibleChips.length > 0
                 Layout.topMargin: 16
                 text: "Aus dem Lehrplan " + dialog.scope
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: dialog.callerTheme.colors.onSurfaceVariant
             }
@@ -68,10 +69,12 @@ AppDialog {
                 Repeater {
                     model: dialog.visibleChips
                     delegate: Button {
+                        id: chip
                         required property string modelData
                         required property int index
                         objectName: "nameChip" + index
                         text: modelData
+                        contentItem: ControlLabel { control: chip; button: true }
                         flat: true
                         font.capitalization: Font.MixedCase
                         topInset: 0
@@ -96,10 +99,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "nameSubmit"
             text: "Übernehmen"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.submit()
         }
     }

@@ -49,6 +49,7 @@ Item {
             id: label
             visible: button.textShown
             text: button.text
+            textFormat: Text.PlainText
             color: button.color
             font: button.font
             anchors.verticalCenter: parent.verticalCenter

@@ -22,6 +22,7 @@ Rectangle {
         width: parent.width - 24 - count.width - 8
         anchors.verticalCenter: parent.verticalCenter
         text: card.sibling.title
+        textFormat: Text.PlainText
         color: AppTheme.planner.ink
         font.pixelSize: 14
         font.weight: card.sibling.current ? Font.DemiBold : Font.Normal
@@ -35,6 +36,7 @@ Rectangle {
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         text: card.sibling.count
+        textFormat: Text.PlainText
         color: AppTheme.planner.mutedInk
         font.pixelSize: 14
     }

@@ -58,10 +58,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "stufeSubmit"
             text: "Übernehmen"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.submit()
         }
     }

@@ -31,6 +31,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: (tab.selected ? 4 : 12) + 12
         text: tab.label
+        textFormat: Text.PlainText
         font: AppTheme.planner.accent(Qt.font({ pixelSize: 16, bold: tab.selected }))
         color: tab.selected ? AppTheme.planner.ink : AppTheme.planner.mutedInk
     }

@@ -58,10 +58,12 @@ AppDialog {
                 Repeater {
                     model: model.suggestions
                     delegate: Button {
+                        id: chip
                         required property string modelData
                         required property int index
                         objectName: "subjectChip" + index
                         text: modelData
+                        contentItem: ControlLabel { control: chip; button: true }
                         flat: true
                         font.capitalization: Font.MixedCase
                         topInset: 0
@@ -123,6 +125,7 @@ AppDialog {
                     width: parent.width - 32
                     horizontalAlignment: Text.AlignHCenter
                     text: field.text.trim().length > 0 ? field.text.trim() : "Neues Fach"
+                    textFormat: Text.PlainText
                     font: AppTheme.planner.accent(Qt.font({ pixelSize: 18, bold: true }))
                     color: AppTheme.planner.ink
                     elide: Text.ElideRight
@@ -147,10 +150,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "subjectSubmit"
             text: "Übernehmen"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             enabled: model.canSubmit
             onClicked: dialog.submit()
         }

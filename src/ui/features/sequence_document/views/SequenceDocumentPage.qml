@@ -58,6 +58,7 @@ Item {
                 objectName: "sequenceHeaderText"
                 Layout.fillWidth: true
                 text: pageModel.header
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 color: AppTheme.planner.mutedInk
@@ -103,6 +104,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: pageModel.loadFailedText
+                    textFormat: Text.PlainText
                     font.pixelSize: 16
                     font.bold: true
                     color: AppTheme.planner.ink
@@ -113,6 +115,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: pageModel.errorText
+                    textFormat: Text.PlainText
                     font.pixelSize: 14
                     color: AppTheme.planner.mutedInk
                 }

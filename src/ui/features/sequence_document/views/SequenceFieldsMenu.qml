@@ -25,11 +25,13 @@ ToolButton {
         Repeater {
             model: button.documentModel.fieldSwitches
             delegate: CheckDelegate {
+                id: fieldSwitch
                 required property var modelData
                 required property int index
                 objectName: "sequenceSwitch:" + modelData.label
                 width: menu.width
                 text: modelData.label
+                contentItem: ControlLabel { control: fieldSwitch }
                 checked: modelData.checked
                 font.family: "Noto Sans"
                 font.pixelSize: 14

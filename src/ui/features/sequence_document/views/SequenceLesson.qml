@@ -23,6 +23,7 @@ Item {
         width: 32
         anchors.baseline: titleText.baseline
         text: lesson.number
+        textFormat: Text.PlainText
         color: lesson.subjectColor
         font: AppTheme.planner.accent(Qt.font({ pixelSize: 22, bold: true }))
     }
@@ -46,6 +47,7 @@ Item {
         anchors.right: parent.right
         anchors.baseline: titleText.baseline
         text: lesson.weekLabel
+        textFormat: Text.PlainText
         color: AppTheme.planner.faintInk
         font: AppTheme.planner.accent(Qt.font({ pixelSize: 14 }))
     }
@@ -74,6 +76,7 @@ Item {
                 Text {
                     objectName: "sequenceFieldLabel"
                     text: block.modelData.label
+                    textFormat: Text.PlainText
                     color: block.modelData.observation ? AppTheme.notebook.privateInk : AppTheme.planner.faintInk
                     font.pixelSize: 11
                     font.bold: true

@@ -99,6 +99,7 @@ ListView {
                 objectName: "sequenceTitle"
                 width: parent.width
                 text: list.documentModel.title
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppTheme.planner.ink
                 font: AppTheme.planner.accent(Qt.font({ pixelSize: 36, bold: true }))
@@ -114,6 +115,7 @@ ListView {
             Text {
                 objectName: "sequenceCount"
                 text: list.documentModel.countText
+                textFormat: Text.PlainText
                 color: AppTheme.planner.faintInk
                 font.pixelSize: 12
             }
@@ -123,6 +125,7 @@ ListView {
                 width: parent.width
                 topPadding: 24
                 text: L10n.sequenceDocumentEmpty
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: AppTheme.planner.mutedInk
                 font.pixelSize: 14
@@ -181,6 +184,7 @@ ListView {
                     objectName: "sequenceUnitTitle"
                     width: parent.width
                     text: row.unitTitle
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: list.subjectColor
                     font: AppTheme.planner.accent(Qt.font({ pixelSize: 24, bold: true }))

@@ -20,6 +20,7 @@ RowLayout {
         objectName: message.objectName.length > 0 ? message.objectName + "Text" : ""
         Layout.fillWidth: true
         text: message.text
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 14
         color: AppTheme.colors.onSurface

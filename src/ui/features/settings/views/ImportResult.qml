@@ -18,6 +18,7 @@ Column {
             objectName: "importRows"
             Layout.fillWidth: true
             text: result.model.rowsLine
+            textFormat: Text.PlainText
             font.pixelSize: 14
             font.weight: Font.Medium
             color: AppTheme.colors.onSurface
@@ -32,6 +33,7 @@ Column {
             topPadding: 1
             bottomPadding: 1
             text: modelData
+            textFormat: Text.PlainText
             font.pixelSize: 12
             color: AppTheme.colors.onSurface
         }
@@ -49,6 +51,7 @@ Column {
                 topPadding: 1
                 bottomPadding: 1
                 text: modelData
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
                 color: AppTheme.colors.onSurfaceVariant

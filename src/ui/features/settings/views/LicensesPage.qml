@@ -86,6 +86,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     bottomPadding: 16
                     text: licenses.version
+                    textFormat: Text.PlainText
                     font.pixelSize: 14
                     color: AppTheme.colors.onSurfaceVariant
                 }
@@ -109,6 +110,7 @@ Item {
                                 Label {
                                     Layout.fillWidth: true
                                     text: entry.modelData.packages
+                                    textFormat: Text.PlainText
                                     font.pixelSize: 16
                                     color: AppTheme.colors.onSurface
                                     elide: Text.ElideRight

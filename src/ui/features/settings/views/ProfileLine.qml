@@ -40,6 +40,7 @@ Rectangle {
                     objectName: "profileLineTitle"
                     Layout.fillWidth: true
                     text: line.model.profileTitle
+                    textFormat: Text.PlainText
                     font.pixelSize: 16
                     elide: Text.ElideRight
                     color: AppTheme.colors.onSurface

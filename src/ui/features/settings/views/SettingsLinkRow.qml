@@ -32,6 +32,7 @@ ItemDelegate {
             Label {
                 Layout.fillWidth: true
                 text: row.text
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 wrapMode: Text.Wrap
                 color: AppTheme.colors.onSurface
@@ -39,6 +40,7 @@ ItemDelegate {
             Label {
                 Layout.fillWidth: true
                 text: row.subtitle
+                textFormat: Text.PlainText
                 font.pixelSize: 14
                 wrapMode: Text.Wrap
                 color: AppTheme.colors.onSurfaceVariant

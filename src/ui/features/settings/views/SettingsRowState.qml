@@ -24,6 +24,7 @@ Item {
         visible: holder.model.error.length > 0
         width: parent.width
         text: holder.model.error
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 14
         color: AppTheme.colors.error

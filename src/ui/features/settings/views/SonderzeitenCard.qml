@@ -31,6 +31,7 @@ Column {
         topPadding: 8
         bottomPadding: 8
         text: cardModel.error.length > 0 ? cardModel.error : "Noch keine Sonderstunden angelegt."
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 14
         color: cardModel.error.length > 0 ? AppTheme.colors.error : AppTheme.colors.onSurfaceVariant
@@ -60,6 +61,7 @@ Column {
                     objectName: "specialPeriodTitle_" + line.index
                     Layout.fillWidth: true
                     text: line.modelData.title
+                    textFormat: Text.PlainText
                     font.pixelSize: 16
                     elide: Text.ElideRight
                     color: AppTheme.colors.onSurface

@@ -20,6 +20,7 @@ ItemDelegate {
         Label {
             Layout.fillWidth: true
             text: row.text
+            textFormat: Text.PlainText
             font.pixelSize: 16
             wrapMode: Text.Wrap
             color: AppTheme.colors.onSurface

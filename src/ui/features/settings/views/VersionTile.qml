@@ -35,6 +35,7 @@ Item {
                 objectName: "versionTitle"
                 Layout.fillWidth: true
                 text: tileModel.title
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 color: AppTheme.colors.onSurface
                 wrapMode: Text.Wrap
@@ -44,6 +45,7 @@ Item {
                 visible: tileModel.hasUpdate
                 Layout.fillWidth: true
                 text: tileModel.updateLine
+                textFormat: Text.PlainText
                 font.pixelSize: 14
                 color: AppTheme.colors.primary
                 wrapMode: Text.Wrap
@@ -62,6 +64,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.topMargin: 8
                         text: entry.modelData.heading
+                        textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.weight: Font.Medium
                         color: AppTheme.colors.onSurfaceVariant
@@ -73,6 +76,7 @@ Item {
                             Layout.fillWidth: true
                             Layout.topMargin: 4
                             text: modelData
+                            textFormat: Text.PlainText
                             font.pixelSize: 14
                             wrapMode: Text.Wrap
                             color: AppTheme.colors.onSurfaceVariant

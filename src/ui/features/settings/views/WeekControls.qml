@@ -36,6 +36,7 @@ Column {
             Layout.preferredWidth: 28
             horizontalAlignment: Text.AlignHCenter
             text: controls.model.hoursPerDay
+            textFormat: Text.PlainText
             font.pixelSize: 16
             font.weight: Font.Medium
             color: AppTheme.colors.onSurface

@@ -40,6 +40,7 @@ Item {
                 objectName: "materialText"
                 width: parent.width
                 text: line.item.text
+                textFormat: Text.PlainText
                 font.pixelSize: 15
                 font.strikeout: line.item.done
                 color: line.item.done ? AppTheme.planner.faintInk : AppTheme.planner.ink
@@ -48,6 +49,7 @@ Item {
             Text {
                 width: parent.width
                 text: line.item.label
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: AppTheme.planner.mutedInk
                 elide: Text.ElideRight
@@ -70,6 +72,7 @@ Item {
                 objectName: "materialDay"
                 Layout.fillWidth: true
                 text: line.item.day
+                textFormat: Text.PlainText
                 font: AppTheme.planner.accent(Qt.font({ pixelSize: 16, bold: true }))
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 10

@@ -58,6 +58,7 @@ Item {
                     objectName: "materialWeek"
                     width: parent.width
                     text: materialModel.weekLabel + " · " + materialModel.monday
+                    textFormat: Text.PlainText
                     color: AppTheme.planner.mutedInk
                     font.pixelSize: 14
                     elide: Text.ElideRight
@@ -92,6 +93,7 @@ Item {
                 width: parent.width - 48
                 visible: materialModel.error.length > 0
                 text: materialModel.error
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 color: AppTheme.planner.ink
@@ -137,6 +139,7 @@ Item {
                             objectName: "materialCount"
                             visible: !materialModel.empty
                             text: materialModel.countLine
+                            textFormat: Text.PlainText
                             font: AppTheme.planner.accent(Qt.font({ pixelSize: 16 }))
                             color: AppTheme.planner.mutedInk
                         }
@@ -160,6 +163,7 @@ Item {
                                     }
                                     Text {
                                         text: pile.modelData.label
+                                        textFormat: Text.PlainText
                                         font: AppTheme.planner.accent(Qt.font({ pixelSize: 16, bold: true }))
                                         color: AppTheme.planner.mutedInk
                                     }

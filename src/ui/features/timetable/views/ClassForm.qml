@@ -77,10 +77,10 @@ AppDialog {
             flat: true
             onClicked: form.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "classFormSubmit"
             text: "Übernehmen"
-            highlighted: true
+            colors: form.callerTheme.colors
             onClicked: form.submit()
         }
     }

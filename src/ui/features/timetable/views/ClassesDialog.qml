@@ -56,6 +56,7 @@ AppDialog {
             visible: classes.error.length > 0
             Layout.fillWidth: true
             text: classes.error
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: 14
             color: dialog.callerTheme.colors.error
@@ -74,6 +75,7 @@ AppDialog {
                 anchors.right: undo.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: classes.undoText
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: dialog.callerTheme.colors.onSecondaryContainer
             }
@@ -130,6 +132,7 @@ AppDialog {
                             objectName: "classTitle"
                             Layout.fillWidth: true
                             text: entry.modelData.title
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.pixelSize: 16
                             color: dialog.callerTheme.colors.onSurface
@@ -138,6 +141,7 @@ AppDialog {
                             objectName: "classDetail"
                             Layout.fillWidth: true
                             text: entry.modelData.detail
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.pixelSize: 13
                             color: dialog.callerTheme.colors.onSurfaceVariant
@@ -191,10 +195,10 @@ AppDialog {
             }
             onClicked: dialog.openForm(null)
         }
-        Button {
+        FilledButton {
             objectName: "classesClose"
             text: "Schließen"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.finish(true)
         }
     }

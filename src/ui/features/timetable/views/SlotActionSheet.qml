@@ -23,6 +23,7 @@ Column {
         topPadding: 8
         bottomPadding: 8
         text: sheet.title
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         font.pixelSize: 16
         font.weight: Font.Medium

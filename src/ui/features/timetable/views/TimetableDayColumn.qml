@@ -27,6 +27,7 @@ Item {
         Label {
             anchors.centerIn: parent
             text: column.name
+            textFormat: Text.PlainText
             font.pixelSize: 15
             font.weight: Font.Bold
             font.letterSpacing: 0.6

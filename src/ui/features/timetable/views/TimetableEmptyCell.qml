@@ -35,6 +35,7 @@ Rectangle {
         width: parent.width - 16
         horizontalAlignment: Text.AlignHCenter
         text: box.cell.text
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
         font.family: "Noto Sans"

@@ -148,6 +148,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: pageModel.message
+            textFormat: Text.PlainText
             color: AppTheme.colors.onSurface
         }
         BusyIndicator {

@@ -72,6 +72,7 @@ PointerAwareDraggable {
                         id: tagText
                         anchors.centerIn: parent
                         text: drag.cell.weekTypeKey
+                        textFormat: Text.PlainText
                         font.family: "Noto Sans"
                         font.pixelSize: 12
                         font.weight: Font.Bold
@@ -95,6 +96,7 @@ PointerAwareDraggable {
                     y: content.topRow + (content.height - content.topRow - height) / 2
                     // Broken at word boundaries, cut with an ellipsis where a word or the rest does not fit.
                     text: drag.page.fitTitle(drag.cell.title, card.subjectStyle, width - 1, content.titleLines)
+                    textFormat: Text.PlainText
                     font: card.subjectStyle
                     horizontalAlignment: Text.AlignHCenter
                     color: AppTheme.planner.ink
@@ -116,6 +118,7 @@ PointerAwareDraggable {
                         anchors.centerIn: parent
                         width: Math.min(implicitWidth, parent.width - 10)
                         text: drag.cell.badge
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: "Noto Sans"
@@ -165,6 +168,7 @@ PointerAwareDraggable {
                     anchors.centerIn: parent
                     width: parent.width - 16
                     text: drag.cell.title
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     horizontalAlignment: Text.AlignHCenter

@@ -17,6 +17,7 @@ AppDialog {
         objectName: "weekTypeBody"
         width: parent.width
         text: dialog.body.replace(/([AB])-Woche/g, "$1-\u2060Woche")
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 14
         color: dialog.callerTheme.colors.onSurfaceVariant
@@ -33,9 +34,11 @@ AppDialog {
         Repeater {
             model: ["A", "B"]
             Button {
+                id: weekType
                 required property string modelData
                 objectName: "weekType" + modelData
                 text: modelData + "-Woche"
+                contentItem: ControlLabel { control: weekType; button: true }
                 highlighted: dialog.current === modelData
                 flat: false
                 Material.elevation: 0

@@ -27,6 +27,7 @@ ColumnLayout {
                 id: badgeText
                 anchors.centerIn: parent
                 text: parent.open ? checklist.dayModel.openCount + " offen" : "Alles erledigt"
+                textFormat: Text.PlainText
                 font.weight: Font.DemiBold
                 font.pixelSize: 12
                 color: parent.open ? AppTheme.colors.onPrimary : AppTheme.colors.onSecondaryContainer
@@ -56,6 +57,7 @@ ColumnLayout {
                         leftPadding: 12
                         topPadding: 6
                         text: entry.row.pile.toUpperCase()
+                        textFormat: Text.PlainText
                         font.pixelSize: 11
                         font.letterSpacing: 0.8
                         font.bold: true

@@ -117,6 +117,7 @@ Item {
                             objectName: "dayEmpty"
                             Layout.fillWidth: true
                             text: dayModel.emptyMessage
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             horizontalAlignment: Text.AlignHCenter
                             color: AppTheme.planner.mutedInk

@@ -128,6 +128,7 @@ Item {
                 Label {
                     visible: lineItem.line.materialOpen > 0
                     text: String(lineItem.line.materialOpen)
+                    textFormat: Text.PlainText
                     font.family: AppTheme.planner.accentFamily
                     font.bold: true
                     font.pixelSize: 16

@@ -131,10 +131,9 @@ FocusScope {
                     implicitHeight: 36
                     focusPolicy: Qt.NoFocus
                     contentItem: MaterialIcon { text: "\ue5cb"; size: 22; color: AppTheme.planner.ink }
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Vorheriger Schultag"
                     Accessible.name: "Vorheriger Schultag"
                     onClicked: page.go(pageModel.page - 1)
+                    AppToolTip { visible: parent.hovered; text: "Vorheriger Schultag" }
                 }
                 Rectangle {
                     Layout.fillWidth: true
@@ -188,10 +187,9 @@ FocusScope {
                     implicitHeight: 36
                     focusPolicy: Qt.NoFocus
                     contentItem: MaterialIcon { text: "\ue5cc"; size: 22; color: AppTheme.planner.ink }
-                    ToolTip.visible: hovered
-                    ToolTip.text: "Nächster Schultag"
                     Accessible.name: "Nächster Schultag"
                     onClicked: page.go(pageModel.page + 1)
+                    AppToolTip { visible: parent.hovered; text: "Nächster Schultag" }
                 }
             }
         }

@@ -15,6 +15,7 @@ RowLayout {
     Label {
         Layout.fillWidth: true
         text: heading.title
+        textFormat: Text.PlainText
         font.family: AppTheme.planner.accentFamily
         font.bold: true
         font.pixelSize: 22

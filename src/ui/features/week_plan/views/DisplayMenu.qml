@@ -12,11 +12,13 @@ Menu {
     Repeater {
         model: menu.model.displaySwitches
         delegate: CheckDelegate {
+            id: displaySwitch
             required property var modelData
             required property int index
             objectName: "weekShow:" + modelData.label
             width: menu.width
             text: modelData.label
+            contentItem: ControlLabel { control: displaySwitch }
             checked: modelData.checked
             font.family: "Noto Sans"
             font.pixelSize: 14

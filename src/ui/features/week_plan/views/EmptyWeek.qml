@@ -64,11 +64,10 @@ Flickable {
             color: AppTheme.planner.mutedInk
         }
         Item { width: 1; height: 16 }
-        Button {
+        FilledButton {
             id: createButton
             objectName: "createWeek"
             anchors.horizontalCenter: parent.horizontalCenter
-            highlighted: true
             enabled: !empty.model.creating
             text: "Wochenplan anlegen"
             icon.source: ""
@@ -87,6 +86,7 @@ Flickable {
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     text: createButton.text
+                    textFormat: Text.PlainText
                     font: createButton.font
                     color: AppTheme.colors.onPrimary
                     opacity: createButton.enabled ? 1 : 0.5
@@ -164,6 +164,7 @@ Flickable {
                                     Text {
                                         anchors.centerIn: parent
                                         text: step.modelData.number
+                                        textFormat: Text.PlainText
                                         font.family: "Noto Sans"
                                         font.pixelSize: 12
                                         color: AppTheme.colors.onSecondaryContainer
@@ -184,6 +185,7 @@ Flickable {
                                     objectName: "stepTitle"
                                     width: parent.width
                                     text: step.modelData.title
+                                    textFormat: Text.PlainText
                                     font.family: "Noto Sans"
                                     font.pixelSize: 14
                                     font.strikeout: step.modelData.done
@@ -194,6 +196,7 @@ Flickable {
                                     width: parent.width
                                     wrapMode: Text.Wrap
                                     text: step.modelData.hint
+                                    textFormat: Text.PlainText
                                     font.family: "Noto Sans"
                                     font.pixelSize: 12
                                     color: AppTheme.colors.onSurfaceVariant
@@ -217,11 +220,13 @@ Flickable {
             height: 16
         }
         Button {
+            id: lastPlanned
             objectName: "lastPlannedWeek"
             visible: empty.model.lastPlannedLabel !== ""
             anchors.horizontalCenter: parent.horizontalCenter
             flat: true
             text: empty.model.lastPlannedLabel
+            contentItem: ControlLabel { control: lastPlanned; button: true }
             onClicked: empty.model.goToLastPlanned()
         }
     }

@@ -37,6 +37,7 @@ PointerAwareDraggable {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, 160)
                 text: card.look.title !== "" ? card.look.title : "–"
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.pixelSize: 14

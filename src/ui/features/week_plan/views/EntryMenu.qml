@@ -52,7 +52,17 @@ PointerMenu {
     Component {
         id: divider
         MenuSeparator {
+            objectName: "entryMenuDivider"
+            // 16 high with the line inside: Material's paddings of 8 above and below left it no height.
             implicitHeight: 16
+            topPadding: 7
+            bottomPadding: 8
+            // In the menu's colours, as its rows are.
+            contentItem: Rectangle {
+                implicitWidth: 200
+                implicitHeight: 1
+                color: menu.rowColors.outlineVariant
+            }
         }
     }
 }

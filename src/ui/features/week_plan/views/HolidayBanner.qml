@@ -21,6 +21,7 @@ Rectangle {
         Text {
             objectName: "holidayBanner"
             text: root.name
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             width: Math.min(implicitWidth, root.width - 60)
             font: AppTheme.planner.accent(Qt.font({ pixelSize: 18 }))

@@ -48,10 +48,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "noteSave"
             text: "Speichern"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.finish(field.text.trim())
         }
     }

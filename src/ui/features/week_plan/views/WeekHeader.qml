@@ -198,6 +198,7 @@ Item {
                                     }
                                     Text {
                                         text: themeItem.modelData.name
+                                        textFormat: Text.PlainText
                                         color: AppTheme.colors.onSurface
                                         font.family: "Noto Sans"
                                         font.pixelSize: 14
@@ -223,10 +224,9 @@ Item {
                 width: 4
                 height: 1
             }
-            Button {
+            FilledButton {
                 objectName: "weekDone"
                 visible: header.model.decorating && !header.narrow
-                highlighted: true
                 text: "Fertig"
                 onClicked: header.model.setDecorating(false)
             }
@@ -261,6 +261,7 @@ Item {
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
                         text: decorateButton.text
+                        textFormat: Text.PlainText
                         font: decorateButton.font
                         color: AppTheme.colors.primary
                         opacity: decorateButton.enabled ? 1 : 0.38

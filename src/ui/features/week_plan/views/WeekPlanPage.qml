@@ -87,6 +87,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: pageModel.message
+                    textFormat: Text.PlainText
                     font.family: "Noto Sans"
                     font.pixelSize: 14
                     color: AppTheme.planner.ink
@@ -121,10 +122,25 @@ Item {
                         boundsBehavior: Flickable.DragOverBounds
                         boundsMovement: Flickable.StopAtBounds
                         ScrollBar.vertical: ScrollBar {}
+                        // Shown while the columns are wider than the area: the days past its edge are there.
                         ScrollBar.horizontal: ScrollBar {
-                            policy: pageModel.scrollsHorizontally ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+                            objectName: "weekGridSideways"
+                            policy: pageModel.scrollsHorizontally ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                         }
                         onContentYChanged: pageModel.clipTop = Math.max(0, Math.min(contentY, header.height))
+
+                        // Shift and the wheel move the week sideways, as a mouse without a side wheel asks.
+                        WheelHandler {
+                            target: null
+                            enabled: pageModel.scrollsHorizontally
+                            acceptedModifiers: Qt.ShiftModifier
+                            onWheel: event => {
+                                const delta = event.pixelDelta.y !== 0 ? event.pixelDelta.y
+                                            : event.pixelDelta.x !== 0 ? event.pixelDelta.x
+                                            : (event.angleDelta.y !== 0 ? event.angleDelta.y : event.angleDelta.x) / 120 * 80
+                                grid.contentX = Math.max(0, Math.min(grid.contentWidth - grid.width, grid.contentX - delta))
+                            }
+                        }
 
                         Column {
                             id: gridColumn

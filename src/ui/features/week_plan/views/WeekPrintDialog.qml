@@ -85,6 +85,7 @@ Popup {
                 width: parent.width - 48
                 visible: dialog.model.message.length > 0
                 text: dialog.model.message
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: "#5f6368"
@@ -125,6 +126,7 @@ Popup {
                             verticalAlignment: Text.AlignVCenter
                             horizontalAlignment: Text.AlignHCenter
                             text: "Blatt " + (sheet.index + 1) + " von " + pages.count
+                            textFormat: Text.PlainText
                             font.pixelSize: 12
                             color: "#757575"
                         }
@@ -212,6 +214,7 @@ Popup {
                                     Label {
                                         width: parent.width
                                         text: styleTile.modelData.title
+                                        textFormat: Text.PlainText
                                         font.pixelSize: 15
                                         elide: Text.ElideRight
                                         color: styleTile.checked ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurface
@@ -219,6 +222,7 @@ Popup {
                                     Label {
                                         width: parent.width
                                         text: styleTile.modelData.subtitle
+                                        textFormat: Text.PlainText
                                         font.pixelSize: 12
                                         elide: Text.ElideRight
                                         color: AppTheme.colors.onSurfaceVariant
@@ -286,6 +290,7 @@ Popup {
                                         y: frame.height + 6
                                         width: 94
                                         text: themeTile.modelData.name
+                                        textFormat: Text.PlainText
                                         horizontalAlignment: Text.AlignHCenter
                                         wrapMode: Text.Wrap
                                         maximumLineCount: 2
@@ -313,6 +318,7 @@ Popup {
                             objectName: "weekPrintHintText"
                             width: parent.width - (dialog.model.hintIsInfo ? 22 : 0)
                             text: dialog.model.hint
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 12
                             color: AppTheme.colors.onSurfaceVariant
@@ -361,6 +367,7 @@ Popup {
                                     Label {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: chip.modelData.label
+                                        textFormat: Text.PlainText
                                         font.pixelSize: 14
                                         color: chip.checked ? AppTheme.colors.onSecondaryContainer : AppTheme.colors.onSurfaceVariant
                                     }
@@ -419,7 +426,7 @@ Popup {
                                     spacing: 6
                                     leftPadding: (segment.width - width) / 2
                                     MaterialIcon { anchors.verticalCenter: parent.verticalCenter; size: 18; text: segment.modelData.icon; color: AppTheme.colors.onSurface }
-                                    Label { anchors.verticalCenter: parent.verticalCenter; text: segment.modelData.label; font.pixelSize: 14; color: AppTheme.colors.onSurface }
+                                    Label { anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText; text: segment.modelData.label; font.pixelSize: 14; color: AppTheme.colors.onSurface }
                                 }
                             }
                         }
@@ -450,10 +457,9 @@ Popup {
                 font.capitalization: Font.MixedCase
                 onClicked: dialog.model.close()
             }
-            Button {
+            FilledButton {
                 objectName: "weekPrintPrint"
                 text: "Drucken"
-                highlighted: true
                 enabled: dialog.model.canPrint
                 icon.source: ""
                 leftPadding: 16

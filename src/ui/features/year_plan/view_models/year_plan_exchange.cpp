@@ -11,6 +11,7 @@
 #include "ui/core/app_scope.h"
 #include "ui/core/components/dialogs.h"
 #include "ui/core/files/file_dialogs.h"
+#include "ui/core/files/file_names.h"
 #include "ui/core/printing/print_service.h"
 #include "ui/core/snack_bar/write_feedback.h"
 #include "ui/features/year_plan/view_models/year_plan_dialogs.h"
@@ -34,12 +35,6 @@ Q_LOGGING_CATEGORY(lcYearPlanExchange, "mirvo.yearplan.exchange")
 
 namespace {
 
-bool keptInName(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') || u == u'-' ||
-           QStringView(u"äöüÄÖÜß").contains(c);
-}
-
 void say(const QPointer<SnackBarController>& messenger, const QString& text) {
     if (messenger) messenger->show({text, {}, {}, 4000});
 }
@@ -58,22 +53,6 @@ bool onScreen(const QPointer<QQuickItem>& at) { return at && at->window() && at-
 }  // namespace
 
 namespace yearPlanExchange {
-
-QString fileSafe(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    bool inRun = false;
-    for (const QChar c : text) {
-        if (keptInName(c)) {
-            out.append(c);
-            inRun = false;
-        } else if (!inRun) {
-            out.append(u'-');
-            inRun = true;
-        }
-    }
-    return out;
-}
 
 QString exportName(const KlasseRow& klasse) {
     return u"jahresplan-"_s + fileSafe(klasse.title) + u'-' + fileSafe(klasse.schuljahr.value_or(QString())) +

@@ -21,9 +21,6 @@
 
 namespace yearPlanExchange {
 
-// Every run of characters outside A–Z, a–z, 0–9, the German umlauts, ß and "-" becomes one "-"; nothing
-// is trimmed ("Klasse 3/4 (Mo)" → "Klasse-3-4-Mo-").
-QString fileSafe(const QString& text);
 // "jahresplan-4b-2025-2026.json"; a class without school year gives "jahresplan-4b-.json".
 QString exportName(const KlasseRow& klasse);
 // "Jahresplan 4b 2025/2026", without blanks at either end.

@@ -7,6 +7,7 @@
 #include "ui/core/snack_bar/write_feedback.h"
 #include "ui/features/year_plan/view_models/year_plan_dialogs.h"
 
+#include <QQuickWindow>
 #include <QSGGeometryNode>
 #include <QSGVertexColorMaterial>
 #include <QTimer>
@@ -644,7 +645,11 @@ QVariantList YearPlanGridModel::focusEvents() const {
     return out;
 }
 
-QList<YearPlanGridModel::Fill> YearPlanGridModel::backgroundOf(bool weeks) const {
+double YearPlanGridModel::hairlineOf(double devicePixelRatio) {
+    return devicePixelRatio > 0 ? std::max(0.5, 1 / devicePixelRatio) : 1;
+}
+
+QList<YearPlanGridModel::Fill> YearPlanGridModel::backgroundOf(bool weeks, double hairline) const {
     QList<Fill> out;
     const QDate today = weekKeyOf(input_.today);
     const QColor band = colors_.surfaceContainerHighest.isValid() ? colors_.surfaceContainerHighest : colors_.surface;
@@ -661,7 +666,8 @@ QList<YearPlanGridModel::Fill> YearPlanGridModel::backgroundOf(bool weeks) const
             out.append({QRectF(width - 1, segmentTop, 1, bottom - segmentTop), colors_.outlineVariant});
         } else {
             for (int i = 0; i < widths_.subjects.size(); ++i)
-                out.append({QRectF(widths_.lefts[i] + widths_.subjects[i] - 0.5, segmentTop, 0.5, bottom - segmentTop),
+                out.append({QRectF(widths_.lefts[i] + widths_.subjects[i] - hairline, segmentTop, hairline,
+                                   bottom - segmentTop),
                             colors_.outlineVariant});
         }
     };
@@ -684,7 +690,7 @@ QList<YearPlanGridModel::Fill> YearPlanGridModel::backgroundOf(bool weeks) const
             else if (striped) fill = stripe;
         }
         if (fill.isValid()) out.append({QRectF(0, row.top, width, row.height), fill});
-        out.append({QRectF(0, row.top + row.height - 0.5, width, 0.5), colors_.outlineVariant});
+        out.append({QRectF(0, row.top + row.height - hairline, width, hairline), colors_.outlineVariant});
     }
     closeSegment(layout_.height());
     return out;
@@ -1067,8 +1073,14 @@ void YearPlanBackground::setWeeks(bool weeks) {
     refresh();
 }
 
+void YearPlanBackground::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged) refresh();
+}
+
 void YearPlanBackground::refresh() {
-    auto fills = model_ ? model_->backgroundOf(weeks_) : QList<YearPlanGridModel::Fill>();
+    const double hairline = YearPlanGridModel::hairlineOf(window() ? window()->effectiveDevicePixelRatio() : 1);
+    auto fills = model_ ? model_->backgroundOf(weeks_, hairline) : QList<YearPlanGridModel::Fill>();
     if (fills == fills_) return;
     fills_ = std::move(fills);
     dirty_ = true;

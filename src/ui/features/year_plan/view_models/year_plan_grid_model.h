@@ -121,12 +121,15 @@ public:
     std::optional<DateTime> focusWeek() const { return focus_; }
 
     // The static parts of an area as filled rectangles: `weeks` the week column, otherwise the subject area.
+    // The borders drawn 0.5 wide are `hairline` wide: at least one device pixel (`hairlineOf`), since
+    // rectangles are filled without anti-aliasing and a narrower one covers no pixel at some places.
     struct Fill {
         QRectF rect;
         QColor color;
         bool operator==(const Fill&) const = default;
     };
-    QList<Fill> backgroundOf(bool weeks) const;
+    QList<Fill> backgroundOf(bool weeks, double hairline = 0.5) const;
+    static double hairlineOf(double devicePixelRatio);
 
     // ---- The view
 
@@ -315,6 +318,7 @@ signals:
 
 protected:
     QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData*) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void refresh();

@@ -105,10 +105,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(false)
         }
-        Button {
+        FilledButton {
             objectName: "yearPlanAiImport"
             text: "Antwort importieren"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             icon.source: ""
             onClicked: dialog.finish(true)
             contentItem: Row {
@@ -147,6 +147,7 @@ AppDialog {
             Label {
                 anchors.centerIn: parent
                 text: step.number
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.bold: true
                 color: dialog.callerTheme.colors.onPrimaryContainer

@@ -54,6 +54,7 @@ Rectangle {
         anchors.rightMargin: 6
         y: 4
         text: face.lb
+        textFormat: Text.PlainText
         font: face.fonts.labelSmallBold
         color: AppTheme.colors.onSurfaceVariant
     }

@@ -60,6 +60,7 @@ AppDialog {
                         leftPadding: 4
                         height: line.modelData.text.length > 0 ? implicitHeight : 16
                         text: line.modelData.text
+                        textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.weight: Font.Medium
                         color: dialog.callerTheme.colors.primary
@@ -88,6 +89,7 @@ AppDialog {
                                 }
                                 Label {
                                     text: line.modelData.entries
+                                    textFormat: Text.PlainText
                                     font.pixelSize: 13
                                     color: dialog.callerTheme.colors.onSurfaceVariant
                                 }

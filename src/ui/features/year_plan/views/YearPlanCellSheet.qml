@@ -71,6 +71,7 @@ BottomSheetRoute {
                                 Label {
                                     Layout.fillWidth: true
                                     text: entry.modelData.weeks
+                                    textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.pixelSize: 13
                                     color: route.callerTheme.colors.onSurfaceVariant

@@ -53,7 +53,6 @@ Rectangle {
     AppToolTip {
         visible: area.containsMouse
         text: chip.title
-        textFormat: Text.PlainText
         delay: 500
     }
 }

@@ -58,12 +58,18 @@ AppDialog {
             color: dialog.callerTheme.colors.onSurfaceVariant
         }
         ComboBox {
+            id: weekBox
             objectName: "dateDialogWeek"
             Layout.fillWidth: true
             model: dialog.model.weekOptions
             currentIndex: dialog.model.weekIndex
             enabled: !dialog.model.busy
             onActivated: (index) => dialog.model.setWeekIndex(index)
+            delegate: DropDownItem {
+                required property string modelData
+                dropDown: weekBox
+                text: modelData
+            }
         }
         Label {
             objectName: "dateDialogError"
@@ -94,10 +100,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "dateDialogSave"
             text: "Speichern"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             enabled: dialog.model.canSave
             onClicked: dialog.model.save()
         }

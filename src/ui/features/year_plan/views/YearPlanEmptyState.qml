@@ -19,6 +19,7 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: state.text
+        textFormat: Text.PlainText
         font.pixelSize: 15
         color: AppTheme.colors.onSurface
     }
@@ -40,6 +41,7 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: state.buttonText
+                textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 color: state.filled ? AppTheme.colors.onPrimary : AppTheme.colors.primary

@@ -22,7 +22,14 @@ Rectangle {
 
     Rectangle { width: parent.width; height: 2; color: AppTheme.colors.primary; z: 1 }
     Rectangle { y: parent.height - 2; width: parent.width; height: 2; color: AppTheme.colors.primary; z: 1 }
-    Rectangle { x: parent.width - 0.5; width: 0.5; height: parent.height; color: AppTheme.colors.outlineVariant; z: 1 }
+    // At least one device pixel wide, as the grid's own borders: a narrower one covers no pixel at some places.
+    Rectangle {
+        width: Math.max(0.5, 1 / Screen.devicePixelRatio)
+        x: parent.width - width
+        height: parent.height
+        color: AppTheme.colors.outlineVariant
+        z: 1
+    }
 
     Flickable {
         anchors.fill: parent

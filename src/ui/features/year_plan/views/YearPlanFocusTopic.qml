@@ -43,6 +43,7 @@ Rectangle {
         Text {
             width: parent.width
             text: topic.weeks
+            textFormat: Text.PlainText
             font: topic.fonts.labelSmall
             color: AppTheme.colors.onSurfaceVariant
             elide: Text.ElideRight

@@ -29,6 +29,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 32
                 text: cell.grid.focusLabel
+                textFormat: Text.PlainText
                 font: cell.grid.fonts.labelLargeBold
                 color: AppTheme.colors.onPrimaryContainer
             }
@@ -59,6 +60,7 @@ Rectangle {
         Text {
             width: parent.width
             text: cell.grid.focusDates
+            textFormat: Text.PlainText
             font: cell.grid.fonts.labelSmall
             color: AppTheme.colors.onPrimaryContainer
             elide: Text.ElideRight

@@ -98,6 +98,7 @@ FocusScope {
             width: buttons.x - x - 4
             anchors.verticalCenter: parent.verticalCenter
             text: gridView.grid.notice
+            textFormat: Text.PlainText
             font: gridView.grid.fonts.bodySmall
             color: AppTheme.colors.outline
             wrapMode: Text.Wrap

@@ -218,11 +218,11 @@ Popup {
                     font.pixelSize: 12
                     color: AppTheme.colors.error
                 }
-                Button {
+                FilledButton {
                     objectName: "yearPlanImportCheck"
                     Layout.alignment: Qt.AlignRight
                     text: "Prüfen"
-                    highlighted: true
+                    colors: page.callerTheme.colors
                     font.capitalization: Font.MixedCase
                     enabled: field.text.trim().length > 0 && !page.model.checking
                     onClicked: page.model.check(field.text)
@@ -270,6 +270,7 @@ Popup {
                             Layout.fillWidth: true
                             visible: page.model.hasResult
                             text: page.model.summary
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 18
                             color: AppTheme.colors.onSurface
@@ -279,6 +280,7 @@ Popup {
                             Layout.fillWidth: true
                             visible: page.model.leftOut.length > 0
                             text: page.model.leftOut
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: 14
                             color: AppTheme.colors.onSurfaceVariant
@@ -375,6 +377,7 @@ Popup {
                             x: 0
                             y: 24
                             text: line.text
+                            textFormat: Text.PlainText
                             font.pixelSize: 16
                             font.weight: Font.Medium
                             color: AppTheme.colors.onSurface
@@ -435,6 +438,7 @@ Popup {
                                 leftPadding: replaceRadio.indicator.width + replaceRadio.spacing
                                 Label {
                                     text: replaceRadio.text
+                                    textFormat: Text.PlainText
                                     font.pixelSize: 14
                                     color: AppTheme.colors.onSurface
                                 }
@@ -461,10 +465,10 @@ Popup {
                                 enabled: !page.model.busy
                                 onClicked: page.model.back()
                             }
-                            Button {
+                            FilledButton {
                                 objectName: "yearPlanImportApply"
                                 text: "Übernehmen"
-                                highlighted: true
+                                colors: page.callerTheme.colors
                                 font.capitalization: Font.MixedCase
                                 enabled: page.model.canImport
                                 onClicked: page.model.importNow()
@@ -493,6 +497,7 @@ Popup {
         }
         contentItem: Label {
             text: drop.displayText
+            textFormat: Text.PlainText
             font: drop.font
             color: drop.currentIndex === 0 ? AppTheme.colors.onSurfaceVariant : AppTheme.colors.onSurface
             verticalAlignment: Text.AlignVCenter
@@ -505,14 +510,12 @@ Popup {
             color: AppTheme.colors.onSurfaceVariant
         }
         delegate: Component {
-            MenuItem {
-                required property int index
+            DropDownItem {
                 required property var modelData
+                dropDown: drop
                 objectName: drop.objectName + "_item_" + index
-                width: ListView.view ? ListView.view.width : implicitWidth
                 text: modelData
                 font.pixelSize: 15
-                highlighted: drop.highlightedIndex === index
                 Material.foreground: index === 0 ? AppTheme.colors.onSurfaceVariant : AppTheme.colors.onSurface
             }
         }
@@ -546,6 +549,7 @@ Popup {
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: outlined.text
+                textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.Medium
                 color: outlined.enabled ? AppTheme.colors.primary : AppTheme.colors.outline

@@ -101,6 +101,7 @@ Popup {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 16
                 text: sheet.model.error.length > 0 ? sheet.model.error : sheet.model.emptyText
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
                 color: sheet.callerTheme.colors.onSurfaceVariant

@@ -64,7 +64,14 @@ Item {
                 currentIndex: pageModel.chosenIndex
                 font.pixelSize: 14
                 implicitContentWidthPolicy: ComboBox.WidestText
+                // A long class title is cut: the bar keeps its other controls in a narrow window.
+                width: Math.min(implicitWidth, Math.max(120, root.width / 3))
                 onActivated: (index) => pageModel.showClass(pageModel.classItems[index].id)
+                delegate: DropDownItem {
+                    required property var modelData
+                    dropDown: classBox
+                    text: modelData.title
+                }
                 popup.background: Rectangle {
                     radius: 12
                     color: AppTheme.colors.surfaceContainer
@@ -102,6 +109,7 @@ Item {
                             id: badgeText
                             anchors.centerIn: parent
                             text: pageModel.hiddenCount
+                            textFormat: Text.PlainText
                             font.pixelSize: 11
                             font.weight: Font.Medium
                             color: AppTheme.colors.onError

@@ -71,6 +71,7 @@ AppDialog {
                         Label {
                             visible: line.modelData.grade.length > 0
                             text: line.modelData.grade
+                            textFormat: Text.PlainText
                             font.pixelSize: 12
                             color: dialog.callerTheme.colors.onSurfaceVariant
                         }
@@ -99,10 +100,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "subjectChoiceSave"
             text: "Speichern"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             enabled: !dialog.model.busy
             onClicked: dialog.model.save()
         }

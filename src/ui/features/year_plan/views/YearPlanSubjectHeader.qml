@@ -40,6 +40,7 @@ Item {
             visible: header.grade.length > 0
             anchors.baseline: titleText.baseline
             text: header.grade
+            textFormat: Text.PlainText
             font: header.fonts.labelSmall
             color: AppTheme.colors.onSurfaceVariant
         }

@@ -114,7 +114,6 @@ PointerAwareDraggable {
     AppToolTip {
         visible: hover.hovered && !card.dragging
         text: card.tooltip
-        textFormat: Text.PlainText
         delay: 600
     }
     // Another topic of the subject held over this card would be swapped with it.

@@ -81,6 +81,11 @@ AppDialog {
                         currentIndex: dialog.model.fromIndex
                         enabled: !dialog.model.busy
                         onActivated: (index) => dialog.model.setFromIndex(index)
+                        delegate: DropDownItem {
+                            required property string modelData
+                            dropDown: fromBox
+                            text: modelData
+                        }
                     }
                 }
                 ColumnLayout {
@@ -96,12 +101,18 @@ AppDialog {
                     Repeater {
                         model: [dialog.model.toKey]
                         delegate: ComboBox {
+                            id: toBox
                             objectName: "topicDialogTo"
                             Layout.fillWidth: true
                             model: dialog.model.toOptions
                             currentIndex: dialog.model.toIndex
                             enabled: !dialog.model.busy
                             onActivated: (index) => dialog.model.setToIndex(index)
+                            delegate: DropDownItem {
+                                required property string modelData
+                                dropDown: toBox
+                                text: modelData
+                            }
                         }
                     }
                 }
@@ -197,6 +208,7 @@ AppDialog {
                 Layout.topMargin: 8
                 Layout.fillWidth: true
                 text: dialog.model.hint
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
                 color: dialog.callerTheme.colors.onSurfaceVariant
@@ -231,10 +243,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "topicDialogSave"
             text: "Speichern"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             enabled: dialog.model.canSave
             onClicked: dialog.model.save()
         }

@@ -58,12 +58,14 @@ Item {
         width: cell.width - 12 - 6
         Text {
             text: cell.label
+            textFormat: Text.PlainText
             font: cell.grid.fonts.labelLargeBold
             color: AppTheme.colors.onSurface
         }
         Text {
             width: parent.width
             text: cell.dates
+            textFormat: Text.PlainText
             font: cell.grid.fonts.labelSmall
             color: AppTheme.colors.onSurfaceVariant
             elide: Text.ElideRight

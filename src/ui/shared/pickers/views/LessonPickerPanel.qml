@@ -86,10 +86,12 @@ FocusScope {
                     color: panel.muted
                 }
                 Button {
+                    id: crumbButton
                     objectName: "crumb" + crumb.index
                     anchors.verticalCenter: parent.verticalCenter
                     flat: true
                     text: crumb.modelData
+                    contentItem: ControlLabel { control: crumbButton; button: true }
                     font.capitalization: Font.MixedCase
                     leftPadding: 8
                     rightPadding: 8
@@ -258,6 +260,7 @@ FocusScope {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                         text: panel.model.moreLine + ". Gib mehr ein, um die Suche einzugrenzen."
+                        textFormat: Text.PlainText
                         font.pixelSize: 13
                         color: panel.muted
                     }
@@ -302,6 +305,7 @@ FocusScope {
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.Wrap
                                 text: panel.model.emptyText
+                                textFormat: Text.PlainText
                                 color: panel.muted
                             }
                             GlyphButton {

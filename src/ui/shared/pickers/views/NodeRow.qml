@@ -122,6 +122,7 @@ ItemDelegate {
                 visible: row.row.trailing === "count"
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.row.trailingText
+                textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: row.muted
             }

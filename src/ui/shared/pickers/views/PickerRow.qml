@@ -74,6 +74,7 @@ ItemDelegate {
             anchors.rightMargin: trailingRow.width > 0 ? 8 : 0
             anchors.verticalCenter: parent.verticalCenter
             text: row.trailingText
+            textFormat: Text.PlainText
             visible: text.length > 0
             width: visible ? implicitWidth : 0
             font.pixelSize: 12

@@ -60,6 +60,7 @@ Item {
                     objectName: "subjectPickerTitle"
                     Layout.fillWidth: true
                     text: panel.model.title
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: panel.asPage ? 20 : 22
                     color: AppTheme.colors.onSurface
@@ -69,6 +70,7 @@ Item {
                     Layout.fillWidth: true
                     visible: text.length > 0
                     text: panel.model.subtitle
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.pixelSize: 13

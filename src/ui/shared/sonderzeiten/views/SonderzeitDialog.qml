@@ -101,10 +101,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "specialPeriodSave"
             text: "Speichern"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             enabled: dialog.canSave
             onClicked: dialog.save()
         }

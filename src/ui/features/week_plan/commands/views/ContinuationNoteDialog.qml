@@ -29,10 +29,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(null)
         }
-        Button {
+        FilledButton {
             objectName: "continuationNoteSave"
             text: "Speichern"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.finish(field.text)
         }
     }

@@ -35,10 +35,10 @@ AppDialog {
             flat: true
             onClicked: dialog.finish(false)
         }
-        Button {
+        FilledButton {
             objectName: "moveOnConfirm"
             text: "Nachrücken"
-            highlighted: true
+            colors: dialog.callerTheme.colors
             onClicked: dialog.finish(true)
         }
     }

@@ -30,6 +30,7 @@ ToolButton {
                 id: badgeText
                 anchors.centerIn: parent
                 text: button.count
+                textFormat: Text.PlainText
                 font.family: "Noto Sans"
                 font.pixelSize: 10
                 font.bold: true

@@ -12,6 +12,7 @@ Column {
     Item { width: 1; height: 14 }
     Text {
         text: group.title
+        textFormat: Text.PlainText
         font.family: AppTheme.planner.accentFamily
         font.pixelSize: 17
         font.bold: true

@@ -26,7 +26,7 @@ Item {
         id: text
         y: 4
         width: row.width - arrow.width - 4
-        textFormat: Text.StyledText
+        textFormat: row.plain !== "" ? Text.PlainText : Text.StyledText
         wrapMode: Text.Wrap
         maximumLineCount: row.oneLine ? 1 : 2
         elide: Text.ElideRight

@@ -342,6 +342,7 @@ Popup {
                                     Item { width: 1; height: 14 }
                                     Text {
                                         text: block.modelData.label
+                                        textFormat: Text.PlainText
                                         font.family: AppTheme.planner.accentFamily
                                         font.pixelSize: 18
                                         color: AppTheme.planner.ink

@@ -45,6 +45,7 @@ Item {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         text: tab.section.label
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         font.family: "Noto Sans"
         font.pixelSize: 14

@@ -64,6 +64,7 @@ PointerAwareDragGestureRecognizer {
         width: tile.width - 16
         y: tile.height - 4 - height
         text: tile.sticker.label
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
         font.family: AppTheme.planner.accentFamily
