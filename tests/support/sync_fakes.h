@@ -1,7 +1,7 @@
 #pragma once
 
 // Stand-ins for the sync's neighbours, for tests that need no emulator: an account's documents in
-// memory (server times from a counter; reads can fail or wait for the test), timers on a clock the
+// memory (server times from a counter; reads and writes can fail or wait for the test), timers on a clock the
 // test moves, lifecycle events the test sends, an auth repository with one user and a feedback
 // repository that records what it forgets.
 
@@ -37,23 +37,27 @@ public:
     std::function<QString(const QString& call)> failure;
     // While set, reads wait for it (the test finishes it).
     std::shared_ptr<QPromise<void>> gate;
+    // While set, writes wait for it before they are taken.
+    std::shared_ptr<QPromise<void>> putGate;
 
     QFuture<PutResult> put(const QString&, const QString& table, const QList<Json>& rows, PutMode) override {
         const QString call = QStringLiteral("put ") + table;
         calls << call;
+        const QString name = table;
+        const QList<Json> written = rows;
+        if (putGate) {
+            const QFuture<void> waiting = putGate->future();
+            co_await waiting;
+        }
         if (const QString code = failure ? failure(call) : QString(); !code.isEmpty())
-            return async::failed<PutResult>(std::make_exception_ptr(FirebaseError(code, QStringLiteral("eingespielt"))));
-        for (const Json& row : rows) {
-            Doc& doc = tables[table][json::qstr(row["id"])];
+            throw FirebaseError(code, QStringLiteral("eingespielt"));
+        for (const Json& row : written) {
+            Doc& doc = tables[name][json::qstr(row["id"])];
             if (doc.data.is_null()) doc.data = Json::object();
             for (const auto& [k, v] : row.items()) doc.data[k] = v;
             doc.server = ++serverNow;
         }
-        QPromise<PutResult> p;
-        p.start();
-        p.addResult(PutResult{int(rows.size()), 0, {}});
-        p.finish();
-        return p.future();
+        co_return PutResult{int(written.size()), 0, {}};
     }
 
     QFuture<RemoteChanges> changedSince(const QString&, const QString& table, std::optional<qint64> since) override {
@@ -191,9 +195,11 @@ public:
         if (recent) return async::done();
         return async::failed<void>(std::make_exception_ptr(AuthFailure(AuthFailureReason::requiresRecentLogin)));
     }
+    // A deleted account is signed out, as the account service reports it.
     QFuture<void> deleteAccount() override {
         ++deleted;
         if (failDelete) return async::failed<void>(std::make_exception_ptr(AuthFailure(AuthFailureReason::unknown)));
+        set(std::nullopt);
         return async::done();
     }
     QFuture<void> ensureFreshToken(bool force) override {

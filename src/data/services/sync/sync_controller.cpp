@@ -35,6 +35,43 @@ QFuture<void> finishWith(QFuture<void> future, std::shared_ptr<QPromise<void>> p
     promise->finish();
 }
 
+// What a run whose build has ended gets from the store instead of an answer.
+class BuildEnded : public std::runtime_error {
+public:
+    BuildEnded() : std::runtime_error("Die Anmeldung hat gewechselt") {}
+};
+
+template <class T>
+QFuture<T> answerWhileLive(QFuture<T> answer, std::shared_ptr<const bool> live) {
+    T value = co_await answer;
+    if (!*live) throw BuildEnded();
+    co_return value;
+}
+
+// The store as one build's engine sees it: once the build has ended (signed out, another account, the
+// account deleted), nothing more is sent and an answer that arrives afterwards is refused, so the run
+// under way stops at its next step without writing what it read or marking what it sent. Deleting the
+// account's documents is the teacher's own request and passes unchecked.
+class BuildStore final : public RemoteStore {
+public:
+    BuildStore(std::shared_ptr<RemoteStore> store, std::shared_ptr<const bool> live)
+        : store_(std::move(store)), live_(std::move(live)) {}
+
+    QFuture<PutResult> put(const QString& uid, const QString& table, const QList<Json>& rows, PutMode mode) override {
+        if (!*live_) return async::failed<PutResult>(std::make_exception_ptr(BuildEnded()));
+        return answerWhileLive(store_->put(uid, table, rows, mode), live_);
+    }
+    QFuture<RemoteChanges> changedSince(const QString& uid, const QString& table, std::optional<qint64> sinceMicros) override {
+        if (!*live_) return async::failed<RemoteChanges>(std::make_exception_ptr(BuildEnded()));
+        return answerWhileLive(store_->changedSince(uid, table, sinceMicros), live_);
+    }
+    QFuture<void> deleteAll(const QString& uid, const QStringList& tables) override { return store_->deleteAll(uid, tables); }
+
+private:
+    std::shared_ptr<RemoteStore> store_;
+    std::shared_ptr<const bool> live_;
+};
+
 }  // namespace
 
 SyncFailure syncFailureOf(std::exception_ptr error) {
@@ -93,6 +130,7 @@ void SyncController::dispose() {
 }
 
 void SyncController::releaseBuild() {
+    if (buildLive_) *buildLive_ = false;
     periodic_.reset();
     lifecycle_.reset();
     QObject::disconnect(tableUpdates_);
@@ -109,6 +147,9 @@ void SyncController::setStatus(const SyncStatus& status) {
 
 void SyncController::build() {
     releaseBuild();
+    buildLive_ = std::make_shared<bool>(true);
+    // A run queued for the previous build is not this one's.
+    rerun_ = rerunPull_ = false;
     const UserKey user = *builtFor_;
     if (!user.signedIn) {
         uid_.reset();
@@ -122,7 +163,7 @@ void SyncController::build() {
     }
     uid_ = user.uid;
     db_ = container_.read(databaseProvider);
-    engine_ = SyncEngine::create(db_, container_.read(remoteStoreProvider), clock_);
+    engine_ = SyncEngine::create(db_, std::make_shared<BuildStore>(container_.read(remoteStoreProvider), buildLive_), clock_);
     syncedTables_.clear();
     for (const auto& codec : tableCodecs(*db_)) syncedTables_.insert(codec->name());
 
@@ -160,6 +201,7 @@ QFuture<void> SyncController::syncNow(bool pull) {
 
 QFuture<void> SyncController::run(std::shared_ptr<SyncEngine> engine, QString uid, bool pull) {
     const auto self = shared_from_this();
+    const std::shared_ptr<const bool> live = buildLive_;
     running_ = true;
     setStatus(status_.copyWith(SyncPhase::syncing));
 
@@ -170,18 +212,21 @@ QFuture<void> SyncController::run(std::shared_ptr<SyncEngine> engine, QString ui
     } catch (...) {
         error = std::current_exception();
     }
-    if (!error) {
+    // A run whose build has ended (signed out, another account, the account deleted) reports to no one:
+    // the status is the new build's.
+    if (*live && !error) {
         if (result == SyncResult::done)
             setStatus({SyncPhase::idle, clock_(), std::nullopt, engine->unsyncable()});
         else
             setStatus({SyncPhase::otherAccount});
-    } else {
+    } else if (*live) {
         qDebug().noquote() << QStringLiteral("Sync fehlgeschlagen: ") + syncErrorText(error);
         setStatus(status_.copyWith(SyncPhase::failed, syncFailureOf(error)));
     }
     running_ = false;
 
-    if (rerun_ && !disposed_ && uid_ == uid) {
+    // Only the current build's requests are queued (a build drops the previous one's): they run for its user.
+    if (rerun_ && !disposed_ && uid_) {
         const bool again = rerunPull_;
         rerun_ = rerunPull_ = false;
         co_await self->syncNow(again);

@@ -9,7 +9,9 @@
 //
 // The controller object lives as long as its provider (the whole run) and keeps its fields across
 // rebuilds; it builds again only when the pair (user id, e-mail confirmed) changes, releasing the
-// previous build's timer, lifecycle listener and table subscription first.
+// previous build's timer, lifecycle listener and table subscription first. A build's end also ends what
+// it started: a run still under way for it changes no status, gets no more answers from the store (so it
+// writes nothing more into the database), and the run queued behind it is dropped.
 
 #include "data/services/sync/sync_engine.h"
 #include "platform/async/timer_source.h"
@@ -144,6 +146,7 @@ private:
     QMetaObject::Connection lateWrites_;  // SyncEngine::watchWrites, for the whole run
 
     // Released before every build.
+    std::shared_ptr<bool> buildLive_;  // true until the build ends; a run and its engine's store hold it
     std::unique_ptr<TimerHandle> periodic_;
     state::Subscription lifecycle_;
     QMetaObject::Connection tableUpdates_;

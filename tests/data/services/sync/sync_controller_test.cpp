@@ -37,6 +37,7 @@ protected:
     std::unique_ptr<state::ProviderContainer> container;
     std::shared_ptr<SyncController> controller;
     QList<SyncStatus> statuses;
+    DateTime now = DateTime::local(2025, 3, 10, 14, 5);
     QtMessageHandler previous = nullptr;
 
     void SetUp() override {
@@ -58,7 +59,7 @@ protected:
             timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(timers)),
             appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(lifecycle)),
             feedbackRepositoryProvider.overrideWithValue(std::static_pointer_cast<FeedbackRepository>(feedback)),
-            clockProvider.overrideWithValue([] { return DateTime::local(2025, 3, 10, 14, 5); }),
+            clockProvider.overrideWithValue([this] { return now; }),
         });
         controller = container->read(syncControllerProvider);
         QObject::connect(controller.get(), &SyncController::statusChanged, [this] { statuses << controller->status(); });
@@ -316,6 +317,125 @@ TEST_F(SyncControllerTest, DeleteAccountAndEraseDeviceData) {
                   return s.selectFirst(u"SELECT count(*) AS n FROM klassen"_s)->integer(u"n");
               })),
               int(store->tables.value(u"klassen"_s).size()));
+}
+
+// A run held at its pull or at its push while the teacher signs out, switches to another account or
+// deletes the account: the status is the new user's at once and stays so once the held run ends. A run
+// whose user is gone writes nothing more into the database, and the run queued behind it for that user
+// is dropped; the deletion waits for the run (and the run queued behind it), then signs out.
+TEST_F(SyncControllerTest, ARunThatOutlivesItsUserChangesNoStatus) {
+    enum class Held { pull, push };
+    enum class Change { signOut, otherAccount, deleteAccount };
+    struct Case {
+        const char* name;
+        Held held;
+        Change change;
+        QStringList atOnce;  // the phases the change sets while the run is held
+        QStringList after;   // the phases after the held run ended
+    };
+    const std::vector<Case> cases = {
+        {"sign-out at the pull", Held::pull, Change::signOut, {u"signedOut"_s}, {}},
+        {"sign-out at the push", Held::push, Change::signOut, {u"signedOut"_s}, {}},
+        // The other account's first run waits for the held one; this device's data is the first account's.
+        {"other account at the pull", Held::pull, Change::otherAccount, {u"idle"_s}, {u"syncing"_s, u"otherAccount"_s}},
+        {"other account at the push", Held::push, Change::otherAccount, {u"idle"_s}, {u"syncing"_s, u"otherAccount"_s}},
+        {"deletion at the pull", Held::pull, Change::deleteAccount, {}, {u"signedOut"_s}},
+        {"deletion at the push", Held::push, Change::deleteAccount, {}, {u"signedOut"_s}},
+    };
+    const auto phases = [](const QList<SyncStatus>& list) {
+        static const QMap<SyncPhase, QString> names = {
+            {SyncPhase::unavailable, u"unavailable"_s}, {SyncPhase::signedOut, u"signedOut"_s},
+            {SyncPhase::waitingForConfirmation, u"waitingForConfirmation"_s}, {SyncPhase::idle, u"idle"_s},
+            {SyncPhase::syncing, u"syncing"_s}, {SyncPhase::failed, u"failed"_s}, {SyncPhase::otherAccount, u"otherAccount"_s}};
+        QStringList out;
+        for (const SyncStatus& s : list) out << names.value(s.phase);
+        return out;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.reset();
+        container.reset();
+        store = std::make_shared<FakeStore>();
+        auth->user = confirmed();
+        now = DateTime::local(2025, 3, 10, 14, 5);
+        start(true, QString::fromLatin1(c.name) + u".sqlite"_s);
+        settle();
+        now = now.addSeconds(60);  // the held run would mark another start
+        const auto db = container->read(databaseProvider);
+        const auto local = [&db] {
+            return await(db->run([](sql::Session& s) {
+                QStringList out;
+                for (const auto& r : s.select(u"SELECT key, value FROM sync_state ORDER BY key"_s))
+                    out << r.text(u"key"_s) + u'=' + r.text(u"value"_s);
+                for (const auto& r : s.select(u"SELECT id FROM klassen ORDER BY id"_s)) out << r.text(u"id"_s);
+                return out;
+            }));
+        };
+
+        // A class another device wrote, for the pull to bring; a local one, for the push to send.
+        Json remote = Json::object();
+        remote["id"] = "k-remote";
+        remote["updatedAt"] = "2025-03-10T12:00:00.000Z";
+        remote["deletedAt"] = nullptr;
+        remote["title"] = "5b";
+        remote["color"] = nullptr;
+        remote["sortIndex"] = 0;
+        remote["schuljahr"] = nullptr;
+        remote["stufen"] = "";
+        store->tables[u"klassen"_s][u"k-remote"_s] = FakeStore::Doc{remote, ++store->serverNow};
+        localChange();
+        drainEvents();
+        store->calls.clear();
+        auto& gate = c.held == Held::pull ? store->gate : store->putGate;
+        gate = std::make_shared<QPromise<void>>();
+        gate->start();
+        // The held run's future ends with the run queued behind it.
+        const QFuture<void> held = controller->syncNow(c.held == Held::pull);
+        const QString heldCall = c.held == Held::pull ? u"read klassen"_s : u"put klassen"_s;
+        ASSERT_TRUE(processEventsUntil([&] { return count(heldCall) == 1; }));
+        EXPECT_EQ(phase(), SyncPhase::syncing);
+        controller->syncNow(true);  // queued behind the held run
+        const QStringList before = local();
+        const int deletedBefore = auth->deleted;
+        statuses.clear();
+
+        QFuture<void> deleted;
+        switch (c.change) {
+        case Change::signOut: auth->set(std::nullopt); break;
+        case Change::otherAccount: auth->set(confirmed(u"u2"_s)); break;
+        case Change::deleteAccount: deleted = controller->deleteAccount(); break;
+        }
+        timers->runMicrotasks();
+        timers->advance(300);
+        drainEvents();
+        EXPECT_EQ(phases(statuses), c.atOnce);
+        EXPECT_FALSE(store->calls.contains(u"deleteAll"_s));
+        statuses.clear();
+        const int calls = int(store->calls.size());
+
+        std::exchange(gate, nullptr)->finish();
+        await(held, 20'000);
+        if (c.change == Change::deleteAccount) {
+            for (int i = 0; i < 50 && !deleted.isFinished(); ++i) {
+                timers->advance(100);
+                processEventsUntil([&] { return deleted.isFinished(); }, 100);
+            }
+            await(deleted, 20'000);
+        }
+        settle();
+        if (c.change == Change::deleteAccount) {
+            // The held run and the one queued behind it ended for the account, then it was deleted.
+            EXPECT_EQ(phases(statuses).filter(u"failed"_s), QStringList());
+            EXPECT_EQ(phases(statuses).mid(statuses.size() - 1), c.after) << phases(statuses).join(u", "_s).toStdString();
+            EXPECT_EQ(auth->deleted - deletedBefore, 1);
+            EXPECT_EQ(store->calls.last(), u"deleteAll"_s);
+            continue;
+        }
+        EXPECT_EQ(phases(statuses), c.after);
+        // Nothing more was written here for the first account, and nothing more was sent or read for it.
+        EXPECT_EQ(local(), before);
+        EXPECT_EQ(store->calls.size(), calls) << store->calls.join(u", "_s).toStdString();
+    }
 }
 
 // A job run through exclusive() starts only after the run in progress; while it holds the flag no run

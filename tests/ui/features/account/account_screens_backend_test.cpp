@@ -5,17 +5,22 @@
 #include "../../../accounts/account_fixture.h"
 #include "../../core/app_page_test.h"
 #include "../../core/components/qml_harness.h"
+#include "sync_controller_access.h"
 #include "sync_fakes.h"
 
 #include "data/repositories/content_repository.h"
 #include "data/repositories/feedback_repository.h"
+#include "data/repositories/profile_repository.h"
 #include "data/services/firebase/firebase_available.h"
 #include "data/services/firebase/firebase_setup.h"
+#include "data/services/firebase/remote_store.h"
 #include "data/services/sync/sync_controller.h"
 #include "platform/desktop/app_lifecycle.h"
 #include "platform/firebase/firestore_client.h"
 #include "ui/core/routing/app_routes.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -87,22 +92,36 @@ protected:
         out.sort();
         return out;
     }
-    // Signs the app in as `account` and waits until its first run has ended.
+    // Waits until the sync has come to rest: no run in progress or queued and no change waiting for its
+    // push. Hiding the app sends a waiting change at once, as it does in the program.
+    bool syncAtRest() {
+        lifecycle->send(LifecycleEvent::hidden);
+        return processEventsUntil([&] { return SyncControllerAccess::atRest(sync()); }, 60'000);
+    }
+    // Signs the app in as `account` and waits until the sign-in's first run (and what it queued) has ended.
     void signInAs(const EmulatorAccount& account) {
         await(auth->signInWithEmail(account.email(), kEmulatorPassword), 30'000);
         rememberTokens();
-        ASSERT_TRUE(processEventsUntil([&] { return sync().status().phase != SyncPhase::signedOut && sync().status().phase != SyncPhase::syncing; },
-                                       60'000));
+        ASSERT_TRUE(processEventsUntil([&] { return firstRunEnded(); }, 60'000));
+        ASSERT_TRUE(syncAtRest());
     }
-    // Adds a class and waits until a run that started after it has ended, so it is in the account.
+    // A run of the current sign-in has ended: a fresh sign-in's idle status has no time yet.
+    bool firstRunEnded() {
+        const SyncStatus status = sync().status();
+        return status.lastSync || status.phase == SyncPhase::otherAccount || status.phase == SyncPhase::failed;
+    }
+    // Adds a class and waits until the sync has pushed it and come to rest.
     void addSyncedClass(const QString& title) {
         await(content().add(ContentLevel::klasse, title, {.schuljahr = kYear, .stufen = {7}}), 30'000);
-        await(sync().syncNow(), 60'000);
+        ASSERT_TRUE(syncAtRest());
         ASSERT_EQ(sync().status().phase, SyncPhase::idle);
     }
     void signOut() {
         await(auth->signOut(), 30'000);
         ASSERT_TRUE(processEventsUntil([&] { return sync().status().phase == SyncPhase::signedOut; }, 30'000));
+        // A run still under way for the account ends without a word.
+        ASSERT_TRUE(syncAtRest());
+        ASSERT_EQ(sync().status().phase, SyncPhase::signedOut);
     }
     static inline const QString kYear = QStringLiteral("2024/2025");
 };
@@ -250,8 +269,18 @@ TEST_F(AccountScreensBackendTest, FeedbackSentThenTooSoon) {
     toTheEnd();
 
     // Switched off after the dialog opened: the send is refused, the text stays.
+    const auto where = [&] {
+        auto* tile = item(u"feedbackTile"_s);
+        const QRectF r = tile ? tile->mapRectToScene(tile->boundingRect()) : QRectF();
+        return QStringLiteral("tile %1,%2 %3x%4 scroll %5/%6 dialog %7 checking %8 state '%9'")
+            .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+            .arg(scroll->property("contentY").toDouble()).arg(scroll->property("contentHeight").toDouble())
+            .arg(item(u"feedbackDialog"_s) != nullptr).arg(shown(u"feedbackChecking"_s)).arg(text(u"feedbackStateText"_s))
+            .toStdString();
+    };
+    const std::string before = where();
     click(u"feedbackTile"_s);
-    ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackMessage"_s); }, 30'000));
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"feedbackMessage"_s); }, 30'000)) << before << " / " << where();
     click(u"feedbackMessage"_s);
     typeText(app->window(), u"Der Export hängt."_s);
     setSwitch(false);
@@ -342,4 +371,65 @@ TEST_F(AccountScreensBackendTest, OtherAccountIsForgottenAndTheNewOneLoaded) {
     signInAs(*a);
     ASSERT_TRUE(processEventsUntil([&] { return classTitles() == QStringList{u"A-Klasse"_s}; }, 60'000))
         << classTitles().join(u", "_s).toStdString();
+}
+
+// Signing out and in again with the same account keeps the teacher's name and picture, here and on the
+// account: the profile card made by the sign-in writes nothing back that the teacher did not type.
+TEST_F(AccountScreensBackendTest, NameAndPictureSurviveSigningOutAndIn) {
+    const auto account = EmulatorAccount::create(endpoints, true);
+    extraSecrets << account->currentToken() << account->refreshToken();
+    auth = repository();
+    openProfile();
+    signInAs(*account);
+    const QString name = u"Klassenleitung 4a"_s;
+    ASSERT_TRUE(processEventsUntil([&] { return shown(u"profileName"_s); }, 30'000));
+    click(u"profileName"_s);
+    typeText(app->window(), name);
+    // A click beside the field (on the page's header) takes the focus out of it, which saves the name.
+    auto* page = item(u"profilePage"_s);
+    QTest::mouseClick(app->window(), Qt::LeftButton, {}, page->mapToScene(QPointF(page->width() - 40, 32)).toPoint());
+    const auto row = [&] { return c().read(profileProvider).valueOrNull().value_or(std::nullopt); };
+    ASSERT_TRUE(processEventsUntil([&] { return row() && row()->anzeigename == name; }, 30'000));
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    await(c().read(profileRepositoryProvider)->setPicture(png), 30'000);
+    ASSERT_TRUE(syncAtRest());
+    const ProfilRow stored = *row();
+    ASSERT_TRUE(stored.bild);
+
+    const auto onTheAccount = [&] {
+        FirestoreRemoteStore remote(std::make_shared<FirestoreClient>(storeEndpoints, std::make_shared<FirebaseHttp>(account)));
+        const RemoteChanges docs = await(remote.changedSince(account->uid(), u"profil"_s, std::nullopt), 30'000);
+        return docs.rows.isEmpty() ? Json() : docs.rows.first().data;
+    };
+    const auto expectStored = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(row());
+        EXPECT_EQ(row()->anzeigename, name);
+        EXPECT_EQ(row()->bild, stored.bild);
+        EXPECT_EQ(row()->updatedAt, stored.updatedAt);
+        const Json doc = onTheAccount();
+        EXPECT_EQ(QString::fromStdString(doc.value("anzeigename", std::string("(fehlt)"))), name);
+        EXPECT_EQ(QString::fromStdString(doc.value("bild", std::string("(fehlt)"))), stored.bild.value_or(QString()));
+    };
+    expectStored("before signing out");
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        click(u"accountSignOut"_s);
+        ASSERT_TRUE(processEventsUntil([&] { return shown(u"accountSignedOut"_s); }, 30'000));
+        ASSERT_TRUE(syncAtRest());
+        signInForm(account->email(), kEmulatorPassword);
+        click(u"signInSubmit"_s);
+        ASSERT_TRUE(dialogGone());
+        rememberTokens();
+        ASSERT_TRUE(processEventsUntil([&] { return shown(u"profileName"_s) && firstRunEnded(); }, 60'000));
+        ASSERT_TRUE(syncAtRest());
+        EXPECT_EQ(text(u"profileNameInput"_s), name);
+        expectStored("signed in again");
+    }
 }

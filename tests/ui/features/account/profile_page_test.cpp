@@ -27,7 +27,7 @@ protected:
     std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>();
 
     void start(std::optional<AppUser> user, QSize window = {1200, 800}, const QString& theme = u"light"_s,
-               bool available = true) {
+               bool available = true, std::vector<state::Override> more = {}) {
         auth->user = std::move(user);
         AppOptions options;
         options.window = window;
@@ -41,6 +41,7 @@ protected:
         };
         // Without the backend the program's own offline account service stands in: it offers no sign-in.
         if (available) options.extra.push_back(authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)));
+        options.extra.insert(options.extra.end(), more.begin(), more.end());
         startApp(std::move(options), fixedClock(DateTime::local(2025, 3, 10, 14, 5)));
     }
     void openProfile() {
@@ -112,6 +113,97 @@ TEST_F(ProfilePageTest, TypedNameIsSavedOnLeaving) {
         auto r = row();
         return r && r->anzeigename == u"Herr M."_s;
     }));
+}
+
+// The name field writes back only what the teacher typed after the stored name arrived: the card made
+// anew by a sign-in writes nothing (nor does it touch the picture), and a name that arrives from
+// elsewhere while the field holds the focus untouched is shown and never overwritten on leaving.
+TEST_F(ProfilePageTest, TheNameFieldSavesOnlyWhatTheTeacherTyped) {
+    start(confirmedTeacher());
+    openProfile();
+    const auto repository = c().read(profileRepositoryProvider);
+    await(repository->setName(u"Klassenleitung 4a"_s));
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    await(repository->setPicture(png));
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"profileNameInput"_s)->property("text").toString() == u"Klassenleitung 4a"_s; }));
+    ASSERT_TRUE(processEventsUntil([&] { return row() && row()->bild; }));
+    const ProfilRow stored = *row();
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        auth->set(std::nullopt);
+        ASSERT_TRUE(processEventsUntil([&] { return !AppHarness::shown(item(u"profileCard"_s)); }));
+        auth->set(confirmedTeacher());
+        ASSERT_TRUE(processEventsUntil([&] { return AppHarness::shown(item(u"profileCard"_s)); }));
+        QTest::qWait(300);
+        ASSERT_TRUE(row());
+        EXPECT_EQ(row()->anzeigename, stored.anzeigename);
+        EXPECT_EQ(row()->bild, stored.bild);
+        EXPECT_EQ(row()->updatedAt, stored.updatedAt);
+        EXPECT_EQ(item(u"profileNameInput"_s)->property("text").toString(), u"Klassenleitung 4a"_s);
+    }
+
+    // In the field without typing; a name from another device arrives meanwhile; then a click beside it.
+    click(u"profileName"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return item(u"profileNameInput"_s)->hasActiveFocus(); }));
+    await(repository->setName(u"Frau K."_s));
+    EXPECT_TRUE(processEventsUntil([&] { return item(u"profileNameInput"_s)->property("text").toString() == u"Frau K."_s; }));
+    click(u"accountSection"_s, Qt::LeftButton, QPointF(0, -item(u"accountSection"_s)->height() / 2 + 4));
+    ASSERT_TRUE(processEventsUntil([&] { return !item(u"profileNameInput"_s)->hasActiveFocus(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(row()->anzeigename, u"Frau K."_s);
+
+    // Typed, the typed name is saved, also where it equals what the field was filled with before.
+    click(u"profileName"_s);
+    QTest::keyClick(app->window(), Qt::Key_A, Qt::ControlModifier);
+    typeText(app->window(), u"Klassenleitung 4a"_s);
+    QTest::keyClick(app->window(), Qt::Key_Tab);
+    ASSERT_TRUE(processEventsUntil([&] { return row()->anzeigename == u"Klassenleitung 4a"_s; }));
+}
+
+// A name typed before the stored profile arrived is saved only once it has (the stored name then
+// known), and stays in the field; a field filled later without typing writes nothing on leaving.
+TEST_F(ProfilePageTest, TheNameFieldWaitsForTheStoredName) {
+    using Profile = AsyncValue<std::optional<ProfilRow>>;
+    start(confirmedTeacher(), {1200, 800}, u"light"_s, true, {profileProvider.overrideWithValue(Profile::loading())});
+    openProfile();
+    const auto written = [&] {
+        return job([](sql::Session& s) {
+            QStringList out;
+            for (const auto& r : s.select(u"SELECT anzeigename FROM profil"_s)) out << r.text(u"anzeigename"_s);
+            return out;
+        });
+    };
+    auto* input = item(u"profileNameInput"_s);
+    ASSERT_NE(input, nullptr);
+    click(u"profileName"_s);
+    typeText(app->window(), u"Frau K."_s);
+    QTest::keyClick(app->window(), Qt::Key_Tab);
+    QTest::qWait(200);
+    EXPECT_EQ(written(), QStringList());
+
+    ProfilRow stored;
+    stored.id = u"profil"_s;
+    stored.anzeigename = u"Klassenleitung 4a"_s;
+    c().setState(profileProvider, Profile::data(stored));
+    ASSERT_TRUE(processEventsUntil([&] { return written() == QStringList{u"Frau K."_s}; })) << written().join(u", "_s).toStdString();
+    EXPECT_EQ(input->property("text").toString(), u"Frau K."_s);
+
+    // Loading again, then another name arrives: shown, and leaving without typing writes nothing.
+    c().setState(profileProvider, Profile::loading());
+    stored.anzeigename = u"Herr M."_s;
+    c().setState(profileProvider, Profile::data(stored));
+    ASSERT_TRUE(processEventsUntil([&] { return input->property("text").toString() == u"Herr M."_s; }));
+    click(u"profileName"_s);
+    QTest::keyClick(app->window(), Qt::Key_Tab);
+    c().read(routerProvider)->go(appRoutePath(AppRoute::settings));
+    QTest::qWait(200);
+    EXPECT_EQ(written(), QStringList{u"Frau K."_s});
 }
 
 // A picture file is read and stored; a file over 40 MiB is refused by its size with the German text.

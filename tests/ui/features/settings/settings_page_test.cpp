@@ -103,7 +103,8 @@ TEST_F(SettingsPageTest, TheStepperKeepsOneToTwelve) {
 }
 
 // The breaks field saves its trimmed text whenever the teacher leaves it, by any road, and only when it
-// differs from what is stored; a value arriving from elsewhere replaces the text only while nobody types.
+// differs from what is stored; a value arriving from elsewhere replaces the text unless the teacher has
+// typed, and what the teacher did not type is never written back.
 TEST_F(SettingsPageTest, TheBreaksFieldKeepsWhatWasTyped) {
     start();
     const auto typeInto = [&](const QString& text) {
@@ -147,6 +148,18 @@ TEST_F(SettingsPageTest, TheBreaksFieldKeepsWhatWasTyped) {
     remote.pausenNachStunden = u"6"_s;
     await(c().read(settingsRepositoryProvider)->update(remote));
     ASSERT_TRUE(processEventsUntil([&] { return item(u"breaksField"_s)->property("text").toString() == u"6"_s; }));
+
+    // In the field without typing while a value from elsewhere arrives: it is shown, and leaving the
+    // field never writes the older text back over it.
+    clickShown(u"breaksFieldInput"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return focusItem() == item(u"breaksFieldInput"_s); }));
+    remote.pausenNachStunden = u"3"_s;
+    await(c().read(settingsRepositoryProvider)->update(remote));
+    EXPECT_TRUE(processEventsUntil([&] { return item(u"breaksField"_s)->property("text").toString() == u"3"_s; }));
+    click(u"settingsTitle"_s);
+    ASSERT_TRUE(processEventsUntil([&] { return focusItem() != item(u"breaksFieldInput"_s); }));
+    QTest::qWait(200);
+    EXPECT_EQ(stored(), u"3"_s);
 
     // The window goes while the field holds typed text: the text is saved all the same.
     typeInto(u"7,8"_s);

@@ -14,6 +14,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -46,7 +48,10 @@ void ProfileCardModel::classBegin() {
 
 void ProfileCardModel::attach(state::ProviderContainer& container) {
     container_ = &container;
-    row_ = container.listen<AsyncValue<std::optional<ProfilRow>>>(profileProvider, [this](const auto&) { emit delivered(); });
+    row_ = container.listen<AsyncValue<std::optional<ProfilRow>>>(profileProvider, [this](const auto&) {
+        emit delivered();
+        if (saveWhenLoaded_ && loaded()) saveName();
+    });
     user_ = container.listen<AsyncValue<std::optional<AppUser>>>(currentUserProvider, [this](const auto&) { emit delivered(); });
     emit delivered();
 }
@@ -69,7 +74,20 @@ QString ProfileCardModel::userLabel() const {
     return user ? user->label() : QString();
 }
 
-void ProfileCardModel::saveName(const QString& typed) {
+bool ProfileCardModel::loaded() const { return container_ && !container_->read(profileProvider).isLoading(); }
+
+void ProfileCardModel::editName(const QString& text) {
+    const bool was = nameEdited();
+    draft_ = text;
+    if (!was) emit nameEditedChanged();
+}
+
+void ProfileCardModel::saveName() {
+    if (!draft_) return;
+    saveWhenLoaded_ = !loaded();
+    if (saveWhenLoaded_) return;
+    const QString typed = *std::exchange(draft_, std::nullopt);
+    emit nameEditedChanged();
     if (!container_ || typed.trimmed() == storedName()) return;
     // The messenger outlives the card: a name saved as the page goes still reports a failure.
     QPointer<SnackBarController> messenger = writeFeedback::messengerOf(this);

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 class QQuickItem;
 
 // A picture file larger than this is refused unread.
@@ -23,6 +25,8 @@ class ProfileCardModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY delivered)
     Q_PROPERTY(QString userLabel READ userLabel NOTIFY delivered)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The teacher has changed the name field's text since it was last filled or saved.
+    Q_PROPERTY(bool nameEdited READ nameEdited NOTIFY nameEditedChanged)
 
 public:
     explicit ProfileCardModel(QObject* parent = nullptr);
@@ -36,9 +40,15 @@ public:
     // The signed-in user's label: the name field's hint.
     QString userLabel() const;
     bool busy() const { return busy_; }
+    bool nameEdited() const { return draft_.has_value(); }
 
-    // Writes the typed name when, trimmed, it differs from the stored one; a failure is told.
-    Q_INVOKABLE void saveName(const QString& typed);
+    // The name field's text as the teacher changed it (typing, pasting, cutting).
+    Q_INVOKABLE void editName(const QString& text);
+    // Writes what the teacher typed, trimmed, when it differs from the stored name; a failure is told.
+    // Before the stored profile has arrived the save waits for it. A text the field was only filled
+    // with is never written: not the empty start of a card made before its profile arrived, nor an
+    // older name a sync has replaced meanwhile.
+    Q_INVOKABLE void saveName();
     Q_INVOKABLE void choosePicture(QQuickItem* context);
     Q_INVOKABLE void removePicture();
 
@@ -46,6 +56,7 @@ signals:
     // A new profile value arrived (a write here or a sync pull).
     void delivered();
     void busyChanged();
+    void nameEditedChanged();
 
 private:
     void setBusy(bool busy);
@@ -53,5 +64,9 @@ private:
 
     state::ProviderContainer* container_ = nullptr;
     state::Subscription row_, user_;
+    bool loaded() const;
+
     bool busy_ = false;
+    std::optional<QString> draft_;
+    bool saveWhenLoaded_ = false;
 };

@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Mirvo
 
 // "Name und Bild": the picture with its buttons, and the display name, saved whenever the field loses
-// the focus and when the card goes holding a changed name.
+// the focus and when the card goes or hides holding a name the teacher typed. Only typed text is saved:
+// the field is filled from the stored name, which may arrive after the card was made.
 SettingsSection {
     id: card
     objectName: "profileCard"
@@ -16,14 +17,14 @@ SettingsSection {
 
     ProfileCardModel {
         id: profile
-        // A new stored value replaces the field's text only while the teacher is not typing in it.
-        onDelivered: if (!nameField.field.activeFocus && nameField.text !== profile.storedName) nameField.text = profile.storedName
+        // A new stored value replaces the field's text unless the teacher has changed it meanwhile.
+        onDelivered: if (!profile.nameEdited && nameField.text !== profile.storedName) nameField.text = profile.storedName
     }
 
     Component.onCompleted: nameField.text = profile.storedName
-    Component.onDestruction: profile.saveName(nameField.text)
-    // Leaving the page keeps it alive but hidden, and the field keeps the focus: save what it shows.
-    onVisibleChanged: if (!visible) profile.saveName(nameField.text)
+    Component.onDestruction: profile.saveName()
+    // Leaving the page keeps it alive but hidden, and the field keeps the focus: save what was typed.
+    onVisibleChanged: if (!visible) profile.saveName()
 
     GridLayout {
         width: parent.width
@@ -90,12 +91,13 @@ SettingsSection {
                 maxCount: card.maxName
                 limitTyping: true
                 backgroundColor: card.color
+                onTextEdited: profile.editName(nameField.text)
                 onAccepted: card.forceActiveFocus()
             }
             Connections {
                 target: nameField.field
                 function onActiveFocusChanged() {
-                    if (!nameField.field.activeFocus) profile.saveName(nameField.text)
+                    if (!nameField.field.activeFocus) profile.saveName()
                 }
             }
             Label {

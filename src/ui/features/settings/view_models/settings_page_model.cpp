@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 QString settingsPage::themeModeOf(const QString& stored) {
@@ -42,6 +44,7 @@ void SettingsPageModel::attach(state::ProviderContainer& container) {
             if (v.isLoading() && row_.hasValue()) return;
             row_ = v;
             emit rowChanged();
+            if (saveBreaksWhenLoaded_ && row_.hasValue()) saveBreaks();
         },
         true);
     userSub_ = container.listen<AsyncValue<std::optional<AppUser>>>(
@@ -143,11 +146,18 @@ void SettingsPageModel::stepHours(int delta) {
     write(Column::hours, next, std::move(change));
 }
 
-void SettingsPageModel::editBreaks(const QString& text) { draft_ = text; }
+void SettingsPageModel::editBreaks(const QString& text) {
+    const bool was = breaksEdited();
+    draft_ = text;
+    if (!was) emit breaksEditedChanged();
+}
 
-void SettingsPageModel::saveBreaks(const QString& text) {
-    draft_.reset();
-    if (!row_.hasValue()) return;
+void SettingsPageModel::saveBreaks() {
+    if (!draft_) return;
+    saveBreaksWhenLoaded_ = !row_.hasValue();
+    if (saveBreaksWhenLoaded_) return;
+    const QString text = *std::exchange(draft_, std::nullopt);
+    if (!destroying_) emit breaksEditedChanged();
     const QString trimmed = text.trimmed();
     if (trimmed == shown(Column::breaks, row_.value().pausenNachStunden).toString()) return;
     EinstellungenCompanion change;
@@ -155,9 +165,7 @@ void SettingsPageModel::saveBreaks(const QString& text) {
     write(Column::breaks, trimmed, std::move(change));
 }
 
-void SettingsPageModel::flushBreaks() {
-    if (draft_) saveBreaks(*draft_);
-}
+void SettingsPageModel::flushBreaks() { saveBreaks(); }
 
 void SettingsPageModel::setShowSaturday(bool on) {
     if (!row_.hasValue() || on == showSaturday()) return;

@@ -38,6 +38,8 @@ class SettingsPageModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool canDecrease READ canDecrease NOTIFY rowChanged)
     Q_PROPERTY(bool canIncrease READ canIncrease NOTIFY rowChanged)
     Q_PROPERTY(QString breaks READ breaks NOTIFY rowChanged)
+    // The teacher has changed the breaks field's text since it was last filled or saved.
+    Q_PROPERTY(bool breaksEdited READ breaksEdited NOTIFY breaksEditedChanged)
     Q_PROPERTY(bool showSaturday READ showSaturday NOTIFY rowChanged)
     Q_PROPERTY(bool showHolidays READ showHolidays NOTIFY rowChanged)
     Q_PROPERTY(int stateIndex READ stateIndex NOTIFY rowChanged)
@@ -62,6 +64,7 @@ public:
     bool canDecrease() const { return hoursPerDay() >= 2; }
     bool canIncrease() const { return hoursPerDay() <= 11; }
     QString breaks() const;
+    bool breaksEdited() const { return draft_.has_value(); }
     bool showSaturday() const;
     bool showHolidays() const;
     int stateIndex() const;
@@ -76,10 +79,13 @@ public:
     Q_INVOKABLE void chooseTheme(const QString& mode);
     // -1 or +1 from the shown value; nothing beyond 1..12.
     Q_INVOKABLE void stepHours(int delta);
-    // The breaks field's text as typed; saved when the page goes or hides before the field saves it.
+    // The breaks field's text as the teacher changed it; saved when the page goes or hides before the
+    // field saves it.
     Q_INVOKABLE void editBreaks(const QString& text);
-    // Writes the trimmed text when it differs from the stored (or the just written) value.
-    Q_INVOKABLE void saveBreaks(const QString& text);
+    // Writes what the teacher typed, trimmed, when it differs from the stored (or the just written)
+    // value; before the row has arrived the save waits for it. A text the field was only filled with is
+    // never written back, such as a value a sync has replaced while the field held the focus.
+    Q_INVOKABLE void saveBreaks();
     Q_INVOKABLE void setShowSaturday(bool on);
     Q_INVOKABLE void setShowHolidays(bool on);
     // An index into stateLabels; anything else writes nothing.
@@ -89,6 +95,7 @@ public:
 
 signals:
     void rowChanged();
+    void breaksEditedChanged();
     void profileChanged();
     void activeChanged();
 
@@ -106,6 +113,7 @@ private:
     AsyncValue<EinstellungenRow> row_ = AsyncValue<EinstellungenRow>::loading();
     QHash<int, Pending> pending_;
     std::optional<QString> draft_;
+    bool saveBreaksWhenLoaded_ = false;
     std::optional<AppUser> user_;
     std::optional<ProfilRow> profile_;
     bool active_ = true;

@@ -64,18 +64,19 @@ Column {
         backgroundColor: controls.cardColor
         readonly property string stored: controls.model.breaks
         Component.onCompleted: breaks.text = stored
-        // A new stored value (another device, a restore) replaces the text only while nobody types in it.
-        onStoredChanged: if (!breaks.field.activeFocus && breaks.text !== stored) breaks.text = stored
+        // A new stored value (another device, a restore) replaces the text unless the teacher has changed
+        // it; only what the teacher typed is saved, never the text the field was filled with.
+        onStoredChanged: if (!controls.model.breaksEdited && breaks.text !== stored) breaks.text = stored
         onTextEdited: controls.model.editBreaks(breaks.text)
         onAccepted: {
-            controls.model.saveBreaks(breaks.text)
+            controls.model.saveBreaks()
             breaks.field.focus = false
             controls.forceActiveFocus()
         }
         Connections {
             target: breaks.field
             function onActiveFocusChanged() {
-                if (!breaks.field.activeFocus) controls.model.saveBreaks(breaks.text)
+                if (!breaks.field.activeFocus) controls.model.saveBreaks()
             }
         }
     }
