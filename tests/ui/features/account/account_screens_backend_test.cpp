@@ -15,6 +15,7 @@
 #include "data/services/firebase/firebase_setup.h"
 #include "data/services/firebase/remote_store.h"
 #include "data/services/sync/sync_controller.h"
+#include "platform/async/timer_source.h"
 #include "platform/desktop/app_lifecycle.h"
 #include "platform/firebase/firestore_client.h"
 #include "ui/core/routing/app_routes.h"
@@ -35,10 +36,30 @@ public:
 };
 }  // namespace
 
+// The app's own timers, except that while `holdPushes` is set a change's push (its debounce, seconds long)
+// is not started by the clock: only leaving the app (or an erase) settles it. A test that needs a change
+// the account has not had yet cannot rely on that timer not firing on a busy machine.
+class HoldablePushTimers final : public TimerSource {
+public:
+    bool holdPushes = false;
+    std::unique_ptr<TimerHandle> start(std::chrono::milliseconds interval, bool periodic, std::function<void()> fire) override {
+        if (holdPushes && !periodic && interval >= std::chrono::seconds(1)) return std::make_unique<Held>();
+        return real_->start(interval, periodic, std::move(fire));
+    }
+    void microtask(std::function<void()> task) override { real_->microtask(std::move(task)); }
+
+private:
+    struct Held final : TimerHandle {
+        bool isActive() const override { return true; }
+    };
+    std::shared_ptr<TimerSource> real_ = qtTimerSource();
+};
+
 class AccountScreensBackendTest : public AppPageTest<AccountBackendTest> {
 protected:
     std::shared_ptr<FirebaseAuthRepository> auth;
     std::shared_ptr<FakeLifecycle> lifecycle = std::make_shared<FakeLifecycle>();
+    std::shared_ptr<HoldablePushTimers> timers = std::make_shared<HoldablePushTimers>();
     // The app's store endpoints; a test that changes the maker's switch takes a project of its own.
     FirebaseEndpoints storeEndpoints;
 
@@ -57,6 +78,7 @@ protected:
             firebaseEndpointsProvider.overrideWithValue(storeEndpoints),
             authRepositoryProvider.overrideWithValue(std::static_pointer_cast<AuthRepository>(auth)),
             appLifecycleProvider.overrideWithValue(std::static_pointer_cast<AppLifecycle>(lifecycle)),
+            timerSourceProvider.overrideWithValue(std::static_pointer_cast<TimerSource>(timers)),
         };
         startApp(std::move(options), clock());
         c().read(routerProvider)->go(appRoutePath(AppRoute::settings) + u"/profil"_s);
@@ -320,7 +342,8 @@ TEST_F(AccountScreensBackendTest, EraseWhileSignedInLoadsTheAccountAgain) {
     click(u"eraseData"_s);
     ASSERT_TRUE(waitUntilClickable([&] { return item(u"confirmationConfirm"_s); }));
     EXPECT_TRUE(text(u"confirmationText"_s).contains(u"aus deinem Konto neu geladen"_s)) << text(u"confirmationText"_s).toStdString();
-    // A class added a moment ago, well before its push is due: the erase takes it, the account never had it.
+    // A class added a moment ago, before its push is due: the erase takes it, the account never had it.
+    timers->holdPushes = true;
     await(content().add(ContentLevel::klasse, u"nur hier"_s, {.schuljahr = kYear, .stufen = {5}}), 30'000);
     ASSERT_EQ(classTitles(), QStringList({u"7a"_s, u"nur hier"_s}));
     click(u"confirmationConfirm"_s);
