@@ -1,5 +1,7 @@
 #include "year_plan_fixture.h"
 
+#include "../../core/ink_on_fill.h"
+
 #include "fake_file_dialogs.h"
 #include "l10n/app_localizations.h"
 #include "local_http_server.h"
@@ -40,6 +42,17 @@ void writeImportFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// The guide's import button in one fill from edge to edge, its icon and text readable on it.
+void expectOneReadableFill(const QImage& shot, const QQuickItem* button) {
+    ASSERT_TRUE(button);
+    const looks::InkOnFill seen = looks::inkOnFill(shot, button);
+    EXPECT_GE(seen.ratio, 4.5) << seen.ink.name().toStdString() << " on " << seen.fill.name().toStdString();
+    const QRect r = looks::sceneRect(button->property("background").value<QQuickItem*>(), 3);
+    const QRect left(r.left(), r.top(), 6, r.height()), right(r.right() - 5, r.top(), 6, r.height());
+    EXPECT_EQ(looks::dominant(shot, left).name(), seen.fill.name()) << "left edge";
+    EXPECT_EQ(looks::dominant(shot, right).name(), seen.fill.name()) << "right edge";
 }
 
 }  // namespace
@@ -500,7 +513,14 @@ TEST_F(YearPlanImportTest, CarryOverWithoutAnotherPlanSaysSoAndTheGuideFitsANarr
     chooseEntry(u"prompt"_s);
     ASSERT_TRUE(popup(u"yearPlanAiGuide"_s));
     QTest::qWait(300);
-    app->shot(u"yearplan-ai-guide-narrow-dark"_s);
+    expectOneReadableFill(app->shot(u"yearplan-ai-guide-narrow-dark"_s), item(u"yearPlanAiImport"_s));
+    {
+        // Under the pointer too: the hover shade covers the whole button.
+        QQuickItem* button = item(u"yearPlanAiImport"_s);
+        QTest::mouseMove(app->window(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QTest::qWait(400);
+        expectOneReadableFill(app->shot(u"yearplan-ai-guide-narrow-dark-hover"_s), button);
+    }
     for (const QString& name : {u"yearPlanAiImport"_s, u"yearPlanAiCopy"_s, u"yearPlanAiStep4"_s}) {
         QQuickItem* it = item(name);
         ASSERT_TRUE(it) << name.toStdString();
@@ -544,7 +564,7 @@ TEST_F(YearPlanImportTest, TheGuideCopiesTheTemplateAndImportsTheAnswer) {
     EXPECT_EQ(text(u"yearPlanAiStep1"_s),
               u"Kopiere die Vorlage. Sie beschreibt das Format und nennt die Fächer und Lernbereiche der 3/4."_s);
     EXPECT_EQ(text(u"yearPlanAiCopy"_s), u"Vorlage kopieren"_s);
-    app->shot(u"yearplan-ai-guide"_s);
+    expectOneReadableFill(app->shot(u"yearplan-ai-guide"_s), item(u"yearPlanAiImport"_s));
     auto* guide = modelOf<AiGuideModel>(u"yearPlanAiGuide"_s);
     ASSERT_TRUE(guide);
     QGuiApplication::clipboard()->clear();
