@@ -17,6 +17,7 @@ const QMap<QString, QString> allowedMarkup = {
     {u"NodeRow.qml: nodeKind"_s, u"the lesson picker's kind line in italics, escaped in C++"_s},
     {u"SequenceLesson.qml: sequenceFieldEditor"_s, u"a field's paragraphs, escaped in C++ (sequence_sheet_rows.cpp)"_s},
     {u"YearPlanStripPill.qml: yearPlanPillText"_s, u"the strip's tests and dates, escaped in C++"_s},
+    {u"YearPlanStripPill.qml: yearPlanPillMeasure"_s, u"the same text, unwrapped, for its natural width"_s},
 };
 
 QString describe(const QList<QmlTextProblem>& problems) {

@@ -9,11 +9,21 @@ Rectangle {
     required property color ink
     property real maxWidth: 400
 
-    width: Math.min(maxWidth, label.implicitWidth + 16)
+    // The natural width comes from an unwrapped copy: a wrapping text's own implicit width changes with the
+    // width it is given, and a pill sized by it would size itself in a loop.
+    width: Math.min(maxWidth, natural.implicitWidth + 16)
     height: label.height + 8
     radius: 8
     color: Qt.alpha(fill, 0.7)
 
+    Text {
+        id: natural
+        objectName: "yearPlanPillMeasure"
+        visible: false
+        text: pill.text
+        textFormat: Text.StyledText
+        font.pixelSize: 12
+    }
     Text {
         id: label
         objectName: "yearPlanPillText"
