@@ -115,12 +115,7 @@ protected:
         case 2: {
             // The other device runs between two tables of this pull.
             const QString table = pick(2) ? u"wochenplan_tage"_s : u"wochenplan_items"_s;
-            bool once = true;
-            h.before = [this, i, table, once](const QString& op, const QString& t) mutable -> QFuture<void> {
-                if (op != u"read"_s || t != table || !once) return async::done();
-                once = false;
-                return dev(1 - i).engine->sync(account->uid(), true).then([](SyncResult) {});
-            };
+            h.onceBeforeReading(table, [this, i] { return dev(1 - i).engine->sync(account->uid(), true).then([](SyncResult) {}); });
             d.sync(account->uid());
             h.before = {};
             break;
@@ -128,9 +123,7 @@ protected:
         case 3: {
             const QString table = tableCodecs(*d.db)[std::size_t(pick(25))]->name();
             const QString op = pick(2) ? u"read"_s : u"put"_s;
-            h.before = [op, table](const QString& o, const QString& t) {
-                return o == op && t == table ? failWith(u"unavailable"_s) : async::done();
-            };
+            h.failAt(op, table);
             try {
                 d.sync(account->uid());
             } catch (const FirebaseError&) {

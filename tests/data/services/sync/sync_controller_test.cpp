@@ -50,6 +50,14 @@ protected:
         qInstallMessageHandler(previous);
     }
 
+    // A case of its own: a new database file, an empty store and a confirmed user, the controller started.
+    void startCase(const char* name) {
+        controller.reset();
+        container.reset();
+        store = std::make_shared<FakeStore>();
+        auth->user = confirmed();
+        start(true, QString::fromLatin1(name) + u".sqlite"_s);
+    }
     void start(bool available = true, const QString& file = u"c.sqlite"_s) {
         container = std::make_unique<state::ProviderContainer>(std::vector<state::Override>{
             firebaseAvailableProvider.overrideWithValue(available),
@@ -353,12 +361,8 @@ TEST_F(SyncControllerTest, ARunThatOutlivesItsUserChangesNoStatus) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        controller.reset();
-        container.reset();
-        store = std::make_shared<FakeStore>();
-        auth->user = confirmed();
         now = DateTime::local(2025, 3, 10, 14, 5);
-        start(true, QString::fromLatin1(c.name) + u".sqlite"_s);
+        startCase(c.name);
         settle();
         now = now.addSeconds(60);  // the held run would mark another start
         const auto db = container->read(databaseProvider);
@@ -554,11 +558,7 @@ TEST_F(SyncControllerTest, EraseIsAllOrNothingAndACompactionFailureIsNoFailure) 
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        controller.reset();
-        container.reset();
-        store = std::make_shared<FakeStore>();
-        auth->user = confirmed();
-        start(true, QString::fromLatin1(c.name) + u".sqlite"_s);
+        startCase(c.name);
         settle();
         localChange();
         localChange();

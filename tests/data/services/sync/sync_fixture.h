@@ -99,6 +99,17 @@ public:
     }
     QFuture<void> deleteAll(const QString& uid, const QStringList& tables) override { return inner_->deleteAll(uid, tables); }
 
+    // Runs `meanwhile` (another device's run, say) once, just before the first read of `table`.
+    void onceBeforeReading(const QString& table, std::function<QFuture<void>()> meanwhile) {
+        before = [table, meanwhile = std::move(meanwhile), once = true](const QString& op, const QString& t) mutable {
+            if (op != QStringLiteral("read") || t != table || !once) return async::done();
+            once = false;
+            return meanwhile();
+        };
+    }
+    // Fails every `op` ("read" or "put") of `table` as an unreachable store does.
+    void failAt(const QString& op, const QString& table);
+
 private:
     QFuture<void> hook(const QString& op, const QString& table) {
         if (!before) return async::done();
@@ -109,4 +120,10 @@ private:
 
 inline QFuture<void> failWith(const QString& code) {
     return async::failed<void>(std::make_exception_ptr(FirebaseError(code, QStringLiteral("eingespielt"))));
+}
+
+inline void HookedStore::failAt(const QString& op, const QString& table) {
+    before = [op, table](const QString& o, const QString& t) {
+        return o == op && t == table ? failWith(QStringLiteral("unavailable")) : async::done();
+    };
 }

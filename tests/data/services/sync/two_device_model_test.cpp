@@ -193,12 +193,7 @@ protected:
             break;
         case 2: {
             const QString table = tables()[pick(3)];
-            bool once = true;
-            h.before = [this, i, table, once](const QString& op, const QString& t) mutable -> QFuture<void> {
-                if (op != u"read"_s || t != table || !once) return async::done();
-                once = false;
-                return dev(1 - i).engine->sync(account->uid(), true).then([](SyncResult) {});
-            };
+            h.onceBeforeReading(table, [this, i] { return dev(1 - i).engine->sync(account->uid(), true).then([](SyncResult) {}); });
             d.sync(account->uid());
             h.before = {};
             note(i, u"gleicht ab, %1 dabei vor dem Lesen von %2"_s.arg(name(1 - i), table));
@@ -207,9 +202,7 @@ protected:
         case 3: {
             const QString table = tables()[pick(3)];
             const QString op = pick(2) ? u"read"_s : u"put"_s;
-            h.before = [op, table](const QString& o, const QString& t) {
-                return o == op && t == table ? failWith(u"unavailable"_s) : async::done();
-            };
+            h.failAt(op, table);
             try {
                 d.sync(account->uid(), pick(4) != 0);
             } catch (const FirebaseError&) {

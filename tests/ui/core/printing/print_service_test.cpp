@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -41,6 +43,22 @@ QString run(const QString& tool, const QStringList& args) {
 }
 
 QString withoutMnemonic(QString text) { return text.remove(u'&'); }
+
+// The parts of Qt's print dialog a test fills in; none when one is missing (the failure is added and the
+// dialog rejected).
+struct PrintDialogParts {
+    QDialogButtonBox* buttons = nullptr;
+    QComboBox* printers = nullptr;
+    QLineEdit* fileName = nullptr;
+};
+std::optional<PrintDialogParts> partsOf(QPrintDialog* dialog) {
+    PrintDialogParts p{dialog->findChild<QDialogButtonBox*>(), dialog->findChild<QComboBox*>(u"printers"_s),
+                       dialog->findChild<QLineEdit*>(u"filename"_s)};
+    if (p.buttons && p.printers && p.fileName) return p;
+    ADD_FAILURE() << "the print dialog's parts were not found";
+    dialog->reject();
+    return std::nullopt;
+}
 
 // The reason a call failed with; empty when it did not fail.
 template <typename F>
@@ -159,14 +177,9 @@ TEST(SystemPrinting, TheDialogSpeaksGermanAndPrintToFileKeepsThePdf) {
         auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         if (!dialog || !dialog->isVisible() || filled) return;
         filled = true;
-        auto* buttons = dialog->findChild<QDialogButtonBox*>();
-        auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
-        auto* fileName = dialog->findChild<QLineEdit*>(u"filename"_s);
-        if (!buttons || !printers || !fileName) {
-            ADD_FAILURE() << "the print dialog's parts were not found";
-            dialog->reject();
-            return;
-        }
+        const auto parts = partsOf(dialog);
+        if (!parts) return;
+        auto [buttons, printers, fileName] = *parts;
         printText = withoutMnemonic(buttons->button(QDialogButtonBox::Ok)->text());
         cancelText = withoutMnemonic(buttons->button(QDialogButtonBox::Cancel)->text());
         dialog->grab().save(testArtifactsDir() + u"/system-print-dialog.png"_s);
@@ -242,14 +255,9 @@ TEST(SystemPrinting, EveryJobNameGivesAWritableDefaultFile) {
             }
             if (answered) return;
             answered = true;
-            auto* buttons = dialog->findChild<QDialogButtonBox*>();
-            auto* printers = dialog->findChild<QComboBox*>(u"printers"_s);
-            auto* fileName = dialog->findChild<QLineEdit*>(u"filename"_s);
-            if (!buttons || !printers || !fileName) {
-                ADD_FAILURE() << "the print dialog's parts were not found";
-                dialog->reject();
-                return;
-            }
+            const auto parts = partsOf(dialog);
+            if (!parts) return;
+            auto [buttons, printers, fileName] = *parts;
             printers->setCurrentIndex(printers->count() - 1);  // "In PDF-Datei drucken", the name left as offered
             offered = fileName->text();
             // Clicked after this turn: a message the click brings up runs its own loop, in which this timer

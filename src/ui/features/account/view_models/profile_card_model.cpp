@@ -50,7 +50,7 @@ void ProfileCardModel::attach(state::ProviderContainer& container) {
     container_ = &container;
     row_ = container.listen<AsyncValue<std::optional<ProfilRow>>>(profileProvider, [this](const auto&) {
         emit delivered();
-        if (saveWhenLoaded_ && loaded()) saveName();
+        if (draft_.waiting() && loaded()) saveName();
     });
     user_ = container.listen<AsyncValue<std::optional<AppUser>>>(currentUserProvider, [this](const auto&) { emit delivered(); });
     emit delivered();
@@ -77,16 +77,13 @@ QString ProfileCardModel::userLabel() const {
 bool ProfileCardModel::loaded() const { return container_ && !container_->read(profileProvider).isLoading(); }
 
 void ProfileCardModel::editName(const QString& text) {
-    const bool was = nameEdited();
-    draft_ = text;
-    if (!was) emit nameEditedChanged();
+    if (draft_.edit(text)) emit nameEditedChanged();
 }
 
 void ProfileCardModel::saveName() {
-    if (!draft_) return;
-    saveWhenLoaded_ = !loaded();
-    if (saveWhenLoaded_) return;
-    const QString typed = *std::exchange(draft_, std::nullopt);
+    const std::optional<QString> taken = draft_.take(loaded());
+    if (!taken) return;
+    const QString typed = *taken;
     emit nameEditedChanged();
     if (!container_ || typed.trimmed() == storedName()) return;
     // The messenger outlives the card: a name saved as the page goes still reports a failure.

@@ -4,6 +4,7 @@
 // choosing and removing the picture.
 
 #include "platform/state/provider.h"
+#include "ui/core/models/typed_draft.h"
 
 #include <QObject>
 #include <QQmlParserStatus>
@@ -40,7 +41,7 @@ public:
     // The signed-in user's label: the name field's hint.
     QString userLabel() const;
     bool busy() const { return busy_; }
-    bool nameEdited() const { return draft_.has_value(); }
+    bool nameEdited() const { return draft_.edited(); }
 
     // The name field's text as the teacher changed it (typing, pasting, cutting).
     Q_INVOKABLE void editName(const QString& text);
@@ -67,6 +68,5 @@ private:
     bool loaded() const;
 
     bool busy_ = false;
-    std::optional<QString> draft_;
-    bool saveWhenLoaded_ = false;
+    TypedDraft draft_;
 };

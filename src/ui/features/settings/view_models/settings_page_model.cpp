@@ -44,7 +44,7 @@ void SettingsPageModel::attach(state::ProviderContainer& container) {
             if (v.isLoading() && row_.hasValue()) return;
             row_ = v;
             emit rowChanged();
-            if (saveBreaksWhenLoaded_ && row_.hasValue()) saveBreaks();
+            if (draft_.waiting() && row_.hasValue()) saveBreaks();
         },
         true);
     userSub_ = container.listen<AsyncValue<std::optional<AppUser>>>(
@@ -147,16 +147,13 @@ void SettingsPageModel::stepHours(int delta) {
 }
 
 void SettingsPageModel::editBreaks(const QString& text) {
-    const bool was = breaksEdited();
-    draft_ = text;
-    if (!was) emit breaksEditedChanged();
+    if (draft_.edit(text)) emit breaksEditedChanged();
 }
 
 void SettingsPageModel::saveBreaks() {
-    if (!draft_) return;
-    saveBreaksWhenLoaded_ = !row_.hasValue();
-    if (saveBreaksWhenLoaded_) return;
-    const QString text = *std::exchange(draft_, std::nullopt);
+    const std::optional<QString> taken = draft_.take(row_.hasValue());
+    if (!taken) return;
+    const QString text = *taken;
     if (!destroying_) emit breaksEditedChanged();
     const QString trimmed = text.trimmed();
     if (trimmed == shown(Column::breaks, row_.value().pausenNachStunden).toString()) return;

@@ -8,6 +8,7 @@
 #include "data/services/database/tables.h"
 #include "domain/models/app_user.h"
 #include "platform/state/async_value.h"
+#include "ui/core/models/typed_draft.h"
 #include "platform/state/provider.h"
 
 #include <QHash>
@@ -64,7 +65,7 @@ public:
     bool canDecrease() const { return hoursPerDay() >= 2; }
     bool canIncrease() const { return hoursPerDay() <= 11; }
     QString breaks() const;
-    bool breaksEdited() const { return draft_.has_value(); }
+    bool breaksEdited() const { return draft_.edited(); }
     bool showSaturday() const;
     bool showHolidays() const;
     int stateIndex() const;
@@ -112,8 +113,7 @@ private:
     state::ProviderContainer* container_ = nullptr;
     AsyncValue<EinstellungenRow> row_ = AsyncValue<EinstellungenRow>::loading();
     QHash<int, Pending> pending_;
-    std::optional<QString> draft_;
-    bool saveBreaksWhenLoaded_ = false;
+    TypedDraft draft_;
     std::optional<AppUser> user_;
     std::optional<ProfilRow> profile_;
     bool active_ = true;
