@@ -260,6 +260,10 @@ FocusScope {
                 scroll.stop()
                 if (count === 0) return  // placed on the model's page once the pages come
                 placed = false
+                // The view first takes in its new model: when this runs before it has (a busy machine),
+                // its own late layout puts it back at the first page, which would then be reported as
+                // the shown day (a day in 1986).
+                forceLayout()
                 positionViewAtIndex(Math.max(0, Math.min(count - 1, target)), ListView.Center)
                 placed = true
                 const p = pageAtMiddle()
