@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
 #include <QImage>
 
 #include <algorithm>
@@ -15,4 +18,15 @@ inline int largestDifference(const QImage& a, const QImage& b) {
                 most = std::max(most, std::abs(int((p >> shift) & 0xff) - int((q >> shift) & 0xff)));
         }
     return most;
+}
+
+// A picture of one colour as PNG bytes, as a file or the clipboard would bring it.
+inline QByteArray filledPng(int width, int height, QColor colour, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(width, height, format);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }

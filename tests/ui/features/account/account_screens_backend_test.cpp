@@ -3,6 +3,7 @@
 // holds a password, a token or the key.
 
 #include "../../../accounts/account_fixture.h"
+#include "image_compare.h"
 #include "../../core/app_page_test.h"
 #include "../../core/components/qml_harness.h"
 #include "sync_controller_access.h"
@@ -413,13 +414,7 @@ TEST_F(AccountScreensBackendTest, NameAndPictureSurviveSigningOutAndIn) {
     QTest::mouseClick(app->window(), Qt::LeftButton, {}, page->mapToScene(QPointF(page->width() - 40, 32)).toPoint());
     const auto row = [&] { return c().read(profileProvider).valueOrNull().value_or(std::nullopt); };
     ASSERT_TRUE(processEventsUntil([&] { return row() && row()->anzeigename == name; }, 30'000));
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "PNG"));
-    await(c().read(profileRepositoryProvider)->setPicture(png), 30'000);
+    await(c().read(profileRepositoryProvider)->setPicture(filledPng(64, 64, Qt::darkCyan)), 30'000);
     ASSERT_TRUE(syncAtRest());
     const ProfilRow stored = *row();
     ASSERT_TRUE(stored.bild);

@@ -1,4 +1,5 @@
 #include "../../core/app_page_test.h"
+#include "image_compare.h"
 #include "../../core/components/qml_harness.h"
 #include "fake_file_dialogs.h"
 #include "sync_fakes.h"
@@ -123,13 +124,7 @@ TEST_F(ProfilePageTest, TheNameFieldSavesOnlyWhatTheTeacherTyped) {
     openProfile();
     const auto repository = c().read(profileRepositoryProvider);
     await(repository->setName(u"Klassenleitung 4a"_s));
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(image.save(&buffer, "PNG"));
-    await(repository->setPicture(png));
+    await(repository->setPicture(filledPng(64, 64, Qt::darkCyan)));
     ASSERT_TRUE(processEventsUntil([&] { return item(u"profileNameInput"_s)->property("text").toString() == u"Klassenleitung 4a"_s; }));
     ASSERT_TRUE(processEventsUntil([&] { return row() && row()->bild; }));
     const ProfilRow stored = *row();
@@ -317,14 +312,7 @@ TEST_F(ProfilePageTest, BusyRingThenThePictureInRailAndMoreSheet) {
         QTest::qWait(200);
         app->shot(u"profile-busy-"_s + QString::fromLatin1(c.name));
 
-        QImage image(64, 64, QImage::Format_RGB32);
-        image.fill(paint);
-        QByteArray png;
-        {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            ASSERT_TRUE(image.save(&buffer, "PNG"));
-        }
+        const QByteArray png = filledPng(64, 64, paint);
         {
             QFile writer(pipe);
             ASSERT_TRUE(writer.open(QIODevice::WriteOnly));
