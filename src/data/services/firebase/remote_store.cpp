@@ -156,16 +156,8 @@ QFuture<RemoteChanges> FirestoreRemoteStore::changedSince(const QString& uid, co
             query.startAfter = std::move(values);
         }
         auto take = [gathered, documents = std::exchange(page.documents, {})]() mutable {
-            for (const FirestoreDocument& doc : documents) {
-                const auto time = doc.fields.timestamps.constFind(kServerTime);
-                if (time == doc.fields.timestamps.constEnd()) continue;  // missing or no timestamp
-                RemoteRow row;
-                row.serverMicros = time->micros;
-                row.data = Json::object();
-                for (const auto& [key, value] : doc.fields.values.items())
-                    if (!key.starts_with('_')) row.data[key] = value;
-                gathered->append(std::move(row));
-            }
+            for (const FirestoreDocument& doc : documents)
+                if (doc.fields.timestamps.contains(kServerTime)) gathered->append(remoteRowOf(doc));  // else missing or no timestamp
             documents = {};
         };
         const QFuture<void> taking = async::onPool(std::move(take));

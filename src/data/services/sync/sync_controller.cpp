@@ -11,6 +11,8 @@
 
 #include <QDebug>
 
+#include <functional>
+
 namespace {
 
 const QString kPermissionDenied = QStringLiteral("permission-denied");
@@ -23,6 +25,22 @@ bool isPermissionDenied(std::exception_ptr error) {
     } catch (...) {
         return false;
     }
+}
+
+// Runs `operation` with a fresh ID token; refused for lack of permission, once more with a new one: the
+// token may predate the confirmation of the e-mail address.
+template <class T>
+QFuture<T> withFreshToken(std::shared_ptr<AuthRepository> auth, std::function<QFuture<T>()> operation) {
+    co_await auth->ensureFreshToken(false);
+    std::exception_ptr refused;
+    try {
+        co_return co_await operation();
+    } catch (...) {
+        refused = std::current_exception();
+    }
+    if (!isPermissionDenied(refused)) std::rethrow_exception(refused);
+    co_await auth->ensureFreshToken(true);
+    co_return co_await operation();
 }
 
 // Finishes `promise` when `future` ends, whatever its outcome (a watcher, not then(): Qt 6.4 keeps only
@@ -234,33 +252,12 @@ QFuture<void> SyncController::run(std::shared_ptr<SyncEngine> engine, QString ui
 }
 
 QFuture<SyncResult> SyncController::syncWithFreshToken(std::shared_ptr<SyncEngine> engine, QString uid, bool pull) {
-    const auto auth = container_.read(authRepositoryProvider);
-    co_await auth->ensureFreshToken(false);
-    std::exception_ptr refused;
-    try {
-        co_return co_await engine->sync(uid, pull);
-    } catch (...) {
-        refused = std::current_exception();
-    }
-    if (!isPermissionDenied(refused)) std::rethrow_exception(refused);
-    // The token may predate the confirmation of the e-mail address: once more with a new one.
-    co_await auth->ensureFreshToken(true);
-    co_return co_await engine->sync(uid, pull);
+    return withFreshToken<SyncResult>(container_.read(authRepositoryProvider),
+                                      [engine, uid, pull] { return engine->sync(uid, pull); });
 }
 
 QFuture<void> SyncController::deleteCloudDataWithFreshToken(std::shared_ptr<SyncEngine> engine, QString uid) {
-    const auto auth = container_.read(authRepositoryProvider);
-    co_await auth->ensureFreshToken(false);
-    std::exception_ptr refused;
-    try {
-        co_await engine->deleteCloudData(uid);
-        co_return;
-    } catch (...) {
-        refused = std::current_exception();
-    }
-    if (!isPermissionDenied(refused)) std::rethrow_exception(refused);
-    co_await auth->ensureFreshToken(true);
-    co_await engine->deleteCloudData(uid);
+    return withFreshToken<void>(container_.read(authRepositoryProvider), [engine, uid] { return engine->deleteCloudData(uid); });
 }
 
 // Callers take the flag in the same pass as their last look at it: a co_await in between would let a
@@ -378,16 +375,10 @@ QFuture<bool> SyncController::pullHeld() {
     if (!holding_ || !engine_ || !uid_) co_return false;
     const auto engine = engine_;
     const QString uid = *uid_;
-    const auto auth = container_.read(authRepositoryProvider);
     try {
-        co_await auth->ensureFreshToken(false);
-        try {
-            co_return co_await engine->pullOnly(uid) == SyncResult::done;
-        } catch (const FirebaseError& e) {
-            if (e.code() != kPermissionDenied) throw;
-        }
-        co_await auth->ensureFreshToken(true);
-        co_return co_await engine->pullOnly(uid) == SyncResult::done;
+        const QFuture<SyncResult> pulling = withFreshToken<SyncResult>(container_.read(authRepositoryProvider),
+                                                                       [engine, uid] { return engine->pullOnly(uid); });
+        co_return co_await pulling == SyncResult::done;
     } catch (...) {
         qDebug().noquote() << QStringLiteral("Sync: Abgleich vor dem Zurückspielen fehlgeschlagen: ") +
                                   syncErrorText(std::current_exception());

@@ -18,12 +18,5 @@ MenuItem {
     Material.foreground: dropDown === null ? undefined
                        : dropDown.currentIndex === index ? dropDown.Material.accent : dropDown.Material.foreground
 
-    contentItem: Label {
-        text: item.text
-        textFormat: Text.PlainText
-        font: item.font
-        elide: Text.ElideRight
-        verticalAlignment: Text.AlignVCenter
-        color: item.enabled ? item.Material.foreground : item.Material.hintTextColor
-    }
+    contentItem: ControlLabel { control: item }
 }

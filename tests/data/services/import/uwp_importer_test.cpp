@@ -136,7 +136,7 @@ TEST_F(UwpImporterTest, AnExportWithoutProblemsHasNoWarnings) {
     EXPECT_EQ(value(u"SELECT weekday || ' ' || klasse_id FROM stundenplan_slots"_s), u"5 k"_s);
 }
 
-// An entry linked to a lesson shows the lesson's texts (Part 10.133 imports every entry so). Where the old app's
+// An entry linked to a lesson shows the lesson's texts unless it is its own version. Where the old app's
 // entry holds texts of its own that say something else, it is imported as its own version, with the lesson's
 // texts where it has none, so what it shows is what the old app kept for that week.
 TEST_F(UwpImporterTest, AnEntryWithTextsOfItsOwnIsItsOwnVersion) {
